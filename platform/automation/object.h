@@ -1,0 +1,290 @@
+#pragma once
+#include "platform/automation/error.h"
+#include "platform/automation/variant.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <QVariantList>
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform::automation {
+
+enum class MemberKind : quint8 { Method, PropertyGet, PropertyPut };
+enum class TransactionAttribute : quint8 { None, Supported, Required };
+
+struct Param {
+    QString name;
+    Type type = Type::Variant;
+    bool optional = false;
+    bool byRef = false;
+    QVariant defaultValue;  // given to a typed optional parameter that was left out
+};
+
+// A parameter's name and flags as a class declares it; the type comes from the C++ signature.
+struct ParamSpec {
+    ParamSpec(const char* n) : name(QString::fromUtf8(n)) {}  // NOLINT: implicit on purpose
+    ParamSpec(QString n) : name(std::move(n)) {}               // NOLINT
+    QString name;
+    bool optional = false;
+    QVariant defaultValue;
+};
+inline ParamSpec optional(const char* name, QVariant defaultValue = {})
+{
+    ParamSpec p(name);
+    p.optional = true;
+    p.defaultValue = std::move(defaultValue);
+    return p;
+}
+
+class Object;
+using Invoker = std::function<QVariant(Object&, QVariantList&)>;
+
+struct Member {
+    QString name;
+    MemberKind kind = MemberKind::Method;
+    int dispId = 0;
+    std::vector<Param> params;
+    Type result = Type::Void;
+    Invoker invoke;
+};
+
+// The dispatch interface of a class: members in declaration order, dispatch ids 1, 2, 3 …
+// (a property's get and put share one id), names matched without regard to case.
+class Interface {
+public:
+    const std::vector<Member>& members() const { return m_members; }
+    // Dispatch id of a name, or -1.
+    int dispId(QStringView name) const;
+    const Member* find(int dispId, MemberKind kind) const;
+    const Member* findByName(QStringView name, MemberKind kind) const;
+    QString nameOf(int dispId) const;
+
+    void add(Member m);
+
+private:
+    struct Slot {
+        QString name;
+        int method = -1, get = -1, put = -1;
+    };
+    std::vector<Member> m_members;
+    std::vector<Slot> m_slots;  // index = dispId - 1
+    QHash<QString, int> m_byName;  // case-folded name -> dispId
+};
+
+struct ClassInfo {
+    QString progId;      // version-independent, e.g. "Quillet.Users"
+    int version = 1;     // the versioned ProgID adds "." + version
+    QUuid clsid;
+    QUuid iid;
+    QString interfaceName;  // "IUsers"
+    TransactionAttribute transaction = TransactionAttribute::None;
+    std::function<ObjectPtr()> factory;
+    Interface iface;
+
+    QString className() const { return progId.mid(progId.lastIndexOf(u'.') + 1); }
+    QString versionedProgId() const { return progId + u'.' + QString::number(version); }
+    QString description() const { return className() + QStringLiteral(" Class"); }
+};
+
+// The base of every automation object: late-bound calls by name or dispatch id.
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    virtual const ClassInfo& classInfo() const = 0;
+
+    // Calls a method (or reads a property with arguments) by name; by-reference arguments
+    // are written back into args. Unknown names raise the member-not-found error.
+    QVariant call(QStringView name, QVariantList& args);
+    template <class... A>
+    QVariant call(QStringView name, A&&... a)
+    {
+        QVariantList args{QVariant::fromValue(std::forward<A>(a))...};
+        return call(name, args);
+    }
+    QVariant get(QStringView name);
+    QVariant get(QStringView name, QVariantList& args);
+    void put(QStringView name, const QVariant& value);
+    void put(QStringView name, QVariantList& args, const QVariant& value);
+
+    int dispId(QStringView name) const { return classInfo().iface.dispId(name); }
+    QVariant invoke(int dispId, MemberKind kind, QVariantList& args);
+
+    // S_OK for the class's own interface id, S_FALSE for any other.
+    qint32 interfaceSupportsErrorInfo(const QUuid& iid) const;
+
+    // Raises an error of this class: source = versioned ProgID, GUID = its interface id.
+    [[noreturn]] void raise(qint32 number, const QString& description) const;
+
+    static long liveObjects();
+
+private:
+    [[noreturn]] void memberNotFound(QStringView name) const;
+    QVariant dispatch(const Member& m, QVariantList& args);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Typed binding: a class declares its members with C++ member functions; parameter kinds come
+// from the signature (QString text, short 16-bit, int 32-bit, float Single, double, Currency,
+// QDateTime DATE, bool, QVariant variant, ObjectPtr object). A non-const reference parameter is
+// passed by reference.
+
+namespace detail {
+template <class T> struct TypeOf;
+template <> struct TypeOf<void> { static constexpr Type value = Type::Void; };
+template <> struct TypeOf<QString> { static constexpr Type value = Type::Text; };
+template <> struct TypeOf<short> { static constexpr Type value = Type::Int16; };
+template <> struct TypeOf<int> { static constexpr Type value = Type::Int32; };
+template <> struct TypeOf<float> { static constexpr Type value = Type::Single; };
+template <> struct TypeOf<double> { static constexpr Type value = Type::Double; };
+template <> struct TypeOf<runtime::Currency> { static constexpr Type value = Type::Currency; };
+template <> struct TypeOf<QDateTime> { static constexpr Type value = Type::Date; };
+template <> struct TypeOf<bool> { static constexpr Type value = Type::Bool; };
+template <> struct TypeOf<QVariant> { static constexpr Type value = Type::Variant; };
+template <> struct TypeOf<ObjectPtr> { static constexpr Type value = Type::Object; };
+
+template <class T> using Base = std::remove_cvref_t<T>;
+template <class T>
+constexpr bool isByRef = std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
+
+template <class T> T fromCoerced(const QVariant& v)
+{
+    if constexpr (std::is_same_v<T, QVariant>)
+        return v;
+    else if constexpr (std::is_same_v<T, ObjectPtr>)
+        return toObject(v);
+    else
+        return v.value<T>();
+}
+template <class T> QVariant toVariant(T&& v)
+{
+    using B = Base<T>;
+    if constexpr (std::is_same_v<B, QVariant>)
+        return std::forward<T>(v);
+    else if constexpr (std::is_same_v<B, ObjectPtr>)
+        return fromObject(std::forward<T>(v));
+    else
+        return QVariant::fromValue(std::forward<T>(v));
+}
+
+template <class C, class R, class... A, std::size_t... I>
+QVariant invokeTyped(C& self, R (C::*fn)(A...), QVariantList& args, std::index_sequence<I...>)
+{
+    std::tuple<Base<A>...> values{fromCoerced<Base<A>>(args[I])...};
+    if constexpr (std::is_void_v<R>) {
+        (self.*fn)(std::get<I>(values)...);
+        ((isByRef<A> ? void(args[I] = toVariant(std::get<I>(values))) : void()), ...);
+        return {};
+    } else {
+        QVariant r = toVariant((self.*fn)(std::get<I>(values)...));
+        ((isByRef<A> ? void(args[I] = toVariant(std::get<I>(values))) : void()), ...);
+        return r;
+    }
+}
+}  // namespace detail
+
+template <class C>
+class ClassBuilder {
+public:
+    ClassBuilder(QString progId, const char* clsid, const char* iid,
+                 TransactionAttribute transaction = TransactionAttribute::None)
+    {
+        m_info.progId = std::move(progId);
+        m_info.clsid = QUuid::fromString(QLatin1StringView(clsid));
+        m_info.iid = QUuid::fromString(QLatin1StringView(iid));
+        m_info.interfaceName = QStringLiteral("I") + m_info.className();
+        m_info.transaction = transaction;
+        m_info.factory = [] { return std::static_pointer_cast<Object>(std::make_shared<C>()); };
+    }
+    ClassBuilder& version(int v) { m_info.version = v; return *this; }
+    ClassBuilder& interfaceName(QString n) { m_info.interfaceName = std::move(n); return *this; }
+
+    template <class R, class... A>
+    ClassBuilder& method(const char* name, R (C::*fn)(A...), std::initializer_list<ParamSpec> names = {})
+    {
+        return add(name, MemberKind::Method, fn, names);
+    }
+
+    // A stored property: get returns what the last put or the object's own code left there.
+    template <class T>
+    ClassBuilder& property(const char* name, T C::*field)
+    {
+        Member g;
+        g.name = QString::fromUtf8(name);
+        g.kind = MemberKind::PropertyGet;
+        g.result = detail::TypeOf<T>::value;
+        g.invoke = [field](Object& o, QVariantList&) { return detail::toVariant(static_cast<C&>(o).*field); };
+        m_info.iface.add(std::move(g));
+        Member p;
+        p.name = QString::fromUtf8(name);
+        p.kind = MemberKind::PropertyPut;
+        p.params = {Param{QStringLiteral("value"), detail::TypeOf<T>::value}};
+        p.invoke = [field](Object& o, QVariantList& args) {
+            static_cast<C&>(o).*field = detail::fromCoerced<T>(args[0]);
+            return QVariant();
+        };
+        m_info.iface.add(std::move(p));
+        return *this;
+    }
+
+    // A property computed by member functions (with optional index parameters).
+    template <class R, class... A>
+    ClassBuilder& getter(const char* name, R (C::*fn)(A...), std::initializer_list<ParamSpec> names = {})
+    {
+        return add(name, MemberKind::PropertyGet, fn, names);
+    }
+    template <class... A>
+    ClassBuilder& setter(const char* name, void (C::*fn)(A...), std::initializer_list<ParamSpec> names = {})
+    {
+        return add(name, MemberKind::PropertyPut, fn, names);
+    }
+
+    ClassInfo build() { return std::move(m_info); }
+
+private:
+    template <class R, class... A>
+    ClassBuilder& add(const char* name, MemberKind kind, R (C::*fn)(A...), std::initializer_list<ParamSpec> names)
+    {
+        Member m;
+        m.name = QString::fromUtf8(name);
+        m.kind = kind;
+        m.result = detail::TypeOf<detail::Base<R>>::value;
+        m.params = makeParams<A...>(names);
+        m.invoke = [fn](Object& o, QVariantList& args) -> QVariant {
+            return detail::invokeTyped(static_cast<C&>(o), fn, args, std::index_sequence_for<A...>{});
+        };
+        m_info.iface.add(std::move(m));
+        return *this;
+    }
+
+    template <class... A>
+    static std::vector<Param> makeParams(std::initializer_list<ParamSpec> names)
+    {
+        std::vector<Param> ps{Param{QString(), detail::TypeOf<detail::Base<A>>::value, false,
+                                    detail::isByRef<A>, QVariant()}...};
+        std::size_t i = 0;
+        for (const ParamSpec& n : names) {
+            if (i >= ps.size())
+                break;
+            ps[i].name = n.name;
+            ps[i].optional = n.optional;
+            ps[i].defaultValue = n.defaultValue;
+            ++i;
+        }
+        return ps;
+    }
+    ClassInfo m_info;
+};
+
+}  // namespace platform::automation

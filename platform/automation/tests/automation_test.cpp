@@ -1,0 +1,143 @@
+#include "platform/automation/classstore.h"
+#include "platform/testing/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace platform::automation;
+
+namespace {
+const char* kProbeClsid = "{6B1C2A9E-2F4D-4C61-9E0B-3A7D5E1F8C21}";
+const char* kProbeIid = "{0D4E8F12-7A3B-4B9C-8E6D-1F2A3B4C5D6E}";
+
+ObjectPtr probe() { return createObject(u"FnTest.Probe"); }
+
+template <class F>
+Error errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no automation error raised";
+    return Error(0, {});
+}
+}  // namespace
+
+TEST(ClassStore, CreatesByProgIdInAnyLetterCaseAndByClassId)
+{
+    for (const char* name : {"FnTest.Probe", "fntest.probe", "FNTEST.PROBE", "FnTest.Probe.1", "fnTEST.probe.1"}) {
+        ObjectPtr o = createObject(QString::fromLatin1(name));
+        ASSERT_TRUE(o) << name;
+        EXPECT_EQ(o->classInfo().progId, QStringLiteral("FnTest.Probe"));
+    }
+    EXPECT_TRUE(createObject(QUuid::fromString(QLatin1StringView(kProbeClsid))));
+    EXPECT_TRUE(createObject(QString::fromLatin1(kProbeClsid).toLower()));
+    // Each creation is a new, independent object.
+    ObjectPtr a = probe(), b = probe();
+    a->put(u"Name", QStringLiteral("a"));
+    EXPECT_EQ(b->get(u"name").toString(), QString());
+}
+
+TEST(ClassStore, UnknownClassesFailWithTheirCodes)
+{
+    EXPECT_EQ(errorOf([] { createObject(u"FnTest.Nothing"); }).number(), hr::InvalidClassString);
+    EXPECT_EQ(errorOf([] { createObject(QUuid::createUuid()); }).number(), hr::ClassNotRegistered);
+}
+
+TEST(ClassStore, RegisterAndUnregisterInAnotherStore)
+{
+    const QString store = platform::testing::homeDir() + QStringLiteral("/store");
+    classstore::setFolder(store);
+    EXPECT_FALSE(classstore::findProgId(u"FnTest.Probe"));
+    ASSERT_EQ(classstore::registerLibrary(QStringLiteral(TEST_COMPONENT_PATH)), hr::Ok);
+    ASSERT_EQ(classstore::registerLibrary(QStringLiteral(TEST_COMPONENT_PATH)), hr::Ok);  // again: one record
+    EXPECT_EQ(QDir(store).entryList(QDir::Files).size(), 1);
+    const auto e = classstore::findProgId(u"fntest.probe");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->versionedProgId, QStringLiteral("FnTest.Probe.1"));
+    EXPECT_EQ(e->clsid, QUuid::fromString(QLatin1StringView(kProbeClsid)));
+    EXPECT_EQ(e->description, QStringLiteral("Probe Class"));
+    EXPECT_TRUE(probe());
+    ASSERT_EQ(classstore::unregisterLibrary(QStringLiteral(TEST_COMPONENT_PATH)), hr::Ok);
+    EXPECT_FALSE(classstore::findProgId(u"FnTest.Probe"));
+    EXPECT_TRUE(QDir(store).exists());
+    EXPECT_NE(classstore::registerLibrary(QStringLiteral("/nonexistent/libNope.so")), hr::Ok);
+}
+
+TEST(LateBinding, CallsByNameWithoutRegardToCase)
+{
+    ObjectPtr o = probe();
+    EXPECT_EQ(o->call(u"echo", QStringLiteral("hi")).toString(), QStringLiteral("hi"));
+    EXPECT_EQ(o->call(u"ECHO", QStringLiteral("x")).toString(), QStringLiteral("x"));
+    EXPECT_EQ(o->dispId(u"Echo"), 1);
+    EXPECT_EQ(o->dispId(u"describe"), 2);
+    EXPECT_EQ(o->dispId(u"name"), 7);  // a property's get and put share one id
+    EXPECT_EQ(o->dispId(u"nope"), -1);
+}
+
+TEST(LateBinding, MissingIsDistinctFromEmptyNullAndEmptyText)
+{
+    ObjectPtr o = probe();
+    EXPECT_EQ(o->call(u"Describe", QStringLiteral("c")).toString(), QStringLiteral("c:missing"));
+    QVariantList args{QStringLiteral("c"), missing()};
+    EXPECT_EQ(o->call(u"Describe", args).toString(), QStringLiteral("c:missing"));
+    args = {QStringLiteral("c"), QVariant()};
+    EXPECT_EQ(o->call(u"Describe", args).toString(), QStringLiteral("c:empty"));
+    args = {QStringLiteral("c"), null()};
+    EXPECT_EQ(o->call(u"Describe", args).toString(), QStringLiteral("c:null"));
+    args = {QStringLiteral("c"), QString()};
+    EXPECT_EQ(o->call(u"Describe", args).toString(), QStringLiteral("c:given[]"));
+    // A required argument cannot be left out.
+    args = {missing()};
+    EXPECT_EQ(errorOf([&] { o->call(u"Describe", args); }).number(), hr::ParamNotFound);
+    EXPECT_EQ(errorOf([&] { o->call(u"Echo"); }).number(), hr::ParamNotFound);
+    args = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    EXPECT_EQ(errorOf([&] { o->call(u"Describe", args); }).number(), hr::BadParamCount);
+}
+
+TEST(LateBinding, ByReferenceArgumentsComeBack)
+{
+    ObjectPtr o = probe();
+    QVariantList args{QStringLiteral("21")};  // text coerced to the declared Long
+    o->call(u"Twice", args);
+    EXPECT_EQ(args[0].toInt(), 42);
+    EXPECT_EQ(args[0].typeId(), QMetaType::Int);
+}
+
+TEST(LateBinding, ArgumentsAreCoercedOrRefused)
+{
+    ObjectPtr o = probe();
+    EXPECT_EQ(o->call(u"AddShort", QStringLiteral("2"), 3).toInt(), 5);
+    EXPECT_EQ(o->call(u"AddShort", 2.5, 0).toInt(), 2);  // halves go to even
+    EXPECT_EQ(errorOf([&] { o->call(u"AddShort", 40000, 0); }).number(), hr::Overflow);
+    EXPECT_EQ(errorOf([&] { o->call(u"AddShort", QStringLiteral("abc"), 0); }).number(), hr::TypeMismatch);
+    EXPECT_EQ(o->call(u"Echo", 0).toString(), QStringLiteral("0"));  // 0 passed to a String arrives as "0"
+}
+
+TEST(LateBinding, ErrorsCarryNumberSourceDescriptionAndInterface)
+{
+    ObjectPtr o = probe();
+    Error e = errorOf([&] { o->call(u"Fail", qint32(0x80040E14)); });
+    EXPECT_EQ(quint32(e.number()), 0x80040E14u);
+    EXPECT_EQ(e.source(), QStringLiteral("FnTest.Probe.1"));
+    EXPECT_EQ(e.description(), QStringLiteral("probe failed"));
+    EXPECT_EQ(e.iid(), QUuid::fromString(QLatin1StringView(kProbeIid)));
+    EXPECT_EQ(errorOf([&] { o->call(u"Fail", 0); }).number(), hr::Exception);  // none given
+    EXPECT_EQ(o->interfaceSupportsErrorInfo(QUuid::fromString(QLatin1StringView(kProbeIid))), hr::Ok);
+    EXPECT_EQ(o->interfaceSupportsErrorInfo(QUuid::fromString(QLatin1StringView("{00020400-0000-0000-C000-000000000046}"))),
+              hr::False);
+}
+
+TEST(LateBinding, UnknownMemberFailsAndChangesNothing)
+{
+    ObjectPtr o = probe();
+    o->put(u"name", QStringLiteral("kept"));
+    EXPECT_EQ(errorOf([&] { o->call(u"DownLoad"); }).number(), hr::MemberNotFound);
+    EXPECT_EQ(errorOf([&] { o->put(u"Echo", 1); }).number(), hr::MemberNotFound);  // no put
+    EXPECT_EQ(errorOf([&] { o->get(u"Nope"); }).number(), hr::MemberNotFound);
+    EXPECT_EQ(o->get(u"NAME").toString(), QStringLiteral("kept"));
+    EXPECT_FALSE(o->call(u"nothing").isValid());
+}

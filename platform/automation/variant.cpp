@@ -1,0 +1,261 @@
+#include "platform/automation/variant.h"
+
+#include "platform/automation/error.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace platform::automation {
+namespace {
+
+[[noreturn]] void mismatch() { throw Error(hr::TypeMismatch, QStringLiteral("Type mismatch.")); }
+[[noreturn]] void overflow() { throw Error(hr::Overflow, QStringLiteral("Out of present range.")); }
+
+const QDate kZeroDate(1899, 12, 30);
+
+// Text to number as automation converts it: blanks around, sign, decimal point, exponent,
+// thousands separators; "&H" hexadecimal and "&O" octal.
+bool parseNumber(QStringView text, double& out)
+{
+    QString t = text.trimmed().toString();
+    if (t.isEmpty())
+        return false;
+    if (t.size() > 2 && t[0] == u'&' && (t[1] == u'H' || t[1] == u'h' || t[1] == u'O' || t[1] == u'o')) {
+        bool ok = false;
+        const qlonglong v = t.mid(2).toLongLong(&ok, (t[1] == u'H' || t[1] == u'h') ? 16 : 8);
+        out = double(v);
+        return ok;
+    }
+    t.remove(u',');
+    bool ok = false;
+    out = t.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+double toDouble(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
+    case QMetaType::QString: {
+        double d = 0;
+        if (!parseNumber(v.toString(), d)) {
+            // A Boolean text converts too.
+            const QString t = v.toString().trimmed();
+            if (t.compare(u"True", Qt::CaseInsensitive) == 0) return -1.0;
+            if (t.compare(u"False", Qt::CaseInsensitive) == 0) return 0.0;
+            mismatch();
+        }
+        return d;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        const double days = double(kZeroDate.daysTo(dt.date()));
+        const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
+        return days >= 0 ? days + frac : days - frac;
+    }
+    case QMetaType::QDate: return double(kZeroDate.daysTo(v.toDate()));
+    default: break;
+    }
+    if (v.metaType() == QMetaType::fromType<runtime::Currency>())
+        return v.value<runtime::Currency>().toDouble();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        mismatch();
+    return d;
+}
+
+qint64 roundEven(double d)
+{
+    return qint64(std::nearbyint(d));  // the default rounding mode rounds halves to even
+}
+
+QString numberText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Float: return QString::number(double(v.toFloat()), 'g', 7);
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
+    }
+}
+
+QDateTime fromOle(double d)
+{
+    const double whole = std::trunc(d);
+    const qint64 ms = qint64(std::llround(std::fabs(d - whole) * 86400000.0));
+    QDate date = kZeroDate.addDays(qint64(whole));
+    QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % 86400000));
+    if (ms >= 86400000)
+        date = date.addDays(d >= 0 ? 1 : -1);
+    return QDateTime(date, time);
+}
+
+QDateTime parseDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm",
+                                          "yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy/M/d H:m:s", "yyyy/M/d H:m",
+                                          "yyyy-MM-ddTHH:mm:ss"};
+    for (const char* f : formats) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1StringView(f));
+        if (dt.isValid())
+            return dt;
+    }
+    static const char* const dates[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"};
+    for (const char* f : dates) {
+        const QDate d = QDate::fromString(t, QLatin1StringView(f));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    const QTime tm = QTime::fromString(t, QStringLiteral("H:m:s"));
+    if (tm.isValid())
+        return QDateTime(kZeroDate, tm);
+    return {};
+}
+
+}  // namespace
+
+QVariant missing() { return QVariant::fromValue(Missing{}); }
+QVariant null() { return QVariant::fromValue(nullptr); }
+bool isMissing(const QVariant& v) { return v.metaType() == QMetaType::fromType<Missing>(); }
+bool isNull(const QVariant& v) { return v.isValid() && v.isNull(); }
+
+QVariant fromObject(ObjectPtr object) { return QVariant::fromValue(std::move(object)); }
+ObjectPtr toObject(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<ObjectPtr>())
+        return v.value<ObjectPtr>();
+    return nullptr;
+}
+
+const char* typeName(Type type)
+{
+    switch (type) {
+    case Type::Void: return "void";
+    case Type::Text: return "String";
+    case Type::Int16: return "Integer";
+    case Type::Int32: return "Long";
+    case Type::Single: return "Single";
+    case Type::Double: return "Double";
+    case Type::Currency: return "Currency";
+    case Type::Date: return "Date";
+    case Type::Bool: return "Boolean";
+    case Type::Variant: return "Variant";
+    case Type::Object: return "Object";
+    }
+    return "?";
+}
+
+QVariant coerce(const QVariant& value, Type type)
+{
+    if (type == Type::Variant)
+        return value;
+    if (isMissing(value))
+        throw Error(hr::ParamNotFound, QStringLiteral("Parameter not found."));
+    const bool empty = !value.isValid();
+    if (!empty && value.isNull() && type != Type::Object)
+        mismatch();  // Null converts to nothing but a variant
+    switch (type) {
+    case Type::Text: {
+        if (empty)
+            return QString();
+        switch (value.typeId()) {
+        case QMetaType::QString: return value;
+        case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            if (dt.time() == QTime(0, 0))
+                return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+            if (dt.date() == kZeroDate)
+                return dt.time().toString(QStringLiteral("HH:mm:ss"));
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
+        default: break;
+        }
+        if (value.metaType() == QMetaType::fromType<runtime::Currency>())
+            return QString::number(value.value<runtime::Currency>().toDouble(), 'g', 19);
+        if (value.metaType() == QMetaType::fromType<ObjectPtr>())
+            mismatch();
+        if (value.canConvert<QString>())
+            return numberText(value);
+        mismatch();
+    }
+    case Type::Int16:
+    case Type::Int32: {
+        if (empty)
+            return type == Type::Int16 ? QVariant::fromValue<short>(0) : QVariant::fromValue<int>(0);
+        const double d = toDouble(value);
+        if (!std::isfinite(d))
+            overflow();
+        const double r = std::nearbyint(d);
+        if (type == Type::Int16) {
+            if (r < -32768.0 || r > 32767.0)
+                overflow();
+            return QVariant::fromValue<short>(short(r));
+        }
+        if (r < -2147483648.0 || r > 2147483647.0)
+            overflow();
+        return QVariant::fromValue<int>(int(r));
+    }
+    case Type::Single: {
+        if (empty)
+            return QVariant::fromValue<float>(0.0f);
+        const double d = toDouble(value);
+        if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+            overflow();
+        return QVariant::fromValue<float>(float(d));
+    }
+    case Type::Double:
+        return QVariant::fromValue<double>(empty ? 0.0 : toDouble(value));
+    case Type::Currency: {
+        if (empty)
+            return QVariant::fromValue(runtime::Currency{});
+        if (value.metaType() == QMetaType::fromType<runtime::Currency>())
+            return value;
+        const double scaled = toDouble(value) * double(runtime::Currency::kScale);
+        if (!(std::fabs(scaled) < 9.2233720368547e18))
+            overflow();
+        return QVariant::fromValue(runtime::Currency{roundEven(scaled)});
+    }
+    case Type::Date: {
+        if (empty)
+            return QDateTime(kZeroDate, QTime(0, 0));
+        switch (value.typeId()) {
+        case QMetaType::QDateTime: return value;
+        case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+        case QMetaType::QString: {
+            const QDateTime dt = parseDate(value.toString());
+            if (!dt.isValid())
+                mismatch();
+            return dt;
+        }
+        default: break;
+        }
+        const double d = toDouble(value);
+        if (d < -657434.0 || d > 2958465.99999)
+            overflow();
+        return fromOle(d);
+    }
+    case Type::Bool: {
+        if (empty)
+            return false;
+        if (value.typeId() == QMetaType::Bool)
+            return value;
+        return toDouble(value) != 0.0;
+    }
+    case Type::Object: {
+        if (empty || value.isNull())
+            return QVariant::fromValue(ObjectPtr());
+        if (value.metaType() == QMetaType::fromType<ObjectPtr>())
+            return value;
+        mismatch();
+    }
+    case Type::Void:
+    case Type::Variant: break;
+    }
+    return value;
+}
+
+}  // namespace platform::automation

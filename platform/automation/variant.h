@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/runtime/currency.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QVariant>
+#include <memory>
+
+namespace platform::automation {
+
+class Object;
+using ObjectPtr = std::shared_ptr<Object>;
+
+// Value kinds of automation parameters and results.
+enum class Type : quint8 { Void, Text, Int16, Int32, Single, Double, Currency, Date, Bool, Variant, Object };
+
+// The marker a caller passes for an omitted optional argument. Distinct from Empty
+// (an invalid QVariant), Null (a valid QVariant that isNull()) and the empty text.
+struct Missing {
+    friend bool operator==(Missing, Missing) { return true; }
+};
+
+QVariant missing();
+QVariant null();
+inline QVariant empty() { return QVariant(); }
+bool isMissing(const QVariant& v);
+inline bool isEmpty(const QVariant& v) { return !v.isValid(); }
+// Null: a database null or an explicit null; never Empty, never Missing.
+bool isNull(const QVariant& v);
+
+QVariant fromObject(ObjectPtr object);
+ObjectPtr toObject(const QVariant& v);  // nullptr for Empty, Null or a non-object
+
+// Converts a value to the given kind with the automation rules (text to numbers, numbers to
+// text, range checks); throws Error TypeMismatch / Overflow when it cannot.
+QVariant coerce(const QVariant& value, Type type);
+
+const char* typeName(Type type);
+
+}  // namespace platform::automation
+
+Q_DECLARE_METATYPE(platform::automation::Missing)
+Q_DECLARE_METATYPE(platform::automation::ObjectPtr)

@@ -1,0 +1,104 @@
+#pragma once
+// Test mode of the seams: while a TestSession lives, message boxes, modal dialogs,
+// ending the program and starting programs are answered from its queues and
+// recorded, so that a form runs end to end offscreen and nothing blocks.
+
+#include "platform/seams/seams.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QDialog;
+
+namespace platform::seams {
+
+struct MessageRecord {
+    Icon icon;
+    QString title;  // the title shown (the application's when none was given)
+    QString text;
+    Buttons buttons;
+    DefaultButton defaultButton;
+    int answer;
+};
+
+struct ModalRecord {
+    QString objectName;
+    QString className;
+    QString windowTitle;
+    int result;
+};
+
+struct ProgramRecord {
+    QString program;
+    QStringList args;
+    QString workingFolder;
+    bool started;
+};
+
+class TestSession {
+public:
+    // Receives the dialog (shown, not modal), may fill its widgets or accept it, and
+    // returns the result code that showModal returns.
+    using ModalHandler = std::function<int(QDialog*)>;
+    // Receives the box as it would be shown and returns the button's result.
+    using MessageHandler = std::function<int(const MessageRecord&)>;
+
+    TestSession();
+    ~TestSession();
+    TestSession(const TestSession&) = delete;
+    TestSession& operator=(const TestSession&) = delete;
+
+    // The session installed now, or null in production.
+    static TestSession* current();
+
+    // Message boxes take the queued answers in order; when the queue is empty, the
+    // default answer, and without one the result of the box's default button.
+    void answerMessage(int result);
+    void answerMessage(MessageHandler handler);
+    void setDefaultMessageAnswer(int result);
+
+    // Modal dialogs take the queued handlers in order; with none queued the dialog is
+    // rejected.
+    void answerModal(ModalHandler handler);
+    void answerModal(int result);
+
+    // endProgram throws ProgramEnded instead of returning.
+    void setThrowOnEnd(bool on);
+    // What startProgram reports (true unless set).
+    void setProgramsStart(bool started);
+
+    const QList<MessageRecord>& messages() const { return messages_; }
+    const QList<ModalRecord>& modals() const { return modals_; }
+    const QList<int>& endRequests() const { return ends_; }
+    const QList<ProgramRecord>& programs() const { return programs_; }
+
+    int pendingMessageAnswers() const { return int(messageAnswers_.size()); }
+    int pendingModalAnswers() const { return int(modalAnswers_.size()); }
+
+    void clearRecords();
+
+    // Used by the seams.
+    int onMessage(MessageRecord record);
+    int onModal(QDialog* dialog);
+    void onEnd(int code);
+    bool onStart(const QString& program, const QStringList& args, const QString& folder);
+
+private:
+    TestSession* previous_;
+    std::deque<MessageHandler> messageAnswers_;
+    std::optional<int> defaultMessageAnswer_;
+    std::deque<ModalHandler> modalAnswers_;
+    bool throwOnEnd_ = false;
+    bool programsStart_ = true;
+    QList<MessageRecord> messages_;
+    QList<ModalRecord> modals_;
+    QList<int> ends_;
+    QList<ProgramRecord> programs_;
+};
+
+}  // namespace platform::seams

@@ -1,0 +1,53 @@
+#include "platform/testing/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace platform::testing {
+namespace {
+std::string g_home;
+
+void removeHome()
+{
+    if (!g_home.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(g_home, ec);
+    }
+}
+}  // namespace
+
+void isolateHome()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fennrow-test-XXXXXX";
+    if (char* made = ::mkdtemp(tmpl.data()))
+        g_home = made;
+    else
+        std::abort();
+    std::atexit(removeHome);
+    const auto sub = [](const char* name) {
+        std::string p = g_home + "/" + name;
+        std::filesystem::create_directories(p);
+        return p;
+    };
+    ::setenv("HOME", g_home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", sub(".config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", sub(".local/share").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", sub(".cache").c_str(), 1);
+    const std::string runtime = sub(".runtime");
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+QString sourceDir() { return QString::fromLocal8Bit(qgetenv("FENNROW_SOURCE_DIR")); }
+QString binaryDir() { return QString::fromLocal8Bit(qgetenv("FENNROW_BINARY_DIR")); }
+QString homeDir() { return QString::fromStdString(g_home); }
+
+}  // namespace platform::testing

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+namespace platform::testing {
+
+// Gives the process a fresh, empty home (HOME and the XDG folders) so that settings,
+// secrets and workstation files written by one test never reach another.
+// Called by the test mains before the application object exists.
+void isolateHome();
+
+// The checkout's root and the build tree (set by the build for every test).
+QString sourceDir();
+QString binaryDir();
+
+// The temporary home of this process.
+QString homeDir();
+
+}  // namespace platform::testing
