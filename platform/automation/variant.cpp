@@ -1,6 +1,8 @@
 #include "platform/automation/variant.h"
 
 #include "platform/automation/error.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/currency_ops.h"
 
 #include <QLocale>
 #include <cmath>
@@ -48,12 +50,7 @@ double toDouble(const QVariant& v)
         }
         return d;
     }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        const double days = double(kZeroDate.daysTo(dt.date()));
-        const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
-        return days >= 0 ? days + frac : days - frac;
-    }
+    case QMetaType::QDateTime: return runtime::toOleDate(v.toDateTime());
     case QMetaType::QDate: return double(kZeroDate.daysTo(v.toDate()));
     default: break;
     }
@@ -66,52 +63,13 @@ double toDouble(const QVariant& v)
     return d;
 }
 
-qint64 roundEven(double d)
-{
-    return qint64(std::nearbyint(d));  // the default rounding mode rounds halves to even
-}
-
 QString numberText(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Float: return QString::number(double(v.toFloat()), 'g', 7);
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Float: return runtime::CStr(v.toFloat());
+    case QMetaType::Double: return runtime::CStr(v.toDouble());
     default: return v.toString();
     }
-}
-
-QDateTime fromOle(double d)
-{
-    const double whole = std::trunc(d);
-    const qint64 ms = qint64(std::llround(std::fabs(d - whole) * 86400000.0));
-    QDate date = kZeroDate.addDays(qint64(whole));
-    QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % 86400000));
-    if (ms >= 86400000)
-        date = date.addDays(d >= 0 ? 1 : -1);
-    return QDateTime(date, time);
-}
-
-QDateTime parseDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm",
-                                          "yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy/M/d H:m:s", "yyyy/M/d H:m",
-                                          "yyyy-MM-ddTHH:mm:ss"};
-    for (const char* f : formats) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1StringView(f));
-        if (dt.isValid())
-            return dt;
-    }
-    static const char* const dates[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"};
-    for (const char* f : dates) {
-        const QDate d = QDate::fromString(t, QLatin1StringView(f));
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-    }
-    const QTime tm = QTime::fromString(t, QStringLiteral("H:m:s"));
-    if (tm.isValid())
-        return QDateTime(kZeroDate, tm);
-    return {};
 }
 
 }  // namespace
@@ -163,19 +121,12 @@ QVariant coerce(const QVariant& value, Type type)
         switch (value.typeId()) {
         case QMetaType::QString: return value;
         case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case QMetaType::QDateTime: {
-            const QDateTime dt = value.toDateTime();
-            if (dt.time() == QTime(0, 0))
-                return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-            if (dt.date() == kZeroDate)
-                return dt.time().toString(QStringLiteral("HH:mm:ss"));
-            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
+        case QMetaType::QDateTime: return runtime::CStr(value.toDateTime());
         case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
         default: break;
         }
         if (value.metaType() == QMetaType::fromType<runtime::Currency>())
-            return QString::number(value.value<runtime::Currency>().toDouble(), 'g', 19);
+            return runtime::CStr(value.value<runtime::Currency>());
         if (value.metaType() == QMetaType::fromType<ObjectPtr>())
             mismatch();
         if (value.canConvert<QString>())
@@ -214,10 +165,13 @@ QVariant coerce(const QVariant& value, Type type)
             return QVariant::fromValue(runtime::Currency{});
         if (value.metaType() == QMetaType::fromType<runtime::Currency>())
             return value;
-        const double scaled = toDouble(value) * double(runtime::Currency::kScale);
-        if (!(std::fabs(scaled) < 9.2233720368547e18))
+        try {
+            if (value.typeId() == QMetaType::QString && runtime::IsNumeric(value.toString()))
+                return QVariant::fromValue(runtime::CCur(value.toString()));
+            return QVariant::fromValue(runtime::CCur(toDouble(value)));
+        } catch (const runtime::ConversionError&) {
             overflow();
-        return QVariant::fromValue(runtime::Currency{roundEven(scaled)});
+        }
     }
     case Type::Date: {
         if (empty)
@@ -225,18 +179,18 @@ QVariant coerce(const QVariant& value, Type type)
         switch (value.typeId()) {
         case QMetaType::QDateTime: return value;
         case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
-        case QMetaType::QString: {
-            const QDateTime dt = parseDate(value.toString());
-            if (!dt.isValid())
+        case QMetaType::QString:
+            try {
+                return runtime::CDate(value.toString());
+            } catch (const runtime::ConversionError&) {
                 mismatch();
-            return dt;
-        }
+            }
         default: break;
         }
         const double d = toDouble(value);
         if (d < -657434.0 || d > 2958465.99999)
             overflow();
-        return fromOle(d);
+        return runtime::fromOleDate(d);
     }
     case Type::Bool: {
         if (empty)

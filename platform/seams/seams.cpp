@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -67,7 +68,7 @@ int closeResult(Buttons buttons)
 void setApplicationTitle(const QString& title)
 {
     titleStore() = title;
-    titleSet() = true;
+    titleSet() = !title.isEmpty();
 }
 
 QString applicationTitle()
@@ -156,6 +157,15 @@ int showModal(QDialog* dialog)
     if (TestSession* session = TestSession::current())
         return session->onModal(dialog);
     return dialog->exec();
+}
+
+QAction* popupMenu(QMenu* menu, const QPoint& globalPos)
+{
+    if (!menu)
+        return nullptr;
+    if (TestSession* session = TestSession::current())
+        return session->onPopup(menu);
+    return menu->exec(globalPos);
 }
 
 void endProgram(int code)

@@ -10,6 +10,9 @@
 
 class QWidget;
 class QDialog;
+class QMenu;
+class QAction;
+class QPoint;
 
 namespace platform::seams {
 
@@ -47,8 +50,8 @@ enum Style : int {
     vbDefaultButton3 = 512,
 };
 
-// The title a message box gets when it is given none. Until set, the application's
-// display name.
+// The title a message box gets when it is given none. Until set (or when set empty),
+// the application's display name.
 void setApplicationTitle(const QString& title);
 QString applicationTitle();
 
@@ -69,6 +72,10 @@ int msgBox(QWidget* parent, const QString& text, int style = vbOKOnly, const QSt
 
 // Shows a dialog modally and returns its result code (QDialog::exec).
 int showModal(QDialog* dialog);
+
+// Pops a menu up at a screen position and waits for the choice; the chosen entry has
+// run (triggered) when this returns it. Null when the menu was left without a choice.
+QAction* popupMenu(QMenu* menu, const QPoint& globalPos);
 
 // Ends the program with the exit code at once: no further events, no close or
 // unload handlers. Under a TestSession the request is recorded and the call

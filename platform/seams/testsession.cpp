@@ -1,6 +1,8 @@
 #include "platform/seams/testsession.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 
 namespace platform::seams {
@@ -49,6 +51,47 @@ void TestSession::answerModal(int result)
     modalAnswers_.push_back([result](QDialog*) { return result; });
 }
 
+void TestSession::answerPopup(PopupHandler handler)
+{
+    popupAnswers_.push_back(std::move(handler));
+}
+
+void TestSession::answerPopup(const QString& entryText)
+{
+    popupAnswers_.push_back([entryText](QMenu* menu) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator() && action->text() == entryText)
+                return action;
+        return nullptr;
+    });
+}
+
+QAction* TestSession::onPopup(QMenu* menu)
+{
+    PopupRecord record{menu->objectName(), menu->title(), {}, {}, {}};
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        record.entries.append(action->text());
+        if (!action->isEnabled())
+            record.disabledEntries.append(action->text());
+    }
+    QAction* chosen = nullptr;
+    if (!popupAnswers_.empty()) {
+        PopupHandler handler = std::move(popupAnswers_.front());
+        popupAnswers_.pop_front();
+        chosen = handler(menu);
+    }
+    // As with a real menu, only a visible, enabled entry can be chosen.
+    if (chosen && (!chosen->isVisible() || !chosen->isEnabled()))
+        chosen = nullptr;
+    record.chosen = chosen ? chosen->text() : QString();
+    popups_.append(record);
+    if (chosen)
+        chosen->trigger();
+    return chosen;
+}
+
 void TestSession::setThrowOnEnd(bool on)
 {
     throwOnEnd_ = on;
@@ -65,6 +108,7 @@ void TestSession::clearRecords()
     modals_.clear();
     ends_.clear();
     programs_.clear();
+    popups_.clear();
 }
 
 int TestSession::onMessage(MessageRecord record)

@@ -14,6 +14,8 @@
 #include <optional>
 
 class QDialog;
+class QMenu;
+class QAction;
 
 namespace platform::seams {
 
@@ -31,6 +33,14 @@ struct ModalRecord {
     QString className;
     QString windowTitle;
     int result;
+};
+
+struct PopupRecord {
+    QString objectName;
+    QString title;
+    QStringList entries;          // texts of the visible entries, separators left out
+    QStringList disabledEntries;  // those of them shown disabled
+    QString chosen;               // text of the entry chosen, empty for none
 };
 
 struct ProgramRecord {
@@ -67,6 +77,12 @@ public:
     void answerModal(ModalHandler handler);
     void answerModal(int result);
 
+    // Pop-up menus take the queued choices in order: a handler returning the entry to
+    // choose (null for none), or the text of the entry. With none queued, no choice.
+    using PopupHandler = std::function<QAction*(QMenu*)>;
+    void answerPopup(PopupHandler handler);
+    void answerPopup(const QString& entryText);
+
     // endProgram throws ProgramEnded instead of returning.
     void setThrowOnEnd(bool on);
     // What startProgram reports (true unless set).
@@ -74,6 +90,7 @@ public:
 
     const QList<MessageRecord>& messages() const { return messages_; }
     const QList<ModalRecord>& modals() const { return modals_; }
+    const QList<PopupRecord>& popups() const { return popups_; }
     const QList<int>& endRequests() const { return ends_; }
     const QList<ProgramRecord>& programs() const { return programs_; }
 
@@ -85,6 +102,7 @@ public:
     // Used by the seams.
     int onMessage(MessageRecord record);
     int onModal(QDialog* dialog);
+    QAction* onPopup(QMenu* menu);
     void onEnd(int code);
     bool onStart(const QString& program, const QStringList& args, const QString& folder);
 
@@ -98,6 +116,8 @@ private:
     QList<MessageRecord> messages_;
     QList<ModalRecord> modals_;
     QList<int> ends_;
+    std::deque<PopupHandler> popupAnswers_;
+    QList<PopupRecord> popups_;
     QList<ProgramRecord> programs_;
 };
 

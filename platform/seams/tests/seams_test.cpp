@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST(Seams, MessageBoxesTakeQueuedAnswersThenDefaultAndAreRecorded)
     EXPECT_EQ(boxes[2].defaultButton, DefaultButton::Third);
     EXPECT_EQ(boxes[5].answer, vbYes);
     EXPECT_EQ(session.pendingMessageAnswers(), 0);
+    setApplicationTitle({});
 }
 
 TEST(Seams, ApplicationTitleDefaultsToDisplayName)
@@ -237,4 +239,31 @@ TEST(Seams, OverrideCursorGuardsNestAndRestore)
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Seams, PopupMenusAreAnsweredAndTheChoiceRunsBeforeReturning)
+{
+    TestSession session;
+    QMenu menu("band");
+    menu.setObjectName("tbPresc");
+    QAction* add = menu.addAction("add");
+    menu.addSeparator();
+    QAction* del = menu.addAction("delete");
+    QAction* hidden = menu.addAction("hidden");
+    hidden->setVisible(false);
+    del->setEnabled(false);
+    int added = 0;
+    QObject::connect(add, &QAction::triggered, [&] { ++added; });
+    session.answerPopup("add");
+    session.answerPopup("delete");  // disabled: no choice
+    EXPECT_EQ(popupMenu(&menu, QPoint(5, 5)), add);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(popupMenu(&menu, QPoint()), nullptr);
+    EXPECT_EQ(popupMenu(&menu, QPoint()), nullptr);  // nothing queued
+    ASSERT_EQ(session.popups().size(), 3);
+    EXPECT_EQ(session.popups()[0].objectName, "tbPresc");
+    EXPECT_EQ(session.popups()[0].entries, (QStringList{"add", "delete"}));
+    EXPECT_EQ(session.popups()[0].disabledEntries, (QStringList{"delete"}));
+    EXPECT_EQ(session.popups()[0].chosen, "add");
+    EXPECT_EQ(session.popups()[1].chosen, "");
 }

@@ -1,0 +1,344 @@
+#include "platform/data/connection.h"
+
+#include "platform/automation/context.h"
+#include "platform/data/backend.h"
+#include "platform/data/embedded.h"
+#include "platform/data/errors.h"
+#include "platform/data/procedures.h"
+#include "platform/files/folders.h"
+#include "platform/settings/machine.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <mutex>
+
+namespace platform::data {
+namespace {
+
+const QString kEmbeddedDriver = QStringLiteral("Fennrow Embedded");
+
+std::mutex g_folderMutex;
+QString g_defaultFolder;  // set for tests, or the workstation's folder once read
+
+// One physical connection of a data source inside the ambient transaction.
+class AmbientConnection final : public automation::TransactionResource {
+public:
+    explicit AmbientConnection(std::shared_ptr<detail::Backend> b) : backend(std::move(b)) {}
+    void commit() override
+    {
+        auto b = std::move(backend);
+        if (b && b->inTransaction())
+            b->commit();
+    }
+    void rollback() noexcept override
+    {
+        auto b = std::move(backend);
+        try {
+            if (b && b->inTransaction())
+                b->rollback();
+        } catch (...) {
+        }
+    }
+    std::shared_ptr<detail::Backend> backend;
+};
+
+std::shared_ptr<detail::Backend> openBackend(const DataSource& ds, const QString& user, const QString& password)
+{
+    if (ds.road == Road::Embedded)
+        return detail::EmbeddedBackend::acquire(ds.folder);
+    return detail::openOdbc(ds.name, user, password);
+}
+
+QString resourceKey(const DataSource& ds, const QString& user)
+{
+    if (ds.road == Road::Embedded)
+        return QStringLiteral("platform.data:embedded:") + QDir::cleanPath(QDir(ds.folder).absolutePath());
+    return QStringLiteral("platform.data:odbc:") + ds.name.toLower() + u'\n' + user.toLower();
+}
+
+bool startsWithExec(QStringView text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*exec(ute)?\s)"), QRegularExpression::CaseInsensitiveOption);
+    return re.matchView(text).hasMatch();
+}
+
+}  // namespace
+
+void raise(qint32 number, const QString& description, const QString& source)
+{
+    throw automation::Error(number, description, source);
+}
+
+namespace detail {
+Backend::~Backend() = default;
+QString Backend::quoteName(const QString& name) const
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+}  // namespace detail
+
+// ---- data sources --------------------------------------------------------------------------
+
+QString defaultDataFolder()
+{
+    {
+        std::lock_guard lock(g_folderMutex);
+        if (!g_defaultFolder.isEmpty())
+            return g_defaultFolder;
+    }
+    const QString folder = files::dataFolder();
+    std::lock_guard lock(g_folderMutex);
+    if (g_defaultFolder.isEmpty())
+        g_defaultFolder = folder;
+    return g_defaultFolder;
+}
+
+void setDefaultDataFolder(const QString& folder)
+{
+    std::lock_guard lock(g_folderMutex);
+    g_defaultFolder = folder;
+}
+
+void releaseIdleConnections(const QString& folder) { detail::EmbeddedBackend::releaseIdle(folder); }
+
+DataSource resolveDataSource(const QString& name)
+{
+    DataSource ds;
+    ds.name = name;
+    const QString key = QStringLiteral("Software\\ODBC\\ODBC.INI\\") + name;
+    QString driver;
+    if (name.isEmpty() ||
+        settings::readMachineValue(settings::RootKey::LocalMachine, key, QStringLiteral("Driver"), driver) != 0) {
+        ds.folder = defaultDataFolder();
+        return ds;
+    }
+    if (driver.trimmed().compare(kEmbeddedDriver, Qt::CaseInsensitive) == 0) {
+        QString folder;
+        if (settings::readMachineValue(settings::RootKey::LocalMachine, key, QStringLiteral("Database"), folder) == 0 &&
+            !folder.trimmed().isEmpty())
+            ds.folder = folder.trimmed();
+        else
+            ds.folder = defaultDataFolder();
+        return ds;
+    }
+    ds.road = Road::Odbc;
+    return ds;
+}
+
+// ---- Connection ----------------------------------------------------------------------------
+
+Connection::Connection() = default;
+Connection::~Connection()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&&) noexcept = default;
+
+void Connection::open(const QString& dataSource, const QString& user, const QString& password)
+{
+    close();
+    const DataSource ds = resolveDataSource(dataSource);
+    if (automation::Transaction* tx = automation::Transaction::current()) {
+        const QString key = resourceKey(ds, user);
+        auto joined = std::dynamic_pointer_cast<AmbientConnection>(tx->resource(key));
+        if (!joined || !joined->backend) {
+            auto backend = openBackend(ds, user, password);
+            backend->begin();
+            joined = std::make_shared<AmbientConnection>(backend);
+            tx->enlist(key, joined);
+        }
+        m_backend = joined->backend;
+        m_joined = true;
+        m_joinedLevel = 0;
+        return;
+    }
+    m_backend = openBackend(ds, user, password);
+    m_joined = false;
+}
+
+void Connection::openFolder(const QString& folder)
+{
+    DataSource ds;
+    ds.folder = folder;
+    ds.name = folder;
+    close();
+    if (automation::Transaction* tx = automation::Transaction::current()) {
+        const QString key = resourceKey(ds, {});
+        auto joined = std::dynamic_pointer_cast<AmbientConnection>(tx->resource(key));
+        if (!joined || !joined->backend) {
+            auto backend = openBackend(ds, {}, {});
+            backend->begin();
+            joined = std::make_shared<AmbientConnection>(backend);
+            tx->enlist(key, joined);
+        }
+        m_backend = joined->backend;
+        m_joined = true;
+        return;
+    }
+    m_backend = openBackend(ds, {}, {});
+}
+
+void Connection::close()
+{
+    if (!m_backend)
+        return;
+    auto backend = std::move(m_backend);
+    m_backend.reset();
+    if (!m_joined && backend->inTransaction()) {
+        try {
+            backend->rollback();
+        } catch (...) {
+        }
+    }
+    m_joined = false;
+    m_joinedLevel = 0;
+}
+
+void Connection::require() const
+{
+    if (!m_backend)
+        raise(code::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+              QStringLiteral("Fennrow.Connection"));
+}
+
+Road Connection::road() const
+{
+    require();
+    return m_backend->road();
+}
+
+RecordsetPtr Connection::execute(QStringView text, qint64* rowsAffected)
+{
+    require();
+    if (m_backend->road() == Road::Embedded) {
+        if (const auto call = dialect::parseProcedureCall(text)) {
+            if (findProcedure(call->database, call->procedure, m_backend->currentDatabase())) {
+                if (rowsAffected)
+                    *rowsAffected = 0;
+                return callProcedure(*call);
+            }
+            // A bare word (commit, vacuum ...) is left to the engine.
+            if (!call->database.isEmpty() || !call->arguments.isEmpty() || startsWithExec(text))
+                raise(code::StatementFailed,
+                      QStringLiteral("Could not find stored procedure '%1'.").arg(call->procedure),
+                      m_backend->source());
+        }
+    }
+    RecordsetPtr rs = m_backend->execute(text, rowsAffected);
+    if (rs->isOpen())
+        rs->attach(m_backend);
+    return rs;
+}
+
+RecordsetPtr Connection::executeProcedure(QStringView text)
+{
+    require();
+    if (m_backend->road() == Road::Odbc)
+        return m_backend->execute(detail::odbcProcedureText(text, true), nullptr);
+    const auto call = dialect::parseProcedureCall(text);
+    if (!call)
+        raise(code::StatementFailed, QStringLiteral("Not a procedure call: %1").arg(text.toString()),
+              m_backend->source());
+    if (!findProcedure(call->database, call->procedure, m_backend->currentDatabase()))
+        raise(code::StatementFailed, QStringLiteral("Could not find stored procedure '%1'.").arg(call->procedure),
+              m_backend->source());
+    return callProcedure(*call);
+}
+
+RecordsetPtr Connection::callProcedure(const dialect::ProcedureCall& call)
+{
+    const Procedure proc = findProcedure(call.database, call.procedure, m_backend->currentDatabase());
+    const bool own = !m_backend->inTransaction();
+    if (own)
+        m_backend->begin();
+    RecordsetPtr rs;
+    try {
+        rs = proc(*this, call.arguments);
+        if (own)
+            m_backend->commit();
+    } catch (...) {
+        if (own && m_backend->inTransaction()) {
+            try {
+                m_backend->rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    return rs ? rs : Recordset::closed();
+}
+
+RecordsetPtr Connection::executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected)
+{
+    require();
+    RecordsetPtr rs = m_backend->executeBound(sql, params, rowsAffected);
+    if (rs->isOpen())
+        rs->attach(m_backend);
+    return rs;
+}
+
+void Connection::beginTransaction()
+{
+    require();
+    if (m_joined) {
+        ++m_joinedLevel;
+        return;
+    }
+    m_backend->begin();
+}
+
+void Connection::commitTransaction()
+{
+    require();
+    if (m_joined) {
+        if (m_joinedLevel > 0)
+            --m_joinedLevel;
+        return;
+    }
+    m_backend->commit();
+}
+
+void Connection::rollbackTransaction()
+{
+    require();
+    if (m_joined) {
+        if (m_joinedLevel > 0)
+            --m_joinedLevel;
+        if (automation::Transaction* tx = automation::Transaction::current())
+            tx->doom();
+        return;
+    }
+    m_backend->rollback();
+}
+
+bool Connection::inTransaction() const
+{
+    require();
+    return m_joined ? m_joinedLevel > 0 : m_backend->inTransaction();
+}
+
+qint64 Connection::lastIdentity()
+{
+    require();
+    return m_backend->lastIdentity();
+}
+
+qint64 Connection::lastRowCount() const
+{
+    require();
+    return m_backend->lastRowCount();
+}
+
+QString Connection::currentDatabase() const
+{
+    require();
+    return m_backend->currentDatabase();
+}
+
+}  // namespace platform::data

@@ -1,0 +1,556 @@
+#include "platform/data/embedded.h"
+
+#include "platform/data/dialect/dialect.h"
+#include "platform/data/errors.h"
+#include "platform/data/textcompare.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <mutex>
+#include <sqlite3.h>
+#include <unordered_map>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace platform::data::detail {
+namespace {
+
+const QString kSource = QStringLiteral("Fennrow Embedded");
+constexpr int kBusyTimeoutMs = 10000;
+constexpr std::size_t kIdlePerFolder = 8;
+
+// ---- collations -----------------------------------------------------------------------------
+
+int collateText(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareTextUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+int collateDate(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareDateUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+// ---- functions ------------------------------------------------------------------------------
+
+inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+int utf8Length(const unsigned char* s, int n)
+{
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (!isContinuation(s[i]))
+            ++count;
+    return count;
+}
+
+// Byte offset of the character with index `chars` (or n when the text is shorter).
+int utf8Offset(const unsigned char* s, int n, sqlite3_int64 chars)
+{
+    int i = 0;
+    sqlite3_int64 seen = 0;
+    while (i < n) {
+        if (!isContinuation(s[i])) {
+            if (seen == chars)
+                return i;
+            ++seen;
+        }
+        ++i;
+    }
+    return n;
+}
+
+void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
+// len(x): characters without the trailing blanks.
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
+        return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+    const auto* s = sqlite3_value_text(argv[0]);
+    int n = sqlite3_value_bytes(argv[0]);
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    sqlite3_result_int64(ctx, utf8Length(s, n));
+}
+
+void leftRight(sqlite3_context* ctx, sqlite3_value** argv, bool left)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const sqlite3_int64 count = sqlite3_value_int64(argv[1]);
+    if (count < 0)
+        return sqlite3_result_error(ctx,
+                                    left ? "Invalid length parameter passed to the left function."
+                                         : "Invalid length parameter passed to the right function.",
+                                    -1);
+    const auto* s = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (left) {
+        const int end = utf8Offset(s, n, count);
+        return sqlite3_result_text(ctx, reinterpret_cast<const char*>(s), end, SQLITE_TRANSIENT);
+    }
+    const int total = utf8Length(s, n);
+    const int start = count >= total ? 0 : utf8Offset(s, n, total - count);
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(s) + start, n - start, SQLITE_TRANSIENT);
+}
+
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) { leftRight(ctx, argv, true); }
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv) { leftRight(ctx, argv, false); }
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// SQL Server's isnumeric over text: blanks around; a currency sign and a sign in either
+// order; digits with thousands commas and one decimal point; an exponent e/d with digits.
+// As there, a lone sign, point, comma or currency sign counts as numeric.
+bool textIsNumeric(const unsigned char* s, int n)
+{
+    int i = 0;
+    while (i < n && isBlank(s[i]))
+        ++i;
+    while (n > i && isBlank(s[n - 1]))
+        --n;
+    if (i >= n)
+        return false;
+    auto currency = [&](int& at) {
+        if (s[at] == '$')
+            return (++at, true);
+        // "¥" (C2 A5), "£" (C2 A3), "€" (E2 82 AC), "￥" (EF BF A5)
+        if (at + 1 < n && s[at] == 0xC2 && (s[at + 1] == 0xA5 || s[at + 1] == 0xA3))
+            return (at += 2, true);
+        if (at + 2 < n && s[at] == 0xE2 && s[at + 1] == 0x82 && s[at + 2] == 0xAC)
+            return (at += 3, true);
+        if (at + 2 < n && s[at] == 0xEF && s[at + 1] == 0xBF && s[at + 2] == 0xA5)
+            return (at += 3, true);
+        return false;
+    };
+    bool cur = currency(i);
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+        while (i < n && isBlank(s[i]))
+            ++i;
+    }
+    if (!cur && i < n)
+        currency(i);
+    bool digitsSeen = false, point = false;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c >= '0' && c <= '9')
+            digitsSeen = true;
+        else if (c == ',' && !point)
+            ;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+        ++i;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        if (!digitsSeen)
+            return false;
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        bool expDigits = false;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i, expDigits = true;
+        if (!expDigits)
+            return false;
+    }
+    return i == n;
+}
+
+void fnIsnumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_result_int(ctx, 1);
+    case SQLITE_TEXT:
+        return sqlite3_result_int(ctx, textIsNumeric(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0])));
+    default: return sqlite3_result_int(ctx, 0);
+    }
+}
+
+// ---- the pool -------------------------------------------------------------------------------
+
+struct Pool {
+    std::mutex mutex;
+    std::unordered_map<QString, std::vector<std::unique_ptr<EmbeddedBackend>>> idle;
+};
+
+Pool& pool()
+{
+    static Pool* p = new Pool;  // lives to the end of the process
+    return *p;
+}
+
+quint64 fileId(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return quint64(st.st_ino) ^ (quint64(st.st_dev) << 40);
+#else
+    return QFileInfo(path).exists() ? 1 : 0;
+#endif
+}
+
+QString mainFile(const QString& folder) { return folder + QStringLiteral("/.main.db"); }
+
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    ~Statement() { sqlite3_finalize(st); }
+};
+
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); return;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: sqlite3_bind_int64(st, i, v.toLongLong()); return;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); return;
+    case QMetaType::QDateTime: {
+        const QByteArray t = dateTimeText(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+bool isIntegerType(FieldType t)
+{
+    return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::TinyInt;
+}
+bool isRealType(FieldType t)
+{
+    return t == FieldType::Double || t == FieldType::Single || t == FieldType::Currency || t == FieldType::Numeric;
+}
+
+RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
+{
+    const int n = sqlite3_column_count(st);
+    std::vector<FieldInfo> fields(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        FieldInfo& f = fields[std::size_t(i)];
+        if (const char* decl = sqlite3_column_decltype(st, i))
+            f = fieldTypeFromDeclaration(QString::fromUtf8(decl));
+        else
+            f.type = FieldType::Empty;
+        f.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        if (const char* t = sqlite3_column_table_name(st, i)) {
+            f.table = QString::fromUtf8(t);
+            f.database = QString::fromUtf8(sqlite3_column_database_name(st, i));
+            f.column = QString::fromUtf8(sqlite3_column_origin_name(st, i));
+        }
+    }
+    std::vector<FieldType> kinds(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        kinds[std::size_t(i)] = fields[std::size_t(i)].type;
+    auto rs = std::make_shared<Recordset>();
+    rs->openWith(std::move(fields));
+    const QVariant null = automation::null();
+    while ((*rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                const FieldType k = kinds[std::size_t(i)];
+                if (k == FieldType::Boolean)
+                    rs->appendValue(QVariant(v != 0));
+                else if (isRealType(k))
+                    rs->appendValue(QVariant(double(v)));
+                else if ((isIntegerType(k) || k == FieldType::Empty) && v >= INT_MIN && v <= INT_MAX)
+                    rs->appendValue(QVariant(int(v)));
+                else
+                    rs->appendValue(QVariant(qlonglong(v)));
+                break;
+            }
+            case SQLITE_FLOAT: rs->appendValue(QVariant(sqlite3_column_double(st, i))); break;
+            case SQLITE_TEXT: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                rs->appendValue(QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i))));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+                rs->appendValue(QVariant(QByteArray(b, sqlite3_column_bytes(st, i))));
+                break;
+            }
+            default: rs->appendValue(null); break;
+            }
+        }
+    }
+    rs->finishRows();
+    return rs;
+}
+
+}  // namespace
+
+// ---- EmbeddedBackend ------------------------------------------------------------------------
+
+EmbeddedBackend::~EmbeddedBackend()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+QString EmbeddedBackend::source() const { return kSource; }
+
+void EmbeddedBackend::registerExtensions(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, "TSQL_CI", SQLITE_UTF8, nullptr, collateText, nullptr);
+    sqlite3_create_collation_v2(db, "TSQL_DATE", SQLITE_UTF8, nullptr, collateDate, nullptr);
+    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnGetdate, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "len", 1, pure, nullptr, fnLen, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "isnumeric", 1, pure, nullptr, fnIsnumeric, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "left", 2, pure, nullptr, fnLeft, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "right", 2, pure, nullptr, fnRight, nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        raise(code::ConnectionFailed, QStringLiteral("The data folder \"%1\" does not exist.").arg(folder), kSource);
+    std::unique_ptr<EmbeddedBackend> b(new EmbeddedBackend);
+    b->m_folder = folder;
+    const QString main = mainFile(folder);
+    const int rc = sqlite3_open_v2(QFile::encodeName(main).constData(), &b->m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = b->m_db ? QString::fromUtf8(sqlite3_errmsg(b->m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        raise(code::ConnectionFailed, QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, msg),
+              kSource);
+    }
+    sqlite3_busy_timeout(b->m_db, kBusyTimeoutMs);
+    registerExtensions(b->m_db);
+    try {
+        b->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+        for (const QString& name : dialect::knownDatabases()) {
+            Statement attach;
+            const QByteArray sql = "ATTACH DATABASE ? AS " + name.toUtf8();
+            if (sqlite3_prepare_v2(b->m_db, sql.constData(), -1, &attach.st, nullptr) != SQLITE_OK)
+                b->fail(sqlite3_errcode(b->m_db));
+            const QByteArray path = QFile::encodeName(folder + u'/' + name + QStringLiteral(".db"));
+            sqlite3_bind_text(attach.st, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(attach.st) != SQLITE_DONE)
+                b->fail(sqlite3_errcode(b->m_db));
+            const QByteArray pragmas =
+                "PRAGMA " + name.toUtf8() + ".journal_mode=DELETE; PRAGMA " + name.toUtf8() + ".synchronous=FULL";
+            b->exec(pragmas.constData());
+        }
+    } catch (const automation::Error& e) {
+        raise(code::ConnectionFailed,
+              QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, e.description()), kSource);
+    }
+    b->m_mainInode = fileId(main);
+    return b;
+}
+
+std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderIn)
+{
+    const QString folder = QDir::cleanPath(QDir(folderIn).absolutePath());
+    std::unique_ptr<EmbeddedBackend> b;
+    {
+        Pool& p = pool();
+        std::lock_guard lock(p.mutex);
+        auto it = p.idle.find(folder);
+        if (it != p.idle.end() && !it->second.empty()) {
+            b = std::move(it->second.back());
+            it->second.pop_back();
+        }
+    }
+    // A folder made afresh under the same name must not be served by old handles.
+    if (b && fileId(mainFile(folder)) != b->m_mainInode) {
+        b.reset();
+        releaseIdle(folder);
+    }
+    if (!b)
+        b = open(folder);
+    return std::shared_ptr<EmbeddedBackend>(b.release(), [](EmbeddedBackend* raw) {
+        std::unique_ptr<EmbeddedBackend> owned(raw);
+        if (!owned->reset())
+            return;
+        Pool& p = pool();
+        std::lock_guard lock(p.mutex);
+        auto& list = p.idle[owned->m_folder];
+        if (list.size() < kIdlePerFolder)
+            list.push_back(std::move(owned));
+    });
+}
+
+void EmbeddedBackend::releaseIdle(const QString& folder)
+{
+    std::vector<std::unique_ptr<EmbeddedBackend>> closing;
+    Pool& p = pool();
+    std::lock_guard lock(p.mutex);
+    if (folder.isEmpty()) {
+        for (auto& [k, list] : p.idle)
+            for (auto& b : list)
+                closing.push_back(std::move(b));
+        p.idle.clear();
+    } else {
+        auto it = p.idle.find(QDir::cleanPath(QDir(folder).absolutePath()));
+        if (it != p.idle.end()) {
+            closing = std::move(it->second);
+            p.idle.erase(it);
+        }
+    }
+}
+
+bool EmbeddedBackend::reset()
+{
+    if (!m_db)
+        return false;
+    if (!sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    m_currentDb.clear();
+    m_identity = 0;
+    m_rowCount = 0;
+    return true;
+}
+
+void EmbeddedBackend::fail(int rc) const
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT: raise(code::IntegrityViolation, msg, kSource);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: raise(code::Timeout, msg, kSource);
+    default: raise(code::StatementFailed, msg, kSource);
+    }
+}
+
+void EmbeddedBackend::exec(const char* sql)
+{
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected)
+{
+    const char* p = utf8.constData();
+    const char* const end = p + utf8.size();
+    RecordsetPtr result;
+    qint64 changed = 0;
+    while (p < end) {
+        Statement s;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, p, int(end - p), &s.st, &tail);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        p = tail;
+        if (!s.st)
+            continue;  // blanks or a comment
+        if (params) {
+            const int count = sqlite3_bind_parameter_count(s.st);
+            for (int i = 0; i < count && i < params->size(); ++i)
+                bindValue(s.st, i + 1, (*params)[i]);
+        }
+        const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+        const int cols = sqlite3_column_count(s.st);
+        if (cols > 0 && !result) {
+            result = readRows(s.st, &rc);
+            if (rc != SQLITE_DONE)
+                fail(rc);
+            m_rowCount = result->recordCount();
+        } else {
+            while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE)
+                fail(rc);
+        }
+        if (cols == 0) {
+            const qint64 delta = qint64(sqlite3_total_changes64(m_db) - before);
+            changed += delta;
+            m_rowCount = delta;
+        }
+    }
+    m_identity = qint64(sqlite3_last_insert_rowid(m_db));
+    if (rowsAffected)
+        *rowsAffected = changed;
+    if (!result)
+        return Recordset::closed();
+    result->inferTypes();
+    return result;
+}
+
+RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
+{
+    const QString sql = dialect::rewrite(text, &m_currentDb);
+    return run(sql.toUtf8(), nullptr, rowsAffected);
+}
+
+RecordsetPtr EmbeddedBackend::executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected)
+{
+    return run(sql.toUtf8(), &params, rowsAffected);
+}
+
+void EmbeddedBackend::begin() { exec("BEGIN IMMEDIATE"); }
+
+void EmbeddedBackend::commit()
+{
+    if (sqlite3_get_autocommit(m_db))
+        raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
+    exec("COMMIT");
+}
+
+void EmbeddedBackend::rollback()
+{
+    if (sqlite3_get_autocommit(m_db))
+        raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
+    exec("ROLLBACK");
+}
+
+bool EmbeddedBackend::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+QString EmbeddedBackend::quotedTable(const QString& database, const QString& table) const
+{
+    if (database.isEmpty() || database == u"main")
+        return quoteName(table);
+    return quoteName(database) + u'.' + quoteName(table);
+}
+
+QStringList EmbeddedBackend::primaryKey(const QString& database, const QString& table)
+{
+    const QVariantList params{table, database.isEmpty() ? QStringLiteral("main") : database};
+    const RecordsetPtr rs =
+        run(QByteArrayLiteral("select name from pragma_table_info(?, ?) where pk > 0 order by pk"), &params, nullptr);
+    QStringList key;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        key << rs->value(0).toString();
+    return key;
+}
+
+}  // namespace platform::data::detail

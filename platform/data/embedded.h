@@ -1,0 +1,59 @@
+// The embedded road: a data folder of SQLite files attached under the databases' names
+// (internal to the data layer).
+#pragma once
+#include "platform/data/backend.h"
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::data::detail {
+
+class EmbeddedBackend final : public Backend {
+public:
+    ~EmbeddedBackend() override;
+
+    // An opened connection of the folder (from the pool when one is idle); raises
+    // ConnectionFailed. Released connections go back to the pool.
+    static std::shared_ptr<EmbeddedBackend> acquire(const QString& folder);
+    // Closes the idle connections of a folder (all folders when empty).
+    static void releaseIdle(const QString& folder);
+
+    Road road() const override { return Road::Embedded; }
+    QString source() const override;
+    RecordsetPtr execute(QStringView text, qint64* rowsAffected) override;
+    RecordsetPtr executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    qint64 lastIdentity() override { return m_identity; }
+    qint64 lastRowCount() const override { return m_rowCount; }
+    QString currentDatabase() const override { return m_currentDb; }
+    QString quotedTable(const QString& database, const QString& table) const override;
+    QStringList primaryKey(const QString& database, const QString& table) override;
+
+    sqlite3* handle() const { return m_db; }
+    const QString& folder() const { return m_folder; }
+
+    // Registers the collations and functions of the engine on a handle.
+    static void registerExtensions(sqlite3* db);
+
+private:
+    EmbeddedBackend() = default;
+    static std::unique_ptr<EmbeddedBackend> open(const QString& folder);
+    bool reset();  // back to a clean state for reuse; false when it cannot be reused
+    void exec(const char* sql);
+    RecordsetPtr run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected);
+    [[noreturn]] void fail(int rc) const;
+
+    sqlite3* m_db = nullptr;
+    QString m_folder;
+    QString m_currentDb;
+    qint64 m_identity = 0;
+    qint64 m_rowCount = 0;
+    quint64 m_mainInode = 0;
+};
+
+}  // namespace platform::data::detail

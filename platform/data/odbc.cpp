@@ -1,0 +1,247 @@
+#include "platform/data/backend.h"
+#include "platform/data/errors.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+namespace platform::data::detail {
+namespace {
+
+const QString kSource = QStringLiteral("ODBC");
+
+FieldType typeOf(const QSqlField& f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int: return FieldType::Integer;
+    case QMetaType::Short: return FieldType::SmallInt;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return FieldType::BigInt;
+    case QMetaType::Double: return FieldType::Double;
+    case QMetaType::Float: return FieldType::Single;
+    case QMetaType::Bool: return FieldType::Boolean;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime: return FieldType::DateTime;
+    case QMetaType::QByteArray: return FieldType::LongVarBinary;
+    default: return FieldType::VarWChar;
+    }
+}
+
+// The one table a simple select reads ("select ... from t [alias] [where|order|group ...]").
+QString singleTable(QStringView sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*select\s.*?\bfrom\s+([\w\[\]\."]+)\s*(?:(?:as\s+)?(?!where\b|order\b|group\b)\w+\s*)?)"
+                       R"((?:(?:where|order|group)\b.*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.matchView(sql);
+    if (!m.hasMatch())
+        return {};
+    const QString rest = sql.toString().toLower();
+    if (rest.contains(QStringLiteral(" join ")) || rest.contains(QStringLiteral(" union ")))
+        return {};
+    return m.captured(1);
+}
+
+class OdbcBackend final : public Backend {
+public:
+    OdbcBackend(const QString& dsn, const QString& user, const QString& password)
+    {
+        static std::atomic<int> counter{0};
+        m_name = QStringLiteral("fn_odbc_%1").arg(++counter);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+        db.setDatabaseName(dsn);
+        if (!db.open(user, password)) {
+            const QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            m_name.clear();
+            const QString msg = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            raise(code::ConnectionFailed, msg, kSource);
+        }
+    }
+    ~OdbcBackend() override
+    {
+        if (m_name.isEmpty())
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (m_inTransaction)
+                db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    Road road() const override { return Road::Odbc; }
+    QString source() const override { return kSource; }
+
+    RecordsetPtr execute(QStringView text, qint64* rowsAffected) override
+    {
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        const QString sql = odbcProcedureText(text, false);
+        if (!q.exec(sql))
+            fail(q.lastError());
+        return read(q, sql, rowsAffected);
+    }
+
+    RecordsetPtr executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected) override
+    {
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        const QString text = sql.toString();
+        if (!q.prepare(text))
+            fail(q.lastError());
+        for (const QVariant& v : params) {
+            if (!v.isValid() || v.isNull())
+                q.addBindValue(QVariant(QMetaType::fromType<QString>()));
+            else
+                q.addBindValue(v);
+        }
+        if (!q.exec())
+            fail(q.lastError());
+        return read(q, text, rowsAffected);
+    }
+
+    void begin() override
+    {
+        if (m_inTransaction)
+            raise(code::StatementFailed, QStringLiteral("A transaction is already active."), kSource);
+        QSqlDatabase d = db();
+        if (!d.transaction())
+            fail(d.lastError());
+        m_inTransaction = true;
+    }
+    void commit() override
+    {
+        if (!m_inTransaction)
+            raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
+        QSqlDatabase d = db();
+        if (!d.commit())
+            fail(d.lastError());
+        m_inTransaction = false;
+    }
+    void rollback() override
+    {
+        if (!m_inTransaction)
+            raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
+        QSqlDatabase d = db();
+        m_inTransaction = false;
+        if (!d.rollback())
+            fail(d.lastError());
+    }
+    bool inTransaction() const override { return m_inTransaction; }
+
+    qint64 lastIdentity() override
+    {
+        QSqlQuery q(db());
+        if (q.exec(QStringLiteral("select @@identity")) && q.next())
+            return q.value(0).toLongLong();
+        return 0;
+    }
+    qint64 lastRowCount() const override { return m_rowCount; }
+
+    QString quotedTable(const QString& database, const QString& table) const override
+    {
+        return database.isEmpty() ? table : database + u'.' + table;
+    }
+    QStringList primaryKey(const QString&, const QString& table) override
+    {
+        QString plain = table;
+        plain.remove(u'[').remove(u']').remove(u'"');
+        plain = plain.section(u'.', -1);
+        const QSqlIndex index = db().primaryIndex(plain);
+        QStringList key;
+        for (int i = 0; i < index.count(); ++i)
+            key << index.fieldName(i);
+        return key;
+    }
+
+private:
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+    [[noreturn]] void fail(const QSqlError& e) const
+    {
+        const QString msg = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        const QString native = e.nativeErrorCode();
+        // Constraint failures of SQL Server (2627, 2601, 547, 515) and of SQLite (19).
+        static const QStringList constraint{QStringLiteral("2627"), QStringLiteral("2601"), QStringLiteral("547"),
+                                            QStringLiteral("515"), QStringLiteral("19")};
+        if (constraint.contains(native))
+            raise(code::IntegrityViolation, msg, kSource);
+        raise(code::StatementFailed, msg, kSource);
+    }
+
+    RecordsetPtr read(QSqlQuery& q, const QString& sql, qint64* rowsAffected)
+    {
+        if (!q.isSelect()) {
+            m_rowCount = q.numRowsAffected();
+            if (rowsAffected)
+                *rowsAffected = qMax(0, q.numRowsAffected());
+            return Recordset::closed();
+        }
+        const QSqlRecord rec = q.record();
+        const QString table = singleTable(sql);
+        std::vector<FieldInfo> fields(std::size_t(rec.count()));
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            FieldInfo& info = fields[std::size_t(i)];
+            info.name = f.name();
+            info.type = typeOf(f);
+            info.definedSize = f.length() > 0 ? f.length() : 0;
+            if (!table.isEmpty()) {
+                info.table = table;
+                info.column = f.name();
+            }
+        }
+        auto rs = std::make_shared<Recordset>();
+        rs->openWith(std::move(fields));
+        const QVariant null = automation::null();
+        const int n = rec.count();
+        while (q.next()) {
+            for (int i = 0; i < n; ++i) {
+                QVariant v = q.value(i);
+                rs->appendValue(v.isNull() ? null : std::move(v));
+            }
+        }
+        rs->finishRows();
+        m_rowCount = rs->recordCount();
+        if (rowsAffected)
+            *rowsAffected = 0;
+        return rs;
+    }
+
+    QString m_name;
+    bool m_inTransaction = false;
+    qint64 m_rowCount = 0;
+};
+
+}  // namespace
+
+QString odbcProcedureText(QStringView text, bool asProcedure)
+{
+    static const QRegularExpression parenthesised(QStringLiteral(R"(^\s*[\w\[\]\.]+\s*\()"));
+    static const QRegularExpression exec(QStringLiteral(R"(^\s*exec(ute)?\s)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (parenthesised.matchView(text).hasMatch() && dialect::parseProcedureCall(text))
+        return QStringLiteral("{call ") + text.trimmed().toString() + u'}';
+    if (asProcedure && !exec.matchView(text).hasMatch())
+        return QStringLiteral("exec ") + text.trimmed().toString();
+    return text.toString();
+}
+
+std::shared_ptr<Backend> openOdbc(const QString& dataSource, const QString& user, const QString& password)
+{
+    return std::make_shared<OdbcBackend>(dataSource, user, password);
+}
+
+}  // namespace platform::data::detail

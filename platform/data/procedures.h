@@ -1,0 +1,44 @@
+// The stored procedures of the embedded road: C++ functions registered by name.
+//
+// A call `db.dbo.name args`, `exec db..name args` or `name(args)` runs the procedure
+// registered as "db.name" (names without regard to case); an unqualified call takes the one
+// of the connection's current database, else the only one of that name. A procedure gets the
+// connection and the parsed arguments and returns its first row set (a closed recordset when
+// it has none). When the connection has no open transaction the call runs in one of its own,
+// so a procedure's reads and writes are atomic.
+//
+// Built in (sequence numbers; each number is handed out once, also to concurrent
+// connections of several processes):
+//   phamstorenew.Get_Sequence 'name'   one row SequenceNo (text): the next number of the
+//                                      name's counter in phamstorenew.sequence_numbers
+//   outpadm.Get_Sequence 'name'        the same over outpadm.sequence_numbers
+//   outpdoctor.get_sequence [n]        one row Current_No (integer) over
+//                                      outpdoctor.sequence_numbers, counter n ('' when none)
+//   hiscomm.Up_AppMaster 'kind','dept','number'
+//                                      leaves in hiscomm.App_Master (name, dept) the number
+//                                      after `number` (its trailing digits plus one, same
+//                                      width), never going back; no row set
+//   hiscomm.Up_Sequence 'name','sub','current'
+//                                      advances hiscomm.Sequence_dict (Sequence_Name,
+//                                      sequence_sub) to the number issued from `current`:
+//                                      current + 1, or sub followed by 000001 when current is
+//                                      zero (the first number); never going back; no row set
+#pragma once
+#include "platform/data/connection.h"
+
+#include <functional>
+
+namespace platform::data {
+
+using ProcedureArguments = QList<dialect::ProcedureArgument>;
+using Procedure = std::function<RecordsetPtr(Connection&, const ProcedureArguments&)>;
+
+// Registers (or replaces) a procedure: "database.name" or "name".
+void registerProcedure(const QString& name, Procedure procedure);
+// The procedure of a call; an empty function when there is none.
+Procedure findProcedure(const QString& database, const QString& name, const QString& currentDatabase = {});
+
+// The argument at a position as text ('' when missing or Null).
+QString argumentText(const ProcedureArguments& args, int index);
+
+}  // namespace platform::data

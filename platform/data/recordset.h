@@ -1,0 +1,236 @@
+// A disconnected recordset: all rows in memory, a cursor over them, fields by name (without
+// regard to case; the first of duplicate names) or by position.
+//
+// Values: Null is automation::null() (never the empty text); text is QString, integers are
+// int (qlonglong for 64-bit columns), real numbers double, BLOBs QByteArray, and date
+// columns give QDateTime when their text reads as a date (the text itself otherwise).
+//
+// It is an automation object (late-bound members EOF, BOF, RecordCount, AbsolutePosition,
+// State, EditMode, Filter, Sort, MoveFirst, MoveNext, MovePrevious, MoveLast, Move, Fields,
+// Collect, AddNew, Update, CancelUpdate, Close; a Field has Name, Type, DefinedSize,
+// ActualSize, Value, GetChunk, AppendChunk) and has the plain C++ API below.
+//
+// Writing back: a recordset read by a select from one table keeps a link to its connection
+// while that connection stays open; Update then writes the edited or added row to that table
+// (keyed by the table's primary key when the result holds it, else by every original value).
+// Without the link, edits stay in memory.
+#pragma once
+#include "platform/automation/object.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace platform::data {
+
+namespace detail {
+class Backend;
+}
+
+// Field types, numbered as the automation data types callers compare against.
+enum class FieldType : int {
+    Empty = 0,
+    SmallInt = 2,
+    Integer = 3,
+    Single = 4,
+    Double = 5,
+    Currency = 6,
+    Boolean = 11,
+    TinyInt = 17,
+    BigInt = 20,
+    Guid = 72,
+    Binary = 128,
+    Char = 129,
+    WChar = 130,
+    Numeric = 131,
+    DateTime = 135,  // adDBTimeStamp
+    VarChar = 200,
+    LongVarChar = 201,
+    VarWChar = 202,
+    LongVarWChar = 203,
+    VarBinary = 204,
+    LongVarBinary = 205,
+};
+
+struct FieldInfo {
+    QString name;
+    FieldType type = FieldType::VarWChar;
+    qint64 definedSize = 0;
+    // Where the column comes from (for writing back); empty for an expression.
+    QString database;  // the attached schema ("hiscomm"), or the catalogue name on ODBC
+    QString table;
+    QString column;
+};
+
+// The type and size a declared column type gives ("varchar(20)", "int", "datetime" ...).
+FieldInfo fieldTypeFromDeclaration(QStringView declaredType);
+
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+class Recordset : public automation::Object {
+public:
+    enum class State { Closed = 0, Open = 1 };
+    enum class EditMode { None = 0, Edit = 1, Add = 2 };
+    static constexpr qsizetype PositionUnknown = -1, PositionBof = -2, PositionEof = -3;
+
+    // A filter condition of the C++ API: Equal compares like the text collation (letter case
+    // and trailing blanks ignored for text, numbers by value); Contains is a literal substring
+    // test without regard to case (no character of the value is a wildcard).
+    struct Condition {
+        enum class Op { Equal, NotEqual, Contains };
+        QString field;
+        Op op = Op::Equal;
+        QVariant value;
+    };
+
+    Recordset();  // closed
+    ~Recordset() override;
+
+    static const automation::ClassInfo& info();
+    const automation::ClassInfo& classInfo() const override { return info(); }
+
+    // ---- making one ----------------------------------------------------------------------
+    static RecordsetPtr closed();
+    // An open recordset with these fields and no rows; add rows with appendRow.
+    static RecordsetPtr make(std::vector<FieldInfo> fields);
+    void appendRow(QVariantList values);  // missing values are Null
+    // Fast building (the roads): fields, then values row by row in column order.
+    void openWith(std::vector<FieldInfo> fields);
+    void reserveRows(qsizetype rows);
+    void appendValue(QVariant value) { m_values.push_back(std::move(value)); }
+    void finishRows();  // after the last appendValue: counts the rows, moves to the first
+    void inferTypes();  // fields of type Empty take type and size from their values
+    void attach(const std::shared_ptr<detail::Backend>& backend);  // link for writing back
+    // Active connection to none: later updates stay in memory.
+    void disconnect();
+    bool isConnected() const;
+
+    // ---- state and cursor ----------------------------------------------------------------
+    State state() const { return m_open ? State::Open : State::Closed; }
+    bool isOpen() const { return m_open; }
+    void close();
+
+    bool eof() const;
+    bool bof() const;
+    qsizetype recordCount() const;  // rows the filter lets through
+    // 1-based position in the filtered, sorted rows; PositionBof / PositionEof / PositionUnknown.
+    qsizetype absolutePosition() const;
+    void setAbsolutePosition(qsizetype position);
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    void move(qsizetype rows);
+
+    // ---- fields --------------------------------------------------------------------------
+    int fieldCount() const;
+    const FieldInfo& field(int index) const;
+    int fieldIndex(QStringView name) const;  // -1 when there is none
+    // Value of the current row; raises NoCurrentRecord at BOF/EOF, ItemNotFound for a bad name.
+    QVariant value(int index) const;
+    QVariant value(QStringView name) const;
+    // The value as text: Null gives the empty text, dates "yyyy-MM-dd HH:mm:ss".
+    QString text(QStringView name) const;
+    bool isNull(QStringView name) const;
+    // Changes a field of the current row (starts editing it unless it is being added).
+    void setValue(int index, const QVariant& value);
+    void setValue(QStringView name, const QVariant& value);
+
+    // BLOB access of the current row: size in bytes (text: characters), the next piece of at
+    // most `length` bytes after the previous GetChunk of the field (restarting on another row
+    // or field), and appending to the field (the first AppendChunk of an edit replaces it).
+    qint64 actualSize(int index) const;
+    QByteArray getChunk(int index, qint64 length);
+    void appendChunk(int index, const QByteArray& data);
+
+    // ---- editing -------------------------------------------------------------------------
+    EditMode editMode() const { return m_editMode; }
+    void addNew();        // a new row of Nulls, made current
+    void update();        // writes the edited or added row (see the top of this header)
+    void cancelUpdate();  // drops the edit or the added row
+
+    // ---- filter and sort -----------------------------------------------------------------
+    // Text form: "field op value [and|or ...]" with =, <>, <, >, <=, >=, like ('*' or '%' at
+    // either end), values quoted ('' inside), numbers, #date# or null. Empty: no filter.
+    void setFilter(const QString& filter);
+    void setFilter(const std::vector<Condition>& conditions);  // all must hold
+    QString filter() const { return m_filterText; }
+    // "field [asc|desc], ..."; empty: the order as read.
+    void setSort(const QString& sort);
+    QString sort() const { return m_sortText; }
+
+    // ---- automation members --------------------------------------------------------------
+    bool EOF_() { return eof(); }
+    bool BOF_() { return bof(); }
+    int RecordCount() { return int(recordCount()); }
+    int AbsolutePositionGet() { return int(absolutePosition()); }
+    void AbsolutePositionPut(int p) { setAbsolutePosition(p); }
+    int StateGet() { return int(state()); }
+    int EditModeGet() { return int(m_editMode); }
+    QVariant FilterGet() { return m_filterText; }
+    void FilterPut(const QVariant& f);
+    QString SortGet() { return m_sortText; }
+    void SortPut(const QString& s) { setSort(s); }
+    void MoveFirst() { moveFirst(); }
+    void MoveNext() { moveNext(); }
+    void MovePrevious() { movePrevious(); }
+    void MoveLast() { moveLast(); }
+    void Move(int n) { move(n); }
+    automation::ObjectPtr Fields(const QVariant& index);
+    QVariant CollectGet(const QVariant& index) { return value(indexOf(index)); }
+    void CollectPut(const QVariant& index, const QVariant& v) { setValue(indexOf(index), v); }
+    void AddNew() { addNew(); }
+    void Update() { update(); }
+    void CancelUpdate() { cancelUpdate(); }
+    void Close() { close(); }
+
+    int indexOf(const QVariant& index) const;  // by position or name; raises ItemNotFound
+
+private:
+    void requireOpen() const;
+    void requireCurrent() const;
+    qsizetype rowAt(qsizetype viewPos) const { return m_identity ? viewPos : m_view[std::size_t(viewPos)]; }
+    qsizetype viewSize() const;
+    void rebuildView();
+    void leaveRow();  // implicit update and chunk reset before moving
+    QVariant& cell(qsizetype row, int col) { return m_values[std::size_t(row * qsizetype(m_fields.size()) + col)]; }
+    const QVariant& cell(qsizetype row, int col) const
+    {
+        return m_values[std::size_t(row * qsizetype(m_fields.size()) + col)];
+    }
+    void writeBack();
+
+    bool m_open = false;
+    std::vector<FieldInfo> m_fields;
+    QHash<QString, int> m_byName;  // case-folded name -> first position
+    std::vector<QVariant> m_values;
+    qsizetype m_rows = 0;
+    std::vector<qsizetype> m_view;  // filtered, sorted row numbers (when not identity)
+    bool m_identity = true;
+    qsizetype m_pos = 0;            // in the view; -1 = BOF, viewSize() = EOF
+
+    QString m_filterText;
+    struct FilterTerm {
+        int field = -1;
+        int op = 0;
+        QVariant value;
+    };
+    std::vector<std::vector<FilterTerm>> m_filter;  // or of ands
+    QString m_sortText;
+    std::vector<std::pair<int, bool>> m_sort;      // field, descending
+
+    EditMode m_editMode = EditMode::None;
+    std::vector<QVariant> m_original;  // the row before the edit
+    std::vector<bool> m_changed;
+    int m_chunkField = -1;
+    qint64 m_chunkOffset = 0;
+    int m_appendField = -1;
+
+    std::weak_ptr<detail::Backend> m_backend;
+};
+
+}  // namespace platform::data

@@ -1,0 +1,28 @@
+// Comparison rules shared by the engine's collations and the recordset (internal).
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+namespace platform::data::detail {
+
+// SQL Server's default text comparison: letter case (Unicode case folding, full-width Latin
+// read as its ASCII form) and trailing blanks ignored. Returns <0, 0, >0.
+int compareText(QStringView a, QStringView b);
+// The same over UTF-8 bytes (the collation's callback); ASCII runs without allocating.
+int compareTextUtf8(const char* a, int na, const char* b, int nb);
+
+// A date text in the canonical form "yyyy-mm-dd hh:mm:ss[.fff]" when it reads as a date
+// ("2026-1-5", "2026/01/05 8:03", a date alone reads as midnight); false otherwise.
+// Writes at most 23 characters into out.
+bool normaliseDate(const char* s, int n, char* out, int* outLen);
+// The date collation: canonical forms compare as text; anything else as plain text.
+int compareDateUtf8(const char* a, int na, const char* b, int nb);
+
+// A date/time text as QDateTime (local time); invalid when it does not read as a date.
+QDateTime parseDateTime(QStringView text);
+// "yyyy-MM-dd HH:mm:ss" (milliseconds added when not zero).
+QString dateTimeText(const QDateTime& dt);
+
+}  // namespace platform::data::detail

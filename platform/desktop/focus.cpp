@@ -1,0 +1,296 @@
+#include "platform/desktop/focus.h"
+
+#include "platform/desktop/keys.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace platform::desktop {
+
+namespace {
+const char* const CausesValidationProperty = "fennrowCausesValidation";
+
+bool inside(const QWidget* root, const QWidget* widget)
+{
+    return widget && root && (widget == root || root->isAncestorOf(widget));
+}
+
+// The widget that would take the focus for a click on `widget`.
+QWidget* focusTarget(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        QWidget* proxy = w->focusProxy() ? w->focusProxy() : w;
+        if (proxy->isEnabled() && (proxy->focusPolicy() & Qt::ClickFocus))
+            return proxy;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+}  // namespace
+
+QString controlText(const QWidget* widget)
+{
+    if (auto* line = qobject_cast<const QLineEdit*>(widget))
+        return line->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText();
+    if (auto* text = qobject_cast<const QTextEdit*>(widget))
+        return text->toPlainText();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    return {};
+}
+
+// ---------------------------------------------------------------------------------
+
+ValidateOnLeave::ValidateOnLeave(QWidget* control) : QObject(control), control_(control)
+{
+    // One application-wide filter sees the control's own events and the clicks and keys
+    // that would take the focus from it.
+    qApp->installEventFilter(this);
+}
+
+ValidateOnLeave::~ValidateOnLeave()
+{
+    qApp->removeEventFilter(this);
+}
+
+void ValidateOnLeave::setCausesValidation(QWidget* target, bool causes)
+{
+    target->setProperty(CausesValidationProperty, causes);
+}
+
+bool ValidateOnLeave::causesValidation(const QWidget* target)
+{
+    const QVariant value = target ? target->property(CausesValidationProperty) : QVariant();
+    return !value.isValid() || value.toBool();
+}
+
+bool ValidateOnLeave::runValidate(QWidget* target)
+{
+    if (validating_ || !causesValidation(target))
+        return true;
+    bool cancel = false;
+    validating_ = true;
+    emit validate(cancel);
+    validating_ = false;
+    return !cancel;
+}
+
+bool ValidateOnLeave::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!control_)
+        return false;
+    const bool hasFocus = inside(control_, QApplication::focusWidget());
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Tab and Shift+Tab from the control: validate before the focus moves.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!hasFocus || watched != QApplication::focusWidget() || validating_)
+            break;
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QWidget* next = control_->nextInFocusChain();
+            if (!runValidate(next))
+                return true;
+            passed_ = true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A click on another control of the window: validate before it takes the focus.
+        // The press is seen on its way through the window, before the control gets it.
+        if (!hasFocus || validating_)
+            break;
+        QWidget* widget = nullptr;
+        if (watched->isWindowType()) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (static_cast<QObject*>(top->windowHandle()) == watched) {
+                    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+                    widget = top->childAt(pos) ? top->childAt(pos) : top;
+                }
+        } else {
+            widget = qobject_cast<QWidget*>(watched);
+        }
+        if (!widget || inside(control_, widget) || widget->window() != control_->window())
+            break;
+        QWidget* target = focusTarget(widget);
+        if (!target || inside(control_, target))
+            break;
+        if (!runValidate(target))
+            return true;
+        passed_ = true;
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == control_ && !refocusing_) {
+            passed_ = false;
+            textAtFocus_ = controlText(control_);
+            emit gotFocus();
+        }
+        break;
+    case QEvent::FocusOut: {
+        if (watched != control_ || refocusing_)
+            break;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || validating_)
+            break;
+        if (!passed_) {
+            // The focus moved without passing through the checks above (set from code):
+            // validate now; a refusal takes it back.
+            if (!runValidate(QApplication::focusWidget())) {
+                refocusing_ = true;
+                control_->setFocus(Qt::OtherFocusReason);
+                refocusing_ = false;
+                return false;
+            }
+        }
+        passed_ = false;
+        emit lostFocus();
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+
+EnterAsTab::EnterAsTab(QWidget* root) : QObject(root), root_(root)
+{
+    qApp->installEventFilter(this);
+}
+
+void EnterAsTab::exclude(QWidget* control)
+{
+    excluded_.append(control);
+}
+
+bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || forwarding_ || !root_)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget != QApplication::focusWidget() || !inside(root_, widget))
+        return false;
+    for (const QPointer<QWidget>& excluded : excluded_)
+        if (inside(excluded, widget))
+            return false;
+    // The control gets its Enter first; then the Tab stroke follows.
+    forwarding_ = true;
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(widget, &copy);
+    forwarding_ = false;
+    if (QWidget* focus = QApplication::focusWidget()) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &tab);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
+
+KeyPreview::KeyPreview(QWidget* form) : QObject(form), form_(form)
+{
+    qApp->installEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !form_)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Once per key: when it reaches the focused control, not again on its way up.
+    if (!widget || widget != QApplication::focusWidget() || !inside(form_, widget))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    int code = keyCode(key);
+    if (code != 0) {
+        emit keyDown(code, shiftState(key->modifiers()));
+        if (code == 0)
+            return true;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && (text.at(0).isPrint() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Backspace)) {
+        int ascii = text.at(0).unicode();
+        const int typed = ascii;
+        emit keyPress(ascii);
+        if (ascii == 0)
+            return true;
+        if (ascii != typed) {
+            QKeyEvent changed(key->type(), 0, key->modifiers(), QString(QChar(char16_t(ascii))));
+            QCoreApplication::sendEvent(widget, &changed);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+
+OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent)
+{
+    connect(this, &QAbstractButton::clicked, this, [this](bool) { emit optionClick(true); });
+}
+
+void OptionButton::setValue(bool value)
+{
+    setChecked(value);
+    if (value)
+        emit optionClick(false);
+}
+
+void OptionButton::setValueQuietly(bool value)
+{
+    if (!value && autoExclusive()) {
+        // An exclusive button cannot be cleared on its own; take it out of the group.
+        setAutoExclusive(false);
+        setChecked(false);
+        setAutoExclusive(true);
+        return;
+    }
+    setChecked(value);
+}
+
+CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent)
+{
+    connect(this, &QAbstractButton::clicked, this, [this](bool) { emit checkClick(true); });
+}
+
+int CheckBox::value() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void CheckBox::setValue(int v)
+{
+    if (v == value())
+        return;
+    setValueQuietly(v);
+    emit checkClick(false);
+}
+
+void CheckBox::setValueQuietly(int v)
+{
+    if (v == 2)
+        setTristate(true);
+    setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+}  // namespace platform::desktop

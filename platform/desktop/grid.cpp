@@ -1,0 +1,1280 @@
+#include "platform/desktop/grid.h"
+
+#include "platform/desktop/cellformat.h"
+#include "platform/desktop/keys.h"
+#include "platform/desktop/twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr int RawRole = Qt::UserRole + 1;
+constexpr int AlignRole = Qt::UserRole + 2;
+constexpr int BackRole = Qt::UserRole + 3;
+constexpr int ForeRole = Qt::UserRole + 4;
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+}  // namespace
+
+Grid::Grid(QWidget* parent) : QTableWidget(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fixedBack_ = palette().color(QPalette::Button);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
+    setRows(50);
+    setCols(10);
+}
+
+Grid::~Grid() = default;
+
+// ---------------------------------------------------------------------------------
+// Geometry
+
+void Grid::setRows(int rows)
+{
+    rows = std::max(rows, 0);
+    if (isEditing() && editRow_ >= rows)
+        cancelEditing();
+    setRowCount(rows);
+    ensureFixedItems();
+    clampCursor();
+    scheduleMerges();
+}
+
+void Grid::setCols(int cols)
+{
+    cols = std::max(cols, 0);
+    if (isEditing() && editCol_ >= cols)
+        cancelEditing();
+    setColumnCount(cols);
+    ensureFixedItems();
+    clampCursor();
+    scheduleMerges();
+}
+
+void Grid::setFixedRows(int rows)
+{
+    fixedRows_ = std::max(rows, 0);
+    ensureFixedItems();
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            refreshCell(r, c);
+    clampCursor();
+    scheduleMerges();
+}
+
+void Grid::setFixedCols(int cols)
+{
+    fixedCols_ = std::max(cols, 0);
+    ensureFixedItems();
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            refreshCell(r, c);
+    clampCursor();
+    scheduleMerges();
+}
+
+void Grid::ensureFixedItems()
+{
+    // Fixed cells always have an item, so that they carry the fixed look.
+    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            cell(r, c);
+    for (int r = fixedRows_; r < rowCount(); ++r)
+        for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c)
+            cell(r, c);
+}
+
+void Grid::clampCursor()
+{
+    const int rows = rowCount();
+    const int cols = columnCount();
+    if (rows == 0 || cols == 0) {
+        row_ = col_ = -1;
+        return;
+    }
+    if (row_ < 0)
+        row_ = std::min(fixedRows_, rows - 1);
+    if (col_ < 0)
+        col_ = std::min(fixedCols_, cols - 1);
+    row_ = std::min(row_, rows - 1);
+    col_ = std::min(col_, cols - 1);
+    if (row_ < fixedRows_ && rows > fixedRows_ && !isEditing())
+        row_ = fixedRows_;
+    if (col_ < fixedCols_ && cols > fixedCols_ && !isEditing())
+        col_ = fixedCols_;
+    setCurrentCell(row_, col_);
+}
+
+void Grid::setFormatString(const QString& format)
+{
+    formatString_ = format;
+    const QString colPart = format.section(QLatin1Char(';'), 0, 0);
+    const bool hasRowPart = format.contains(QLatin1Char(';'));
+    const QStringList captions = colPart.split(QLatin1Char('|'));
+    if (!colPart.isEmpty() || !hasRowPart) {
+        setCols(int(captions.size()));
+        for (int c = 0; c < captions.size(); ++c) {
+            QString caption = captions.at(c);
+            if (caption.startsWith(QLatin1Char('<'))) {
+                setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+                caption.remove(0, 1);
+            } else if (caption.startsWith(QLatin1Char('>'))) {
+                setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+                caption.remove(0, 1);
+            } else if (caption.startsWith(QLatin1Char('^'))) {
+                setColAlignment(c, Qt::AlignHCenter | Qt::AlignVCenter);
+                caption.remove(0, 1);
+            }
+            if (rowCount() > 0)
+                setTextMatrix(0, c, caption);
+            if (!colWidthTwips_.contains(c))
+                QTableView::setColumnWidth(c, fontMetrics().horizontalAdvance(caption) + 12);
+        }
+    }
+    if (hasRowPart) {
+        const QStringList rowCaptions = format.section(QLatin1Char(';'), 1).split(QLatin1Char('|'));
+        if (rowCaptions.size() > rowCount())
+            setRows(int(rowCaptions.size()));
+        if (columnCount() > 0) {
+            for (int r = 1; r < rowCaptions.size(); ++r)
+                setTextMatrix(r, 0, rowCaptions.at(r));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Cells
+
+QTableWidgetItem* Grid::cell(int row, int col)
+{
+    QTableWidgetItem* it = item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        it->setData(RawRole, QString());
+        setItem(row, col, it);
+        refreshCell(row, col);
+    }
+    return it;
+}
+
+const QTableWidgetItem* Grid::cellConst(int row, int col) const
+{
+    return item(row, col);
+}
+
+bool Grid::isFixed(int row, int col) const
+{
+    return row < fixedRows_ || col < fixedCols_;
+}
+
+QString Grid::textMatrix(int row, int col) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        throw std::out_of_range("grid cell out of range");
+    const QTableWidgetItem* it = cellConst(row, col);
+    return it ? it->data(RawRole).toString() : QString();
+}
+
+void Grid::setTextMatrix(int row, int col, const QString& text)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        throw std::out_of_range("grid cell out of range");
+    QTableWidgetItem* it = cell(row, col);
+    if (it->data(RawRole).toString() == text && !text.isEmpty())
+        return;
+    it->setData(RawRole, text);
+    refreshCell(row, col);
+    scheduleMerges();
+}
+
+QString Grid::displayText(int row, int col) const
+{
+    return computeDisplay(row, col, textMatrix(row, col));
+}
+
+bool Grid::isChecked(int row, int col) const
+{
+    const QString raw = textMatrix(row, col).trimmed();
+    if (raw.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double value = raw.toDouble(&ok);
+    return ok && (value == -1.0 || value == 1.0);
+}
+
+QString Grid::computeDisplay(int row, int col, const QString& raw) const
+{
+    if (row < fixedRows_)
+        return raw;
+    if (colBoolean_.contains(col))
+        return QString();
+    const auto combo = colCombo_.constFind(col);
+    if (combo != colCombo_.constEnd()) {
+        for (const ComboEntry& entry : combo->entries) {
+            if (!entry.value.isEmpty() && entry.value == raw)
+                return entry.name;
+        }
+    }
+    const QString format = colFormat_.value(col);
+    return format.isEmpty() ? raw : formatCell(raw, format);
+}
+
+Qt::Alignment Grid::effectiveAlignment(int row, int col, const QString& raw) const
+{
+    const QTableWidgetItem* it = cellConst(row, col);
+    if (it && it->data(AlignRole).isValid())
+        return Qt::Alignment(it->data(AlignRole).toInt());
+    if (colAlign_.contains(col))
+        return colAlign_.value(col);
+    return (isNumber(raw) && row >= fixedRows_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void Grid::refreshCell(int row, int col)
+{
+    QTableWidgetItem* it = item(row, col);
+    if (!it)
+        return;
+    const QString raw = it->data(RawRole).toString();
+    const bool fixed = isFixed(row, col);
+    it->setData(Qt::DisplayRole, computeDisplay(row, col, raw));
+    if (colBoolean_.contains(col) && !fixed)
+        it->setData(Qt::CheckStateRole, isChecked(row, col) ? Qt::Checked : Qt::Unchecked);
+    else
+        it->setData(Qt::CheckStateRole, QVariant());
+    it->setData(Qt::TextAlignmentRole, int(effectiveAlignment(row, col, raw)));
+    const QVariant back = it->data(BackRole);
+    if (back.isValid())
+        it->setData(Qt::BackgroundRole, back);
+    else if (fixed)
+        it->setData(Qt::BackgroundRole, fixedBack_);
+    else
+        it->setData(Qt::BackgroundRole, QVariant());
+    it->setData(Qt::ForegroundRole, it->data(ForeRole));
+    it->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+}
+
+void Grid::refreshColumn(int col)
+{
+    for (int r = 0; r < rowCount(); ++r)
+        refreshCell(r, col);
+    scheduleMerges();
+}
+
+// ---------------------------------------------------------------------------------
+// Columns and rows
+
+int Grid::colWidth(int col) const
+{
+    if (colWidthTwips_.contains(col))
+        return colWidthTwips_.value(col);
+    return int(std::lround(pixelsToTwipsX(columnWidth(col), this)));
+}
+
+void Grid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= columnCount())
+        throw std::out_of_range("grid column out of range");
+    if (twips < 0) {
+        colWidthTwips_.remove(col);
+        QTableView::setColumnWidth(col, horizontalHeader()->defaultSectionSize());
+        return;
+    }
+    colWidthTwips_.insert(col, twips);
+    QTableView::setColumnWidth(col, twipsToPixelsX(twips, this));
+}
+
+int Grid::rowHeight(int row) const
+{
+    return int(std::lround(pixelsToTwipsY(QTableView::rowHeight(row), this)));
+}
+
+void Grid::setRowHeight(int row, int twips)
+{
+    if (row < 0 || row >= rowCount())
+        throw std::out_of_range("grid row out of range");
+    QTableView::setRowHeight(row, twips < 0 ? verticalHeader()->defaultSectionSize() : twipsToPixelsY(twips, this));
+}
+
+bool Grid::colHidden(int col) const
+{
+    return isColumnHidden(col);
+}
+
+void Grid::setColHidden(int col, bool hidden)
+{
+    if (col < 0 || col >= columnCount())
+        throw std::out_of_range("grid column out of range");
+    if (hidden && isEditing() && editCol_ == col)
+        cancelEditing();
+    setColumnHidden(col, hidden);
+}
+
+Qt::Alignment Grid::colAlignment(int col) const
+{
+    return colAlign_.value(col, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void Grid::setColAlignment(int col, Qt::Alignment alignment)
+{
+    if (!(alignment & Qt::AlignVertical_Mask))
+        alignment |= Qt::AlignVCenter;
+    colAlign_.insert(col, alignment);
+    refreshColumn(col);
+}
+
+QString Grid::colFormat(int col) const
+{
+    return colFormat_.value(col);
+}
+
+void Grid::setColFormat(int col, const QString& format)
+{
+    colFormat_.insert(col, format);
+    refreshColumn(col);
+}
+
+QString Grid::colComboList(int col) const
+{
+    return colComboText_.value(col);
+}
+
+void Grid::setColComboList(int col, const QString& list)
+{
+    colComboText_.insert(col, list);
+    if (list.isEmpty()) {
+        colCombo_.remove(col);
+    } else {
+        ComboList combo;
+        QString body = list;
+        if (body.startsWith(QLatin1Char('|'))) {
+            combo.typing = true;
+            body.remove(0, 1);
+        }
+        for (const QString& part : body.split(QLatin1Char('|'))) {
+            ComboEntry entry;
+            if (part.startsWith(QLatin1Char('#')) && part.contains(QLatin1Char(';'))) {
+                const qsizetype semi = part.indexOf(QLatin1Char(';'));
+                entry.value = part.mid(1, semi - 1);
+                entry.display = part.mid(semi + 1);
+            } else {
+                entry.display = part;
+            }
+            entry.name = entry.display.section(QLatin1Char('\t'), 0, 0);
+            combo.entries.append(entry);
+        }
+        colCombo_.insert(col, combo);
+    }
+    refreshColumn(col);
+}
+
+bool Grid::colBoolean(int col) const
+{
+    return colBoolean_.contains(col);
+}
+
+void Grid::setColBoolean(int col, bool boolean)
+{
+    if (boolean)
+        colBoolean_.insert(col);
+    else
+        colBoolean_.remove(col);
+    refreshColumn(col);
+}
+
+void Grid::setCellAlignment(int row1, int col1, int row2, int col2, Qt::Alignment alignment)
+{
+    if (!(alignment & Qt::AlignVertical_Mask))
+        alignment |= Qt::AlignVCenter;
+    for (int r = std::min(row1, row2); r <= std::max(row1, row2); ++r)
+        for (int c = std::min(col1, col2); c <= std::max(col1, col2); ++c) {
+            cell(r, c)->setData(AlignRole, int(alignment));
+            refreshCell(r, c);
+        }
+}
+
+void Grid::setCellForeColor(int row1, int col1, int row2, int col2, const QColor& color)
+{
+    for (int r = std::min(row1, row2); r <= std::max(row1, row2); ++r)
+        for (int c = std::min(col1, col2); c <= std::max(col1, col2); ++c) {
+            cell(r, c)->setData(ForeRole, color.isValid() ? QVariant(color) : QVariant());
+            refreshCell(r, c);
+        }
+}
+
+void Grid::setCellBackColor(int row1, int col1, int row2, int col2, const QColor& color)
+{
+    for (int r = std::min(row1, row2); r <= std::max(row1, row2); ++r)
+        for (int c = std::min(col1, col2); c <= std::max(col1, col2); ++c) {
+            cell(r, c)->setData(BackRole, color.isValid() ? QVariant(color) : QVariant());
+            refreshCell(r, c);
+        }
+}
+
+QColor Grid::cellForeColor(int row, int col) const
+{
+    const QTableWidgetItem* it = cellConst(row, col);
+    const QVariant fore = it ? it->data(ForeRole) : QVariant();
+    return fore.isValid() ? fore.value<QColor>() : palette().color(QPalette::Text);
+}
+
+QColor Grid::cellBackColor(int row, int col) const
+{
+    const QTableWidgetItem* it = cellConst(row, col);
+    const QVariant back = it ? it->data(BackRole) : QVariant();
+    if (back.isValid())
+        return back.value<QColor>();
+    return isFixed(row, col) ? fixedBack_ : palette().color(QPalette::Base);
+}
+
+void Grid::setCellToolTip(int row, int col, const QString& text)
+{
+    cell(row, col)->setToolTip(text);
+}
+
+QString Grid::cellToolTip(int row, int col) const
+{
+    const QTableWidgetItem* it = cellConst(row, col);
+    return it ? it->toolTip() : QString();
+}
+
+void Grid::setBackColorFixed(const QColor& color)
+{
+    fixedBack_ = color;
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (isFixed(r, c))
+                refreshCell(r, c);
+}
+
+// ---------------------------------------------------------------------------------
+// Merging
+
+void Grid::setMergeCells(MergeMode mode)
+{
+    mergeMode_ = mode;
+    scheduleMerges();
+}
+
+void Grid::setMergeRow(int row, bool merge)
+{
+    if (merge)
+        mergeRows_.insert(row);
+    else
+        mergeRows_.remove(row);
+    scheduleMerges();
+}
+
+void Grid::setMergeCol(int col, bool merge)
+{
+    if (merge)
+        mergeCols_.insert(col);
+    else
+        mergeCols_.remove(col);
+    scheduleMerges();
+}
+
+void Grid::scheduleMerges()
+{
+    if (mergeMode_ == MergeMode::Never && spans_.isEmpty())
+        return;
+    mergesDirty_ = true;
+    if (mergesScheduled_)
+        return;
+    mergesScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mergesScheduled_ = false;
+            if (mergesDirty_)
+                applyMerges();
+        },
+        Qt::QueuedConnection);
+}
+
+void Grid::applyMerges()
+{
+    mergesDirty_ = false;
+    clearSpans();
+    spans_.clear();
+    const int rows = rowCount();
+    const int cols = columnCount();
+    if (mergeMode_ == MergeMode::Never || rows == 0 || cols == 0) {
+        placeEditor();
+        return;
+    }
+    const bool restrictRows = mergeMode_ == MergeMode::RestrictRows || mergeMode_ == MergeMode::RestrictAll;
+    const bool restrictCols = mergeMode_ == MergeMode::RestrictColumns || mergeMode_ == MergeMode::RestrictAll;
+    const bool fixedOnly = mergeMode_ == MergeMode::FixedOnly;
+
+    std::vector<QString> shown(size_t(rows) * size_t(cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            shown[size_t(r) * size_t(cols) + size_t(c)] = computeDisplay(r, c, textMatrix(r, c));
+    const auto text = [&](int r, int c) -> const QString& { return shown[size_t(r) * size_t(cols) + size_t(c)]; };
+
+    // Start column of each cell's run across its row, start row of its run down its column.
+    std::vector<int> rowRun(size_t(rows) * size_t(cols));
+    std::vector<int> colRun(size_t(rows) * size_t(cols));
+    std::vector<char> inRowSpan(size_t(rows) * size_t(cols), 0);
+    const auto at = [cols](int r, int c) { return size_t(r) * size_t(cols) + size_t(c); };
+
+    for (int r = 0; r < rows; ++r) {
+        const bool merging = mergeRows_.contains(r) && (!fixedOnly || r < fixedRows_);
+        int start = 0;
+        for (int c = 0; c < cols; ++c) {
+            bool join = merging && c > 0 && !text(r, c).isEmpty() && text(r, c) == text(r, c - 1);
+            if (join && restrictRows && r > 0)
+                join = rowRun[at(r - 1, c)] == rowRun[at(r - 1, c - 1)];
+            if (!join)
+                start = c;
+            rowRun[at(r, c)] = start;
+        }
+        for (int c = 0; c < cols;) {
+            int end = c;
+            while (end + 1 < cols && rowRun[at(r, end + 1)] == c)
+                ++end;
+            if (end > c) {
+                spans_.append(QRect(c, r, end - c + 1, 1));
+                for (int k = c; k <= end; ++k)
+                    inRowSpan[at(r, k)] = 1;
+            }
+            c = end + 1;
+        }
+    }
+    for (int c = 0; c < cols; ++c) {
+        const bool merging = mergeCols_.contains(c) && (!fixedOnly || c < fixedCols_);
+        int start = 0;
+        for (int r = 0; r < rows; ++r) {
+            bool join = merging && r > 0 && !inRowSpan[at(r, c)] && !inRowSpan[at(r - 1, c)] &&
+                        !text(r, c).isEmpty() && text(r, c) == text(r - 1, c);
+            if (join && restrictCols && c > 0)
+                join = colRun[at(r, c - 1)] == colRun[at(r - 1, c - 1)];
+            if (!join)
+                start = r;
+            colRun[at(r, c)] = start;
+        }
+        for (int r = 0; r < rows;) {
+            int end = r;
+            while (end + 1 < rows && colRun[at(end + 1, c)] == r)
+                ++end;
+            if (end > r)
+                spans_.append(QRect(c, r, 1, end - r + 1));
+            r = end + 1;
+        }
+    }
+    for (const QRect& span : spans_)
+        setSpan(span.top(), span.left(), span.height(), span.width());
+    placeEditor();
+}
+
+QRect Grid::mergedRange(int row, int col)
+{
+    if (mergesDirty_)
+        applyMerges();
+    for (const QRect& span : spans_) {
+        if (span.contains(col, row))
+            return span;
+    }
+    return QRect(col, row, 1, 1);
+}
+
+// ---------------------------------------------------------------------------------
+// Cursor
+
+void Grid::setEditable(Editable editable)
+{
+    editable_ = editable;
+    if (editable == Editable::None)
+        cancelEditing();
+}
+
+bool Grid::setRow(int row)
+{
+    return moveTo(row, col_);
+}
+
+bool Grid::setCol(int col)
+{
+    return moveTo(row_, col);
+}
+
+bool Grid::select(int row, int col)
+{
+    return moveTo(row, col);
+}
+
+bool Grid::moveTo(int row, int col)
+{
+    if (rowCount() == 0 || columnCount() == 0)
+        return false;
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        throw std::out_of_range("grid cell out of range");
+    if (row == row_ && col == col_)
+        return true;
+    if (isEditing() && !finishEditing())
+        return false;
+    emit leaveCell();
+    row_ = row;
+    col_ = col;
+    setCurrentCell(row, col);
+    scrollTo(model()->index(row, col));
+    emit rowColChange();
+    emit enterCell();
+    return true;
+}
+
+int Grid::firstUserRow() const
+{
+    return std::min(fixedRows_, rowCount() - 1);
+}
+
+int Grid::firstUserCol() const
+{
+    return std::min(fixedCols_, columnCount() - 1);
+}
+
+void Grid::navigate(int dRow, int dCol)
+{
+    if (rowCount() <= fixedRows_ || columnCount() <= fixedCols_)
+        return;
+    int r = std::clamp(row_ + dRow, firstUserRow(), rowCount() - 1);
+    int c = col_;
+    if (dCol != 0) {
+        const int step = dCol > 0 ? 1 : -1;
+        int target = col_;
+        int moved = 0;
+        for (int k = col_ + step; k >= firstUserCol() && k < columnCount(); k += step) {
+            if (isColumnHidden(k))
+                continue;
+            target = k;
+            if (++moved == std::abs(dCol))
+                break;
+        }
+        c = target;
+    }
+    moveTo(r, std::max(c, firstUserCol()));
+}
+
+void Grid::addItem(const QString& tabbedText, int index)
+{
+    const int at = index < 0 || index >= rowCount() ? rowCount() : index;
+    insertRow(at);
+    if (isEditing() && editRow_ >= at)
+        ++editRow_;
+    ensureFixedItems();
+    if (!tabbedText.isEmpty()) {
+        const QStringList parts = tabbedText.split(QLatin1Char('\t'));
+        for (int c = 0; c < parts.size() && c < columnCount(); ++c)
+            setTextMatrix(at, c, parts.at(c));
+    }
+    clampCursor();
+    placeEditor();
+    scheduleMerges();
+}
+
+void Grid::removeItem(int row)
+{
+    if (row < 0 || row >= rowCount())
+        throw std::out_of_range("grid row out of range");
+    if (isEditing()) {
+        if (editRow_ == row)
+            cancelEditing();
+        else if (editRow_ > row)
+            --editRow_;
+    }
+    removeRow(row);
+    clampCursor();
+    placeEditor();
+    scheduleMerges();
+}
+
+// ---------------------------------------------------------------------------------
+// Editing
+
+QString Grid::editorInitialText(int row, int col) const
+{
+    const QString raw = textMatrix(row, col);
+    const auto combo = colCombo_.constFind(col);
+    if (combo != colCombo_.constEnd()) {
+        for (const ComboEntry& entry : combo->entries)
+            if (!entry.value.isEmpty() && entry.value == raw)
+                return entry.name;
+    }
+    return raw;
+}
+
+QString Grid::committedValue(int col, const QString& text) const
+{
+    const auto combo = colCombo_.constFind(col);
+    if (combo != colCombo_.constEnd()) {
+        for (const ComboEntry& entry : combo->entries)
+            if (!entry.value.isEmpty() && (entry.name == text || entry.display == text))
+                return entry.value;
+    }
+    return text;
+}
+
+bool Grid::editCell()
+{
+    return beginEdit(nullptr);
+}
+
+bool Grid::beginEdit(const QString* typed)
+{
+    if (isEditing())
+        return true;
+    if (editable_ == Editable::None || row_ < 0 || col_ < 0)
+        return false;
+    const int r = row_;
+    const int c = col_;
+    if (isFixed(r, c) || colBoolean_.contains(c) || isColumnHidden(c))
+        return false;
+    bool cancel = false;
+    emit beforeEdit(r, c, cancel);
+    if (cancel || isEditing() || row_ != r || col_ != c)
+        return false;
+    openEditor(editorInitialText(r, c), typed != nullptr);
+    if (typed) {
+        if (lineEditor_) {
+            lineEditor_->setText(*typed);
+        } else if (comboEditor_ && comboEditor_->isEditable()) {
+            comboEditor_->setEditText(*typed);
+        }
+    }
+    return true;
+}
+
+void Grid::openEditor(const QString& initial, bool replaceWithTyped)
+{
+    editRow_ = row_;
+    editCol_ = col_;
+    editText_ = initial;
+    const auto combo = colCombo_.constFind(col_);
+    if (combo != colCombo_.constEnd()) {
+        auto* box = new QComboBox(viewport());
+        box->setEditable(combo->typing);
+        for (const ComboEntry& entry : combo->entries)
+            box->addItem(entry.name);
+        box->setCurrentIndex(int(box->findText(initial)));
+        if (combo->typing)
+            box->setEditText(initial);
+        comboEditor_ = box;
+        editor_ = box;
+    } else {
+        auto* line = new QLineEdit(viewport());
+        line->setFrame(false);
+        line->setText(initial);
+        if (!replaceWithTyped)
+            line->selectAll();
+        lineEditor_ = line;
+        editor_ = line;
+    }
+    editorTarget()->installEventFilter(this);
+    placeEditor();
+    editor_->show();
+    editorTarget()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* Grid::editorTarget() const
+{
+    if (comboEditor_ && comboEditor_->lineEdit())
+        return comboEditor_->lineEdit();
+    return editor_;
+}
+
+void Grid::placeEditor()
+{
+    if (!editor_ || editRow_ < 0 || editCol_ < 0)
+        return;
+    editor_->setGeometry(visualRect(model()->index(editRow_, editCol_)));
+}
+
+QString Grid::editText() const
+{
+    if (lineEditor_)
+        return lineEditor_->text();
+    if (comboEditor_) {
+        if (comboEditor_->isEditable() || comboEditor_->currentIndex() >= 0)
+            return comboEditor_->currentText();
+    }
+    return editText_;
+}
+
+void Grid::setEditText(const QString& text)
+{
+    editText_ = text;
+    if (lineEditor_) {
+        lineEditor_->setText(text);
+    } else if (comboEditor_) {
+        if (comboEditor_->isEditable())
+            comboEditor_->setEditText(text);
+        else
+            comboEditor_->setCurrentIndex(int(comboEditor_->findText(text)));
+    }
+}
+
+bool Grid::finishEditing()
+{
+    if (!isEditing())
+        return true;
+    if (validating_)
+        return false;
+    ++validations_;
+    const int r = editRow_;
+    const int c = editCol_;
+    bool cancel = false;
+    validating_ = true;
+    emit validateEdit(r, c, cancel);
+    validating_ = false;
+    if (!isEditing())
+        return !cancel;
+    if (cancel) {
+        // The editor stays open with its text; it gets the focus back when the grid's
+        // window is the active one (a dialog shown by the handler may have taken it).
+        if (window()->isActiveWindow() || QApplication::activeWindow() == nullptr)
+            editorTarget()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const QString text = editText();
+    editText_ = text;
+    closeEditor();
+    if (r < rowCount() && c < columnCount())
+        setTextMatrix(r, c, committedValue(c, text));
+    emit afterEdit(r, c);
+    return true;
+}
+
+void Grid::cancelEditing()
+{
+    if (isEditing())
+        closeEditor();
+}
+
+void Grid::closeEditor()
+{
+    QWidget* w = editor_;
+    QWidget* target = editorTarget();
+    editor_ = nullptr;
+    lineEditor_ = nullptr;
+    comboEditor_ = nullptr;
+    editRow_ = editCol_ = -1;
+    if (!w)
+        return;
+    if (target)
+        target->removeEventFilter(this);
+    QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == w || w->isAncestorOf(focus));
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    w->hide();
+    w->deleteLater();
+}
+
+void Grid::toggleCheck(int row, int col)
+{
+    if (editable_ == Editable::None)
+        return;
+    bool cancel = false;
+    emit beforeEdit(row, col, cancel);
+    if (cancel)
+        return;
+    editText_ = isChecked(row, col) ? QStringLiteral("0") : QStringLiteral("-1");
+    cancel = false;
+    emit validateEdit(row, col, cancel);
+    if (cancel)
+        return;
+    setTextMatrix(row, col, editText_);
+    emit afterEdit(row, col);
+}
+
+// ---------------------------------------------------------------------------------
+// Keys
+
+bool Grid::event(QEvent* event)
+{
+    // Tab reaches the key handlers (KeyDown 9) before it moves the focus.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QTableWidget::event(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event)
+{
+    if (isEditing()) {
+        QWidget* target = editorTarget();
+        target->setFocus(Qt::OtherFocusReason);
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                       ushort(event->count()));
+        QCoreApplication::sendEvent(target, &copy);
+        event->accept();
+        return;
+    }
+    handleGridKey(event);
+}
+
+void Grid::handleGridKey(QKeyEvent* event)
+{
+    event->accept();
+    int code = keyCode(event);
+    const int shiftNow = shiftState(event->modifiers());
+    if (code != 0) {
+        emit keyDown(code, shiftNow);
+        if (code == 0)
+            return;
+    }
+    switch (code) {
+    case key::Up: navigate(-1, 0); return;
+    case key::Down: navigate(1, 0); return;
+    case key::Left: navigate(0, -1); return;
+    case key::Right: navigate(0, 1); return;
+    case key::Home: navigate(0, -columnCount()); return;
+    case key::End: navigate(0, columnCount()); return;
+    case key::PageUp: navigate(-std::max(1, viewport()->height() / std::max(1, QTableView::rowHeight(0))), 0); return;
+    case key::PageDown: navigate(std::max(1, viewport()->height() / std::max(1, QTableView::rowHeight(0))), 0); return;
+    case key::Tab: QWidget::focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier) &&
+                                                event->key() != Qt::Key_Backtab);
+        return;
+    case key::F2: beginEdit(nullptr); return;
+    case key::Return:
+    case key::Escape:
+    case key::Delete:
+    case key::Insert: return;
+    case key::Space:
+        if (row_ >= 0 && col_ >= 0 && colBoolean_.contains(col_) && !isFixed(row_, col_)) {
+            toggleCheck(row_, col_);
+            return;
+        }
+        break;
+    default: break;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        beginEdit(&text);
+}
+
+bool Grid::handleEditorKey(QKeyEvent* event)
+{
+    const int r = editRow_;
+    const int c = editCol_;
+    const int validationsBefore = validations_;
+    int code = keyCode(event);
+    const int shiftNow = shiftState(event->modifiers());
+    if (code != 0) {
+        emit keyDownEdit(r, c, code, shiftNow);
+        if (!isEditing() || code == 0)
+            return true;
+    }
+    int ascii = 0;
+    const QString text = event->text();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: ascii = 13; break;
+    case Qt::Key_Escape: ascii = 27; break;
+    case Qt::Key_Backspace: ascii = 8; break;
+    default:
+        if (text.size() == 1 && text.at(0).isPrint())
+            ascii = text.at(0).unicode();
+        break;
+    }
+    if (ascii != 0) {
+        const int typed = ascii;
+        emit keyPressEdit(r, c, ascii);
+        if (!isEditing() || ascii == 0)
+            return true;
+        if (ascii != typed && typed >= 32 && ascii >= 32) {
+            const QString replacement{QChar(char16_t(ascii))};
+            if (lineEditor_)
+                lineEditor_->insert(replacement);
+            else if (comboEditor_ && comboEditor_->lineEdit())
+                comboEditor_->lineEdit()->insert(replacement);
+            return true;
+        }
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A handler that already moved the cursor has committed (or been refused).
+        if (validations_ == validationsBefore)
+            finishEditing();
+        return true;
+    case Qt::Key_Escape: cancelEditing(); return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (validations_ == validationsBefore && finishEditing()) {
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+            handleGridKey(&copy);
+        }
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (lineEditor_) {
+            if (validations_ == validationsBefore && finishEditing())
+                navigate(event->key() == Qt::Key_Up ? -1 : 1, 0);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (editor_ && watched == editorTarget()) {
+        if (event->type() == QEvent::KeyPress)
+            return handleEditorKey(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::FocusOut && !validating_) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            QWidget* now = QApplication::focusWidget();
+            const bool inside = now && (now == this || now == editor_ || editor_->isAncestorOf(now));
+            if (!inside && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                // Leaving the grid commits the edit; a refused one keeps the editor.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (isEditing() && !finishEditing())
+                            editorTarget()->setFocus(Qt::OtherFocusReason);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------
+// Mouse
+
+void Grid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    mouseRow_ = index.isValid() ? index.row() : -1;
+    mouseCol_ = index.isValid() ? index.column() : -1;
+    emit mouseDown(mouseButton(event->button()), shiftState(event->modifiers()), pos.x(), pos.y());
+    if (event->button() != Qt::LeftButton)
+        return;
+    pressed_ = true;
+    if (mouseRow_ < 0 || isFixed(mouseRow_, mouseCol_))
+        return;
+    const bool wasCurrent = mouseRow_ == row_ && mouseCol_ == col_;
+    const int r = mouseRow_;
+    const int c = mouseCol_;
+    if (!moveTo(r, c))
+        return;
+    if (colBoolean_.contains(c))
+        toggleCheck(r, c);
+    else if (editable_ == Editable::KeyboardMouse && wasCurrent)
+        beginEdit(nullptr);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (pressed_ && event->button() == Qt::LeftButton) {
+        pressed_ = false;
+        emit gridClick();
+    }
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    emit dblClick();
+    if (event->button() != Qt::LeftButton || !index.isValid() || isFixed(index.row(), index.column()))
+        return;
+    if (index.row() == row_ && index.column() == col_ && editable_ != Editable::None &&
+        !colBoolean_.contains(index.column()))
+        beginEdit(nullptr);
+}
+
+void Grid::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void Grid::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    placeEditor();
+}
+
+void Grid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    placeEditor();
+}
+
+// ---------------------------------------------------------------------------------
+// Geometry for pickers and painting
+
+QRect Grid::cellRect(int row, int col)
+{
+    if (mergesDirty_)
+        applyMerges();
+    QRect rect = visualRect(model()->index(row, col));
+    rect.translate(viewport()->pos());
+    return rect;
+}
+
+int Grid::colPos(int col) const
+{
+    return int(std::lround(pixelsToTwipsX(columnViewportPosition(col) + viewport()->x(), this)));
+}
+
+int Grid::rowPos(int row) const
+{
+    return int(std::lround(pixelsToTwipsY(rowViewportPosition(row) + viewport()->y(), this)));
+}
+
+QSize Grid::sizeTwips() const
+{
+    int width = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += colWidth(c);
+    int height = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        if (!isRowHidden(r))
+            height += rowHeight(r);
+    return {width, height};
+}
+
+int Grid::paint(QPainter& painter, const QRectF& area, int firstRow)
+{
+    if (mergesDirty_)
+        applyMerges();
+    QPaintDevice& device = *painter.device();
+    const int cols = columnCount();
+    std::vector<double> left(size_t(cols) + 1, 0.0);
+    {
+        double x = area.left();
+        for (int c = 0; c < cols; ++c) {
+            left[size_t(c)] = x;
+            if (!isColumnHidden(c))
+                x += twipsToDeviceX(colWidth(c), device);
+        }
+        left[size_t(cols)] = x;
+    }
+    const auto colRight = [&](int c) { return left[size_t(c) + 1]; };
+
+    // The rows to paint: the fixed rows again when starting below them.
+    QList<int> order;
+    if (firstRow > fixedRows_)
+        for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
+            order.append(r);
+    QList<double> tops;
+    double y = area.top();
+    int next = firstRow;
+    for (int r : order) {
+        tops.append(y);
+        y += twipsToDeviceY(rowHeight(r), device);
+    }
+    for (int r = firstRow; r < rowCount(); ++r) {
+        if (isRowHidden(r)) {
+            next = r + 1;
+            continue;
+        }
+        const double h = twipsToDeviceY(rowHeight(r), device);
+        if (y + h > area.bottom() + 0.5 && r > firstRow)
+            break;
+        order.append(r);
+        tops.append(y);
+        y += h;
+        next = r + 1;
+    }
+    const auto rowBottom = [&](qsizetype i) {
+        return tops.at(i) + twipsToDeviceY(rowHeight(order.at(i)), device);
+    };
+
+    painter.save();
+    painter.setClipRect(area);
+    painter.setFont(font());
+    const QPen gridPen(palette().color(QPalette::Mid), 0);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int r = order.at(i);
+        for (int c = 0; c < cols; ++c) {
+            if (isColumnHidden(c))
+                continue;
+            const QRect span = mergedRange(r, c);
+            // A merged range is painted once, from its first shown cell on this page.
+            int originCol = span.left();
+            while (originCol < c && isColumnHidden(originCol))
+                ++originCol;
+            if (originCol != c)
+                continue;
+            const int topRow = span.top();
+            if (topRow != r && order.mid(0, i).contains(topRow))
+                continue;
+            qsizetype lastIndex = i;
+            while (lastIndex + 1 < order.size() && order.at(lastIndex + 1) <= span.bottom() &&
+                   order.at(lastIndex + 1) == order.at(lastIndex) + 1)
+                ++lastIndex;
+            const QRectF rect(QPointF(left[size_t(c)], tops.at(i)),
+                              QPointF(colRight(span.right()), rowBottom(lastIndex)));
+            const QColor back = cellBackColor(topRow, span.left());
+            painter.fillRect(rect, back);
+            painter.setPen(gridPen);
+            painter.drawRect(rect);
+            if (colBoolean_.contains(span.left()) && !isFixed(topRow, span.left())) {
+                const QString raw = textMatrix(topRow, span.left());
+                if (!raw.isEmpty()) {
+                    const double side = std::min(rect.height(), rect.width()) * 0.6;
+                    const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+                    painter.setPen(QPen(cellForeColor(topRow, span.left()), 0));
+                    painter.drawRect(box);
+                    if (isChecked(topRow, span.left())) {
+                        painter.drawLine(box.topLeft(), box.bottomRight());
+                        painter.drawLine(box.bottomLeft(), box.topRight());
+                    }
+                }
+                continue;
+            }
+            const QString text = computeDisplay(topRow, span.left(), textMatrix(topRow, span.left()));
+            if (text.isEmpty())
+                continue;
+            painter.setPen(cellForeColor(topRow, span.left()));
+            const double pad = twipsToDeviceX(30, device);
+            painter.drawText(rect.adjusted(pad, 0, -pad, 0),
+                             int(effectiveAlignment(topRow, span.left(), textMatrix(topRow, span.left()))), text);
+        }
+    }
+    painter.restore();
+    return next;
+}
+
+}  // namespace platform::desktop

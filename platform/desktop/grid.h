@@ -1,0 +1,238 @@
+#pragma once
+// A text grid over QTableWidget with the cell model, editing and events of the
+// original toolkit's flexible grid: fixed rows and columns are ordinary rows and
+// columns of the matrix (row 0 is the caption row), every cell holds text, widths are
+// in twips, and editing runs BeforeEdit -> (keys) -> ValidateEdit -> AfterEdit with
+// cancels that the handlers set through by-reference arguments.
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+
+class QLineEdit;
+class QComboBox;
+class QPainter;
+
+namespace platform::desktop {
+
+class Grid : public QTableWidget {
+    Q_OBJECT
+public:
+    enum class Editable { None, Keyboard, KeyboardMouse };
+    enum class MergeMode { Never, Free, RestrictRows, RestrictColumns, RestrictAll, FixedOnly };
+
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    // Geometry. Shrinking keeps the surviving cells; growing adds empty ones.
+    int rows() const { return rowCount(); }
+    void setRows(int rows);
+    int cols() const { return columnCount(); }
+    void setCols(int cols);
+    int fixedRows() const { return fixedRows_; }
+    void setFixedRows(int rows);
+    int fixedCols() const { return fixedCols_; }
+    void setFixedCols(int cols);
+
+    // "|" between columns, "<" ">" "^" before a caption align its column; after ";"
+    // the captions of the rows (column 0 of rows 1 ..). Sets Cols (and Rows when row
+    // captions are given) and writes row 0. Columns without a width of their own get
+    // the width of their caption.
+    void setFormatString(const QString& format);
+    QString formatString() const { return formatString_; }
+
+    // Cell text as stored (raw); the display follows the column's format, combo values
+    // and check type.
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    QString displayText(int row, int col) const;
+    // A check cell counts as ticked when its number is -1 (the grid's own value) or 1.
+    bool isChecked(int row, int col) const;
+
+    // Widths and heights in twips; -1 is the grid's default.
+    int colWidth(int col) const;
+    void setColWidth(int col, int twips);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+    bool colHidden(int col) const;
+    void setColHidden(int col, bool hidden);
+    Qt::Alignment colAlignment(int col) const;
+    void setColAlignment(int col, Qt::Alignment alignment);
+    QString colFormat(int col) const;
+    void setColFormat(int col, const QString& format);
+    // "a|b|c": the editor offers these entries only; a leading "|" also allows typing.
+    // An entry "#k;name\tmore" carries the value k: committing its name stores k, and a
+    // cell holding k shows the name.
+    QString colComboList(int col) const;
+    void setColComboList(int col, const QString& list);
+    bool colBoolean(int col) const;
+    void setColBoolean(int col, bool boolean);
+
+    // Per-cell range settings (row1, col1) .. (row2, col2), inclusive.
+    void setCellAlignment(int row1, int col1, int row2, int col2, Qt::Alignment alignment);
+    void setCellForeColor(int row1, int col1, int row2, int col2, const QColor& color);
+    void setCellBackColor(int row1, int col1, int row2, int col2, const QColor& color);
+    QColor cellForeColor(int row, int col) const;
+    QColor cellBackColor(int row, int col) const;
+    void setCellToolTip(int row, int col, const QString& text);
+    QString cellToolTip(int row, int col) const;
+    void setBackColorFixed(const QColor& color);
+    QColor backColorFixed() const { return fixedBack_; }
+
+    // Merging of equal neighbouring cells in the rows and columns marked for it.
+    void setMergeCells(MergeMode mode);
+    MergeMode mergeCells() const { return mergeMode_; }
+    void setMergeRow(int row, bool merge);
+    void setMergeCol(int col, bool merge);
+    // The merged range that holds the cell: {top, left, bottom, right}.
+    QRect mergedRange(int row, int col);
+
+    // Editing switch and the current cell. The user reaches only cells outside the
+    // fixed rows and columns; code may set any.
+    Editable editable() const { return editable_; }
+    void setEditable(Editable editable);
+    void setEditable(bool editable) { setEditable(editable ? Editable::KeyboardMouse : Editable::None); }
+    int row() const { return row_; }
+    int col() const { return col_; }
+    // Moving ends an open edit first; a refused validation keeps the cursor (false).
+    bool setRow(int row);
+    bool setCol(int col);
+    bool select(int row, int col);
+
+    // Rows: "a\tb\tc" added at the end or inserted before index.
+    void addItem(const QString& tabbedText = {}, int index = -1);
+    void removeItem(int row);
+
+    // Editing from code and the editor's text.
+    bool isEditing() const { return editor_ != nullptr; }
+    bool editCell();
+    QString editText() const;
+    void setEditText(const QString& text);
+    // Commits the open edit through ValidateEdit (false when refused); ends it without
+    // committing.
+    bool finishEditing();
+    void cancelEditing();
+    QWidget* editorWidget() const { return editor_; }
+
+    // Where the mouse was last pressed (-1 outside the cells).
+    int mouseRow() const { return mouseRow_; }
+    int mouseCol() const { return mouseCol_; }
+
+    // Cell rectangle in the grid's own pixel coordinates; positions inside the grid in
+    // twips (the column's left edge, the row's top edge), for placing a picker.
+    QRect cellRect(int row, int col);
+    int colPos(int col) const;
+    int rowPos(int row) const;
+
+    // Paints the grid's cells at their own size (twips converted to the painter's
+    // device), hidden columns left out, merges and colours kept, from firstRow on,
+    // starting at the area's top-left; the fixed rows are repeated on top when
+    // firstRow lies below them. Returns the row after the last one that fitted.
+    int paint(QPainter& painter, const QRectF& area, int firstRow = 0);
+    // The whole grid's size in twips, hidden columns left out.
+    QSize sizeTwips() const;
+
+signals:
+    void beforeEdit(int row, int col, bool& cancel);
+    void validateEdit(int row, int col, bool& cancel);
+    void afterEdit(int row, int col);
+    void keyDownEdit(int row, int col, int& keyCode, int shift);
+    void keyPressEdit(int row, int col, int& keyAscii);
+    void keyDown(int& keyCode, int shift);
+    void leaveCell();
+    void rowColChange();
+    void enterCell();
+    void gridClick();
+    void dblClick();
+    void mouseDown(int button, int shift, int x, int y);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct ComboEntry {
+        QString value;    // the committed value ("k" of "#k;name"), empty for plain entries
+        QString name;     // what the entry shows
+        QString display;  // the whole entry text after "#k;"
+    };
+    struct ComboList {
+        bool typing = false;
+        QList<ComboEntry> entries;
+    };
+
+    QTableWidgetItem* cell(int row, int col);
+    const QTableWidgetItem* cellConst(int row, int col) const;
+    bool isFixed(int row, int col) const;
+    void refreshCell(int row, int col);
+    void refreshColumn(int col);
+    void refreshFixedLook();
+    QString computeDisplay(int row, int col, const QString& raw) const;
+    bool moveTo(int row, int col);
+    bool beginEdit(const QString* typed);
+    void openEditor(const QString& initial, bool replaceWithTyped);
+    void closeEditor();
+    void placeEditor();
+    bool handleEditorKey(QKeyEvent* event);
+    void handleGridKey(QKeyEvent* event);
+    void toggleCheck(int row, int col);
+    void navigate(int dRow, int dCol);
+    int firstUserRow() const;
+    int firstUserCol() const;
+    QString committedValue(int col, const QString& text) const;
+    QString editorInitialText(int row, int col) const;
+    void ensureFixedItems();
+    QWidget* editorTarget() const;
+    Qt::Alignment effectiveAlignment(int row, int col, const QString& raw) const;
+    void scheduleMerges();
+    void applyMerges();
+    void clampCursor();
+
+    int fixedRows_ = 1;
+    int fixedCols_ = 1;
+    int row_ = -1;
+    int col_ = -1;
+    Editable editable_ = Editable::None;
+    QString formatString_;
+    QHash<int, int> colWidthTwips_;
+    QHash<int, QString> colFormat_;
+    QHash<int, QString> colComboText_;
+    QHash<int, ComboList> colCombo_;
+    QSet<int> colBoolean_;
+    QHash<int, Qt::Alignment> colAlign_;
+    QColor fixedBack_;
+    MergeMode mergeMode_ = MergeMode::Never;
+    QSet<int> mergeRows_;
+    QSet<int> mergeCols_;
+    bool mergesDirty_ = false;
+    bool mergesScheduled_ = false;
+    QList<QRect> spans_;
+
+    QPointer<QWidget> editor_;
+    QLineEdit* lineEditor_ = nullptr;
+    QComboBox* comboEditor_ = nullptr;
+    int editRow_ = -1;
+    int editCol_ = -1;
+    QString editText_;
+    bool validating_ = false;
+    int validations_ = 0;
+    bool refocusOnCancel_ = true;
+
+    int mouseRow_ = -1;
+    int mouseCol_ = -1;
+    bool pressed_ = false;
+};
+
+}  // namespace platform::desktop

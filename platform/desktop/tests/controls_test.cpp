@@ -1,0 +1,383 @@
+#include "platform/desktop/actionbar.h"
+#include "platform/desktop/colors.h"
+#include "platform/desktop/focus.h"
+#include "platform/desktop/keys.h"
+#include "platform/desktop/maskedit.h"
+#include "platform/desktop/tabstrip.h"
+#include "platform/desktop/twips.h"
+#include "platform/seams/testsession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolBox>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace platform::desktop;
+using platform::seams::TestSession;
+
+namespace {
+
+std::unique_ptr<QWidget> shownWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    new QVBoxLayout(window.get());
+    return window;
+}
+
+bool activate(QWidget* window)
+{
+    window->resize(400, 300);
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+template <typename W>
+W* add(QWidget* window, W* widget)
+{
+    window->layout()->addWidget(widget);
+    return widget;
+}
+
+}  // namespace
+
+TEST(ActionBar, ToolsByNameClicksAndBandsAsMenus)
+{
+    TestSession session;
+    auto window = shownWindow();
+    auto* bar = add(window.get(), new ActionBar);
+    bar->addBand("tbPresc", "处方处理", ActionBar::BandKind::Toolbar);
+    bar->addTool("tbAdd", "增加一行", "adds a row");
+    bar->addTool("tbDel", "删除一行");
+    bar->addTool("tbTran", "传送处方");
+    bar->addToBand("tbPresc", "tbAdd");
+    bar->addToBand("tbPresc", "TBDEL");
+    bar->addSeparator("tbPresc");
+    bar->addToBand("tbPresc", "tbTran");
+    EXPECT_EQ(bar->bandTools("TBPRESC"), (QStringList{"tbAdd", "tbDel", "tbTran"}));
+    EXPECT_EQ(bar->tool("TBADD")->toolTip(), "adds a row");
+    EXPECT_THROW(bar->addTool("tbadd", "again"), std::invalid_argument);
+    ASSERT_TRUE(activate(window.get()));
+
+    QStringList clicks;
+    QObject::connect(bar, &ActionBar::toolClick, [&](const QString& name) { clicks << name; });
+    auto* toolbar = bar->findChild<QToolBar*>("tbPresc");
+    ASSERT_NE(toolbar, nullptr);
+    QTest::mouseClick(toolbar->widgetForAction(bar->tool("tbDel")), Qt::LeftButton);
+    EXPECT_EQ(clicks, QStringList{"tbDel"});
+
+    // The band as a pop-up menu: hidden tools left out, disabled ones shown disabled;
+    // the chosen tool's click runs before the call returns.
+    bar->setToolVisible("tbDel", false);
+    bar->setToolEnabled("tbTran", false);
+    session.answerPopup("增加一行");
+    QString seenInside;
+    QObject::connect(bar, &ActionBar::toolClick, [&](const QString& name) { seenInside = name; });
+    EXPECT_EQ(bar->popupBand("tbPresc", QPoint(10, 10)), "tbAdd");
+    EXPECT_EQ(seenInside, "tbAdd");
+    session.answerPopup("传送处方");
+    EXPECT_EQ(bar->popupBand("tbPresc"), "");
+    ASSERT_EQ(session.popups().size(), 2);
+    EXPECT_EQ(session.popups()[0].objectName, "tbPresc");
+    EXPECT_EQ(session.popups()[0].entries, (QStringList{"增加一行", "传送处方"}));
+    EXPECT_EQ(session.popups()[0].disabledEntries, QStringList{"传送处方"});
+    EXPECT_EQ(clicks, (QStringList{"tbDel", "tbAdd"}));
+}
+
+TEST(ActionBar, ShortcutGroupsAndStatusPanes)
+{
+    ActionBar bar;
+    bar.addBand("shortcuts", "Shortcuts", ActionBar::BandKind::ShortcutBar);
+    bar.addBand("status", "Status", ActionBar::BandKind::StatusBar);
+    bar.addBand("menuOnly", "Menu", ActionBar::BandKind::Popup);
+    bar.addTool("queue", "Queue");
+    bar.addGroup("shortcuts", "work", "Work");
+    bar.addToGroup("shortcuts", "work", "queue");
+    bar.addToBand("menuOnly", "queue");
+    EXPECT_EQ(bar.bandTools("shortcuts"), QStringList{"queue"});
+    auto* box = bar.findChild<QToolBox*>("shortcuts");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->itemText(0), "Work");
+    bar.addPane("status", "user", 1500);
+    bar.addPane("status", "time");
+    bar.setPaneText("status", "USER", "doctor");
+    EXPECT_EQ(bar.paneText("status", "user"), "doctor");
+    EXPECT_EQ(bar.paneText("status", "none"), "");
+    EXPECT_EQ(bar.bandMenu("menuOnly")->actions().size(), 1);
+    EXPECT_THROW(bar.addToGroup("shortcuts", "nogroup", "queue"), std::invalid_argument);
+}
+
+TEST(TabStrip, ClickCarriesThePreviousTabAndReentersFromItsHandler)
+{
+    auto window = shownWindow();
+    auto* tabs = add(window.get(), new TabStrip);
+    tabs->setCaptions({"门诊病历", "诊疗项目", "门诊处方", "历史处方"});
+    tabs->setTabEnabled(3, false);
+    ASSERT_TRUE(activate(window.get()));
+    QStringList log;
+    bool blockPrescription = true;
+    QObject::connect(tabs, &TabStrip::tabClick, [&](int previous) {
+        log << QString("click %1 from %2").arg(tabs->currentIndex()).arg(previous);
+        if (tabs->currentIndex() == 2 && blockPrescription)
+            tabs->setCurrentIndex(0);  // runs this handler again at once
+        log << QString("after %1").arg(tabs->currentIndex());
+    });
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(log, (QStringList{"click 1 from 0", "after 1"}));
+    log.clear();
+    tabs->setCurrentIndex(2);  // from code: the handler runs too
+    EXPECT_EQ(log, (QStringList{"click 2 from 1", "click 0 from 2", "after 0", "after 0"}));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(tabs->previousIndex(), 0);
+    // A disabled tab cannot be clicked by the user.
+    log.clear();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    EXPECT_TRUE(log.isEmpty());
+    int doubles = 0;
+    QObject::connect(tabs, &TabStrip::tabDblClick, [&] { ++doubles; });
+    QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(doubles, 1);
+}
+
+namespace {
+
+// Two boxes and a Cancel button; the first box refuses to be left while it is empty,
+// after telling the user in a message box.
+class ValidateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = shownWindow();
+        first = add(window.get(), new QLineEdit);
+        second = add(window.get(), new QLineEdit);
+        cancel = add(window.get(), new QPushButton("Cancel"));
+        ValidateOnLeave::setCausesValidation(cancel, false);
+        second->installEventFilter(&secondFocus);
+        guard = new ValidateOnLeave(first);
+        QObject::connect(guard, &ValidateOnLeave::validate, [this](bool& refuse) {
+            log << "Validate";
+            if (first->text().isEmpty()) {
+                platform::seams::messageBox(window.get(), platform::seams::Icon::Exclamation, "", "required");
+                refuse = true;
+            }
+        });
+        QObject::connect(guard, &ValidateOnLeave::lostFocus, [this] { log << "LostFocus"; });
+        QObject::connect(guard, &ValidateOnLeave::gotFocus, [this] { log << "GotFocus"; });
+        ASSERT_TRUE(activate(window.get()));
+        first->setFocus(Qt::TabFocusReason);
+        log.clear();
+    }
+
+    struct FocusCounter : QObject {
+        int focusIns = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn)
+                ++focusIns;
+            return false;
+        }
+    };
+
+    QPoint inWindow(QWidget* w) const { return w->mapTo(window.get(), w->rect().center()); }
+
+    TestSession session;
+    std::unique_ptr<QWidget> window;
+    QLineEdit* first = nullptr;
+    QLineEdit* second = nullptr;
+    QPushButton* cancel = nullptr;
+    ValidateOnLeave* guard = nullptr;
+    FocusCounter secondFocus;
+    QStringList log;
+};
+
+}  // namespace
+
+TEST_F(ValidateTest, RefusalKeepsTheFocusWithoutTheOtherControlSeeingIt)
+{
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(secondFocus.focusIns, 0);
+    // A click on the other box through the window is refused the same way.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(second));
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(secondFocus.focusIns, 0);
+    EXPECT_EQ(log, (QStringList{"Validate", "Validate"}));
+    ASSERT_EQ(session.messages().size(), 2);  // once per attempt, no loop
+    EXPECT_EQ(session.messages()[0].text, "required");
+
+    QTest::keyClicks(first, "ok");
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(log.mid(2), (QStringList{"Validate", "LostFocus"}));
+    EXPECT_EQ(session.messages().size(), 2);
+}
+
+TEST_F(ValidateTest, FocusSetFromCodeIsTakenBackAndCancelButtonsSkipValidation)
+{
+    second->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(log, QStringList{"Validate"});
+    log.clear();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(cancel));
+    EXPECT_FALSE(log.contains("Validate"));
+    EXPECT_TRUE(log.contains("LostFocus"));
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+}
+
+TEST_F(ValidateTest, TextAtFocusIsRemembered)
+{
+    first->setText("before");
+    ASSERT_FALSE(log.contains("Validate"));
+    QTest::keyClick(first, Qt::Key_Tab);
+    second->setText("x");
+    QTest::keyClick(second, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    first->setText("changed");
+    EXPECT_EQ(guard->textAtFocus(), "before");
+}
+
+TEST(FocusHelpers, EnterReachesTheControlThenMovesOn)
+{
+    auto window = shownWindow();
+    auto* a = add(window.get(), new QLineEdit);
+    auto* b = add(window.get(), new QLineEdit);
+    auto* c = add(window.get(), new QLineEdit);
+    new EnterAsTab(window.get());
+    auto* keep = new EnterAsTab(c);  // a second helper elsewhere does not double the move
+    keep->exclude(c);
+    ASSERT_TRUE(activate(window.get()));
+    int returns = 0;
+    QObject::connect(a, &QLineEdit::returnPressed, [&] { ++returns; });
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), c);
+}
+
+TEST(FocusHelpers, KeyPreviewSeesKeysFirstAndMayTakeThem)
+{
+    auto window = shownWindow();
+    auto* box = add(window.get(), new QLineEdit);
+    auto* preview = new KeyPreview(window.get());
+    ASSERT_TRUE(activate(window.get()));
+    box->setFocus();
+    QList<int> codes;
+    QObject::connect(preview, &KeyPreview::keyDown, [&](int& code, int) {
+        codes << code;
+        if (code == key::F2)
+            code = 0;
+    });
+    QObject::connect(preview, &KeyPreview::keyPress, [&](int& ascii) {
+        if (ascii == '-')
+            ascii = 0;
+        else if (ascii == 'a')
+            ascii = 'A';
+    });
+    QTest::keyClick(box, Qt::Key_F2);
+    QTest::keyClicks(box, "1-a");
+    EXPECT_EQ(box->text(), "1A");
+    EXPECT_EQ(codes, (QList<int>{key::F2, '1', 189, 'A'}));
+}
+
+TEST(FocusHelpers, OptionButtonsRunTheirHandlerWhenSelectedFromCode)
+{
+    auto window = shownWindow();
+    auto* western = add(window.get(), new OptionButton("西药"));
+    auto* herbal = add(window.get(), new OptionButton("中药"));
+    ASSERT_TRUE(activate(window.get()));
+    QStringList log;
+    QObject::connect(western, &OptionButton::optionClick, [&](bool user) { log << (user ? "W user" : "W code"); });
+    QObject::connect(herbal, &OptionButton::optionClick, [&](bool user) { log << (user ? "H user" : "H code"); });
+    western->setValue(true);
+    western->setValue(true);  // already selected: runs again
+    QTest::mouseClick(herbal, Qt::LeftButton, {}, QPoint(6, herbal->height() / 2));
+    herbal->setValueQuietly(false);
+    western->setValueQuietly(true);
+    EXPECT_EQ(log, (QStringList{"W code", "W code", "H user"}));
+    EXPECT_TRUE(western->value());
+    EXPECT_FALSE(herbal->value());
+    herbal->setValue(false);
+    EXPECT_EQ(log.size(), 3);
+}
+
+TEST(FocusHelpers, CheckBoxesTellAUserClickFromCode)
+{
+    auto window = shownWindow();
+    auto* box = add(window.get(), new CheckBox("检查"));
+    ASSERT_TRUE(activate(window.get()));
+    QStringList log;
+    QObject::connect(box, &CheckBox::checkClick, [&](bool user) { log << (user ? "user" : "code"); });
+    box->setValue(1);
+    box->setValue(1);  // no change, no click
+    box->setValueQuietly(0);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_EQ(box->value(), 1);
+    box->setValue(2);
+    EXPECT_EQ(box->value(), 2);
+    EXPECT_EQ(log, (QStringList{"code", "user", "code"}));
+}
+
+TEST(MaskedEdit, DateBoxShowsPromptsAndReadsDates)
+{
+    auto window = shownWindow();
+    auto* edit = add(window.get(), new DateMaskEdit);
+    ASSERT_TRUE(activate(window.get()));
+    EXPECT_EQ(edit->maskedText(), "0000-00-00");
+    EXPECT_TRUE(edit->isBlank());
+    EXPECT_FALSE(edit->date().isValid());
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "2024");
+    EXPECT_EQ(edit->maskedText(), "2024-00-00");
+    EXPECT_FALSE(edit->date().isValid());
+    QTest::keyClicks(edit, "0305x");
+    EXPECT_EQ(edit->maskedText(), "2024-03-05");
+    EXPECT_EQ(edit->clipText(), "20240305");
+    EXPECT_EQ(edit->date(), QDate(2024, 3, 5));
+    edit->clearDate();
+    EXPECT_TRUE(edit->isBlank());
+    edit->setDate(QDate(1999, 12, 31));
+    EXPECT_EQ(edit->maskedText(), "1999-12-31");
+}
+
+TEST(Units, TwipsKeysAndColours)
+{
+    QWidget widget;
+    const int dpi = widget.logicalDpiX();
+    EXPECT_EQ(twipsToPixelsX(1440, &widget), dpi);
+    EXPECT_EQ(twipsToPixelsX(720, &widget), dpi / 2);
+    EXPECT_DOUBLE_EQ(pixelsToTwipsX(dpi, &widget), 1440.0);
+    EXPECT_NEAR(millimetresToTwips(25.4), 1440.0, 1e-9);
+    const struct {
+        Qt::Key qt;
+        Qt::KeyboardModifiers modifiers;
+        int code;
+    } keys[] = {
+        {Qt::Key_Return, {}, 13}, {Qt::Key_Enter, Qt::KeypadModifier, 13}, {Qt::Key_Escape, {}, 27},
+        {Qt::Key_Tab, {}, 9},     {Qt::Key_Backtab, {}, 9},                {Qt::Key_Up, {}, 38},
+        {Qt::Key_Down, {}, 40},   {Qt::Key_Insert, {}, 45},                {Qt::Key_Delete, {}, 46},
+        {Qt::Key_F2, {}, 113},    {Qt::Key_A, {}, 65},                     {Qt::Key_5, Qt::KeypadModifier, 101},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.code);
+        EXPECT_EQ(keyCode(k.qt, k.modifiers), k.code);
+    }
+    EXPECT_EQ(shiftState(Qt::ShiftModifier | Qt::ControlModifier), 3);
+    EXPECT_EQ(mouseButton(Qt::RightButton), 2);
+    EXPECT_EQ(oleColor(rgb(255, 0, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(oleColor(0x800000), QColor(0, 0, 128));
+    EXPECT_EQ(oleColor(syscolor::InfoBackground), QGuiApplication::palette().color(QPalette::ToolTipBase));
+    EXPECT_EQ(oleColor(syscolor::HighlightText), QGuiApplication::palette().color(QPalette::HighlightedText));
+}

@@ -1,0 +1,625 @@
+#include "platform/desktop/cellformat.h"
+#include "platform/desktop/grid.h"
+#include "platform/desktop/keys.h"
+#include "platform/seams/testsession.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::desktop::Grid;
+namespace key = platform::desktop::key;
+
+namespace {
+
+// A shown, active window holding one grid and a text box beside it; every event of
+// the grid is written to `log`.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        grid = new Grid;
+        other = new QLineEdit;
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        window->resize(800, 500);
+        grid->setRows(4);
+        grid->setCols(5);
+        grid->setEditable(Grid::Editable::KeyboardMouse);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        grid->setFocus();
+        record();
+    }
+
+    void record()
+    {
+        QObject::connect(grid, &Grid::beforeEdit, [this](int r, int c, bool& cancel) {
+            log << QString("BeforeEdit %1,%2").arg(r).arg(c);
+            cancel = cancelBefore;
+        });
+        QObject::connect(grid, &Grid::validateEdit, [this](int r, int c, bool&) {
+            log << QString("ValidateEdit %1,%2 %3").arg(r).arg(c).arg(grid->editText());
+        });
+        QObject::connect(grid, &Grid::afterEdit, [this](int r, int c) {
+            log << QString("AfterEdit %1,%2 %3").arg(r).arg(c).arg(grid->textMatrix(r, c));
+        });
+        QObject::connect(grid, &Grid::keyDownEdit, [this](int, int, int& k, int) { log << QString("KeyDownEdit %1").arg(k); });
+        QObject::connect(grid, &Grid::keyPressEdit, [this](int, int, int& a) { log << QString("KeyPressEdit %1").arg(a); });
+        QObject::connect(grid, &Grid::keyDown, [this](int& k, int) { log << QString("KeyDown %1").arg(k); });
+        QObject::connect(grid, &Grid::leaveCell, [this] { log << QString("LeaveCell %1,%2").arg(grid->row()).arg(grid->col()); });
+        QObject::connect(grid, &Grid::rowColChange, [this] { log << QString("RowColChange %1,%2").arg(grid->row()).arg(grid->col()); });
+        QObject::connect(grid, &Grid::enterCell, [this] { log << "EnterCell"; });
+        QObject::connect(grid, &Grid::gridClick, [this] { log << "Click"; });
+        QObject::connect(grid, &Grid::dblClick, [this] { log << "DblClick"; });
+        QObject::connect(grid, &Grid::mouseDown, [this](int b, int, int, int) { log << QString("MouseDown %1").arg(b); });
+    }
+
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+    QPoint centre(int r, int c) const { return grid->visualRect(grid->model()->index(r, c)).center(); }
+    void click(int r, int c, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(grid->viewport(), b, {}, centre(r, c)); }
+
+    std::unique_ptr<QWidget> window;
+    Grid* grid = nullptr;
+    QLineEdit* other = nullptr;
+    QStringList log;
+    bool cancelBefore = false;
+};
+
+}  // namespace
+
+TEST_F(GridTest, FormatStringSetsCaptionsColumnsAndAlignment)
+{
+    grid->setFormatString("^№|组|<名称|>单价|金额|代码");
+    EXPECT_EQ(grid->cols(), 6);
+    EXPECT_EQ(grid->textMatrix(0, 0), "№");
+    EXPECT_EQ(grid->textMatrix(0, 2), "名称");
+    EXPECT_EQ(grid->textMatrix(0, 3), "单价");
+    EXPECT_EQ(grid->colAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(grid->colAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(grid->colAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    // A column without a width of its own is as wide as its caption.
+    EXPECT_GT(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance("名称"));
+    grid->setFormatString("A|B;|r1|r2|r3|r4|r5");
+    EXPECT_EQ(grid->cols(), 2);
+    EXPECT_EQ(grid->rows(), 6);
+    EXPECT_EQ(grid->textMatrix(5, 0), "r5");
+}
+
+TEST_F(GridTest, RowsAndColsKeepSurvivingCells)
+{
+    grid->setTextMatrix(1, 1, "a");
+    grid->setTextMatrix(3, 4, "z");
+    grid->setTextMatrix(2, 2, "m");
+    grid->setRows(3);
+    grid->setCols(3);
+    EXPECT_EQ(grid->textMatrix(1, 1), "a");
+    EXPECT_EQ(grid->textMatrix(2, 2), "m");
+    grid->setRows(6);
+    grid->setCols(5);
+    EXPECT_EQ(grid->textMatrix(1, 1), "a");
+    EXPECT_EQ(grid->textMatrix(3, 4), "");
+    EXPECT_EQ(grid->textMatrix(5, 4), "");
+    EXPECT_THROW(grid->textMatrix(6, 0), std::out_of_range);
+    EXPECT_THROW(grid->setTextMatrix(0, 5, "x"), std::out_of_range);
+    // The cursor follows a shrink; with only the caption row it stands on row 0.
+    grid->select(5, 4);
+    grid->setRows(1);
+    EXPECT_EQ(grid->row(), 0);
+    grid->setRows(2);
+    EXPECT_EQ(grid->row(), 1);
+}
+
+TEST_F(GridTest, AddItemAndRemoveItem)
+{
+    grid->setRows(2);
+    grid->setTextMatrix(1, 0, "1");
+    grid->addItem("2\tb\tc");
+    grid->addItem("x\ty", 1);
+    ASSERT_EQ(grid->rows(), 4);
+    EXPECT_EQ(grid->textMatrix(1, 0), "x");
+    EXPECT_EQ(grid->textMatrix(2, 0), "1");
+    EXPECT_EQ(grid->textMatrix(3, 1), "b");
+    grid->removeItem(1);
+    EXPECT_EQ(grid->rows(), 3);
+    EXPECT_EQ(grid->textMatrix(1, 0), "1");
+    EXPECT_THROW(grid->removeItem(7), std::out_of_range);
+}
+
+TEST(CellFormat, MasksOfTheColumns)
+{
+    struct Case {
+        const char* raw;
+        const char* format;
+        const char* shown;
+    } cases[] = {
+        {"1234.5", "#,##0.00", "1,234.50"},
+        {"1234567.005", "#,##0.00", "1,234,567.01"},
+        {"0", "#,##0.00", "0.00"},
+        {"-2.5", "#,##0.00", "-2.50"},
+        {"0.5", "###.00", ".50"},
+        {"2.675", "0.00", "2.68"},
+        {"0", "#", ""},
+        {"12", "000000", "000012"},
+        {"1.25", "###0.00", "1.25"},
+        {"abc", "#,##0.00", "abc"},
+        {"", "#,##0.00", ""},
+        {"2024-03-05 07:08:09", "YYYY-MM-DD HH:MM:SS", "2024-03-05 07:08:09"},
+        {"2024-03-05", "yyyy-mm-dd hh:mm:ss", "2024-03-05 00:00:00"},
+        {"2024-03-05 07:08:09", "yyyy年mm月dd日", "2024年03月05日"},
+        {"soon", "YYYY-MM-DD", "soon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.raw) + " / " + c.format);
+        EXPECT_EQ(platform::desktop::formatCell(QString::fromUtf8(c.raw), QString::fromUtf8(c.format)),
+                  QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(GridTest, TextMatrixIsRawAndTheDisplayFollowsColFormat)
+{
+    grid->setColFormat(2, "#,##0.00");
+    grid->setTextMatrix(1, 2, "1234.5");
+    grid->setTextMatrix(0, 2, "1");  // captions are never formatted
+    EXPECT_EQ(grid->textMatrix(1, 2), "1234.5");
+    EXPECT_EQ(grid->displayText(1, 2), "1,234.50");
+    EXPECT_EQ(grid->item(1, 2)->text(), "1,234.50");
+    EXPECT_EQ(grid->displayText(0, 2), "1");
+    // The editor offers the raw text.
+    grid->select(1, 2);
+    ASSERT_TRUE(grid->editCell());
+    EXPECT_EQ(grid->editText(), "1234.5");
+}
+
+TEST_F(GridTest, WidthsInTwipsHiddenColumnsAndRowHeights)
+{
+    grid->setColWidth(1, 1500);
+    EXPECT_EQ(grid->colWidth(1), 1500);
+    EXPECT_EQ(grid->columnWidth(1), 1500 * grid->logicalDpiX() / 1440);
+    grid->setRowHeight(2, 600);
+    EXPECT_NEAR(grid->rowHeight(2), 600, 15);
+    grid->setColHidden(3, true);
+    EXPECT_TRUE(grid->colHidden(3));
+    // The cursor steps over a hidden column.
+    grid->select(1, 2);
+    press(Qt::Key_Right);
+    EXPECT_EQ(grid->col(), 4);
+    press(Qt::Key_Left);
+    EXPECT_EQ(grid->col(), 2);
+    // Positions for a picker: column 2 lies right of columns 0 and 1.
+    EXPECT_NEAR(grid->colPos(2) - grid->colPos(1), 1500, 15);
+    const QRect rect = grid->cellRect(2, 1);
+    EXPECT_NEAR(rect.width(), grid->columnWidth(1), 1);
+    EXPECT_NEAR(rect.height(), grid->QTableView::rowHeight(2), 1);
+}
+
+TEST_F(GridTest, EditByTypingRunsTheEventsInOrder)
+{
+    grid->select(1, 1);
+    log.clear();
+    type("a");
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(log, QStringList({"KeyDown 65", "BeforeEdit 1,1"}));
+    log.clear();
+    type("b");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(1, 1), "ab");
+    EXPECT_EQ(log, QStringList({"KeyDownEdit 66", "KeyPressEdit 98", "KeyDownEdit 13", "KeyPressEdit 13",
+                                "ValidateEdit 1,1 ab", "AfterEdit 1,1 ab"}));
+    EXPECT_EQ(focus(), grid);
+}
+
+TEST_F(GridTest, BeforeEditCancelRefusesAndFixedCellsAreNeverEdited)
+{
+    grid->select(1, 1);
+    cancelBefore = true;
+    type("x");
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(1, 1), "");
+    cancelBefore = false;
+    grid->select(0, 0);
+    log.clear();
+    EXPECT_FALSE(grid->editCell());
+    EXPECT_TRUE(log.isEmpty());
+    grid->setEditable(Grid::Editable::None);
+    grid->select(2, 2);
+    EXPECT_FALSE(grid->editCell());
+}
+
+TEST_F(GridTest, EscapeAbandonsTheEditWithoutValidation)
+{
+    grid->setTextMatrix(1, 1, "old");
+    grid->select(1, 1);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(grid->isEditing());
+    type("new");
+    log.clear();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(1, 1), "old");
+    EXPECT_EQ(log, QStringList({"KeyDownEdit 27", "KeyPressEdit 27"}));
+}
+
+TEST_F(GridTest, ValidateCancelKeepsTheEditorOpenWithItsText)
+{
+    // As a look-up that finds nothing: the cell behind gets a marker, the edit is refused.
+    QObject::connect(grid, &Grid::validateEdit, [this](int r, int c, bool& cancel) {
+        if (grid->editText() == "zz") {
+            grid->setTextMatrix(r, c, grid->editText() + "(none)");
+            cancel = true;
+        }
+    });
+    grid->select(1, 1);
+    type("zz");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->editText(), "zz");
+    EXPECT_EQ(grid->textMatrix(1, 1), "zz(none)");
+    EXPECT_EQ(focus(), grid->editorWidget());
+    EXPECT_FALSE(log.contains("AfterEdit 1,1 zz"));
+    // Moving away is refused too: the cursor stays.
+    EXPECT_FALSE(grid->select(2, 1));
+    press(Qt::Key_Down);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_TRUE(grid->isEditing());
+    // A text that passes is committed.
+    press(Qt::Key_Backspace);
+    type("y");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(1, 1), "zy");
+}
+
+TEST_F(GridTest, EditTextRewrittenInValidationIsWhatIsCommitted)
+{
+    QObject::connect(grid, &Grid::validateEdit, [this](int r, int, bool&) {
+        grid->setTextMatrix(r, 3, "filled by the look-up");
+        grid->setEditText("Amoxicillin");
+    });
+    grid->select(1, 1);
+    type("amx");
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->textMatrix(1, 1), "Amoxicillin");
+    EXPECT_EQ(grid->textMatrix(1, 3), "filled by the look-up");
+    EXPECT_EQ(grid->editText(), "Amoxicillin");
+}
+
+TEST_F(GridTest, CursorMovedFromKeyDownEditValidatesOnce)
+{
+    // As the cursor advance: Enter in the editor moves to another column from the handler.
+    int validations = 0;
+    bool refuse = true;
+    QObject::connect(grid, &Grid::keyDownEdit, [this](int, int, int& k, int) {
+        if (k == key::Return)
+            grid->setCol(3);
+    });
+    QObject::connect(grid, &Grid::validateEdit, [&](int, int, bool& cancel) {
+        ++validations;
+        cancel = refuse;
+    });
+    grid->select(1, 1);
+    type("q");
+    press(Qt::Key_Return);
+    EXPECT_EQ(validations, 1);
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->col(), 1);
+    refuse = false;
+    press(Qt::Key_Return);
+    EXPECT_EQ(validations, 2);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->col(), 3);
+    EXPECT_EQ(grid->textMatrix(1, 1), "q");
+}
+
+TEST_F(GridTest, KeyHandlersMaySwallowOrChangeKeys)
+{
+    QObject::connect(grid, &Grid::keyPressEdit, [](int, int, int& a) {
+        if (a == 'x')
+            a = 0;
+        else if (a >= 'a' && a <= 'z')
+            a = a - 'a' + 'A';
+    });
+    QObject::connect(grid, &Grid::keyDown, [](int& k, int) {
+        if (k == key::Down)
+            k = 0;
+    });
+    grid->select(1, 1);
+    press(Qt::Key_Down);  // swallowed: no move
+    EXPECT_EQ(grid->row(), 1);
+    press(Qt::Key_F2);
+    type("axb");
+    EXPECT_EQ(grid->editText(), "AB");
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->textMatrix(1, 1), "AB");
+}
+
+TEST_F(GridTest, CursorEventsAndKeysOutsideTheEditor)
+{
+    grid->select(1, 1);
+    log.clear();
+    press(Qt::Key_Right);
+    EXPECT_EQ(log, QStringList({"KeyDown 39", "LeaveCell 1,1", "RowColChange 1,2", "EnterCell"}));
+    log.clear();
+    grid->setCol(2);  // no change, no events
+    EXPECT_TRUE(log.isEmpty());
+    press(Qt::Key_Return);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Insert);
+    EXPECT_EQ(log, QStringList({"KeyDown 13", "KeyDown 46", "KeyDown 45"}));
+    // Tab reaches KeyDown, then leaves the grid.
+    log.clear();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(log, QStringList({"KeyDown 9"}));
+    EXPECT_EQ(focus(), other);
+    // The user cannot walk into the fixed row.
+    grid->setFocus();
+    grid->select(1, 1);
+    press(Qt::Key_Up);
+    press(Qt::Key_Left);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 1);
+}
+
+TEST_F(GridTest, MouseEventsAndEditingByMouse)
+{
+    grid->select(1, 1);
+    log.clear();
+    click(2, 3);
+    EXPECT_EQ(log, QStringList({"MouseDown 1", "LeaveCell 1,1", "RowColChange 2,3", "EnterCell", "Click"}));
+    EXPECT_EQ(grid->mouseRow(), 2);
+    EXPECT_EQ(grid->mouseCol(), 3);
+    EXPECT_FALSE(grid->isEditing());
+    // The right button does not move the cursor; a fixed cell is not entered.
+    log.clear();
+    click(1, 1, Qt::RightButton);
+    click(0, 2);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(log, QStringList({"MouseDown 2", "MouseDown 1", "Click"}));
+    // A click on the current cell edits it; a double-click does too.
+    click(2, 3);
+    EXPECT_TRUE(grid->isEditing());
+    grid->cancelEditing();
+    log.clear();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 3));
+    EXPECT_TRUE(log.contains("DblClick"));
+    EXPECT_TRUE(grid->isEditing());
+}
+
+TEST_F(GridTest, LeavingTheGridCommitsTheEdit)
+{
+    grid->select(1, 1);
+    type("left");
+    ASSERT_TRUE(grid->isEditing());
+    other->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(1, 1), "left");
+    EXPECT_TRUE(log.contains("ValidateEdit 1,1 left"));
+}
+
+TEST_F(GridTest, ComboListsWithValueEntries)
+{
+    grid->setColComboList(1, "|#1;西药\t1|#2;中药\t2");
+    grid->setColComboList(2, "-|+");
+    grid->setTextMatrix(1, 1, "2");
+    EXPECT_EQ(grid->displayText(1, 1), "中药");
+    // The editor shows the name; committing an entry's name stores its value.
+    grid->select(1, 1);
+    ASSERT_TRUE(grid->editCell());
+    auto* box = qobject_cast<QComboBox*>(grid->editorWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEditable());
+    EXPECT_EQ(grid->editText(), "中药");
+    box->setCurrentIndex(0);
+    EXPECT_EQ(grid->editText(), "西药");
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->textMatrix(1, 1), "1");
+    EXPECT_EQ(grid->displayText(1, 1), "西药");
+    EXPECT_TRUE(log.contains("AfterEdit 1,1 1"));
+    // Typing is allowed; a text that is no entry is committed as typed.
+    ASSERT_TRUE(grid->editCell());
+    grid->setEditText("草药");
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->textMatrix(1, 1), "草药");
+    EXPECT_EQ(grid->displayText(1, 1), "草药");
+    // A list without the leading "|" takes only its entries.
+    grid->select(1, 2);
+    ASSERT_TRUE(grid->editCell());
+    box = qobject_cast<QComboBox*>(grid->editorWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isEditable());
+    box->setCurrentIndex(1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->textMatrix(1, 2), "+");
+}
+
+TEST_F(GridTest, CheckCells)
+{
+    grid->setColBoolean(2, true);
+    grid->setTextMatrix(1, 2, "0");
+    grid->setTextMatrix(2, 2, "1");
+    grid->setTextMatrix(3, 2, "-1");
+    EXPECT_FALSE(grid->isChecked(1, 2));
+    EXPECT_TRUE(grid->isChecked(2, 2));
+    EXPECT_TRUE(grid->isChecked(3, 2));
+    EXPECT_FALSE(grid->isChecked(1, 3));
+    EXPECT_EQ(grid->item(2, 2)->checkState(), Qt::Checked);
+    EXPECT_EQ(grid->displayText(2, 2), "");
+    log.clear();
+    click(1, 2);
+    EXPECT_EQ(grid->textMatrix(1, 2), "-1");
+    EXPECT_TRUE(log.contains("ValidateEdit 1,2 -1"));
+    EXPECT_TRUE(log.contains("AfterEdit 1,2 -1"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(grid->textMatrix(1, 2), "0");
+    // A refused before-edit keeps the tick; a grid that is not editable does not tick.
+    cancelBefore = true;
+    click(3, 2);
+    EXPECT_EQ(grid->textMatrix(3, 2), "-1");
+    cancelBefore = false;
+    grid->setEditable(Grid::Editable::None);
+    click(1, 2);
+    EXPECT_EQ(grid->textMatrix(1, 2), "0");
+}
+
+TEST_F(GridTest, ModalPickerOpenedFromValidateEdit)
+{
+    platform::seams::TestSession session;
+    session.answerModal([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>()->setText("Aspirin 100mg");
+        dialog->accept();
+        return int(QDialog::Accepted);
+    });
+    QObject::connect(grid, &Grid::validateEdit, [this](int r, int, bool& cancel) {
+        QDialog picker(grid);
+        picker.setObjectName("frmPhamStock");
+        auto* choice = new QLineEdit(&picker);
+        if (platform::seams::showModal(&picker) != QDialog::Accepted) {
+            cancel = true;
+            return;
+        }
+        grid->setTextMatrix(r, 4, "filled");
+        grid->setEditText(choice->text());
+    });
+    grid->select(1, 1);
+    type("asp");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(1, 1), "Aspirin 100mg");
+    EXPECT_EQ(grid->textMatrix(1, 4), "filled");
+    ASSERT_EQ(session.modals().size(), 1);
+    EXPECT_EQ(session.modals().at(0).objectName, "frmPhamStock");
+    // No answer queued: the picker is rejected, the edit refused and still open.
+    grid->select(2, 1);
+    type("none");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->editText(), "none");
+    EXPECT_EQ(session.modals().size(), 2);
+    // The grid still works: the editor takes keys and Escape ends it.
+    type("!");
+    EXPECT_EQ(grid->editText(), "none!");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(2, 1), "");
+}
+
+TEST_F(GridTest, MergesFreeAndRestricted)
+{
+    grid->setRows(6);
+    grid->setCols(4);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    const char* rows[][4] = {
+        {"科室", "医生", "合计", "合计"},
+        {"内科", "张", "1", "2"},
+        {"内科", "张", "3", "4"},
+        {"外科", "张", "5", "6"},
+        {"外科", "李", "7", "8"},
+        {"外科", "李", "9", "9"},
+    };
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid->setTextMatrix(r, c, QString::fromUtf8(rows[r][c]));
+    grid->setMergeCells(Grid::MergeMode::RestrictColumns);
+    grid->setMergeRow(0, true);
+    grid->setMergeCol(0, true);
+    grid->setMergeCol(1, true);
+    EXPECT_EQ(grid->mergedRange(0, 3), QRect(2, 0, 2, 1));  // the two "合计" captions
+    EXPECT_EQ(grid->mergedRange(2, 0), QRect(0, 1, 1, 2));  // 内科 rows 1-2
+    EXPECT_EQ(grid->mergedRange(1, 1), QRect(1, 1, 1, 2));  // 张 within 内科
+    EXPECT_EQ(grid->mergedRange(3, 1), QRect(1, 3, 1, 1));  // 张 of 外科 stays apart
+    EXPECT_EQ(grid->mergedRange(5, 1), QRect(1, 4, 1, 2));
+    EXPECT_EQ(grid->mergedRange(5, 3), QRect(3, 5, 1, 1));  // row 5 is not merged
+    grid->setMergeCells(Grid::MergeMode::Free);
+    EXPECT_EQ(grid->mergedRange(3, 1), QRect(1, 1, 1, 3));  // free: 张 runs over the department change
+    // Spans follow the texts.
+    grid->setTextMatrix(2, 0, "儿科");
+    EXPECT_EQ(grid->mergedRange(1, 0), QRect(0, 1, 1, 1));
+    grid->setMergeCells(Grid::MergeMode::Never);
+    EXPECT_EQ(grid->mergedRange(0, 3), QRect(3, 0, 1, 1));
+}
+
+TEST_F(GridTest, ColoursAndToolTips)
+{
+    grid->setCellBackColor(1, 1, 2, 2, Qt::yellow);
+    grid->setCellForeColor(2, 2, 2, 2, QColor(0, 0, 128));
+    grid->setCellToolTip(1, 1, "hint");
+    EXPECT_EQ(grid->cellBackColor(2, 1), QColor(Qt::yellow));
+    EXPECT_EQ(grid->cellBackColor(3, 3), grid->palette().color(QPalette::Base));
+    EXPECT_EQ(grid->cellForeColor(2, 2), QColor(0, 0, 128));
+    EXPECT_EQ(grid->item(2, 2)->foreground().color(), QColor(0, 0, 128));
+    EXPECT_EQ(grid->cellToolTip(1, 1), "hint");
+    grid->setBackColorFixed(Qt::green);
+    EXPECT_EQ(grid->cellBackColor(0, 3), QColor(Qt::green));
+    EXPECT_EQ(grid->item(0, 3)->background().color(), QColor(Qt::green));
+    grid->setCellBackColor(1, 1, 1, 1, QColor());
+    EXPECT_EQ(grid->cellBackColor(1, 1), grid->palette().color(QPalette::Base));
+}
+
+TEST_F(GridTest, PaintsOntoAnImageWithHiddenColumnsLeftOut)
+{
+    grid->setRows(3);
+    grid->setCols(4);
+    grid->setFixedCols(0);
+    for (int c = 0; c < 4; ++c) {
+        grid->setColWidth(c, 1500);  // 100 px at 96 dpi
+        for (int r = 0; r < 3; ++r)
+            grid->setRowHeight(r, 450);  // 30 px
+    }
+    grid->setCellBackColor(1, 0, 1, 0, Qt::red);
+    grid->setCellBackColor(1, 1, 1, 1, Qt::blue);  // hidden below
+    grid->setCellBackColor(1, 2, 1, 2, Qt::green);
+    grid->setColHidden(1, true);
+    grid->setTextMatrix(0, 2, "X");
+    grid->setTextMatrix(0, 3, "X");
+    grid->setMergeCells(Grid::MergeMode::Free);
+    grid->setMergeRow(0, true);
+    EXPECT_EQ(grid->sizeTwips(), QSize(4500, 1350));
+
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);  // 96 dpi
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        EXPECT_EQ(grid->paint(painter, QRectF(10, 10, 380, 180)), 3);
+    }
+    const int middle = 10 + 30 + 15;  // row 1
+    EXPECT_EQ(image.pixelColor(10 + 50, middle), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(10 + 150, middle), QColor(Qt::green));  // column 2 right after 0
+    EXPECT_NE(image.pixelColor(10 + 250, middle), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(10 + 350, middle), QColor(Qt::white));  // nothing beyond three columns
+    // The merged caption: no rule between columns 2 and 3 in row 0, and text in it.
+    const QRgb rule = grid->palette().color(QPalette::Mid).rgb();
+    EXPECT_NE(image.pixel(10 + 200, 10 + 3), rule);
+    EXPECT_EQ(image.pixel(10 + 100, 10 + 30 + 3), rule);
+    int dark = 0;
+    for (int x = 110; x < 310; ++x)
+        for (int y = 12; y < 38; ++y)
+            if (image.pixelColor(x, y).lightness() < 100)
+                ++dark;
+    EXPECT_GT(dark, 5);
+
+    // A short page: the rows that fit, then the next page starts there with the caption again.
+    QImage page(400, 70, QImage::Format_RGB32);
+    page.setDotsPerMeterX(3780);
+    page.setDotsPerMeterY(3780);
+    QPainter painter(&page);
+    EXPECT_EQ(grid->paint(painter, QRectF(0, 0, 400, 65)), 2);
+    EXPECT_EQ(grid->paint(painter, QRectF(0, 0, 400, 65), 2), 3);
+}
