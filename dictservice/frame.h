@@ -102,6 +102,9 @@ const platform::automation::ClassInfo& plainClass(const char* name);
 
 const platform::automation::LibraryInfo& library();
 
+// The statement the last call of this thread ran or tried to run (for tests and diagnosis).
+const QString& lastStatement();
+
 // Identity of one class as the table of classes gives it.
 struct ClassId {
     const char* name;

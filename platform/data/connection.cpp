@@ -59,7 +59,7 @@ QString resourceKey(const DataSource& ds, const QString& user)
 bool startsWithExec(QStringView text)
 {
     static const QRegularExpression re(QStringLiteral(R"(^\s*exec(ute)?\s)"), QRegularExpression::CaseInsensitiveOption);
-    return re.matchView(text).hasMatch();
+    return re.match(text.toString()).hasMatch();
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ bool isRealType(FieldType t)
 RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
 {
     const int n = sqlite3_column_count(st);
-    std::vector<FieldInfo> fields(std::size_t(n));
+    std::vector<FieldInfo> fields(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         FieldInfo& f = fields[std::size_t(i)];
         if (const char* decl = sqlite3_column_decltype(st, i))
@@ -272,7 +272,7 @@ RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
             f.column = QString::fromUtf8(sqlite3_column_origin_name(st, i));
         }
     }
-    std::vector<FieldType> kinds(std::size_t(n));
+    std::vector<FieldType> kinds(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         kinds[std::size_t(i)] = fields[std::size_t(i)].type;
     auto rs = std::make_shared<Recordset>();

@@ -42,7 +42,7 @@ QString singleTable(QStringView sql)
         QStringLiteral(R"(^\s*select\s.*?\bfrom\s+([\w\[\]\."]+)\s*(?:(?:as\s+)?(?!where\b|order\b|group\b)\w+\s*)?)"
                        R"((?:(?:where|order|group)\b.*)?$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = re.matchView(sql);
+    const QRegularExpressionMatch m = re.match(sql.toString());
     if (!m.hasMatch())
         return {};
     const QString rest = sql.toString().toLower();
@@ -191,7 +191,7 @@ private:
         }
         const QSqlRecord rec = q.record();
         const QString table = singleTable(sql);
-        std::vector<FieldInfo> fields(std::size_t(rec.count()));
+        std::vector<FieldInfo> fields(static_cast<std::size_t>(rec.count()));
         for (int i = 0; i < rec.count(); ++i) {
             const QSqlField f = rec.field(i);
             FieldInfo& info = fields[std::size_t(i)];
@@ -232,9 +232,9 @@ QString odbcProcedureText(QStringView text, bool asProcedure)
     static const QRegularExpression parenthesised(QStringLiteral(R"(^\s*[\w\[\]\.]+\s*\()"));
     static const QRegularExpression exec(QStringLiteral(R"(^\s*exec(ute)?\s)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (parenthesised.matchView(text).hasMatch() && dialect::parseProcedureCall(text))
+    if (parenthesised.match(text.toString()).hasMatch() && dialect::parseProcedureCall(text))
         return QStringLiteral("{call ") + text.trimmed().toString() + u'}';
-    if (asProcedure && !exec.matchView(text).hasMatch())
+    if (asProcedure && !exec.match(text.toString()).hasMatch())
         return QStringLiteral("exec ") + text.trimmed().toString();
     return text.toString();
 }

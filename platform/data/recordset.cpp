@@ -85,8 +85,6 @@ struct Term {
     QVariant value;
 };
 
-QString folded(const QString& s) { return s.toCaseFolded(); }
-
 bool matches(const QVariant& cell, TermOp op, const QVariant& value)
 {
     const Term t{-1, op, value};
@@ -739,7 +737,18 @@ QVariant Recordset::value(QStringView name) const
 
 QString Recordset::text(QStringView name) const
 {
-    const QVariant v = value(name);
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        requireOpen();
+        fail(code::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                "requested name or ordinal."));
+    }
+    return text(i);
+}
+
+QString Recordset::text(int index) const
+{
+    const QVariant v = value(index);
     if (isNullValue(v))
         return {};
     switch (v.typeId()) {

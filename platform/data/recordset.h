@@ -105,6 +105,9 @@ public:
     void finishRows();  // after the last appendValue: counts the rows, moves to the first
     void inferTypes();  // fields of type Empty take type and size from their values
     void attach(const std::shared_ptr<detail::Backend>& backend);  // link for writing back
+    // Keeps an owner (the connection a connected recordset stays on) alive as long as the
+    // recordset lives.
+    void keepAlive(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
     // Active connection to none: later updates stay in memory.
     void disconnect();
     bool isConnected() const;
@@ -135,6 +138,7 @@ public:
     QVariant value(QStringView name) const;
     // The value as text: Null gives the empty text, dates "yyyy-MM-dd HH:mm:ss".
     QString text(QStringView name) const;
+    QString text(int index) const;
     bool isNull(QStringView name) const;
     // Changes a field of the current row (starts editing it unless it is being added).
     void setValue(int index, const QVariant& value);
@@ -231,6 +235,7 @@ private:
     int m_appendField = -1;
 
     std::weak_ptr<detail::Backend> m_backend;
+    std::shared_ptr<void> m_owner;
 };
 
 }  // namespace platform::data

@@ -42,8 +42,10 @@ void isolateHome()
     const std::string runtime = sub(".runtime");
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("FENNROW_SOURCE_DIR", FENNROW_TEST_SOURCE_DIR, 1);
+    ::setenv("FENNROW_BINARY_DIR", FENNROW_TEST_BINARY_DIR, 1);
+    ::setenv("FENNROW_CLASS_STORE", FENNROW_TEST_CLASS_STORE, 1);
 }
 
 QString sourceDir() { return QString::fromLocal8Bit(qgetenv("FENNROW_SOURCE_DIR")); }

@@ -8,7 +8,8 @@ namespace platform::testing {
 // Called by the test mains before the application object exists.
 void isolateHome();
 
-// The checkout's root and the build tree (set by the build for every test).
+// The checkout's root and the build tree (FENNROW_SOURCE_DIR / FENNROW_BINARY_DIR, which the
+// test mains set to the build's own when the environment has none).
 QString sourceDir();
 QString binaryDir();
 

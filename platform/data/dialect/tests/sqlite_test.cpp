@@ -45,7 +45,7 @@ void isNumeric(sqlite3_context* ctx, int, sqlite3_value** v)
 
 using Rows = std::vector<std::vector<QString>>;
 
-class Db : public ::testing::Test
+class DialectOnSqlite : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -115,7 +115,7 @@ protected:
 
 } // namespace
 
-TEST_F(Db, TopInSubqueryLimitsTheSubqueryOnly)
+TEST_F(DialectOnSqlite, TopInSubqueryLimitsTheSubqueryOnly)
 {
     exec("create table exam.exam_items (exam_no text, item_no int, flag text)");
     exec("insert into exam.exam_items values ('E1',1,''),('E1',2,''),('E1',3,''),('E2',1,'')");
@@ -126,7 +126,7 @@ TEST_F(Db, TopInSubqueryLimitsTheSubqueryOnly)
               (Rows{{"1"}, {"1"}}));
 }
 
-TEST_F(Db, AliasAssignmentIsnullAndIdentity)
+TEST_F(DialectOnSqlite, AliasAssignmentIsnullAndIdentity)
 {
     exec("create table outpdoctor.outp_med_rec (mr_id integer primary key autoincrement, patient_id text, visit_id int)");
     std::vector<std::string> cols;
@@ -144,7 +144,7 @@ TEST_F(Db, AliasAssignmentIsnullAndIdentity)
     EXPECT_EQ(cols, (std::vector<std::string>{"zNum", "pNum"}));
 }
 
-TEST_F(Db, DeleteWithoutFromAndHints)
+TEST_F(DialectOnSqlite, DeleteWithoutFromAndHints)
 {
     exec("create table hiscomm.users (login_id text collate TSQL_CI, dept text)");
     exec("create table hiscomm.dept_dict (dept_code text collate TSQL_CI, dept_name text)");
@@ -157,7 +157,7 @@ TEST_F(Db, DeleteWithoutFromAndHints)
     EXPECT_EQ(exec("select login_id from hiscomm.users order by login_id"), (Rows{{"b"}, {"c"}}));
 }
 
-TEST_F(Db, CatalogueLookUps)
+TEST_F(DialectOnSqlite, CatalogueLookUps)
 {
     exec("create table hiscomm.sys_update (ModelName text, Version text)");
     exec("create table outpadm.clinic_master (regist_no text, HCard_No text)");
@@ -172,7 +172,7 @@ TEST_F(Db, CatalogueLookUps)
     EXPECT_TRUE(tsql(u"select * from hiscomm.dbo.syscolumns where name like 'hcard_no' and id=object_id('dbo.clinic_master')"_qs).empty());
 }
 
-TEST_F(Db, AlterTableAddLeavesExistingRowsNull)
+TEST_F(DialectOnSqlite, AlterTableAddLeavesExistingRowsNull)
 {
     exec("create table hiscomm.staff_dict (name text, dept_code text)");
     exec("insert into hiscomm.staff_dict values ('王','1')");
@@ -197,7 +197,7 @@ TEST_F(Db, AlterTableAddLeavesExistingRowsNull)
     EXPECT_EQ(exec("select Fzbz from outpdoctor.outp_med_rec order by mr_id"), (Rows{{"0"}, {"0"}}));
 }
 
-TEST_F(Db, CreateTableAfterUse)
+TEST_F(DialectOnSqlite, CreateTableAfterUse)
 {
     tsql(u"use hiscomm "_qs);
     tsql(u"CREATE TABLE [dbo].[sys_Update] (\r\n\t[iNo] [int] IDENTITY (1, 1) NOT NULL ,\r\n"
@@ -217,7 +217,7 @@ TEST_F(Db, CreateTableAfterUse)
     EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"_qs).match(r[0][0]).hasMatch()) << r[0][0].toStdString();
 }
 
-TEST_F(Db, TextFunctionsAndConcatenation)
+TEST_F(DialectOnSqlite, TextFunctionsAndConcatenation)
 {
     exec("create table outpdoctor.presc_detail (tymdm text, Exam_no text, card_no text)");
     exec("insert into outpdoctor.presc_detail values ('123  ', 'JC001', '88001234'), ('abcdefg', 'HY002', '12')");
@@ -228,7 +228,7 @@ TEST_F(Db, TextFunctionsAndConcatenation)
     EXPECT_EQ(tsql(u"select count(*) from outpdoctor..presc_detail where Exam_no like '%' + 'C0' + '%'"_qs), (Rows{{"1"}}));
 }
 
-TEST_F(Db, StringLiteralsAndCommentsUntouched)
+TEST_F(DialectOnSqlite, StringLiteralsAndCommentsUntouched)
 {
     exec("create table hiscomm.t (a text)");
     tsql(u"insert into hiscomm.dbo.t values ('it''s hiscomm.dbo.t top 1 isnull(x) [a] -- no')"_qs);

@@ -1,0 +1,10 @@
+#include "dictservice/classes.h"
+
+namespace quillet {
+
+std::vector<ClassEntry> dictionaryClassesAToM()
+{
+    return {};
+}
+
+}  // namespace quillet

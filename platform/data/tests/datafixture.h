@@ -1,0 +1,78 @@
+// A data folder of real SQLite files in a temporary folder, for the data tests.
+#pragma once
+#include "platform/automation/error.h"
+#include "platform/data/connection.h"
+#include "platform/data/datafolder.h"
+#include "platform/data/dialect/dialect.h"
+#include "platform/testing/testenv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace datatest {
+
+inline QString readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// An empty data folder, or one made from the project's schema.
+class DataFolder {
+public:
+    explicit DataFolder(bool schema = false)
+    {
+        if (schema)
+            for (const QString& db : platform::data::dialect::knownDatabases())
+                platform::data::runScript(path(), db,
+                                          readText(platform::testing::sourceDir() + QStringLiteral("/schema/") + db +
+                                                   QStringLiteral(".sql")));
+    }
+    QString path() const { return m_dir.path(); }
+    platform::data::Connection open() const
+    {
+        platform::data::Connection cn;
+        cn.openFolder(path());
+        return cn;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The error number a call raises (0 when it raises none).
+template <class F>
+qint32 errorOf(F&& f, QString* description = nullptr)
+{
+    try {
+        f();
+    } catch (const platform::automation::Error& e) {
+        if (description)
+            *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+// Rows of a result as text ("<null>" for Null), for comparing.
+inline std::vector<std::vector<QString>> rows(const platform::data::RecordsetPtr& rs)
+{
+    std::vector<std::vector<QString>> out;
+    if (!rs->isOpen())
+        return out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        std::vector<QString> row;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            const QVariant v = rs->value(i);
+            row.push_back(v.isNull() ? QStringLiteral("<null>") : rs->text(i));
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+using Rows = std::vector<std::vector<QString>>;
+
+}  // namespace datatest

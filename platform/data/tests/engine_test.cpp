@@ -1,0 +1,347 @@
+// The embedded road on real files: T-SQL meaning, collations, functions, transactions,
+// procedures and the ambient transaction.
+#include "datafixture.h"
+
+#include "platform/automation/context.h"
+#include "platform/data/errors.h"
+#include "platform/data/procedures.h"
+
+#include <QDateTime>
+#include <set>
+#include <thread>
+
+using namespace platform::data;
+using datatest::DataFolder;
+using datatest::errorOf;
+using datatest::rows;
+using datatest::Rows;
+
+namespace {
+
+QString quoted(QString s) { return u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+qint64 count(Connection& cn, const QString& sql) { return cn.execute(sql)->value(0).toLongLong(); }
+
+}  // namespace
+
+TEST(DataEngine, TsqlFormsKeepTheirMeaning)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    cn.execute(u"create table outpdoctor.dbo.presc (presc_no varchar(20) not null, qty int, pack int, "
+               u"name varchar(20), memo varchar(40) null, constraint PK_presc primary key clustered (presc_no)) "
+               u"on [primary]");
+    cn.execute(u"insert into OutpDoctor..presc values ('P1', 7, 2, 'Abc', null)");
+    cn.execute(u"insert into [outpdoctor].[dbo].[presc] (presc_no, qty, pack, name) values ('P2', 9, 4, '王')");
+    cn.execute(u"insert into outpdoctor.dbo.presc (presc_no, qty, pack, name) "
+               u"select 'P3', qty, pack, name from outpdoctor..presc where presc_no = 'P1'");
+
+    struct Case {
+        const char16_t* sql;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {u"select count(*) from OUTPDOCTOR.DBO.PRESC", {{"3"}}},
+        {u"select top 2 presc_no from outpdoctor.dbo.presc order by presc_no desc", {{"P3"}, {"P2"}}},
+        {u"select presc_no from outpdoctor..presc where presc_no in (select top 1 presc_no from outpdoctor..presc "
+         u"order by presc_no) ",
+         {{"P1"}}},
+        {u"select isnull(memo, 'none') m from outpdoctor.dbo.presc a(nolock) where presc_no='P1'", {{"none"}}},
+        {u"select m = isnull(memo, 'x') from outpdoctor.dbo.presc with (nolock) where presc_no='P2'", {{"x"}}},
+        {u"select left(name, 1), right('abcd', 2), len('ab   '), len(name) from outpdoctor..presc where "
+         u"presc_no='P1'",
+         {{"A", "cd", "2", "3"}}},
+        {u"select isnumeric('12.5'), isnumeric('abc'), isnumeric(' -3 '), isnumeric('')", {{"1", "0", "1", "0"}}},
+        {u"select qty/pack as q from outpdoctor..presc order by presc_no", {{"3"}, {"2"}, {"3"}}},
+        {u"select presc_no from outpdoctor..presc where name = 'abc  ' order by presc_no", {{"P1"}, {"P3"}}},
+        {u"select count(*) from hiscomm.dbo.sysobjects where name = 'presc'", {{"0"}}},
+        {u"select count(*) from outpdoctor.dbo.sysobjects where name = 'PRESC' and xtype = 'u'", {{"1"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rows(cn.execute(QStringView(c.sql))), c.expected) << QString::fromUtf16(c.sql).toStdString();
+
+    qint64 affected = -1;
+    cn.execute(u"delete outpdoctor.dbo.presc where presc_no = 'P3'", &affected);
+    EXPECT_EQ(affected, 1);
+    cn.execute(u"update outpdoctor..presc set memo = 'm'", &affected);
+    EXPECT_EQ(affected, 2);
+    EXPECT_EQ(cn.lastRowCount(), 2);
+    EXPECT_EQ(rows(cn.execute(u"select thisRow= @@RowCount")), (Rows{{"2"}}));
+
+    // use, then unqualified DDL lands in that database; alter add leaves old rows Null
+    cn.execute(u"use OutpDoctor");
+    EXPECT_EQ(cn.currentDatabase(), QStringLiteral("outpdoctor"));
+    cn.execute(u"alter table presc add flag varchar(1) default('0')");
+    cn.execute(u"insert into presc (presc_no, qty, pack) values ('P9', 1, 1)");
+    EXPECT_EQ(rows(cn.execute(u"select presc_no, flag from outpdoctor..presc order by presc_no")),
+              (Rows{{"P1", "<null>"}, {"P2", "<null>"}, {"P9", "0"}}));
+
+    // identity of the connection's own last insert
+    cn.execute(u"create table hiscomm.dbo.t_id (id int identity(1,1) not null, v varchar(10), constraint PK_t "
+               u"primary key clustered (id))");
+    cn.execute(u"insert into hiscomm..t_id (v) values ('a')");
+    cn.execute(u"insert into hiscomm..t_id (v) values ('b')");
+    EXPECT_EQ(cn.lastIdentity(), 2);
+    EXPECT_EQ(rows(cn.execute(u"Select ThisId = @@Identity")), (Rows{{"2"}}));
+
+    // a statement the layer does not understand reaches the engine, whose message comes back
+    QString message;
+    EXPECT_EQ(errorOf([&] { cn.execute(u"selec * from outpdoctor..presc"); }, &message), code::StatementFailed);
+    EXPECT_TRUE(message.contains(QStringLiteral("syntax error"))) << message.toStdString();
+    EXPECT_EQ(errorOf([&] { cn.execute(u"select * from outpdoctor..nothing_here"); }, &message), code::StatementFailed);
+    EXPECT_TRUE(message.contains(QStringLiteral("no such table"))) << message.toStdString();
+}
+
+TEST(DataEngine, CollationsCompareLikeTheServer)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    cn.execute(u"create table hiscomm.dbo.price (code varchar(10) not null primary key, name varchar(20), "
+               u"stop_date datetime null)");
+    cn.execute(u"insert into hiscomm..price values ('A1', 'ＡＢＣ', '2999-12-30 00:00:00')");
+    cn.execute(u"insert into hiscomm..price values ('a2 ', 'Straße', '2020-01-05 10:30:00')");
+    cn.execute(u"insert into hiscomm..price values ('B3', '王五', '2020-01-05')");
+    cn.execute(u"insert into hiscomm..price values ('B4', 'x', '2020-01-06 00:00:00')");
+
+    const auto codes = [&](const QString& where) {
+        std::set<QString> out;
+        const RecordsetPtr rs = cn.execute(QStringLiteral("select code from hiscomm..price where ") + where);
+        for (; !rs->eof(); rs->moveNext())
+            out.insert(rs->text(u"code").trimmed());
+        return out;
+    };
+    using S = std::set<QString>;
+    EXPECT_EQ(codes(u"stop_date = '2999-12-30'"_qs), (S{"A1"}));
+    EXPECT_EQ(codes(u"stop_date between '2020-01-05' and '2020-01-06'"_qs), (S{"a2", "B3", "B4"}));
+    EXPECT_EQ(codes(u"stop_date between '2020-1-5' and '2020-01-05'"_qs), (S{"B3"}));
+    EXPECT_EQ(codes(u"stop_date = '2020-01-05 00:00:00'"_qs), (S{"B3"}));
+    EXPECT_EQ(codes(u"stop_date > getdate()"_qs), (S{"A1"}));
+    EXPECT_EQ(codes(u"name = 'abc'"_qs), (S{"A1"}));  // full-width letters, any case
+    EXPECT_EQ(codes(u"name = 'STRASSE' or name = 'straße  '"_qs), (S{"a2"}));
+    EXPECT_EQ(codes(u"name = '王五 '"_qs), (S{"B3"}));
+    EXPECT_EQ(codes(u"code = 'A2'"_qs), (S{"a2"}));
+    EXPECT_EQ(codes(u"code <> 'a1' and code <> 'b3'"_qs), (S{"a2", "B4"}));
+    EXPECT_EQ(rows(cn.execute(u"select code from hiscomm..price order by code")),
+              (Rows{{"A1"}, {"a2 "}, {"B3"}, {"B4"}}));
+    // the key is unique like the server's: letter case and trailing blanks do not make a new one
+    EXPECT_EQ(errorOf([&] { cn.execute(u"insert into hiscomm..price (code) values ('b4  ')"); }),
+              code::IntegrityViolation);
+}
+
+TEST(DataEngine, GetdateIsLocalTimeInWholeSeconds)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const RecordsetPtr rs = cn.execute(u"select getdate() as sysDate");
+    const QString text = rs->text(u"sysDate");
+    EXPECT_EQ(text.size(), 19) << text.toStdString();
+    const QDateTime server = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(server.isValid());
+    EXPECT_GE(server, before);
+    EXPECT_LE(server, QDateTime::currentDateTime().addSecs(1));
+}
+
+TEST(DataEngine, QuoteDoubledTextRoundTrips)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    cn.execute(u"create table medrec.dbo.names (id int, name varchar(50))");
+    const QStringList values{QStringLiteral("O'Neil"), QStringLiteral("''"), QStringLiteral("张三丰"),
+                             QStringLiteral("x' or '1'='1"), QStringLiteral("a;b--c /* d */"), QString()};
+    for (int i = 0; i < values.size(); ++i)
+        cn.execute(QStringLiteral("insert into medrec..names values (%1, %2)").arg(i).arg(quoted(values[i])));
+    EXPECT_EQ(count(cn, QStringLiteral("select count(*) from medrec..names")), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        const RecordsetPtr rs =
+            cn.execute(QStringLiteral("select id, name from medrec..names where name = %1").arg(quoted(values[i])));
+        ASSERT_EQ(rs->recordCount(), 1) << values[i].toStdString();
+        EXPECT_EQ(rs->value(u"id").toInt(), i);
+        EXPECT_EQ(rs->text(u"name"), values[i]);
+    }
+}
+
+TEST(DataEngine, TransactionSpansThreeDatabases)
+{
+    DataFolder folder;
+    {
+        Connection setup = folder.open();
+        setup.execute(u"create table hiscomm..a (k int)");
+        setup.execute(u"create table outpdoctor..b (k int)");
+        setup.execute(u"create table phamstorenew..c (k int)");
+    }
+    const auto total = [&] {
+        Connection other = folder.open();
+        return count(other, QStringLiteral("select (select count(*) from hiscomm..a) + (select count(*) from "
+                                           "outpdoctor..b) + (select count(*) from phamstorenew..c)"));
+    };
+    Connection cn = folder.open();
+    cn.beginTransaction();
+    EXPECT_TRUE(cn.inTransaction());
+    cn.execute(u"insert into hiscomm..a values (1)");
+    cn.execute(u"insert into OutpDoctor.dbo.b values (1)");
+    cn.execute(u"insert into [PhamstoreNew].[dbo].[c] values (1)");
+    cn.rollbackTransaction();
+    EXPECT_EQ(total(), 0);
+
+    cn.beginTransaction();
+    cn.execute(u"insert into hiscomm..a values (1)");
+    cn.execute(u"insert into outpdoctor..b values (1)");
+    EXPECT_NE(errorOf([&] { cn.execute(u"insert into phamstorenew..c values (1, 2)"); }), 0);
+    cn.execute(u"insert into phamstorenew..c values (1)");
+    cn.commitTransaction();
+    EXPECT_FALSE(cn.inTransaction());
+    EXPECT_EQ(total(), 3);
+    EXPECT_EQ(errorOf([&] { cn.commitTransaction(); }), code::TransactionState);
+
+    // closing with an open transaction rolls it back
+    cn.beginTransaction();
+    cn.execute(u"insert into hiscomm..a values (2)");
+    cn.close();
+    EXPECT_EQ(total(), 3);
+}
+
+TEST(DataEngine, SequenceProcedures)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    // every form of the call, with and without a leading blank
+    const QStringList forms{QStringLiteral("exec PhamstoreNew.dbo.Get_Sequence  'MZPresc'  "),
+                            QStringLiteral(" PhamstoreNew.dbo.Get_Sequence 'MZPresc'"),
+                            QStringLiteral("phamstorenew..get_sequence('MZPresc')")};
+    QStringList numbers;
+    for (const QString& f : forms)
+        numbers << cn.execute(f)->text(u"SequenceNo");
+    numbers << cn.executeProcedure(u"PhamstoreNew.dbo.Get_Sequence('MZPresc')")->text(u"SequenceNo");
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(cn.execute(u"exec PhamstoreNew.dbo.Get_Sequence  'Presc' ")->text(u"SequenceNo"), u"1");
+    EXPECT_EQ(cn.execute(u"exec OutpAdm.dbo.Get_Sequence 'RegistNO'")->text(u"SequenceNo"), u"1");
+
+    EXPECT_EQ(cn.execute(u"outpdoctor.dbo.get_sequence 3")->value(u"Current_No").toInt(), 1);
+    EXPECT_EQ(cn.execute(u"outpdoctor.dbo.get_sequence 3")->value(u"Current_No").toInt(), 2);
+    EXPECT_EQ(cn.execute(u"outpdoctor.dbo.get_sequence ")->value(u"Current_No").toInt(), 1);
+    EXPECT_EQ(cn.execute(u"outpdoctor.dbo.get_sequence 2 ")->value(u"Current_No").toInt(), 1);
+
+    // the request number: what Up_AppMaster leaves is the next one, never going back
+    EXPECT_FALSE(cn.execute(u" Hiscomm.dbo.Up_AppMaster('检查','12@','J12@000001')")->isOpen());
+    const auto appNo = [&] {
+        return cn.execute(u"select * from hiscomm.dbo.App_Master where name ='检查' and dept='12@'")->text(u"app_no");
+    };
+    EXPECT_EQ(appNo(), u"J12@000002");
+    cn.execute(u" Hiscomm.dbo.Up_AppMaster('检查','12@','J12@000002')");
+    EXPECT_EQ(appNo(), u"J12@000003");
+    cn.execute(u" Hiscomm.dbo.Up_AppMaster('检查','12@','J12@000001')");
+    EXPECT_EQ(appNo(), u"J12@000003");
+
+    // card receipts: the first is sub + 000001, then one more than what was read
+    const auto current = [&] {
+        return cn.execute(u"select Current_No from [hiscomm].[dbo].[Sequence_dict] where Sequence_Name = "
+                          u"'CardRcptNo' and sequence_sub = '99'")
+            ->text(u"Current_No");
+    };
+    cn.execute(u"exec hiscomm.dbo.Up_Sequence 'CardRcptNo','99','00000000'");
+    EXPECT_EQ(current(), u"99000001");
+    cn.execute(u"exec hiscomm.dbo.Up_Sequence 'CardRcptNo','99','99000001'");
+    EXPECT_EQ(current(), u"99000002");
+    cn.execute(u"exec hiscomm.dbo.Up_Sequence 'CardRcptNo','99','99000001'");
+    EXPECT_EQ(current(), u"99000002");
+
+    QString message;
+    EXPECT_EQ(errorOf([&] { cn.execute(u"exec hiscomm.dbo.no_such_proc 'a'"); }, &message), code::StatementFailed);
+    EXPECT_TRUE(message.contains(QStringLiteral("no_such_proc")));
+}
+
+TEST(DataEngine, ProceduresRunInTheCallersTransaction)
+{
+    DataFolder folder(true);
+    registerProcedure(QStringLiteral("outpdoctor.fail_after_number"), [](Connection& cn, const ProcedureArguments&) {
+        cn.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'X'");
+        throw platform::automation::Error(code::StatementFailed, QStringLiteral("boom"));
+        return RecordsetPtr();
+    });
+    Connection cn = folder.open();
+    // on its own the failed call takes nothing
+    EXPECT_EQ(errorOf([&] { cn.execute(u"outpdoctor.dbo.fail_after_number"); }), code::StatementFailed);
+    EXPECT_EQ(cn.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'X'")->text(u"SequenceNo"), u"1");
+    // inside a transaction, a rollback takes the number back with the rest
+    cn.beginTransaction();
+    EXPECT_EQ(cn.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'X'")->text(u"SequenceNo"), u"2");
+    cn.rollbackTransaction();
+    EXPECT_EQ(cn.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'X'")->text(u"SequenceNo"), u"2");
+}
+
+TEST(DataEngine, AmbientTransactionIsOneConnection)
+{
+    DataFolder folder;
+    {
+        Connection setup = folder.open();
+        setup.execute(u"create table hiscomm..t (k int)");
+    }
+    setDefaultDataFolder(folder.path());
+    const auto outside = [&] {
+        qint64 n = -1;
+        std::thread([&] {  // another thread has no ambient transaction
+            Connection other;
+            other.open(QStringLiteral("MSSQL"));
+            n = count(other, QStringLiteral("select count(*) from hiscomm..t"));
+        }).join();
+        return n;
+    };
+    {
+        platform::automation::TransactionScope scope;
+        Connection a;
+        a.open(QStringLiteral("mssql"));
+        Connection b;
+        b.open(QStringLiteral("MSSQL"));
+        EXPECT_TRUE(a.isJoined());
+        a.beginTransaction();  // the caller's own calls do not end the ambient one
+        a.execute(u"insert into hiscomm..t values (1)");
+        a.commitTransaction();
+        EXPECT_EQ(count(b, QStringLiteral("select count(*) from hiscomm..t")), 1);  // same connection
+        a.close();
+        b.execute(u"insert into hiscomm..t values (2)");
+        EXPECT_EQ(outside(), 0);
+        scope.complete();
+    }
+    EXPECT_EQ(outside(), 2);
+    {
+        platform::automation::TransactionScope scope;
+        Connection a;
+        a.open(QStringLiteral("mssql"));
+        a.execute(u"insert into hiscomm..t values (3)");
+        scope.abort();
+    }
+    EXPECT_EQ(outside(), 2);
+    {
+        platform::automation::TransactionScope scope;
+        Connection a;
+        a.open(QStringLiteral("mssql"));
+        a.execute(u"insert into hiscomm..t values (4)");
+        a.rollbackTransaction();  // dooms the ambient transaction
+        EXPECT_NE(errorOf([&] { scope.complete(); }), 0);
+    }
+    EXPECT_EQ(outside(), 2);
+    setDefaultDataFolder({});
+}
+
+TEST(DataEngine, ConnectionErrorsAndReuse)
+{
+    Connection cn;
+    EXPECT_EQ(errorOf([&] { cn.openFolder(QStringLiteral("/nonexistent/data/folder")); }), code::ConnectionFailed);
+    EXPECT_FALSE(cn.isOpen());
+    EXPECT_EQ(errorOf([&] { cn.execute(u"select 1"); }), code::ObjectClosed);
+
+    DataFolder folder;
+    {
+        Connection a = folder.open();
+        a.execute(u"use exam");
+        a.execute(u"create table t (k int)");
+        a.beginTransaction();
+        a.execute(u"insert into exam..t values (1)");
+    }
+    // a reused connection starts clean: no transaction, no current database
+    Connection b = folder.open();
+    EXPECT_FALSE(b.inTransaction());
+    EXPECT_TRUE(b.currentDatabase().isEmpty());
+    EXPECT_EQ(count(b, QStringLiteral("select count(*) from exam..t")), 0);
+}

@@ -1,0 +1,138 @@
+// Data sources through the ODBC configuration, and the ODBC road through unixODBC with the
+// SQLite ODBC driver and a data source in a test-written odbc.ini.
+#include "datafixture.h"
+
+#include "platform/data/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace platform::data;
+using datatest::DataFolder;
+using datatest::errorOf;
+using datatest::rows;
+using datatest::Rows;
+
+namespace {
+
+const QString kSqliteDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+
+QString g_embeddedFolder;
+QString g_odbcFile;
+
+void writeFile(const QString& path, const QString& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+// The driver manager reads its configuration paths once, so the files are written before any
+// test of the process runs (and after the test main has made the temporary home).
+class OdbcConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
+        QDir().mkpath(dir);
+        g_embeddedFolder = platform::testing::homeDir() + QStringLiteral("/named-data");
+        QDir().mkpath(g_embeddedFolder);
+        g_odbcFile = platform::testing::homeDir() + QStringLiteral("/odbc-road.sqlite");
+        writeFile(dir + QStringLiteral("/odbcinst.ini"),
+                  QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\n\n"
+                                 "[Fennrow Embedded]\nDescription=The data folder\nDriver=/nonexistent\n")
+                      .arg(kSqliteDriver));
+        writeFile(dir + QStringLiteral("/odbc.ini"),
+                  QStringLiteral("[ODBC Data Sources]\nmssql=Fennrow Embedded\nplain=Fennrow Embedded\nsqlite=SQLite3\n\n"
+                                 "[mssql]\nDriver=Fennrow Embedded\nDatabase=%1\n\n"
+                                 "[plain]\nDriver=Fennrow Embedded\n\n"
+                                 "[sqlite]\nDriver=SQLite3\nDatabase=%2\n")
+                      .arg(g_embeddedFolder, g_odbcFile));
+        writeFile(dir + QStringLiteral("/user-odbc.ini"), QString());
+        qputenv("ODBCSYSINI", dir.toLocal8Bit());
+        qputenv("ODBCINSTINI", "odbcinst.ini");
+        qputenv("ODBCINI", (dir + QStringLiteral("/user-odbc.ini")).toLocal8Bit());
+    }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new OdbcConfiguration);
+
+}  // namespace
+
+TEST(DataSources, ResolveThroughTheOdbcConfiguration)
+{
+    DataFolder fallback;
+    setDefaultDataFolder(fallback.path());
+    DataSource ds = resolveDataSource(QStringLiteral("mssql"));
+    EXPECT_EQ(ds.road, Road::Embedded);
+    EXPECT_EQ(ds.folder, g_embeddedFolder);
+    ds = resolveDataSource(QStringLiteral("plain"));  // embedded without a folder: the default one
+    EXPECT_EQ(ds.road, Road::Embedded);
+    EXPECT_EQ(ds.folder, fallback.path());
+    ds = resolveDataSource(QStringLiteral("MSSQL_unknown"));  // not configured at all
+    EXPECT_EQ(ds.road, Road::Embedded);
+    EXPECT_EQ(ds.folder, fallback.path());
+    EXPECT_EQ(resolveDataSource(QStringLiteral("sqlite")).road, Road::Odbc);
+
+    // the named folder is where a connection to "mssql" writes
+    Connection cn;
+    cn.open(QStringLiteral("mssql"), QStringLiteral("user"), QString());
+    cn.execute(u"create table hiscomm..t (k int)");
+    cn.close();
+    EXPECT_TRUE(QFileInfo::exists(g_embeddedFolder + QStringLiteral("/hiscomm.db")));
+    setDefaultDataFolder({});
+}
+
+TEST(DataOdbc, ExecuteTransactionsRecordsetAndBlob)
+{
+    Connection cn;
+    cn.open(QStringLiteral("sqlite"));
+    EXPECT_EQ(cn.road(), Road::Odbc);
+    cn.execute(u"create table docs (id integer primary key, name varchar(20), body blob)");
+    qint64 affected = 0;
+    cn.execute(u"insert into docs (id, name) values (1, 'O''Neil')", &affected);
+    EXPECT_EQ(affected, 1);
+
+    cn.beginTransaction();
+    cn.execute(u"insert into docs (id, name) values (2, '回滚')");
+    cn.rollbackTransaction();
+    cn.beginTransaction();
+    cn.execute(u"insert into docs (id, name) values (3, '张三')");
+    cn.commitTransaction();
+    {
+        Connection other;
+        other.open(QStringLiteral("sqlite"));
+        EXPECT_EQ(rows(other.execute(u"select id, name from docs order by id")), (Rows{{"1", "O'Neil"}, {"3", "张三"}}));
+    }
+
+    RecordsetPtr rs = cn.execute(u"select * from docs where id = 99");
+    EXPECT_TRUE(rs->isOpen());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_FALSE(cn.execute(u"update docs set name = name where id = 99")->isOpen());
+
+    QByteArray blob(20000, Qt::Uninitialized);
+    for (int i = 0; i < blob.size(); ++i)
+        blob[i] = char(i % 256);
+    cn.executeBound(u"update docs set body = ? where id = ?", {blob, 1});
+    rs = cn.execute(u"select id, body from docs where id = 1");
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->actualSize(1), blob.size());
+    QByteArray back = rs->getChunk(1, 5000);
+    back += rs->getChunk(1, 15000);
+    EXPECT_EQ(back, blob);
+
+    // writing back through the recordset
+    rs = cn.execute(u"select id, name, body from docs where id = 3");
+    rs->appendChunk(2, QByteArray("abc"));
+    rs->appendChunk(2, QByteArray("def"));
+    rs->update();
+    rs = cn.execute(u"select body from docs where id = 3");
+    EXPECT_EQ(rs->value(0).toByteArray(), QByteArray("abcdef"));
+
+    QString message;
+    EXPECT_EQ(errorOf([&] { cn.execute(u"select * from no_such_table"); }, &message), code::StatementFailed);
+    EXPECT_TRUE(message.contains(QStringLiteral("no_such_table"))) << message.toStdString();
+    EXPECT_EQ(errorOf([&] { cn.execute(u"insert into docs (id) values (1)"); }), code::IntegrityViolation);
+
+    Connection bad;
+    EXPECT_EQ(errorOf([&] { bad.open(QStringLiteral("plain_missing_driver_dsn")); }), 0);  // not configured: embedded
+}

@@ -1,0 +1,268 @@
+// Recordset behaviours: cursor, fields, Null, filter and sort, BLOB pieces, writing back,
+// and the late-bound members.
+#include "datafixture.h"
+
+#include "platform/data/errors.h"
+
+using namespace platform::data;
+using datatest::DataFolder;
+using datatest::errorOf;
+using datatest::rows;
+using datatest::Rows;
+namespace automation = platform::automation;
+
+namespace {
+
+class RecordsetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cn = folder.open();
+        cn.execute(u"create table outpdoctor.dbo.tmpl (id int not null primary key, name varchar(20), operator "
+                   u"varchar(10), isshare int, input varchar(20), doc image null)");
+        cn.execute(u"insert into outpdoctor..tmpl values (1, 'Cough', 'u1', 0, 'KS*', null)");
+        cn.execute(u"insert into outpdoctor..tmpl values (2, 'cold', 'U1 ', 1, 'GM', null)");
+        cn.execute(u"insert into outpdoctor..tmpl values (3, '', 'u2', 2, 'KSgm', null)");
+        cn.execute(u"insert into outpdoctor..tmpl values (4, null, 'u2', 1, 'x%_y', null)");
+    }
+    RecordsetPtr all() { return cn.execute(u"select * from outpdoctor..tmpl order by id"); }
+    static QStringList ids(const RecordsetPtr& rs)
+    {
+        QStringList out;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out << rs->text(u"id");
+        return out;
+    }
+
+    DataFolder folder;
+    Connection cn;
+};
+
+}  // namespace
+
+TEST_F(RecordsetTest, CursorFieldsAndNull)
+{
+    RecordsetPtr rs = all();
+    EXPECT_EQ(rs->state(), Recordset::State::Open);
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_FALSE(rs->bof());
+    EXPECT_EQ(rs->absolutePosition(), 1);
+    EXPECT_EQ(rs->value(u"ID").toInt(), 1);
+    EXPECT_EQ(rs->value(1).toString(), u"Cough");
+    rs->moveLast();
+    EXPECT_EQ(rs->absolutePosition(), 4);
+    EXPECT_TRUE(rs->isNull(u"Name"));
+    EXPECT_TRUE(automation::isNull(rs->value(u"name")));
+    rs->movePrevious();
+    EXPECT_FALSE(rs->isNull(u"name"));  // the empty text is not Null
+    EXPECT_EQ(rs->value(u"name").toString(), u"");
+    rs->moveNext();
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->absolutePosition(), Recordset::PositionEof);
+    EXPECT_EQ(errorOf([&] { rs->value(0); }), code::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->moveNext(); }), code::NoCurrentRecord);
+    rs->setAbsolutePosition(2);
+    EXPECT_EQ(rs->value(u"id").toInt(), 2);
+    rs->moveFirst();
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(errorOf([&] { rs->value(u"nope"); }), code::ItemNotFound);
+
+    // types and sizes of declared columns; duplicate names: the first wins
+    rs = cn.execute(u"select a.id, a.name, b.name, count(*) over () as n, 1.5 as r from outpdoctor..tmpl a, "
+                    u"outpdoctor..tmpl b where a.id = 1 and b.id = 2");
+    EXPECT_EQ(rs->field(0).type, FieldType::Integer);
+    EXPECT_EQ(rs->field(1).type, FieldType::VarChar);
+    EXPECT_EQ(rs->field(1).definedSize, 20);
+    EXPECT_EQ(rs->field(3).type, FieldType::Integer);
+    EXPECT_EQ(rs->field(4).type, FieldType::Double);
+    EXPECT_EQ(rs->value(u"name").toString(), u"Cough");
+    EXPECT_EQ(rs->value(2).toString(), u"cold");
+
+    // a select without matches is open at end of file; a statement without rows is closed
+    rs = cn.execute(u"select * from outpdoctor..tmpl where id = 99");
+    EXPECT_TRUE(rs->isOpen());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_EQ(rs->absolutePosition(), Recordset::PositionUnknown);
+    rs = cn.execute(u"update outpdoctor..tmpl set isshare = 0 where id = 99");
+    EXPECT_EQ(rs->state(), Recordset::State::Closed);
+    EXPECT_EQ(errorOf([&] { rs->eof(); }), code::ObjectClosed);
+}
+
+TEST_F(RecordsetTest, DateColumnsGiveDates)
+{
+    cn.execute(u"create table outpdoctor.dbo.visits (id int, visit_date datetime)");
+    cn.execute(u"insert into outpdoctor..visits values (1, '2026-01-05 08:03:09')");
+    cn.execute(u"insert into outpdoctor..visits values (2, 'not a date')");
+    const RecordsetPtr rs = cn.execute(u"select * from outpdoctor..visits order by id");
+    EXPECT_EQ(rs->field(1).type, FieldType::DateTime);
+    EXPECT_EQ(rs->value(1).toDateTime(), QDateTime(QDate(2026, 1, 5), QTime(8, 3, 9)));
+    EXPECT_EQ(rs->text(u"visit_date"), u"2026-01-05 08:03:09");
+    rs->moveNext();
+    EXPECT_EQ(rs->value(1).toString(), u"not a date");
+}
+
+TEST_F(RecordsetTest, FilterAndSort)
+{
+    RecordsetPtr rs = all();
+    struct Case {
+        const char16_t* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {u"operator = 'u1'", {"1", "2"}},  // case and trailing blanks ignored
+        {u"isshare = '1' and operator = 'U2'", {"4"}},
+        {u"isshare = 1 or id = 3", {"2", "3", "4"}},
+        {u"(isshare = 1 and operator = 'u1') or (id = 1)", {"1", "2"}},
+        {u"input like '*gm*'", {"2", "3"}},
+        {u"input like 'ks*'", {"1", "3"}},
+        {u"name = null", {"4"}},
+        {u"name <> null", {"1", "2", "3"}},
+        {u"id >= 3", {"3", "4"}},
+        {u"", {"1", "2", "3", "4"}},
+    };
+    for (const Case& c : cases) {
+        rs->setFilter(QString::fromUtf16(c.filter));
+        EXPECT_EQ(ids(rs), c.expected) << QString::fromUtf16(c.filter).toStdString();
+        EXPECT_EQ(rs->recordCount(), c.expected.size());
+    }
+    EXPECT_EQ(errorOf([&] { rs->setFilter(QStringLiteral("nosuch = 1")); }), code::BadArgument);
+    EXPECT_EQ(errorOf([&] { rs->setFilter(QStringLiteral("name = 'open")); }), code::BadArgument);
+
+    // the literal "contains": no character of the typed text is a wildcard
+    rs->setFilter({{QStringLiteral("input"), Recordset::Condition::Op::Contains, QStringLiteral("%_")}});
+    EXPECT_EQ(ids(rs), (QStringList{"4"}));
+    rs->setFilter({{QStringLiteral("input"), Recordset::Condition::Op::Contains, QStringLiteral("s*")}});
+    EXPECT_EQ(ids(rs), (QStringList{"1"}));
+    rs->setFilter({{QStringLiteral("operator"), Recordset::Condition::Op::Equal, QStringLiteral("u2")},
+                   {QStringLiteral("input"), Recordset::Condition::Op::Contains, QStringLiteral("GM")}});
+    EXPECT_EQ(ids(rs), (QStringList{"3"}));
+
+    rs->setFilter(QString());
+    rs->setSort(QStringLiteral("operator desc, name"));
+    EXPECT_EQ(ids(rs), (QStringList{"4", "3", "2", "1"}));  // Null first, then the empty text
+    rs->setFilter(QStringLiteral("operator = 'u1'"));
+    EXPECT_EQ(ids(rs), (QStringList{"2", "1"}));
+    rs->setSort(QStringLiteral("id"));
+    EXPECT_EQ(ids(rs), (QStringList{"1", "2"}));
+}
+
+TEST_F(RecordsetTest, BlobPiecesAndWritingBack)
+{
+    QByteArray content(40000, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 % 251);
+    {
+        // store a file through the recordset: pieces of 10000, 15000, 15000
+        RecordsetPtr rs = cn.execute(u"select id, doc from outpdoctor..tmpl where id = 2");
+        rs->appendChunk(1, content.left(10000));
+        rs->appendChunk(1, content.mid(10000, 15000));
+        rs->appendChunk(1, content.mid(25000));
+        EXPECT_EQ(rs->editMode(), Recordset::EditMode::Edit);
+        rs->update();
+    }
+    RecordsetPtr rs = cn.execute(u"select * from outpdoctor..tmpl where id = 2");
+    ASSERT_EQ(rs->actualSize(rs->fieldIndex(u"doc")), 40000);
+    const int doc = rs->fieldIndex(u"doc");
+    // reading back: s mod 15000 first, then whole pieces
+    QByteArray back = rs->getChunk(doc, 40000 % 15000);
+    EXPECT_EQ(back.size(), 10000);
+    for (int i = 0; i < 40000 / 15000; ++i)
+        back += rs->getChunk(doc, 15000);
+    EXPECT_EQ(back, content);
+    EXPECT_TRUE(rs->getChunk(doc, 15000).isEmpty());
+    EXPECT_EQ(rs->field(doc).type, FieldType::LongVarBinary);
+    rs->moveFirst();  // another row or a move starts the field again
+    EXPECT_EQ(rs->getChunk(doc, 5), content.left(5));
+
+    // a Null field has no bytes
+    rs = cn.execute(u"select id, doc from outpdoctor..tmpl where id = 1");
+    EXPECT_EQ(rs->actualSize(1), 0);
+    EXPECT_TRUE(rs->getChunk(1, 15000).isEmpty());
+
+    // AddNew writes a new row; a disconnected recordset keeps its edits in memory
+    rs = cn.execute(u"select id, name, operator from outpdoctor..tmpl where 1 = 0");
+    rs->addNew();
+    rs->setValue(u"id", 10);
+    rs->setValue(u"name", QStringLiteral("新"));
+    rs->update();
+    rs = cn.execute(u"select id, name from outpdoctor..tmpl where id > 1 order by id");
+    rs->disconnect();
+    rs->setValue(u"name", QStringLiteral("local"));
+    rs->update();
+    EXPECT_EQ(rs->text(u"name"), u"local");
+    EXPECT_EQ(rows(cn.execute(u"select name from outpdoctor..tmpl where id in (2, 10) order by id")),
+              (Rows{{"cold"}, {"新"}}));
+
+    // the row changed since it was read: nothing is overwritten
+    rs = cn.execute(u"select name, operator from outpdoctor..tmpl where id = 3");  // no key in the result
+    cn.execute(u"update outpdoctor..tmpl set operator = 'other' where id = 3");
+    rs->setValue(u"name", QStringLiteral("late"));
+    EXPECT_EQ(errorOf([&] { rs->update(); }), code::RowNotFound);
+    // cancel puts the old values back
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->text(u"name"), u"");
+    // a result of several tables cannot be written back
+    cn.execute(u"create table outpdoctor.dbo.other (k int)");
+    cn.execute(u"insert into outpdoctor..other values (1)");
+    rs = cn.execute(u"select a.name, b.k from outpdoctor..tmpl a, outpdoctor..other b where a.id = 1");
+    rs->setValue(0, QStringLiteral("x"));
+    EXPECT_EQ(errorOf([&] { rs->update(); }), code::NotSupported);
+}
+
+TEST_F(RecordsetTest, LateBoundMembers)
+{
+    automation::ObjectPtr rs = all();
+    EXPECT_EQ(rs->get(u"RecordCount").toInt(), 4);
+    EXPECT_FALSE(rs->get(u"eof").toBool());
+    QVariantList byName{QStringLiteral("NAME")};
+    automation::ObjectPtr field = automation::toObject(rs->get(u"Fields", byName));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->get(u"Value").toString(), u"Cough");
+    EXPECT_EQ(field->get(u"Name").toString(), u"name");
+    EXPECT_EQ(field->get(u"Type").toInt(), int(FieldType::VarChar));
+    EXPECT_EQ(field->get(u"DefinedSize").toInt(), 20);
+    QVariantList none;
+    automation::ObjectPtr fields = automation::toObject(rs->get(u"Fields", none));
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->get(u"Count").toInt(), 6);
+    rs->call(u"MoveLast");
+    EXPECT_TRUE(automation::isNull(field->get(u"Value")));
+    QVariantList first{0};
+    EXPECT_EQ(rs->get(u"Collect", first).toInt(), 4);
+    rs->put(u"Filter", QStringLiteral("operator = 'u2'"));
+    EXPECT_EQ(rs->get(u"RecordCount").toInt(), 2);
+    rs->put(u"Filter", 0);
+    EXPECT_EQ(rs->get(u"RecordCount").toInt(), 4);
+    rs->put(u"Sort", QStringLiteral("id desc"));
+    EXPECT_EQ(rs->get(u"Collect", first).toInt(), 4);
+    rs->call(u"Close");
+    EXPECT_EQ(rs->get(u"State").toInt(), 0);
+    EXPECT_EQ(errorOf([&] { rs->get(u"EOF"); }), code::ObjectClosed);
+}
+
+TEST(Recordset, MadeInMemory)
+{
+    FieldInfo code;
+    code.name = QStringLiteral("Code");
+    FieldInfo amount;
+    amount.name = QStringLiteral("Amount");
+    amount.type = FieldType::Double;
+    RecordsetPtr rs = Recordset::make({code, amount});
+    rs->appendRow({QStringLiteral("b"), 2.5});
+    rs->appendRow({QStringLiteral("a")});
+    EXPECT_EQ(rs->recordCount(), 2);
+    rs->moveLast();
+    EXPECT_TRUE(automation::isNull(rs->value(u"amount")));
+    rs->setSort(QStringLiteral("code"));
+    EXPECT_EQ(rs->text(u"code"), u"a");
+    rs->moveNext();
+    EXPECT_EQ(rs->text(u"amount"), u"2.5");
+    rs->setValue(u"amount", 3.0);
+    rs->update();  // no connection: in memory
+    EXPECT_EQ(rs->value(u"amount").toDouble(), 3.0);
+    EXPECT_FALSE(Recordset::closed()->isOpen());
+}
