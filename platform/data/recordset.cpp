@@ -484,11 +484,11 @@ void Recordset::openWith(std::vector<FieldInfo> fields)
     m_sortText.clear();
 }
 
-void Recordset::reserveRows(qsizetype rows) { m_values.reserve(std::size_t(rows) * m_fields.size()); }
+void Recordset::reserveRows(qsizetype rows) { m_values.reserve(rows * qsizetype(m_fields.size())); }
 
 void Recordset::finishRows()
 {
-    m_rows = m_fields.empty() ? 0 : qsizetype(m_values.size() / m_fields.size());
+    m_rows = m_fields.empty() ? 0 : m_values.size() / qsizetype(m_fields.size());
     m_pos = 0;
 }
 
@@ -770,8 +770,8 @@ void Recordset::setValue(int index, const QVariant& v)
     const qsizetype row = rowAt(m_pos);
     if (m_editMode == EditMode::None) {
         const std::size_t n = m_fields.size();
-        m_original.assign(m_values.begin() + std::ptrdiff_t(std::size_t(row) * n),
-                          m_values.begin() + std::ptrdiff_t(std::size_t(row + 1) * n));
+        m_original.assign(m_values.begin() + qsizetype(std::size_t(row) * n),
+                          m_values.begin() + qsizetype(std::size_t(row + 1) * n));
         m_changed.assign(n, false);
         m_editMode = EditMode::Edit;
     }
@@ -867,7 +867,7 @@ void Recordset::cancelUpdate()
 {
     requireOpen();
     if (m_editMode == EditMode::Add) {
-        m_values.resize(m_values.size() - m_fields.size());
+        m_values.resize(m_values.size() - qsizetype(m_fields.size()));
         --m_rows;
         if (!m_identity)
             m_view.pop_back();

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -201,17 +202,17 @@ private:
     qsizetype viewSize() const;
     void rebuildView();
     void leaveRow();  // implicit update and chunk reset before moving
-    QVariant& cell(qsizetype row, int col) { return m_values[std::size_t(row * qsizetype(m_fields.size()) + col)]; }
+    QVariant& cell(qsizetype row, int col) { return m_values[row * qsizetype(m_fields.size()) + col]; }
     const QVariant& cell(qsizetype row, int col) const
     {
-        return m_values[std::size_t(row * qsizetype(m_fields.size()) + col)];
+        return m_values[row * qsizetype(m_fields.size()) + col];
     }
     void writeBack();
 
     bool m_open = false;
     std::vector<FieldInfo> m_fields;
     QHash<QString, int> m_byName;  // case-folded name -> first position
-    std::vector<QVariant> m_values;
+    QList<QVariant> m_values;  // row by row; grows by reallocation (QVariant is relocatable)
     qsizetype m_rows = 0;
     std::vector<qsizetype> m_view;  // filtered, sorted row numbers (when not identity)
     bool m_identity = true;

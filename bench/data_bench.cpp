@@ -1,0 +1,158 @@
+// The SQL road: a 10,000-row select into a Recordset against a bare sqlite3 step loop (and
+// against Qt's SQLite driver), and opening a connection per operation.
+#include "platform/data/connection.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <vector>
+
+using platform::data::Connection;
+
+namespace {
+
+constexpr int kRows = 10000;
+const char* const kSelect = "select * from bench";
+
+struct Folder {
+    Folder()
+    {
+        platform::data::setDefaultDataFolder(dir.path());
+        Connection cn;
+        cn.openFolder(dir.path());
+        cn.execute(u"create table hiscomm.dbo.bench (id int not null primary key, code varchar(20), "
+                   u"name varchar(40), price float, qty int, stop_date datetime, memo varchar(100), flag int)");
+        cn.beginTransaction();
+        for (int i = 0; i < kRows; ++i)
+            cn.executeBound(u"insert into hiscomm.bench values (?, ?, ?, ?, ?, ?, ?, ?)",
+                            {i, QStringLiteral("C%1").arg(i), QStringLiteral("阿莫西林胶囊 %1").arg(i), i * 0.25,
+                             i % 100, QStringLiteral("2026-01-05 10:00:00"),
+                             i % 3 ? QVariant(QStringLiteral("memo text")) : QVariant(), i % 2});
+        cn.commitTransaction();
+    }
+    QString hiscomm() const { return dir.path() + QStringLiteral("/hiscomm.db"); }
+    QTemporaryDir dir;
+};
+
+Folder& folder()
+{
+    static Folder f;
+    return f;
+}
+
+void BM_BareSqliteStepLoop(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(folder().hiscomm().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        long long sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: sum += sqlite3_column_int64(st, i); break;
+                case SQLITE_FLOAT: sum += (long long)sqlite3_column_double(st, i); break;
+                case SQLITE_TEXT: sum += (long long)(sqlite3_column_text(st, i) != nullptr) + sqlite3_column_bytes(st, i); break;
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_BareSqliteStepLoop)->Unit(benchmark::kMillisecond);
+
+void BM_RecordsetSelect(benchmark::State& state)
+{
+    Connection cn;
+    cn.openFolder(folder().dir.path());
+    for (auto _ : state) {
+        auto rs = cn.execute(u"select * from hiscomm.dbo.bench");
+        benchmark::DoNotOptimize(rs->recordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_RecordsetSelect)->Unit(benchmark::kMillisecond);
+
+// The same rows through Qt's SQLite driver into variants, for the choice of road.
+void BM_QtSqliteDriverSelect(benchmark::State& state)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        db.setDatabaseName(folder().hiscomm());
+        db.open();
+        for (auto _ : state) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QString::fromLatin1(kSelect));
+            const int n = q.record().count();
+            std::vector<QVariant> values;
+            values.reserve(std::size_t(kRows) * std::size_t(n));
+            while (q.next())
+                for (int i = 0; i < n; ++i)
+                    values.push_back(q.value(i));
+            benchmark::DoNotOptimize(values.size());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_QtSqliteDriverSelect)->Unit(benchmark::kMillisecond);
+
+// One connection per operation to the workstation's data source, nine files attached.
+void BM_OpenConnectionPerOperation(benchmark::State& state)
+{
+    folder();
+    for (auto _ : state) {
+        Connection cn;
+        cn.open(QStringLiteral("mssql"));
+        benchmark::DoNotOptimize(cn.isOpen());
+    }
+}
+BENCHMARK(BM_OpenConnectionPerOperation)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenConnectionAndSelectOneRow(benchmark::State& state)
+{
+    folder();
+    for (auto _ : state) {
+        Connection cn;
+        cn.open(QStringLiteral("mssql"));
+        auto rs = cn.execute(u"select name from hiscomm.dbo.bench where id = 42");
+        benchmark::DoNotOptimize(rs->recordCount());
+    }
+}
+BENCHMARK(BM_OpenConnectionAndSelectOneRow)->Unit(benchmark::kMicrosecond);
+
+// Opening a new physical connection (what the pool saves).
+void BM_OpenUnpooledConnection(benchmark::State& state)
+{
+    folder();
+    for (auto _ : state) {
+        platform::data::releaseIdleConnections();
+        Connection cn;
+        cn.openFolder(folder().dir.path());
+        benchmark::DoNotOptimize(cn.isOpen());
+    }
+}
+BENCHMARK(BM_OpenUnpooledConnection)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
