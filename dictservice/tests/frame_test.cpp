@@ -6,6 +6,8 @@
 #include "platform/data/recordset.h"
 #include "platform/testing/datafolder.h"
 
+#include "platform/testing/errors.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform::automation;
@@ -14,17 +16,6 @@ using platform::data::Recordset;
 namespace {
 std::shared_ptr<Recordset> rsOf(const QVariant& v) { return std::dynamic_pointer_cast<Recordset>(toObject(v)); }
 
-template <class F>
-Error errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error";
-    return Error(0, {});
-}
 }  // namespace
 
 TEST(QuilletLibrary, EveryClassIsRegisteredWithItsIdentity)
@@ -137,14 +128,14 @@ TEST_F(QuilletGateway, SelectsInsertsAndEmptyResults)
 TEST_F(QuilletGateway, AFailingStatementReportsStatementAndMessage)
 {
     const QString sql = QStringLiteral("select * from hiscomm.dbo.no_such_table where x = 'a'");
-    Error e = errorOf([&] { exec(sql); });
+    Error e = platform::testing::automationErrorOf([&] { exec(sql); });
     EXPECT_EQ(e.number(), platform::data::code::StatementFailed);
     EXPECT_EQ(e.source(), QStringLiteral("Quillet.SQLExcute.1"));
     EXPECT_EQ(e.iid(), QUuid::fromString(QLatin1StringView("{BEB25E18-D5DC-493B-86FF-06F8FEAF3500}")));
     ASSERT_TRUE(e.description().startsWith(sql + QStringLiteral(" Error:"))) << e.description().toStdString();
     EXPECT_GT(e.description().size(), sql.size() + 7);
     // A provider message quoting a name shows its apostrophes doubled.
-    Error quoted = errorOf([&] { exec(QStringLiteral("insert into hiscomm.dbo.dept_dict(no_col) values('x')")); });
+    Error quoted = platform::testing::automationErrorOf([&] { exec(QStringLiteral("insert into hiscomm.dbo.dept_dict(no_col) values('x')")); });
     const QString message = quoted.description().mid(quoted.description().indexOf(QStringLiteral(" Error:")) + 7);
     EXPECT_FALSE(message.contains(QRegularExpression(QStringLiteral("(^|[^'])'([^']|$)"))))
         << message.toStdString();

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include "platform/testing/errors.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform::automation;
@@ -13,17 +15,6 @@ const char* kProbeIid = "{0D4E8F12-7A3B-4B9C-8E6D-1F2A3B4C5D6E}";
 
 ObjectPtr probe() { return createObject(u"FnTest.Probe"); }
 
-template <class F>
-Error errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no automation error raised";
-    return Error(0, {});
-}
 }  // namespace
 
 TEST(ClassStore, CreatesByProgIdInAnyLetterCaseAndByClassId)
@@ -43,8 +34,8 @@ TEST(ClassStore, CreatesByProgIdInAnyLetterCaseAndByClassId)
 
 TEST(ClassStore, UnknownClassesFailWithTheirCodes)
 {
-    EXPECT_EQ(errorOf([] { createObject(u"FnTest.Nothing"); }).number(), hr::InvalidClassString);
-    EXPECT_EQ(errorOf([] { createObject(QUuid::createUuid()); }).number(), hr::ClassNotRegistered);
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(u"FnTest.Nothing"); }).number(), hr::InvalidClassString);
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(QUuid::createUuid()); }).number(), hr::ClassNotRegistered);
 }
 
 TEST(ClassStore, RegisterAndUnregisterInAnotherStore)
@@ -92,10 +83,10 @@ TEST(LateBinding, MissingIsDistinctFromEmptyNullAndEmptyText)
     EXPECT_EQ(o->call(u"Describe", args).toString(), QStringLiteral("c:given[]"));
     // A required argument cannot be left out.
     args = {missing()};
-    EXPECT_EQ(errorOf([&] { o->call(u"Describe", args); }).number(), hr::ParamNotFound);
-    EXPECT_EQ(errorOf([&] { o->call(u"Echo"); }).number(), hr::ParamNotFound);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->call(u"Describe", args); }).number(), hr::ParamNotFound);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->call(u"Echo"); }).number(), hr::ParamNotFound);
     args = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-    EXPECT_EQ(errorOf([&] { o->call(u"Describe", args); }).number(), hr::BadParamCount);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->call(u"Describe", args); }).number(), hr::BadParamCount);
 }
 
 TEST(LateBinding, ByReferenceArgumentsComeBack)
@@ -112,20 +103,20 @@ TEST(LateBinding, ArgumentsAreCoercedOrRefused)
     ObjectPtr o = probe();
     EXPECT_EQ(o->call(u"AddShort", QStringLiteral("2"), 3).toInt(), 5);
     EXPECT_EQ(o->call(u"AddShort", 2.5, 0).toInt(), 2);  // halves go to even
-    EXPECT_EQ(errorOf([&] { o->call(u"AddShort", 40000, 0); }).number(), hr::Overflow);
-    EXPECT_EQ(errorOf([&] { o->call(u"AddShort", QStringLiteral("abc"), 0); }).number(), hr::TypeMismatch);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->call(u"AddShort", 40000, 0); }).number(), hr::Overflow);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->call(u"AddShort", QStringLiteral("abc"), 0); }).number(), hr::TypeMismatch);
     EXPECT_EQ(o->call(u"Echo", 0).toString(), QStringLiteral("0"));  // 0 passed to a String arrives as "0"
 }
 
 TEST(LateBinding, ErrorsCarryNumberSourceDescriptionAndInterface)
 {
     ObjectPtr o = probe();
-    Error e = errorOf([&] { o->call(u"Fail", qint32(0x80040E14)); });
+    Error e = platform::testing::automationErrorOf([&] { o->call(u"Fail", qint32(0x80040E14)); });
     EXPECT_EQ(quint32(e.number()), 0x80040E14u);
     EXPECT_EQ(e.source(), QStringLiteral("FnTest.Probe.1"));
     EXPECT_EQ(e.description(), QStringLiteral("probe failed"));
     EXPECT_EQ(e.iid(), QUuid::fromString(QLatin1StringView(kProbeIid)));
-    EXPECT_EQ(errorOf([&] { o->call(u"Fail", 0); }).number(), hr::Exception);  // none given
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->call(u"Fail", 0); }).number(), hr::Exception);  // none given
     EXPECT_EQ(o->interfaceSupportsErrorInfo(QUuid::fromString(QLatin1StringView(kProbeIid))), hr::Ok);
     EXPECT_EQ(o->interfaceSupportsErrorInfo(QUuid::fromString(QLatin1StringView("{00020400-0000-0000-C000-000000000046}"))),
               hr::False);
@@ -135,9 +126,9 @@ TEST(LateBinding, UnknownMemberFailsAndChangesNothing)
 {
     ObjectPtr o = probe();
     o->put(u"name", QStringLiteral("kept"));
-    EXPECT_EQ(errorOf([&] { o->call(u"DownLoad"); }).number(), hr::MemberNotFound);
-    EXPECT_EQ(errorOf([&] { o->put(u"Echo", 1); }).number(), hr::MemberNotFound);  // no put
-    EXPECT_EQ(errorOf([&] { o->get(u"Nope"); }).number(), hr::MemberNotFound);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->call(u"DownLoad"); }).number(), hr::MemberNotFound);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->put(u"Echo", 1); }).number(), hr::MemberNotFound);  // no put
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->get(u"Nope"); }).number(), hr::MemberNotFound);
     EXPECT_EQ(o->get(u"NAME").toString(), QStringLiteral("kept"));
     EXPECT_FALSE(o->call(u"nothing").isValid());
 }
