@@ -46,7 +46,8 @@ struct DataSource {
 // How a data-source name resolves (see the top of this header).
 DataSource resolveDataSource(const QString& name);
 
-// The embedded default data folder: the one set here, else the workstation's data folder.
+// The embedded default data folder: the one set here, else the workstation's data folder
+// (read from the settings once, on first use).
 QString defaultDataFolder();
 void setDefaultDataFolder(const QString& folder);  // empty: back to the workstation's
 // Closes the idle pooled connections of a folder (all when empty), e.g. before its files
