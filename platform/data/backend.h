@@ -25,6 +25,9 @@ public:
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
 
+    // Seconds a statement may run before it is stopped with the time-out error; 0: no limit.
+    virtual void setCommandTimeout(int seconds) { (void)seconds; }
+
     virtual qint64 lastIdentity() = 0;
     virtual qint64 lastRowCount() const = 0;
 

@@ -205,6 +205,7 @@ void Connection::require() const
     if (!m_backend)
         raise(code::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."),
               QStringLiteral("Fennrow.Connection"));
+    m_backend->setCommandTimeout(m_commandTimeout);
 }
 
 Road Connection::road() const

@@ -82,6 +82,11 @@ public:
     // bound to the values: no rewriting, no quoting by the caller.
     RecordsetPtr executeBound(QStringView sql, const QVariantList& params = {}, qint64* rowsAffected = nullptr);
 
+    // Seconds a statement may run before it fails with the time-out error (0: no limit, the
+    // default). The embedded road stops the statement; on ODBC the driver's own limit holds.
+    void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+    int commandTimeout() const { return m_commandTimeout; }
+
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
@@ -101,6 +106,7 @@ private:
     std::shared_ptr<detail::Backend> m_backend;
     bool m_joined = false;
     int m_joinedLevel = 0;
+    int m_commandTimeout = 0;
 };
 
 }  // namespace platform::data

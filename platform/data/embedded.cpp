@@ -447,6 +447,7 @@ void EmbeddedBackend::fail(int rc) const
     case SQLITE_CONSTRAINT: raise(code::IntegrityViolation, msg, kSource);
     case SQLITE_BUSY:
     case SQLITE_LOCKED: raise(code::Timeout, msg, kSource);
+    case SQLITE_INTERRUPT: raise(code::Timeout, QStringLiteral("Query timeout expired"), kSource);
     default: raise(code::StatementFailed, msg, kSource);
     }
 }
@@ -460,6 +461,17 @@ void EmbeddedBackend::exec(const char* sql)
 
 RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected)
 {
+    if (m_timeoutSeconds > 0) {
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds);
+        sqlite3_progress_handler(
+            m_db, 4096,
+            [](void* self) -> int {
+                return std::chrono::steady_clock::now() > static_cast<EmbeddedBackend*>(self)->m_deadline ? 1 : 0;
+            },
+            this);
+    } else {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     RecordsetPtr result;

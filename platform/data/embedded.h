@@ -1,6 +1,7 @@
 // The embedded road: a data folder of SQLite files attached under the databases' names
 // (internal to the data layer).
 #pragma once
+#include <chrono>
 #include "platform/data/backend.h"
 
 #include <memory>
@@ -28,6 +29,7 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    void setCommandTimeout(int seconds) override { m_timeoutSeconds = seconds; }
     qint64 lastIdentity() override { return m_identity; }
     qint64 lastRowCount() const override { return m_rowCount; }
     QString currentDatabase() const override { return m_currentDb; }
@@ -53,6 +55,8 @@ private:
     QString m_currentDb;
     qint64 m_identity = 0;
     qint64 m_rowCount = 0;
+    int m_timeoutSeconds = 0;
+    std::chrono::steady_clock::time_point m_deadline;
     quint64 m_mainInode = 0;
 };
 

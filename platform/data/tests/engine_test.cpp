@@ -345,3 +345,14 @@ TEST(DataEngine, ConnectionErrorsAndReuse)
     EXPECT_TRUE(b.currentDatabase().isEmpty());
     EXPECT_EQ(count(b, QStringLiteral("select count(*) from exam..t")), 0);
 }
+
+TEST(DataEngine, CommandTimeoutStopsALongStatement)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    cn.setCommandTimeout(1);
+    const auto longRun = u"with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n";
+    EXPECT_EQ(errorOf([&] { cn.execute(longRun); }), code::Timeout);
+    cn.setCommandTimeout(0);
+    EXPECT_EQ(count(cn, QStringLiteral("select count(*) from (select 1 union all select 2)")), 2);
+}
