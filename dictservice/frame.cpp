@@ -21,6 +21,7 @@ QString failureText(Failure form, const QString& sql, const QString& message)
     switch (form) {
     case Failure::Statement: return sql;
     case Failure::StatementAndMessage: return sql + QStringLiteral(" Error:") + SqlText(message);
+    case Failure::StatementTabMessage: return sql + QStringLiteral("\tError:") + SqlText(message);
     case Failure::Message: return message;
     case Failure::MessageOrUnknown: return message.isEmpty() ? QStringLiteral("Unknown Error") : message;
     case Failure::MessageThenStatement: return message + sql;
@@ -56,6 +57,7 @@ std::shared_ptr<data::Connection> GetConnection()
     const ConnectionSettings s = ConnectionSettings::load();
     auto conn = std::make_shared<data::Connection>();
     conn->open(s.dataSource, s.userName, s.password);
+    conn->setCommandTimeout(s.commandTimeout);
     return conn;
 }
 

@@ -19,6 +19,7 @@ using platform::data::RecordsetPtr;
 enum class Failure {
     Statement,            // the statement alone
     StatementAndMessage,  // the statement, " Error:", the provider's message with apostrophes doubled
+    StatementTabMessage,  // the same with a tab in place of the blank before "Error:"
     Message,              // the provider's message alone (empty when it has none)
     MessageOrUnknown,     // the provider's message alone, "Unknown Error" when it has none
     MessageThenStatement, // the provider's message directly followed by the statement

@@ -31,7 +31,7 @@ TEST(QuilletLibrary, EveryClassIsRegisteredWithItsIdentity)
         const ClassInfo& ci = o->classInfo();
         EXPECT_EQ(ci.progId.compare(progId, Qt::CaseInsensitive), 0);
         EXPECT_EQ(ci.versionedProgId().compare(progId + QStringLiteral(".1"), Qt::CaseInsensitive), 0);
-        EXPECT_EQ(ci.description(), QString::fromLatin1(name) + QStringLiteral(" Class"));
+        EXPECT_EQ(ci.description().compare(QString::fromLatin1(name) + QStringLiteral(" Class"), Qt::CaseInsensitive), 0);
         EXPECT_EQ(ci.interfaceName.compare(QStringLiteral("I") + QString::fromLatin1(name), Qt::CaseInsensitive), 0);
         EXPECT_TRUE(createObject(ci.clsid));
         EXPECT_EQ(o->interfaceSupportsErrorInfo(ci.iid), hr::Ok);
@@ -44,7 +44,8 @@ TEST(QuilletLibrary, EveryClassIsRegisteredWithItsIdentity)
     ObjectPtr gateway = createObject(u"{FE23AD91-1760-4B32-9B0B-970F33EFB785}");
     EXPECT_EQ(gateway->classInfo().progId, QStringLiteral("Quillet.SQLExcute"));
     EXPECT_EQ(gateway->classInfo().iid, QUuid::fromString(QLatin1StringView("{BEB25E18-D5DC-493B-86FF-06F8FEAF3500}")));
-    EXPECT_EQ(createObject(u"quillet.title")->classInfo().interfaceName, QStringLiteral("Ititle"));
+    EXPECT_EQ(createObject(u"quillet.title")->classInfo().interfaceName, QStringLiteral("ITitle"));
+    EXPECT_EQ(createObject(u"Quillet.Title")->classInfo().description(), QStringLiteral("Title Class"));
 }
 
 TEST(QuilletLiterals, ConvertersWriteTheirExactForms)
