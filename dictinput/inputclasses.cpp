@@ -145,26 +145,187 @@ void InputObject::bind(const ClassInfo* info, const InputFileLayout* layout)
     m_layout = layout;
 }
 
-void InputObject::notYet(const char* member) const
+// ---------------------------------------------------------------------------------------------
+// Look-ups
+
+namespace {
+
+QString folderOr(const QString& folder) { return folder.isEmpty() ? libraryFolder() : folder; }
+
+// TSFlag left out or empty excludes the names beginning with "*****".
+QString excluded(const QString& tsFlag) { return tsFlag.isEmpty() ? QStringLiteral("*****") : tsFlag; }
+
+// The standard flag of a matching line as Alias: "0" gives 0, "1" or none 1, anything else
+// leaves it.
+void applyFlag(short& alias, const QString& flag)
 {
-    raise(hr::NotImplemented,
-          m_info->className() + u'.' + QLatin1StringView(member) + QStringLiteral(" is not available yet"));
+    if (flag == u"0")
+        alias = 0;
+    else if (flag.isEmpty() || flag == u"1")
+        alias = 1;
 }
 
-// The look-ups and the writers.
-void InputObject::ExportPym(const QString&) { notYet("ExportPym"); }
-bool StandardInput::FindByPym(const QString&, const QString&) { notYet("FindByPym"); }
-bool DiagnosisInput::FindByPym(const QString&, const QString&) { notYet("FindByPym"); }
-bool EquipInput::FindByPym(const QString&, const QString&) { notYet("FindByPym"); }
-bool PhamNameInput::FindByPym(const QString&, const QString&, const QString&) { notYet("FindByPym"); }
-bool PriceNameInput::FindByPym(const QString&, const QString&, const QString&, const QString&)
+}  // namespace
+
+bool InputObject::hasFlag() const { return m_layout->trailingField == u"std_indicator"; }
+
+Candidate InputObject::rowOf(const InputRecord& record, bool itemClassInFourth) const
 {
-    notYet("FindByPym");
+    const QStringList& f = record.fields;
+    Candidate c;
+    if (m_layout->fields.front().name == u"item_class") {
+        c.inputCode = f.at(1);
+        c.code = f.at(2);
+        c.name = f.at(3);
+        if (itemClassInFourth)
+            c.fourth = f.at(0);
+    } else if (m_layout->className == u"LocalDiagnosisICD10") {
+        c.inputCode = f.at(0);
+        c.name = f.at(3);
+        c.code = f.at(1);
+        c.fourth = f.at(2);
+    } else {
+        c.inputCode = f.at(0);
+        c.code = f.at(1);
+        c.name = f.at(2);
+        if (m_layout->trailingField == u"Unit")
+            c.fourth = record.trailing;
+    }
+    if (hasFlag())
+        c.flag = record.trailing;
+    return c;
 }
-bool ClinicNameInput::FindByPymComm(const QString&, const QVariant&, const QVariant&) { notYet("FindByPymComm"); }
-bool ClinicNameInput::FindByPym(const QString&, const QString&, const QString&, const QString&)
+
+LookupResult InputObject::lookUp(QStringView method, const QString& typed, const QString& folder,
+                                 const MatchRule& filters, const std::function<void(const Candidate&)>& onMatch)
 {
-    notYet("FindByPym");
+    const LookupSpec& spec = lookupSpec(m_layout->className, method);
+    const bool classInFourth = spec.list == ListKind::CodeComm;
+    return runLookup(spec, *m_layout, folder, typed, filters, Geometry{&mLeft, &mTop, &mWidth, &mHeight},
+                     [&](const InputRecord& r) { return rowOf(r, classInFourth); }, onMatch);
+}
+
+bool StandardInput::findStandard(QStringView method, const QString& typed, const QString& folder,
+                                 const MatchRule& filters, bool itemClassAsInputCode)
+{
+    const bool flagged = hasFlag();
+    const LookupResult r = lookUp(method, typed, folder, filters, [&](const Candidate& c) {
+        ItemCode = c.code;
+        ItemName = c.name;
+        InputCode = itemClassAsInputCode ? c.fourth : c.inputCode;
+        if (flagged)
+            applyFlag(Alias, c.flag);
+    });
+    switch (r.outcome) {
+    case LookupResult::Outcome::NoMatch:
+        ItemCode.clear();
+        ItemName.clear();
+        InputCode.clear();
+        return false;
+    case LookupResult::Outcome::Single: return true;
+    case LookupResult::Outcome::Cancelled: return false;
+    case LookupResult::Outcome::Chosen:
+        ItemCode = r.chosen.code;
+        ItemName = r.chosen.name;
+        InputCode = itemClassAsInputCode ? r.chosen.fourth : r.chosen.inputCode;
+        if (flagged)
+            Alias = r.chosenRed ? 0 : 1;
+        return true;
+    }
+    return false;
+}
+
+bool StandardInput::FindByPym(const QString& InputPym, const QString& fPath)
+{
+    return findStandard(u"FindByPym", InputPym, folderOr(fPath), {});
+}
+
+bool DiagnosisInput::FindByPym(const QString& InputPym, const QString& fPath)
+{
+    const LookupResult r = lookUp(u"FindByPym", InputPym, folderOr(fPath), {}, [&](const Candidate& c) {
+        DiagCode1 = c.code;
+        DiagCode2 = c.fourth;
+        ItemName = c.name;
+        InputCode = c.inputCode;
+    });
+    switch (r.outcome) {
+    case LookupResult::Outcome::NoMatch:
+        DiagCode1.clear();
+        DiagCode2.clear();
+        ItemName.clear();
+        InputCode.clear();
+        return false;
+    case LookupResult::Outcome::Single: return true;
+    case LookupResult::Outcome::Cancelled: return false;
+    case LookupResult::Outcome::Chosen:
+        DiagCode1 = r.chosen.code;
+        DiagCode2 = r.chosen.fourth;
+        ItemName = r.chosen.name;
+        InputCode = r.chosen.inputCode;
+        return true;
+    }
+    return false;
+}
+
+bool EquipInput::FindByPym(const QString& InputPym, const QString& fPath)
+{
+    const LookupResult r = lookUp(u"FindByPym", InputPym, folderOr(fPath), {}, [&](const Candidate& c) {
+        ItemCode = c.code;
+        ItemName = c.name;
+        InputCode = c.inputCode;
+        Unit = c.fourth;
+    });
+    switch (r.outcome) {
+    case LookupResult::Outcome::NoMatch:
+        ItemCode.clear();
+        ItemName.clear();
+        InputCode.clear();
+        Unit.clear();
+        return false;
+    case LookupResult::Outcome::Single: return true;
+    case LookupResult::Outcome::Cancelled: return false;
+    case LookupResult::Outcome::Chosen:
+        ItemCode = r.chosen.code;
+        ItemName = r.chosen.name;
+        InputCode = r.chosen.inputCode;
+        Unit = r.chosen.fourth;
+        return true;
+    }
+    return false;
+}
+
+bool PhamNameInput::FindByPym(const QString& InputPym, const QString& fPath, const QString& TSFlag)
+{
+    MatchRule rule;
+    rule.excludedPrefix = excluded(TSFlag);
+    return findStandard(u"FindByPym", InputPym, folderOr(fPath), rule);
+}
+
+bool PriceNameInput::FindByPym(const QString& ItemClass, const QString& InputPym, const QString& fPath,
+                               const QString& TSFlag)
+{
+    MatchRule rule;
+    rule.itemClass = ItemClass;
+    rule.excludedPrefix = excluded(TSFlag);
+    return findStandard(u"FindByPym", InputPym, folderOr(fPath), rule);
+}
+
+bool ClinicNameInput::FindByPymComm(const QString& InputPym, const QVariant& ItemClass, const QVariant& fPath)
+{
+    MatchRule rule;
+    if (!isMissing(ItemClass))
+        rule.itemClass = ItemClass.toString();
+    const QString folder = isMissing(fPath) ? libraryFolder() : fPath.toString();
+    return findStandard(u"FindByPymComm", InputPym, folder, rule, true);
+}
+
+bool ClinicNameInput::FindByPym(const QString& ItemClass, const QString& InputPym, const QString& fPath,
+                                const QString& TSFlag)
+{
+    MatchRule rule;
+    rule.itemClass = ItemClass;
+    rule.excludedPrefix = excluded(TSFlag);
+    return findStandard(u"FindByPym", InputPym, folderOr(fPath), rule);
 }
 
 const std::vector<const ClassInfo*>& inputClasses()
@@ -222,12 +383,6 @@ const ClassInfo& TransfersFile::info()
     }
 PELLARY_COPY_METHODS(PELLARY_DEFINE_COPY)
 #undef PELLARY_DEFINE_COPY
-
-void TransfersFile::copy(const char* method, const QString&, const QVariant&)
-{
-    raise(hr::NotImplemented, QStringLiteral("TransfersFile.") + QLatin1StringView(method) +
-                                  QStringLiteral(" is not available yet"));
-}
 
 const ClassInfo& DownLoadFileFromSps::info()
 {

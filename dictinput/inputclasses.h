@@ -1,7 +1,7 @@
 #pragma once
 #include "dictinput/inputfile.h"
+#include "dictinput/lookup.h"
 #include "platform/automation/object.h"
-#include "platform/text/recordfile.h"
 
 #include <QString>
 #include <QVariant>
@@ -18,7 +18,9 @@ public:
     const InputFileLayout& layout() const { return *m_layout; }
     void bind(const platform::automation::ClassInfo* info, const InputFileLayout* layout);
 
-    // Rebuilds the dictionary's file in mPath from its data service.
+    // Rebuilds the dictionary's file in mPath from its data service. The old file stays
+    // until the new one is complete; its time then differs from the old one's by a second
+    // at least, so that the copies on the workstations see the change.
     void ExportPym(const QString& mPath);
 
     QString ItemName;
@@ -29,10 +31,12 @@ public:
     int mHeight = 0;
 
 protected:
-    [[noreturn]] void notYet(const char* member) const;
-
-    // The file a look-up has open; released with the object.
-    std::unique_ptr<platform::text::RecordFileReader> m_file;
+    // One look-up of this class's file in folder (the library's folder when empty).
+    LookupResult lookUp(QStringView method, const QString& typed, const QString& folder, const MatchRule& filters,
+                        const std::function<void(const Candidate&)>& onMatch);
+    // The candidate row of a matching line.
+    Candidate rowOf(const InputRecord& record, bool itemClassInFourth = false) const;
+    bool hasFlag() const;
 
 private:
     const platform::automation::ClassInfo* m_info = nullptr;
@@ -40,12 +44,19 @@ private:
 };
 
 // ItemCode, ItemName, Alias, InputCode and the pick list's geometry.
+// The look-ups: fPath is the folder of the file (left out or empty: the library's folder);
+// True when an entry was settled by a single match or by the user's choice in the list.
 class StandardInput : public InputObject {
 public:
     bool FindByPym(const QString& InputPym, const QString& fPath);
 
     QString ItemCode;
     short Alias = 0;
+
+protected:
+    // The look-up with the standard results; InputCode takes the item class when asked.
+    bool findStandard(QStringView method, const QString& typed, const QString& folder, const MatchRule& filters,
+                      bool itemClassAsInputCode = false);
 };
 
 // LocalDiagnosisICD10: the two ICD-10 codes in place of ItemCode and Alias.
@@ -66,7 +77,8 @@ public:
     QString Unit;
 };
 
-// LocalPhamNameInput: a look-up that leaves out names beginning with TSFlag.
+// LocalPhamNameInput: a look-up that leaves out names beginning with TSFlag (left out or
+// empty: "*****").
 class PhamNameInput : public StandardInput {
 public:
     bool FindByPym(const QString& InputPym, const QString& fPath, const QString& TSFlag);
@@ -78,7 +90,8 @@ public:
     bool FindByPym(const QString& ItemClass, const QString& InputPym, const QString& fPath, const QString& TSFlag);
 };
 
-// LocalClinicNameInput: the item-class look-up and one across classes.
+// LocalClinicNameInput: the item-class look-up and one across classes (ItemClass left out:
+// every class; fPath left out: the library's folder).
 class ClinicNameInput : public StandardInput {
 public:
     bool FindByPymComm(const QString& InputPym, const QVariant& ItemClass, const QVariant& fPath);
@@ -91,7 +104,9 @@ public:
     X(LogistName) X(LogistSupplier) X(CostItem) X(CostSubject) X(CostCalcSchm)
 
 // Pellary.TransfersFile: brings the local copies of the input-code files up to date.
-// SrcPath left out: "P:\PubTxt"; TagPath left out: the library's folder.
+// SrcPath left out: "P:\PubTxt"; TagPath left out: the library's folder. A copy is made when
+// the local file is missing or its time differs from the server file's; it takes the local
+// file's place only when complete and then has the server file's time.
 class TransfersFile : public platform::automation::Object {
 public:
     static const platform::automation::ClassInfo& info();

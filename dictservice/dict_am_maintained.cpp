@@ -10,7 +10,7 @@ using dictam::shortArg;
 using platform::automation::optional;
 
 namespace {
-// The finders of these classes write no separate " where": each piece carries its own.
+// The finders of these classes write no separate " where": each condition carries its own.
 Conditions ownWhere(const QString& base) { return Conditions(base, QString()); }
 
 QString prefixMatch(const QString& base, const QString& inputCode)

@@ -11,7 +11,7 @@ namespace quillet {
 namespace {
 enum class Match { Equal, Contains, Prefix };
 
-struct PlainSpec {
+struct PlainFinderRow {
     const char* name;
     const char* param1;
     const char* param2;
@@ -23,7 +23,7 @@ struct PlainSpec {
     const char* order;
 };
 
-constexpr std::array<PlainSpec, 28> kPlain = {{
+constexpr std::array<PlainFinderRow, 28> kPlain = {{
     {"Administration", "AdministrationCode", "inputCode", "select * from Hiscomm.dbo.administration_dict ",
      "administration_code", Match::Equal, "input_code", Match::Equal, " order by serial_no"},
     {"AdmissionCause", "AdmissionCauseCode", "inputCode", "select * from Hiscomm.dbo.admission_cause_dict ",
@@ -88,7 +88,7 @@ static_assert(named(0, "Administration") && named(9, "BillUnits") && named(16, "
               named(19, "Diagnosis") && named(25, "LabOrderVsReport") && named(27, "LocalIdClass"));
 
 // The condition's opening (" " or " and ", then the column and its match) and its close.
-std::pair<QString, QString> piece(const char* column, Match match, bool joined)
+std::pair<QString, QString> condition(const char* column, Match match, bool joined)
 {
     QString open = (joined ? QStringLiteral(" and ") : QStringLiteral(" ")) + QLatin1StringView(column);
     switch (match) {
@@ -114,10 +114,10 @@ const platform::automation::ClassInfo& PlainFinder<N>::info()
 template <int N>
 ObjectPtr PlainFinder<N>::Find(const QVariant& code, const QVariant& inputCode)
 {
-    const PlainSpec& s = kPlain[N];
-    const auto first = piece(s.column1, s.match1, false);
-    const auto second = piece(s.column2, s.match2, false);
-    const auto secondJoined = piece(s.column2, s.match2, true);
+    const PlainFinderRow& s = kPlain[N];
+    const auto first = condition(s.column1, s.match1, false);
+    const auto second = condition(s.column2, s.match2, false);
+    const auto secondJoined = condition(s.column2, s.match2, true);
     Conditions c(QString::fromLatin1(s.base));
     c.add(code, first.first, first.first, first.second);
     c.add(inputCode, second.first, secondJoined.first, second.second);

@@ -820,3 +820,54 @@ CREATE TABLE IF NOT EXISTS Dosage_Units_Dict (
     input_code varchar(20) COLLATE TSQL_CI
 );
 CREATE INDEX IF NOT EXISTS Dosage_Units_Dict_input ON Dosage_Units_Dict (input_code);
+
+-- Dictionaries of the hospital's logistics, material, equipment and cost-accounting services,
+-- which the input library's writers read through those services.
+CREATE TABLE IF NOT EXISTS logist_name_dict (
+    pham_code varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    pham_name varchar(100) COLLATE TSQL_CI,
+    std_indicator smallint,
+    input_code varchar(20) COLLATE TSQL_CI
+);
+CREATE TABLE IF NOT EXISTS logist_supplier_catalog (
+    supplier_id varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    supplier varchar(100) COLLATE TSQL_CI,
+    input_code varchar(20) COLLATE TSQL_CI
+);
+CREATE TABLE IF NOT EXISTS material_name_dict (
+    pham_code varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    pham_name varchar(100) COLLATE TSQL_CI,
+    std_indicator smallint,
+    input_code varchar(20) COLLATE TSQL_CI
+);
+CREATE TABLE IF NOT EXISTS material_supplier_catalog (
+    supplier_id varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    supplier varchar(100) COLLATE TSQL_CI,
+    input_code varchar(20) COLLATE TSQL_CI
+);
+CREATE TABLE IF NOT EXISTS equip_supplier_catalog (
+    serial_no varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    supplier varchar(100) COLLATE TSQL_CI,
+    input_code varchar(20) COLLATE TSQL_CI
+);
+CREATE TABLE IF NOT EXISTS equip_dict (
+    std_code varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    equip_name varchar(100) COLLATE TSQL_CI,
+    unit varchar(10) COLLATE TSQL_CI,
+    input_code varchar(20) COLLATE TSQL_CI
+);
+CREATE TABLE IF NOT EXISTS cost_item_dict (
+    item_code varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    item_name varchar(60) COLLATE TSQL_CI,
+    input_code varchar(20) COLLATE TSQL_CI
+);
+CREATE TABLE IF NOT EXISTS cost_subject_dict (
+    subject_code varchar(10) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    subject_name varchar(60) COLLATE TSQL_CI,
+    input_code varchar(20) COLLATE TSQL_CI
+);
+CREATE TABLE IF NOT EXISTS cost_calc_schm_dict (
+    schm_code varchar(10) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
+    schm_name varchar(60) COLLATE TSQL_CI,
+    input_code varchar(20) COLLATE TSQL_CI
+);

@@ -207,12 +207,11 @@ TEST(PellaryClasses, PropertyTypesFollowTheInterface)
 
 TEST(PellaryClasses, MethodsTakeTheirSignatures)
 {
-    // The look-ups and copies of the next stage are reachable under their names in any case
-    // and check their arguments before they run.
+    // The look-ups and copies are reachable under their names in any case and check their
+    // arguments before they run (here they then find no file in the library's folder).
     ObjectPtr price = createObject(u"Pellary.LocalPriceNameInput");
     EXPECT_EQ(errorOf([&] { price->call(u"findbypym", QStringLiteral("A")); }).number(), hr::ParamNotFound);
-    EXPECT_EQ(errorOf([&] { price->call(u"FINDBYPYM", QStringLiteral("A"), QStringLiteral("ZG")); }).number(),
-              hr::NotImplemented);
+    EXPECT_EQ(errorOf([&] { price->call(u"FINDBYPYM", QStringLiteral("A"), QStringLiteral("ZG")); }).number(), 53);
     EXPECT_EQ(errorOf([&] {
                   price->call(u"FindByPym", QStringLiteral("A"), QStringLiteral("ZG"), QString(), QString(),
                               QString());
@@ -220,12 +219,12 @@ TEST(PellaryClasses, MethodsTakeTheirSignatures)
               hr::BadParamCount);
 
     ObjectPtr clinic = createObject(u"Pellary.LocalClinicNameInput");
-    EXPECT_EQ(errorOf([&] { clinic->call(u"findbypymcomm", QStringLiteral("ZG")); }).number(), hr::NotImplemented);
+    EXPECT_EQ(errorOf([&] { clinic->call(u"findbypymcomm", QStringLiteral("ZG")); }).number(), 53);
 
     ObjectPtr copier = createObject(u"Pellary.TransfersFile");
     const Error e = errorOf([&] { copier->call(u"localcopyarea"); });
-    EXPECT_EQ(e.number(), hr::NotImplemented);
-    EXPECT_EQ(e.source(), QStringLiteral("Pellary.TransfersFile.1"));
+    EXPECT_EQ(e.number(), -1);
+    EXPECT_EQ(e.source(), QStringLiteral("Pellary"));
     EXPECT_EQ(errorOf([&] { copier->call(u"LocalCopyDept", QStringLiteral("a"), QStringLiteral("b"),
                                          QStringLiteral("c")); })
                   .number(),

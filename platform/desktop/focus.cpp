@@ -156,6 +156,7 @@ bool ValidateOnLeave::eventFilter(QObject* watched, QEvent* event)
         }
         passed_ = false;
         emit lostFocus();
+        textAtFocus_.clear();
         break;
     }
     default: break;

@@ -15,7 +15,7 @@ namespace platform::desktop {
 // all. A message box shown from the handler does not re-run it. After a validation
 // that passed, lostFocus follows. Controls marked with setCausesValidation(false) (a
 // Cancel button) do not run it. It also remembers the control's text when it got the
-// focus.
+// focus, until the focus has left it (empty otherwise).
 class ValidateOnLeave : public QObject {
     Q_OBJECT
 public:

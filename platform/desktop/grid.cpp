@@ -1,8 +1,8 @@
 #include "platform/desktop/grid.h"
 
-#include "platform/desktop/cellformat.h"
 #include "platform/desktop/keys.h"
 #include "platform/desktop/twips.h"
+#include "platform/runtime/format.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <cmath>
 #include <stdexcept>
@@ -47,14 +49,192 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     fixedBack_ = palette().color(QPalette::Button);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
-    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
+    frozenTop_ = makeFrozenView();
+    frozenLeft_ = makeFrozenView();
+    frozenCorner_ = makeFrozenView();
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_}) {
+            view->setColumnHidden(col, isColumnHidden(col));
+            if (!isColumnHidden(col))
+                view->setColumnWidth(col, width);
+        }
+        layoutFrozen();
+        placeEditor();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int height) {
+        for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_}) {
+            view->setRowHidden(row, isRowHidden(row));
+            if (!isRowHidden(row))
+                view->setRowHeight(row, height);
+        }
+        layoutFrozen();
+        placeEditor();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncFrozenScroll(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncFrozenScroll(); });
     setRows(50);
     setCols(10);
 }
 
 Grid::~Grid() = default;
+
+QTableView* Grid::makeFrozenView()
+{
+    auto* view = new QTableView(this);
+    view->setModel(model());
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
+    view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    view->setWordWrap(wordWrap());
+    view->setShowGrid(showGrid());
+    view->setGridStyle(gridStyle());
+    view->viewport()->installEventFilter(this);
+    for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { syncFrozenScroll(); });
+        connect(bar, &QScrollBar::valueChanged, this, [this] { syncFrozenScroll(); });
+    }
+    view->hide();
+    return view;
+}
+
+QSize Grid::frozenSize() const
+{
+    int width = 0;
+    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    int height = 0;
+    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
+        if (!isRowHidden(r))
+            height += QTableView::rowHeight(r);
+    return {width, height};
+}
+
+void Grid::layoutFrozen()
+{
+    if (!frozenCorner_)
+        return;
+    const QSize fixed = frozenSize();
+    const QRect area = viewport()->geometry();
+    const int width = std::min(fixed.width(), area.width());
+    const int height = std::min(fixed.height(), area.height());
+    const auto place = [this](QTableView* view, bool shown, const QRect& rect) {
+        if (view->showGrid() != showGrid())
+            view->setShowGrid(showGrid());
+        if (view->gridStyle() != gridStyle())
+            view->setGridStyle(gridStyle());
+        view->setGeometry(rect);
+        view->setVisible(shown);
+        view->raise();
+    };
+    place(frozenTop_, height > 0 && columnCount() > 0, QRect(area.topLeft(), QSize(area.width(), height)));
+    place(frozenLeft_, width > 0 && rowCount() > 0, QRect(area.topLeft(), QSize(width, area.height())));
+    place(frozenCorner_, width > 0 && height > 0, QRect(area.topLeft(), QSize(width, height)));
+    syncFrozenScroll();
+}
+
+void Grid::syncFrozenScroll()
+{
+    if (syncingFrozen_ || !frozenCorner_)
+        return;
+    syncingFrozen_ = true;
+    const auto follow = [](QScrollBar* bar, int value) {
+        if (bar->maximum() < value)
+            bar->setMaximum(value);
+        bar->setValue(value);
+    };
+    // The fixed rows scroll sideways with the cells, the fixed columns up and down.
+    follow(frozenTop_->horizontalScrollBar(), horizontalScrollBar()->value());
+    follow(frozenTop_->verticalScrollBar(), 0);
+    follow(frozenLeft_->horizontalScrollBar(), 0);
+    follow(frozenLeft_->verticalScrollBar(), verticalScrollBar()->value());
+    follow(frozenCorner_->horizontalScrollBar(), 0);
+    follow(frozenCorner_->verticalScrollBar(), 0);
+    syncingFrozen_ = false;
+}
+
+void Grid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    layoutFrozen();
+}
+
+const QTableView* Grid::viewShowing(int row, int col) const
+{
+    const bool fixedRow = row < fixedRows_;
+    const bool fixedCol = col < fixedCols_;
+    if (fixedRow && fixedCol)
+        return frozenCorner_;
+    if (fixedRow)
+        return frozenTop_;
+    if (fixedCol)
+        return frozenLeft_;
+    return this;
+}
+
+namespace {
+
+// The scroll value that shows [start, start + size) in the part of the extent that the
+// fixed band leaves.
+int scrollValueFor(const QScrollBar* bar, int start, int size, int fixed, int extent, bool centre)
+{
+    const int value = bar->value();
+    if (centre)
+        return start - fixed - (extent - fixed - size) / 2;
+    if (start < value + fixed)
+        return start - fixed;
+    if (start + size > value + extent)
+        return std::min(start - fixed, start + size - extent);
+    return value;
+}
+
+}  // namespace
+
+void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    executeDelayedItemsLayout();
+    const int r = index.row();
+    const int c = index.column();
+    const QSize fixed = frozenSize();
+    if (r >= fixedRows_ && !isRowHidden(r)) {
+        const int top = verticalHeader()->sectionPosition(r);
+        int height = 0;
+        for (int k = r; k < r + std::max(1, rowSpan(r, c)) && k < rowCount(); ++k)
+            height += QTableView::rowHeight(k);
+        QScrollBar* bar = verticalScrollBar();
+        int value = scrollValueFor(bar, top, height, fixed.height(), viewport()->height(), hint == PositionAtCenter);
+        if (hint == PositionAtTop)
+            value = top - fixed.height();
+        else if (hint == PositionAtBottom)
+            value = top + height - viewport()->height();
+        bar->setValue(value);
+    }
+    if (c >= fixedCols_ && !isColumnHidden(c)) {
+        const int left = horizontalHeader()->sectionPosition(c);
+        int width = 0;
+        for (int k = c; k < c + std::max(1, columnSpan(r, c)) && k < columnCount(); ++k)
+            if (!isColumnHidden(k))
+                width += columnWidth(k);
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(scrollValueFor(bar, left, width, fixed.width(), viewport()->width(), hint == PositionAtCenter));
+    }
+}
 
 // ---------------------------------------------------------------------------------
 // Geometry
@@ -88,6 +268,7 @@ void Grid::setFixedRows(int rows)
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
             refreshCell(r, c);
+    layoutFrozen();
     clampCursor();
     scheduleMerges();
 }
@@ -99,6 +280,7 @@ void Grid::setFixedCols(int cols)
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
             refreshCell(r, c);
+    layoutFrozen();
     clampCursor();
     scheduleMerges();
 }
@@ -246,7 +428,7 @@ QString Grid::computeDisplay(int row, int col, const QString& raw) const
         }
     }
     const QString format = colFormat_.value(col);
-    return format.isEmpty() ? raw : formatCell(raw, format);
+    return raw.isEmpty() || format.isEmpty() ? raw : platform::runtime::Format(QVariant(raw), format);
 }
 
 Qt::Alignment Grid::effectiveAlignment(int row, int col, const QString& raw) const
@@ -337,6 +519,9 @@ void Grid::setColHidden(int col, bool hidden)
     if (hidden && isEditing() && editCol_ == col)
         cancelEditing();
     setColumnHidden(col, hidden);
+    for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_})
+        view->setColumnHidden(col, hidden);
+    layoutFrozen();
 }
 
 Qt::Alignment Grid::colAlignment(int col) const
@@ -525,6 +710,8 @@ void Grid::applyMerges()
 {
     mergesDirty_ = false;
     clearSpans();
+    for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_})
+        view->clearSpans();
     spans_.clear();
     const int rows = rowCount();
     const int cols = columnCount();
@@ -552,7 +739,7 @@ void Grid::applyMerges()
         const bool merging = mergeRows_.contains(r) && (!fixedOnly || r < fixedRows_);
         int start = 0;
         for (int c = 0; c < cols; ++c) {
-            bool join = merging && c > 0 && !text(r, c).isEmpty() && text(r, c) == text(r, c - 1);
+            bool join = merging && c > 0 && c != fixedCols_ && !text(r, c).isEmpty() && text(r, c) == text(r, c - 1);
             if (join && restrictRows && r > 0)
                 join = rowRun[at(r - 1, c)] == rowRun[at(r - 1, c - 1)];
             if (!join)
@@ -575,7 +762,7 @@ void Grid::applyMerges()
         const bool merging = mergeCols_.contains(c) && (!fixedOnly || c < fixedCols_);
         int start = 0;
         for (int r = 0; r < rows; ++r) {
-            bool join = merging && r > 0 && !inRowSpan[at(r, c)] && !inRowSpan[at(r - 1, c)] &&
+            bool join = merging && r > 0 && r != fixedRows_ && !inRowSpan[at(r, c)] && !inRowSpan[at(r - 1, c)] &&
                         !text(r, c).isEmpty() && text(r, c) == text(r - 1, c);
             if (join && restrictCols && c > 0)
                 join = colRun[at(r, c - 1)] == colRun[at(r - 1, c - 1)];
@@ -592,8 +779,11 @@ void Grid::applyMerges()
             r = end + 1;
         }
     }
-    for (const QRect& span : spans_)
+    for (const QRect& span : spans_) {
         setSpan(span.top(), span.left(), span.height(), span.width());
+        for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_})
+            view->setSpan(span.top(), span.left(), span.height(), span.width());
+    }
     placeEditor();
 }
 
@@ -783,8 +973,36 @@ void Grid::openEditor(const QString& initial, bool replaceWithTyped)
     if (combo != colCombo_.constEnd()) {
         auto* box = new QComboBox(viewport());
         box->setEditable(combo->typing);
+        // Entries "name\tmore" drop down in columns; the box shows and matches the name.
+        qsizetype columns = 1;
         for (const ComboEntry& entry : combo->entries)
-            box->addItem(entry.name);
+            columns = std::max(columns, entry.display.count(QLatin1Char('\t')) + 1);
+        if (columns > 1) {
+            auto* model = new QStandardItemModel(int(combo->entries.size()), int(columns), box);
+            for (int i = 0; i < combo->entries.size(); ++i) {
+                const QStringList parts = combo->entries.at(i).display.split(QLatin1Char('\t'));
+                for (int k = 0; k < parts.size(); ++k)
+                    model->setItem(i, k, new QStandardItem(parts.at(k)));
+            }
+            auto* view = new QTableView(box);
+            view->horizontalHeader()->hide();
+            view->verticalHeader()->hide();
+            view->setShowGrid(false);
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setWordWrap(false);
+            box->setModel(model);
+            box->setView(view);
+            view->resizeColumnsToContents();
+            view->resizeRowsToContents();
+            int width = 2 * view->frameWidth();
+            for (int k = 0; k < columns; ++k)
+                width += view->columnWidth(k);
+            view->setMinimumWidth(width);
+        } else {
+            for (const ComboEntry& entry : combo->entries)
+                box->addItem(entry.name);
+        }
         box->setCurrentIndex(int(box->findText(initial)));
         if (combo->typing)
             box->setEditText(initial);
@@ -1053,8 +1271,35 @@ bool Grid::handleEditorKey(QKeyEvent* event)
     }
 }
 
+bool Grid::frozenEvent(QTableView* view, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        // The grid sees the press as its own, at the point of its viewport beneath.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint pos = mouse->position().toPoint();
+        const QModelIndex index = view->indexAt(pos);
+        if (event->type() == QEvent::MouseButtonPress)
+            pressAt(index, mouse, view->viewport()->mapTo(this, pos) - viewport()->pos());
+        else if (event->type() == QEvent::MouseButtonRelease)
+            releaseAt(mouse);
+        else
+            doubleClickAt(index, mouse);
+        return true;
+    }
+    case QEvent::MouseMove: return true;
+    case QEvent::Wheel: QCoreApplication::sendEvent(viewport(), event); return true;
+    default: return false;
+    }
+}
+
 bool Grid::eventFilter(QObject* watched, QEvent* event)
 {
+    for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_})
+        if (view && watched == view->viewport())
+            return frozenEvent(view, event);
     if (editor_ && watched == editorTarget()) {
         if (event->type() == QEvent::KeyPress)
             return handleEditorKey(static_cast<QKeyEvent*>(event));
@@ -1083,7 +1328,11 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
 void Grid::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
+    pressAt(indexAt(pos), event, pos);
+}
+
+void Grid::pressAt(const QModelIndex& index, QMouseEvent* event, const QPoint& pos)
+{
     mouseRow_ = index.isValid() ? index.row() : -1;
     mouseCol_ = index.isValid() ? index.column() : -1;
     emit mouseDown(mouseButton(event->button()), shiftState(event->modifiers()), pos.x(), pos.y());
@@ -1105,6 +1354,11 @@ void Grid::mousePressEvent(QMouseEvent* event)
 
 void Grid::mouseReleaseEvent(QMouseEvent* event)
 {
+    releaseAt(event);
+}
+
+void Grid::releaseAt(QMouseEvent* event)
+{
     if (pressed_ && event->button() == Qt::LeftButton) {
         pressed_ = false;
         emit gridClick();
@@ -1113,7 +1367,11 @@ void Grid::mouseReleaseEvent(QMouseEvent* event)
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
+    doubleClickAt(indexAt(event->position().toPoint()), event);
+}
+
+void Grid::doubleClickAt(const QModelIndex& index, QMouseEvent* event)
+{
     emit dblClick();
     if (event->button() != Qt::LeftButton || !index.isValid() || isFixed(index.row(), index.column()))
         return;
@@ -1146,19 +1404,24 @@ QRect Grid::cellRect(int row, int col)
 {
     if (mergesDirty_)
         applyMerges();
-    QRect rect = visualRect(model()->index(row, col));
+    executeDelayedItemsLayout();
+    const QTableView* view = viewShowing(row, col);
+    QRect rect = view->visualRect(model()->index(row, col));
+    // The fixed views lie over the viewport, at its top-left corner.
     rect.translate(viewport()->pos());
     return rect;
 }
 
 int Grid::colPos(int col) const
 {
-    return int(std::lround(pixelsToTwipsX(columnViewportPosition(col) + viewport()->x(), this)));
+    const int x = col < fixedCols_ ? horizontalHeader()->sectionPosition(col) : columnViewportPosition(col);
+    return int(std::lround(pixelsToTwipsX(x + viewport()->x(), this)));
 }
 
 int Grid::rowPos(int row) const
 {
-    return int(std::lround(pixelsToTwipsY(rowViewportPosition(row) + viewport()->y(), this)));
+    const int y = row < fixedRows_ ? verticalHeader()->sectionPosition(row) : rowViewportPosition(row);
+    return int(std::lround(pixelsToTwipsY(y + viewport()->y(), this)));
 }
 
 QSize Grid::sizeTwips() const

@@ -1,9 +1,10 @@
 #pragma once
 // A text grid over QTableWidget with the cell model, editing and events of the
 // original toolkit's flexible grid: fixed rows and columns are ordinary rows and
-// columns of the matrix (row 0 is the caption row), every cell holds text, widths are
-// in twips, and editing runs BeforeEdit -> (keys) -> ValidateEdit -> AfterEdit with
-// cancels that the handlers set through by-reference arguments.
+// columns of the matrix (row 0 is the caption row) that stay in view while the rest
+// scrolls, every cell holds text, widths are in twips, and editing runs BeforeEdit ->
+// (keys) -> ValidateEdit -> AfterEdit with cancels that the handlers set through
+// by-reference arguments.
 
 #include <QColor>
 #include <QHash>
@@ -67,7 +68,8 @@ public:
     void setColFormat(int col, const QString& format);
     // "a|b|c": the editor offers these entries only; a leading "|" also allows typing.
     // An entry "#k;name\tmore" carries the value k: committing its name stores k, and a
-    // cell holding k shows the name.
+    // cell holding k shows the name. The drop-down shows the parts after a tab as
+    // further columns.
     QString colComboList(int col) const;
     void setColComboList(int col, const QString& list);
     bool colBoolean(int col) const;
@@ -123,8 +125,9 @@ public:
     int mouseRow() const { return mouseRow_; }
     int mouseCol() const { return mouseCol_; }
 
-    // Cell rectangle in the grid's own pixel coordinates; positions inside the grid in
-    // twips (the column's left edge, the row's top edge), for placing a picker.
+    // Cell rectangle where the cell is shown, in the grid's own pixel coordinates;
+    // positions inside the grid in twips (the column's left edge, the row's top edge),
+    // for placing a picker.
     QRect cellRect(int row, int col);
     int colPos(int col) const;
     int rowPos(int row) const;
@@ -136,6 +139,9 @@ public:
     int paint(QPainter& painter, const QRectF& area, int firstRow = 0);
     // The whole grid's size in twips, hidden columns left out.
     QSize sizeTwips() const;
+
+    // Scrolls a cell into the part of the view that the fixed rows and columns leave.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     void beforeEdit(int row, int col, bool& cancel);
@@ -161,6 +167,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     struct ComboEntry {
@@ -199,6 +206,19 @@ private:
     void scheduleMerges();
     void applyMerges();
     void clampCursor();
+    void pressAt(const QModelIndex& index, QMouseEvent* event, const QPoint& pos);
+    void releaseAt(QMouseEvent* event);
+    void doubleClickAt(const QModelIndex& index, QMouseEvent* event);
+
+    // The fixed rows and columns are drawn by three views over the same model laid over
+    // the scrolling one: the rows along the top, the columns down the left, and their
+    // corner. They follow its sizes, spans and scrolling and pass the mouse on to it.
+    QTableView* makeFrozenView();
+    void layoutFrozen();
+    void syncFrozenScroll();
+    QSize frozenSize() const;  // pixels taken by the fixed columns (width) and rows (height)
+    const QTableView* viewShowing(int row, int col) const;
+    bool frozenEvent(QTableView* view, QEvent* event);
 
     int fixedRows_ = 1;
     int fixedCols_ = 1;
@@ -233,6 +253,11 @@ private:
     int mouseRow_ = -1;
     int mouseCol_ = -1;
     bool pressed_ = false;
+
+    QTableView* frozenTop_ = nullptr;
+    QTableView* frozenLeft_ = nullptr;
+    QTableView* frozenCorner_ = nullptr;
+    bool syncingFrozen_ = false;
 };
 
 }  // namespace platform::desktop

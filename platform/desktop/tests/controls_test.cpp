@@ -1,5 +1,6 @@
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/colors.h"
+#include "platform/desktop/datepicker.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/keys.h"
 #include "platform/desktop/maskedit.h"
@@ -7,7 +8,9 @@
 #include "platform/desktop/twips.h"
 #include "platform/seams/testsession.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -244,6 +247,10 @@ TEST_F(ValidateTest, TextAtFocusIsRemembered)
     ASSERT_EQ(QApplication::focusWidget(), first);
     first->setText("changed");
     EXPECT_EQ(guard->textAtFocus(), "before");
+    // Once the focus has left, nothing is remembered.
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(guard->textAtFocus(), "");
 }
 
 TEST(FocusHelpers, EnterReachesTheControlThenMovesOn)
@@ -350,6 +357,55 @@ TEST(MaskedEdit, DateBoxShowsPromptsAndReadsDates)
     EXPECT_TRUE(edit->isBlank());
     edit->setDate(QDate(1999, 12, 31));
     EXPECT_EQ(edit->maskedText(), "1999-12-31");
+}
+
+TEST(DatePicker, ChangesByTheUserAreToldFromValuesSetInCode)
+{
+    auto window = shownWindow();
+    auto* picker = add(window.get(), new DatePicker);
+    ASSERT_TRUE(activate(window.get()));
+    QStringList log;
+    QObject::connect(picker, &DatePicker::dateChange,
+                     [&](bool user) { log << (user ? "user " : "code ") + picker->valueText(); });
+    const QDateTime visit(QDate(2024, 3, 5), QTime(14, 30, 15));
+    picker->setValue(visit);
+    picker->setValue(visit);  // no change, no event
+    EXPECT_EQ(picker->text(), "2024-03-05");
+    EXPECT_EQ(picker->value(), visit);
+
+    // The user steps the day: the time that the display leaves out is kept.
+    picker->setFocus();
+    picker->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(picker->value(), QDateTime(QDate(2024, 3, 6), QTime(14, 30, 15)));
+    // ... and picks a day in the calendar.
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(calendar->isVisible());
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(picker->value(), QDateTime(QDate(2024, 3, 7), QTime(14, 30, 15)));
+
+    // Stored texts: a date is put in, anything else is refused and changes nothing.
+    EXPECT_TRUE(picker->setValueText("2024/5/7"));
+    EXPECT_FALSE(picker->setValueText("not a date"));
+    EXPECT_FALSE(picker->setValueText(""));
+    EXPECT_EQ(picker->value(), QDateTime(QDate(2024, 5, 7), QTime(0, 0)));
+    picker->setValueQuietly(QDateTime(QDate(2023, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(picker->text(), "2023-01-01");
+
+    // Shown with the time: the user's change of a time part is the value's.
+    picker->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
+    picker->setValue(QDateTime(QDate(2024, 1, 2), QTime(8, 9, 10)));
+    EXPECT_EQ(picker->text(), "2024-01-02 08:09:10");
+    picker->setCurrentSection(QDateTimeEdit::HourSection);
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(log, (QStringList{"code 2024-03-05 14:30:15", "user 2024-03-06 14:30:15", "user 2024-03-07 14:30:15",
+                                "code 2024-05-07", "code 2024-01-02 08:09:10", "user 2024-01-02 07:09:10"}));
 }
 
 TEST(Units, TwipsKeysAndColours)

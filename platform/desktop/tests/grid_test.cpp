@@ -1,4 +1,3 @@
-#include "platform/desktop/cellformat.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/keys.h"
 #include "platform/seams/testsession.h"
@@ -9,6 +8,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST_F(GridTest, AddItemAndRemoveItem)
     EXPECT_THROW(grid->removeItem(7), std::out_of_range);
 }
 
-TEST(CellFormat, MasksOfTheColumns)
+TEST(GridFormat, ColumnMasksShowTheRuntimeFormatOfTheRawText)
 {
     struct Case {
         const char* raw;
@@ -162,10 +163,16 @@ TEST(CellFormat, MasksOfTheColumns)
         {"2024-03-05 07:08:09", "yyyy年mm月dd日", "2024年03月05日"},
         {"soon", "YYYY-MM-DD", "soon"},
     };
+    Grid grid;
+    grid.setRows(2);
+    grid.setCols(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.raw) + " / " + c.format);
-        EXPECT_EQ(platform::desktop::formatCell(QString::fromUtf8(c.raw), QString::fromUtf8(c.format)),
-                  QString::fromUtf8(c.shown));
+        grid.setColFormat(1, QString::fromUtf8(c.format));
+        grid.setTextMatrix(1, 1, QString::fromUtf8(c.raw));
+        EXPECT_EQ(grid.displayText(1, 1), QString::fromUtf8(c.shown));
+        EXPECT_EQ(grid.item(1, 1)->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(grid.textMatrix(1, 1), QString::fromUtf8(c.raw));
     }
 }
 
@@ -424,7 +431,21 @@ TEST_F(GridTest, ComboListsWithValueEntries)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isEditable());
     EXPECT_EQ(grid->editText(), "中药");
-    box->setCurrentIndex(0);
+    // The drop-down shows each entry's second column beside its name.
+    auto* view = qobject_cast<QTableView*>(box->view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(box->model()->columnCount(), 2);
+    EXPECT_EQ(box->model()->index(1, 1).data().toString(), "2");
+    box->showPopup();
+    ASSERT_TRUE(view->isVisible());
+    const QRect name = view->visualRect(box->model()->index(1, 0));
+    const QRect number = view->visualRect(box->model()->index(1, 1));
+    EXPECT_GT(number.width(), 0);
+    EXPECT_GT(number.left(), name.left() + view->fontMetrics().horizontalAdvance("中药"));
+    EXPECT_TRUE(view->viewport()->rect().contains(number));
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(grid->editText(), "西药");
     press(Qt::Key_Return);
     EXPECT_EQ(grid->textMatrix(1, 1), "1");
@@ -547,11 +568,71 @@ TEST_F(GridTest, MergesFreeAndRestricted)
     EXPECT_EQ(grid->mergedRange(5, 3), QRect(3, 5, 1, 1));  // row 5 is not merged
     grid->setMergeCells(Grid::MergeMode::Free);
     EXPECT_EQ(grid->mergedRange(3, 1), QRect(1, 1, 1, 3));  // free: 张 runs over the department change
+    // A caption never merges with the cells below it.
+    grid->setTextMatrix(0, 1, "张");
+    EXPECT_EQ(grid->mergedRange(0, 1), QRect(1, 0, 1, 1));
+    EXPECT_EQ(grid->mergedRange(2, 1), QRect(1, 1, 1, 3));
     // Spans follow the texts.
     grid->setTextMatrix(2, 0, "儿科");
     EXPECT_EQ(grid->mergedRange(1, 0), QRect(0, 1, 1, 1));
     grid->setMergeCells(Grid::MergeMode::Never);
     EXPECT_EQ(grid->mergedRange(0, 3), QRect(3, 0, 1, 1));
+}
+
+TEST_F(GridTest, FixedRowsAndColumnsStayInViewWhileTheCellsScroll)
+{
+    grid->setRows(200);
+    grid->setCols(40);
+    grid->setFixedRows(2);
+    grid->setFixedCols(1);
+    grid->setBackColorFixed(Qt::green);
+    for (int c = 0; c < 40; ++c)
+        grid->setColWidth(c, 1500);
+    grid->setTextMatrix(0, 30, "caption");
+    grid->setCellBackColor(149, 30, 149, 30, Qt::red);
+    grid->select(150, 30);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+
+    // The captions keep their place along the top and the left; the cells scroll beside them.
+    const QRect area = grid->viewport()->geometry();
+    const QRect caption = grid->cellRect(0, 30);
+    const QRect rowCaption = grid->cellRect(149, 0);
+    const QRect cell = grid->cellRect(149, 30);
+    EXPECT_EQ(grid->cellRect(0, 0).topLeft(), area.topLeft());
+    EXPECT_EQ(caption.top(), area.top());
+    EXPECT_EQ(rowCaption.left(), area.left());
+    EXPECT_EQ(caption.left(), cell.left());
+    EXPECT_EQ(rowCaption.top(), cell.top());
+    EXPECT_GT(cell.top(), grid->cellRect(1, 30).bottom());
+    EXPECT_GT(cell.left(), rowCaption.right());
+    EXPECT_TRUE(area.contains(grid->cellRect(150, 30)));
+    EXPECT_EQ(grid->colPos(0), int(std::lround(area.left() * 1440.0 / grid->logicalDpiX())));
+    EXPECT_EQ(grid->textMatrix(0, 30), "caption");
+
+    // What is on the screen: the fixed colour at the top and left, the cell's own colour in place.
+    const QImage shot = grid->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(cell.center()), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(caption.right() - 3, caption.center().y()), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(rowCaption.center()), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(grid->cellRect(1, 0).center()), QColor(Qt::green));
+
+    // A click on a caption reaches the grid's mouse events and leaves the cursor.
+    log.clear();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, grid->mapTo(window.get(), caption.center()));
+    EXPECT_EQ(log, QStringList({"MouseDown 1", "Click"}));
+    EXPECT_EQ(grid->mouseRow(), 0);
+    EXPECT_EQ(grid->mouseCol(), 30);
+    EXPECT_EQ(grid->row(), 150);
+
+    // Back up to the first scrolling row: it lies right below the fixed rows again.
+    grid->select(2, 30);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->cellRect(2, 30).top(), grid->cellRect(1, 30).top() + grid->QTableView::rowHeight(1));
+    press(Qt::Key_Home);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->cellRect(2, 1).left(), grid->cellRect(2, 0).left() + grid->columnWidth(0));
 }
 
 TEST_F(GridTest, ColoursAndToolTips)

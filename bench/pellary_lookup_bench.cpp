@@ -1,0 +1,160 @@
+// Look-ups by input code over a 100,000-line drug file, compared in the same run with
+// `grep -c` of the same code over the same file (the goal: no slower than grep).
+//
+// - Scan/Indexed: the look-up's scan of a file read before (unchanged size and times).
+// - Scan/Reread: the same after the file changed (read and indexed again).
+// - FindByPym: the whole late-bound call as a workstation makes it, its pick list answered at
+//   once through the modal seam.
+// - GrepCount: `grep -c CODE file`, run as a program each time.
+#include "dictinput/inputfile.h"
+#include "dictinput/lookup.h"
+#include "platform/automation/classstore.h"
+#include "platform/automation/object.h"
+#include "platform/seams/testsession.h"
+#include "platform/text/recordfile.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kLines = 100000;
+const char* const kCode = "QMSY";
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const pellary::InputFileLayout& drugLayout() { return *pellary::findInputFileLayout(u"LocalPhamNameInput"); }
+
+QString drugFile() { return folder().path() + QStringLiteral("/PhamName.txt"); }
+
+// Input codes from a fixed sequence of letters; a few of them hold kCode.
+void writeDrugFile()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    const QString names[] = {QStringLiteral("阿莫西林胶囊"), QStringLiteral("复方甘草片"), QStringLiteral("维生素C注射液"),
+                             QStringLiteral("葡萄糖注射液"), QStringLiteral("头孢克肟分散片")};
+    QStringList lines;
+    lines.reserve(kLines);
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int i = 0; i < kLines; ++i) {
+        QString code;
+        const int len = 3 + int(next() >> 16) % 5;
+        for (int k = 0; k < len; ++k)
+            code += QChar(u'A' + char16_t((next() >> 16) % 26));
+        if (i % 5000 == 0)
+            code = QString::fromLatin1(kCode) + QString::number(i / 5000 % 10);
+        lines << pellary::encodeRecord(drugLayout(), {code, QStringLiteral("Y%1").arg(i, 6, 10, QLatin1Char('0')),
+                                                      names[i % 5] + QString::number(i), (i % 7) ? "1" : "0"});
+    }
+    platform::text::writeRecordFile(drugFile(), lines);
+}
+
+pellary::MatchRule rule()
+{
+    pellary::MatchRule r;
+    r.code = QString::fromLatin1(kCode);
+    r.excludedPrefix = QStringLiteral("*****");
+    return r;
+}
+
+qint64 scanCount(const pellary::InputFileIndex& index)
+{
+    return pellary::scanInputFile(index, rule(), [](const pellary::InputRecord&) {});
+}
+
+void BM_Scan_Indexed(benchmark::State& state)
+{
+    writeDrugFile();
+    pellary::IndexStatus status;
+    qint64 n = 0;
+    for (auto _ : state) {
+        auto index = pellary::loadInputFileIndex(drugFile(), drugLayout(), &status);
+        n = scanCount(*index);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["matches"] = double(n);
+}
+
+void BM_Scan_Reread(benchmark::State& state)
+{
+    writeDrugFile();
+    QFile f(drugFile());
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    qint64 n = 0;
+    for (auto _ : state) {
+        QFile again(drugFile());
+        again.open(QIODevice::ReadOnly);
+        pellary::InputFileIndex index(drugLayout(), again.readAll());
+        n = scanCount(index);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["matches"] = double(n);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_FindByPym(benchmark::State& state)
+{
+    writeDrugFile();
+    platform::seams::TestSession session;
+    for (auto _ : state) {
+        session.answerModal([](QDialog*) { return 0; });
+        auto o = platform::automation::createObject(u"Pellary.LocalPhamNameInput");
+        benchmark::DoNotOptimize(o->call(u"FindByPym", QString::fromLatin1(kCode), folder().path()));
+        session.clearRecords();
+    }
+}
+
+void BM_GrepCount(benchmark::State& state)
+{
+    writeDrugFile();
+    const QString grep = QStandardPaths::findExecutable(QStringLiteral("grep"));
+    if (grep.isEmpty()) {
+        state.SkipWithError("grep not found");
+        return;
+    }
+    QByteArray out;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(grep, {QStringLiteral("-c"), QString::fromLatin1(kCode), drugFile()});
+        p.waitForFinished();
+        out = p.readAllStandardOutput();
+    }
+    state.counters["matches"] = out.trimmed().toDouble();
+}
+
+BENCHMARK(BM_Scan_Indexed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scan_Reread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByPym)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrepCount)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef PELLARY_CLASS_STORE
+    if (qEnvironmentVariableIsEmpty("FENNROW_CLASS_STORE"))
+        qputenv("FENNROW_CLASS_STORE", PELLARY_CLASS_STORE);
+#endif
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

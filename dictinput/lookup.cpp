@@ -1,0 +1,410 @@
+#include "dictinput/lookup.h"
+
+#include "dictinput/picklist.h"
+#include "platform/automation/error.h"
+#include "platform/desktop/grid.h"
+#include "platform/files/folders.h"
+#include "platform/seams/seams.h"
+#include "platform/text/gbk.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <filesystem>
+#include <list>
+
+namespace pellary {
+namespace {
+
+using platform::automation::Error;
+
+// ---------------------------------------------------------------------------------------------
+// Index cache
+
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedMs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    FileStamp s;
+    s.size = info.size();
+    s.changedMs = info.metadataChangeTime().toMSecsSinceEpoch();
+    std::error_code ec;
+    const auto t = std::filesystem::last_write_time(QFile::encodeName(path).toStdString(), ec);
+    s.modifiedNs = ec ? info.lastModified().toMSecsSinceEpoch() * 1000000
+                      : qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+    return s;
+}
+
+struct CacheEntry {
+    QString path;
+    const InputFileLayout* layout;
+    FileStamp stamp;
+    std::shared_ptr<const InputFileIndex> index;
+};
+
+// A few files are kept (a workstation looks up in a handful of dictionaries at a time).
+constexpr std::size_t kCachedFiles = 8;
+
+QMutex& cacheMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+std::list<CacheEntry>& cache()
+{
+    static std::list<CacheEntry> c;
+    return c;
+}
+
+bool isBlank(QChar c) { return c == u' '; }
+
+QStringView trimmedBlanks(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The index of the input-code field and of the item-class field (-1 when none) in a layout.
+int codeFieldOf(const InputFileLayout& l) { return l.fields.front().name == u"item_class" ? 1 : 0; }
+int classFieldOf(const InputFileLayout& l) { return l.fields.front().name == u"item_class" ? 0 : -1; }
+
+}  // namespace
+
+QString standardErrorText(qint32 number)
+{
+    switch (number) {
+    case vberr::Overflow: return QStringLiteral("溢出");
+    case vberr::TypeMismatch: return QStringLiteral("类型不匹配");
+    case vberr::FileNotFound: return QStringLiteral("文件未找到");
+    case vberr::PermissionDenied: return QStringLiteral("没有权限");
+    case vberr::FileAccess: return QStringLiteral("路径/文件访问错误");
+    case vberr::PathNotFound: return QStringLiteral("路径未找到");
+    default: return QStringLiteral("应用程序定义的错误或对象定义的错误");
+    }
+}
+
+QString libraryFolder() { return platform::files::workstationFolder(); }
+
+// ---------------------------------------------------------------------------------------------
+
+InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
+    : m_layout(&layout), m_bytes(std::move(bytes))
+{
+    const int codeField = codeFieldOf(layout);
+    const int classField = classFieldOf(layout);
+    const qsizetype codeStart = layout.startOf(std::size_t(codeField));
+    const qsizetype codeWidth = layout.fields[std::size_t(codeField)].width;
+    const qsizetype prefix = codeStart + codeWidth;  // characters the key needs
+
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    m_lines.reserve(std::size_t(size / std::max<qsizetype>(layout.recordWidth(), 1) + 16));
+    m_keys.reserve(size / std::max<qsizetype>(layout.recordWidth(), 1) * 4 + 64);
+
+    qsizetype pos = 0;
+    while (pos < size) {
+        const char* nl = static_cast<const char*>(memchr(data + pos, '\n', std::size_t(size - pos)));
+        const qsizetype end = nl ? qsizetype(nl - data) : size;
+        Line line;
+        line.begin = pos;
+        line.length = (end > pos && data[end - 1] == '\r') ? end - pos - 1 : end - pos;
+        pos = nl ? end + 1 : size;
+
+        // The prefix in characters: plain ASCII needs no decoding.
+        const qsizetype take = std::min(line.length, prefix);
+        bool ascii = true;
+        for (qsizetype i = 0; i < take; ++i)
+            if (static_cast<unsigned char>(data[line.begin + i]) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        QString decoded;
+        QStringView chars;
+        if (ascii) {
+            decoded = QString::fromLatin1(data + line.begin, take);
+        } else {
+            // At most two bytes a character: prefix * 2 bytes hold the prefix.
+            decoded = platform::text::decodeGbk(
+                QByteArrayView(data + line.begin, std::min(line.length, prefix * 2))).left(prefix);
+        }
+        chars = decoded;
+        if (classField >= 0 && !chars.isEmpty() && !isBlank(chars[0]))
+            line.itemClass = chars[0].unicode();
+        const QStringView key = codeStart < chars.size() ? trimmedBlanks(chars.mid(codeStart, codeWidth)) : QStringView();
+        line.keyBegin = m_keys.size();
+        if (!key.isEmpty()) {
+            bool upper = true;
+            for (const QChar c : key)
+                if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z')) {
+                    upper = false;
+                    break;
+                }
+            if (upper)
+                m_keys.append(key);
+            else
+                m_keys.append(key.toString().toUpper());
+        }
+        line.keyLength = m_keys.size() - line.keyBegin;
+        m_lines.push_back(line);
+    }
+}
+
+QString InputFileIndex::text(const Line& line) const
+{
+    return platform::text::decodeGbk(QByteArrayView(m_bytes.constData() + line.begin, line.length));
+}
+
+InputRecord InputFileIndex::record(const Line& line) const { return decodeRecord(*m_layout, text(line)); }
+
+std::shared_ptr<const InputFileIndex> loadInputFileIndex(const QString& path, const InputFileLayout& layout,
+                                                         IndexStatus* status, QString* error)
+{
+    const auto stamp = stampOf(path);
+    if (!stamp) {
+        *status = IndexStatus::Missing;
+        return nullptr;
+    }
+    {
+        QMutexLocker lock(&cacheMutex());
+        auto& c = cache();
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it->path == path && it->layout == &layout) {
+                if (it->stamp == *stamp) {
+                    c.splice(c.begin(), c, it);
+                    *status = IndexStatus::Ok;
+                    return c.front().index;
+                }
+                c.erase(it);
+                break;
+            }
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *status = file.exists() ? IndexStatus::Unreadable : IndexStatus::Missing;
+        if (error)
+            *error = file.errorString();
+        return nullptr;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *status = IndexStatus::Unreadable;
+        if (error)
+            *error = file.errorString();
+        return nullptr;
+    }
+    file.close();
+    auto index = std::make_shared<const InputFileIndex>(layout, std::move(bytes));
+    // The stamp taken before reading: a change while reading makes the next call read again.
+    {
+        QMutexLocker lock(&cacheMutex());
+        auto& c = cache();
+        c.push_front(CacheEntry{path, &layout, *stamp, index});
+        while (c.size() > kCachedFiles)
+            c.pop_back();
+    }
+    *status = IndexStatus::Ok;
+    return index;
+}
+
+qint64 scanInputFile(const InputFileIndex& index, const MatchRule& rule,
+                     const std::function<void(const InputRecord&)>& onMatch)
+{
+    const InputFileLayout& layout = index.layout();
+    const QStringView code(rule.code);
+    const bool byClass = rule.itemClass.has_value();
+    // A class of more than one character matches no line; an empty one the lines without.
+    const char16_t wantedClass = byClass && rule.itemClass->size() == 1 ? rule.itemClass->at(0).unicode() : 0;
+    const bool classPossible = !byClass || rule.itemClass->size() <= 1;
+    const QString prefix = rule.excludedPrefix ? rule.excludedPrefix->toUpper() : QString();
+    const std::size_t nameField = layout.fields.size() - 1;
+
+    qint64 matches = 0;
+    if (!classPossible)
+        return 0;
+    for (const InputFileIndex::Line& line : index.lines()) {
+        if (byClass && line.itemClass != wantedClass)
+            continue;
+        if (line.keyLength == 0)
+            continue;
+        const QStringView key = index.key(line);
+        if (!code.isEmpty() && !key.contains(code))
+            continue;
+        InputRecord record = index.record(line);
+        if (rule.excludedPrefix && record.fields.at(qsizetype(nameField)).toUpper().startsWith(prefix))
+            continue;
+        ++matches;
+        onMatch(record);
+    }
+    return matches;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The family table
+
+const LookupSpec& lookupSpec(QStringView className, QStringView method)
+{
+    static const LookupSpec specs[] = {
+        {"LocalAreaInput", "FindByPym", ListKind::Code, 2, "请选择地区", "地区输入法文件没有找到,请重新进入系统!!",
+         "InputDept.FindByPym", true},
+        {"LocalClinicNameInput", "FindByPymComm", ListKind::CodeComm, 2, "请选择诊疗项目",
+         "诊疗项目输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPymComm", true},
+        {"LocalClinicNameInput", "FindByPym", ListKind::Code, 2, "请选择诊疗项目", nullptr, nullptr, true},
+        {"LocalCountryInput", "FindByPym", ListKind::Code, 2, "请选择国家", "国家输入法文件没有找到,请重新进入系统!!",
+         "InputDept.FindByPym", true},
+        {"LocalDeptInput", "FindByPym", ListKind::Code, 2, "请选择科室",
+         "科室名称输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalDiagnosisICD10", "FindByPym", ListKind::Code, 2, "请选择诊断",
+         "诊断名称输入法文件没有找到,请重新进入系统!!", "LocalDiagnosisInput.FindByPym", false},
+        {"LocalDisgnosisInput", "FindByPym", ListKind::Code, 2, "请选择诊断",
+         "诊断名称输入法文件没有找到,请重新进入系统!!", "LocalDiagnosisInput.FindByPym", true},
+        {"LocalLogistNameInput", "FindByPym", ListKind::Code1, 1, "请选择物资",
+         "物资名称输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalLogistSupplierInput", "FindByPym", ListKind::Code, 2, "请选择厂商",
+         "厂商输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalMaterialNameInput", "FindByPym", ListKind::Code1, 1, "请选择材料",
+         "材料名称输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalMaterialSupplierInput", "FindByPym", ListKind::Code, 2, "请选择厂商",
+         "厂商输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalNationInput", "FindByPym", ListKind::Code, 2, "请选择民族", "民族输入法文件没有找到,请重新进入系统!!",
+         "InputDept.FindByPym", true},
+        {"LocalOperationInput", "FindByPym", ListKind::Code, 2, "请选择诊断",
+         "诊断名称输入法文件没有找到,请重新进入系统!!", "LocalDiagnosisInput.FindByPym", true},
+        {"LocalPhamNameInput", "FindByPym", ListKind::Code1, 1, "请选择药品",
+         "药品名称输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalPriceNameInput", "FindByPym", ListKind::Code, 2, "请选择价表", nullptr, nullptr, true},
+        {"LocalSupplyInput", "FindByPym", ListKind::Code, 2, "请选择厂商", "厂商输入法文件没有找到,请重新进入系统!!",
+         "InputDept.FindByPym", true},
+        {"LocalUnitcontractInput", "FindByPym", ListKind::Code, 2, "请选择单位",
+         "单位输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalEquipSupplierInput", "FindByPym", ListKind::Code, 2, "请选择厂商",
+         "厂商输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalEquipNameInput", "FindByPym", ListKind::Code1, 1, "请选择设备",
+         "设备名称输入法文件没有找到,请重新进入系统!!", "InputDept.FindByPym", true},
+        {"LocalCostItemInput", "FindByPym", ListKind::Code, 2, "请选择成本项目",
+         "成本项目输入法文件没有找到,请重新进入系统!!", "InputCostItem.FindByPym", true},
+        {"LocalCostSubjectInput", "FindByPym", ListKind::Code, 2, "请选择成本核算类别（科目）",
+         "成本核算类别（科目）字典输入法文件没有找到,请重新进入系统!!", "InputCostSubject.FindByPym", true},
+        {"LocalCostCalcSchmInput", "FindByPym", ListKind::Code, 2, "请选择成本分解计算方案",
+         "成本分解计算方案字典输入法文件没有找到,请重新进入系统!!", "InputCostCalcSchm.FindByPym", true},
+    };
+    for (const LookupSpec& s : specs)
+        if (className.compare(QLatin1StringView(s.className), Qt::CaseInsensitive) == 0 &&
+            method.compare(QLatin1StringView(s.method), Qt::CaseInsensitive) == 0)
+            return s;
+    Q_ASSERT_X(false, "lookupSpec", "unknown look-up");
+    return specs[0];
+}
+
+// ---------------------------------------------------------------------------------------------
+// One look-up
+
+namespace {
+
+[[noreturn]] void fail(const LookupSpec& spec, qint32 number, const QString& ownDescription)
+{
+    if (!spec.source)
+        throw Error(number, ownDescription, QStringLiteral("Pellary"));
+    const QString description = number == vberr::FileNotFound && spec.missingText
+                                    ? QString::fromUtf8(spec.missingText)
+                                    : ownDescription;
+    throw Error(number, description, QString::fromUtf8(spec.source));
+}
+
+// The ICD-10 list's own columns: widths as shares of the list's width.
+void prepareDiagnosisColumns(PickList& list)
+{
+    const int w = list.widthTwips();
+    list.setColumns({QStringLiteral(" 输入码 "), QStringLiteral("名称"), QStringLiteral("主码"), QStringLiteral("付码")},
+                    {w / 5, w / 3, w / 5, w / 6});
+    list.lvListView()->setColAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+}  // namespace
+
+LookupResult runLookup(const LookupSpec& spec, const InputFileLayout& layout, const QString& folder,
+                       const QString& typed, const MatchRule& filters, Geometry geometry,
+                       const std::function<Candidate(const InputRecord&)>& rowOf,
+                       const std::function<void(const Candidate&)>& onMatch)
+{
+    try {
+        const auto path = inputFilePath(folder, layout.lookupName, QStringLiteral(".txt"));
+        if (!path)
+            fail(spec, vberr::FileNotFound, standardErrorText(vberr::FileNotFound));
+        IndexStatus status = IndexStatus::Ok;
+        QString why;
+        const auto index = loadInputFileIndex(*path, layout, &status, &why);
+        if (status == IndexStatus::Missing)
+            fail(spec, vberr::FileNotFound, standardErrorText(vberr::FileNotFound));
+        if (status == IndexStatus::Unreadable)
+            fail(spec, vberr::FileAccess, standardErrorText(vberr::FileAccess));
+
+        MatchRule rule = filters;
+        rule.code = typed;
+        if (spec.dropPercent && rule.code.startsWith(u'%'))
+            rule.code.remove(0, 1);
+        rule.code = rule.code.toUpper();
+
+        std::vector<Candidate> rows;
+        // Counted in 64 bits: any number of matching lines opens the list.
+        const qint64 matches = scanInputFile(*index, rule, [&](const InputRecord& record) {
+            rows.push_back(rowOf(record));
+            onMatch(rows.back());
+        });
+
+        LookupResult result;
+        if (matches == 0)
+            return result;
+        if (matches < spec.shownFrom) {
+            result.outcome = LookupResult::Outcome::Single;
+            return result;
+        }
+
+        PickList list(spec.list);
+        if (QLatin1StringView(spec.className) == u"LocalDiagnosisICD10")
+            prepareDiagnosisColumns(list);
+        list.addRows(rows);
+        if (*geometry.width == 0)
+            *geometry.width = list.widthTwips();
+        if (*geometry.height == 0)
+            *geometry.height = list.heightTwips();
+        if (*geometry.left != 0 || *geometry.top != 0)
+            list.placeTwips(*geometry.left, *geometry.top, *geometry.width, *geometry.height);
+        list.setWindowTitle(QString::fromUtf8(spec.caption));
+        list.selectRow(0);
+        platform::seams::showModal(&list);
+        if (!list.OK) {
+            result.outcome = LookupResult::Outcome::Cancelled;
+            return result;
+        }
+        result.outcome = LookupResult::Outcome::Chosen;
+        result.chosen.inputCode = list.InputCode;
+        result.chosen.name = list.ItemName;
+        result.chosen.code = list.ItemCode;
+        result.chosen.fourth = spec.list == ListKind::Code1 ? list.OutpClass : list.ItemCode1;
+        result.chosenRed = list.Alias == u"0";
+        return result;
+    } catch (const Error& e) {
+        if (!spec.source || e.source() == QLatin1StringView(spec.source))
+            throw;
+        fail(spec, e.number(), e.description());
+    } catch (const std::bad_alloc&) {
+        fail(spec, 7, QStringLiteral("内存不足"));
+    }
+}
+
+}  // namespace pellary

@@ -1,0 +1,66 @@
+#pragma once
+#include "dictinput/lookup.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace platform::desktop {
+class Grid;
+}
+
+namespace pellary {
+
+// The library's modal pick lists frmCode, frmCode1 and frmCodeComm: a report list of the
+// candidate rows (input code, name, code and, where the kind has one, a fourth value), rows
+// flagged "0" in red. A click or Enter takes the selected row, Escape or the close box
+// cancels; either way the window hides itself, which ends its modal showing.
+class PickList : public QDialog {
+    Q_OBJECT
+public:
+    explicit PickList(ListKind kind, QWidget* parent = nullptr);
+    ~PickList() override;
+
+    ListKind kind() const { return m_kind; }
+    platform::desktop::Grid* lvListView() const { return m_list; }
+
+    // Replaces the columns (captions; widths in twips, -1 for the resize rule's own).
+    void setColumns(const QStringList& captions, const std::vector<int>& widthsTwips);
+    void addRow(const Candidate& row);
+    void addRows(const std::vector<Candidate>& rows);
+    int rowCount() const;  // candidate rows
+    // Selects a candidate row (0-based); -1 selects none.
+    void selectRow(int row);
+    int selectedRow() const;
+    bool isRed(int row) const;
+
+    // Size and place in twips (the size is the window's, the place its top-left on the screen).
+    int widthTwips() const;
+    int heightTwips() const;
+    void placeTwips(int left, int top, int width, int height);
+
+    // The choice, read after the modal showing.
+    bool OK = false;
+    QString InputCode;
+    QString ItemName;
+    QString ItemCode;
+    QString Alias;
+    QString ItemCode1;  // frmCode, frmCodeComm: the fourth column
+    QString OutpClass;  // frmCode1: the fourth column
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void choose();
+    void cancel();
+    void layoutColumns();
+
+    ListKind m_kind;
+    platform::desktop::Grid* m_list;
+    std::vector<QString> m_flags;
+    int m_selected = -1;
+};
+
+}  // namespace pellary

@@ -1,0 +1,29 @@
+#pragma once
+// Helpers of the core's own sources: the SQL gateway and the own connection, raising
+// errors the way the handlers of the core expect them.
+#include "platform/automation/object.h"
+#include "platform/data/recordset.h"
+
+#include <QString>
+#include <memory>
+
+namespace platform::data {
+class Connection;
+}
+
+namespace fennrow_core {
+
+// A new SQL gateway object (Quillet.SQLExcute).
+platform::automation::ObjectPtr NewGateway();
+
+// The statement's recordset through the gateway (closed when it gives no rows).
+platform::data::RecordsetPtr ExecuteSQLText(platform::automation::Object& gateway, const QString& sql);
+
+// A new own connection (Maint::OpenAdoConnection); raises the error of using a missing
+// connection when there is none.
+std::shared_ptr<platform::data::Connection> RequireConnection(const QString& source);
+
+// The text of a field: Null as empty, trimmed of blanks.
+QString TrimmedText(const platform::data::Recordset& rs, const QString& field);
+
+}  // namespace fennrow_core

@@ -1,0 +1,279 @@
+#include "workstation/core/update.h"
+
+#include "platform/data/connection.h"
+#include "platform/files/fileops.h"
+#include "platform/files/paths.h"
+#include "platform/runtime/conversions.h"
+#include "platform/seams/seams.h"
+#include "workstation/core/gateway_p.h"
+#include "workstation/core/globals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace seams = platform::seams;
+namespace files = platform::files;
+
+namespace Maint {
+
+namespace {
+QString& programFilesOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+std::optional<QDateTime> timeOf(const std::optional<QString>& path)
+{
+    return path ? files::modificationTime(*path) : std::nullopt;
+}
+
+void cannotStart(const QString& program)
+{
+    seams::messageBox(nullptr, seams::Icon::Critical, QStringLiteral("提示"),
+                      QStringLiteral("无法启动升级程序:") + program + QStringLiteral("\r\n\r\n") +
+                          QStringLiteral("按确定按钮后,将继续运行本地EXE文件."));
+}
+}  // namespace
+
+QString ProgramFilesFolder()
+{
+    const QString& o = programFilesOverride();
+    return o.isEmpty() ? QCoreApplication::applicationDirPath() : o;
+}
+
+void SetProgramFilesFolder(const QString& folder) { programFilesOverride() = folder; }
+
+QString ProgramFileName(const QString& baseName)
+{
+#ifdef Q_OS_WIN
+    return baseName + QStringLiteral(".exe");
+#else
+    return baseName;
+#endif
+}
+
+QString ProgramVersionText()
+{
+    const QStringList parts = QCoreApplication::applicationVersion().split(u'.');
+    const auto field = [&](int i) { return i < parts.size() ? parts[i].trimmed().toInt() : 0; };
+    return QString::asprintf("%04d.%04d.0000.%04d", field(0), field(1), field(2));
+}
+
+void RunFastCopyUpdate()
+{
+    using glbPublic::gExeName;
+    const QString updateFolder = glbPublic::gPubTxtPath + QStringLiteral("\\hisUpdate\\");
+    const QString exe = ProgramFileName(gExeName);
+    const QString localFolder = ProgramFilesFolder();
+    const QString localProgram = files::joinPath(localFolder, exe);
+    const QString localCopier = files::joinPath(localFolder, ProgramFileName(QStringLiteral("FastCopy")));
+
+    const std::optional<QDateTime> serverTime = timeOf(files::resolvePath(updateFolder + exe));
+    const std::optional<QDateTime> localTime = files::modificationTime(localProgram);
+    if (!serverTime) {
+        const QString br = QStringLiteral("\r\n");
+        seams::messageBox(nullptr, seams::Icon::Critical, QStringLiteral("提示"),
+                          QStringLiteral("没有找到最新的可执行文件:") + updateFolder + exe + br + br +
+                              QStringLiteral("原因1:存放最新EXE的服务器或者工作站没有打开;") + br +
+                              QStringLiteral("原因2:存放最新EXE的路径错误或者EXE文件不存在;") + br +
+                              QStringLiteral("请将此情况通知程序员.") + br + br + br +
+                              QStringLiteral("按确定按钮后,将继续运行本地EXE文件."));
+        return;
+    }
+    if (!localTime || !(*localTime < *serverTime))
+        return;
+
+    // A copier missing from the update folder leaves the local one in place.
+    if (auto source = files::resolvePath(updateFolder + ProgramFileName(QStringLiteral("FastCopy"))))
+        files::copyKeepingTime(*source, localCopier);
+    const QString folder = files::joinPath(*files::resolvePath(updateFolder), QString());
+    if (!seams::startProgram(localCopier, {folder + u',' + exe + QStringLiteral(",0")})) {
+        cannotStart(localCopier);
+        return;
+    }
+    seams::endProgram(0);
+}
+
+}  // namespace Maint
+
+namespace Common {
+
+void CheckDownloadUpdate()
+{
+    using glbPublic::gExeName;
+    const QString exe = Maint::ProgramFileName(gExeName);
+    if (!files::fileExists(QDir::current().absoluteFilePath(exe)))
+        return;
+    const QString version = Maint::ProgramVersionText();
+    try {
+        auto gateway = fennrow_core::NewGateway();
+        auto rs = fennrow_core::ExecuteSQLText(
+            *gateway, QStringLiteral("select * from hiscomm.dbo.sysobjects where name  ='sys_update' and xtype ='u' "));
+        if (!rs->isOpen() || rs->eof())
+            return;
+        rs = fennrow_core::ExecuteSQLText(*gateway, QStringLiteral("select * from hiscomm.dbo.sys_update where modelname = '") +
+                                                        glbPublic::EscapeQuotes(exe) + u'\'');
+        if (!rs->isOpen() || rs->eof())
+            return;
+        if (fennrow_core::TrimmedText(*rs, QStringLiteral("Version")) == version)
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    const QString updater = QDir::current().absoluteFilePath(Maint::ProgramFileName(QStringLiteral("download")));
+    if (!seams::startProgram(updater, {QStringLiteral("ravod")}, QDir::currentPath())) {
+        Maint::cannotStart(updater);
+        return;
+    }
+    seams::endProgram(0);
+}
+
+}  // namespace Common
+
+namespace up_version {
+
+namespace {
+QString title() { return QString::fromUtf16(Fennrow::ProgramTitle); }
+QString quoted(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
+
+// The executable's last-modified time as SQL text; SQL Server's zero date-time when the
+// program was not started from its own folder.
+QString executableTime()
+{
+    const VersionFileInfo info =
+        GetFileInfo(QDir::current().absoluteFilePath(Maint::ProgramFileName(glbPublic::gExeName)));
+    if (!info.Found)
+        return QStringLiteral("1900-01-01 00:00:00");
+    return platform::runtime::toSqlText(info.DateLastModified);
+}
+}  // namespace
+
+void RecordVersion(const QString& version, const QString& operatorName)
+{
+    try {
+        auto gateway = fennrow_core::NewGateway();
+        auto& g = *gateway;
+        const QString app = quoted(title());
+        auto rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.sysobjects where name ='xt_version' "));
+        if (!rs->isOpen() || rs->eof()) {
+            fennrow_core::ExecuteSQLText(
+                g, QStringLiteral(" create table hiscomm.dbo.xt_version ( \r\n"
+                                  " appname varchar (20)  not null,lastmodify_time datetime not null  ,firstrun_time datetime not null,\r\n"
+                                  " version  varchar (20 ) not null, operator varchar(20) null )  ON [PRIMARY] "));
+        } else {
+            rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.xt_version where appname = ") + app);
+            if (rs->isOpen() && !rs->eof()) {
+                rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.xt_version where appname = ") +
+                                                         app + QStringLiteral(" and version = ") + quoted(version));
+                if (rs->isOpen() && !rs->eof())
+                    return;
+                fennrow_core::ExecuteSQLText(g, QStringLiteral("update hiscomm.dbo.xt_version set version = ") +
+                                                    quoted(version) + QStringLiteral(", lastmodify_time = '") +
+                                                    executableTime() +
+                                                    QStringLiteral("', firstrun_time = getdate() where appname = ") + app);
+                return;
+            }
+        }
+        // Another workstation may have written the title's row meanwhile: one row per title.
+        fennrow_core::ExecuteSQLText(
+                g, QStringLiteral("insert into hiscomm.dbo.xt_version (appname, lastmodify_time, firstrun_time, version, operator) "
+                                  "select ") +
+                       app + QStringLiteral(", '") + executableTime() + QStringLiteral("', getdate(), ") + quoted(version) +
+                       QStringLiteral(", ") + quoted(operatorName) +
+                       QStringLiteral(" where not exists (select * from hiscomm.dbo.xt_version where appname = ") + app +
+                       u')');
+    } catch (const std::exception&) {
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("up_version.RecordVersion")));
+    }
+}
+
+QString GetVersionText()
+{
+    try {
+        auto gateway = fennrow_core::NewGateway();
+        auto rs = fennrow_core::ExecuteSQLText(*gateway, QStringLiteral("select * from hiscomm..xt_version where appname = ") +
+                                                             quoted(title()));
+        if (!rs->isOpen() || rs->eof())
+            return QStringLiteral("未知版本 ");
+        return u'V' + fennrow_core::TrimmedText(*rs, QStringLiteral("version")) + QString(20, u' ') +
+               fennrow_core::TrimmedText(*rs, QStringLiteral("operator"));
+    } catch (const std::exception&) {
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("up_version.GetVersionText")), QStringLiteral("获得版本"));
+    }
+    return QString();
+}
+
+VersionFileInfo GetFileInfo(const QString& path)
+{
+    VersionFileInfo info;
+    if (!files::fileExists(path))
+        return info;
+    info.FileName = QFileInfo(path).fileName();
+    info.DateCreated = files::creationTime(path).value_or(QDateTime());
+    info.DateLastModified = files::modificationTime(path).value_or(QDateTime());
+    info.Size = qint32(files::fileSize(path).value_or(0));
+    info.Found = true;
+    return info;
+}
+
+}  // namespace up_version
+
+namespace ModUpDate {
+
+void AddColumnIfMissing(const QString& column, const QString& typeText, const QString& table, const QString& database)
+{
+    std::shared_ptr<platform::data::Connection> conn;
+    try {
+        conn = fennrow_core::RequireConnection(QStringLiteral("ModUpDate.AddColumnIfMissing"));
+        conn->beginTransaction();
+        // An exact name (the column's own collation decides letter case), no LIKE wildcards.
+        auto rs = conn->execute(QStringLiteral("select * from ") + database + QStringLiteral(".dbo.syscolumns where name = '") +
+                                glbPublic::EscapeQuotes(column) + QStringLiteral("' and id = object_id('") + database +
+                                QStringLiteral(".dbo.") + glbPublic::EscapeQuotes(table) + QStringLiteral("')"));
+        if (!rs->isOpen() || rs->eof()) {
+            conn->execute(QStringLiteral(" use ") + database);
+            conn->execute(QStringLiteral(" alter table ") + table + QStringLiteral(" add   ") + column + QStringLiteral("  ") +
+                          typeText);
+            if (typeText.toLower().contains(u"varchar"))
+                conn->execute(QStringLiteral(" update   ") + table + QStringLiteral(" set ") + column + QStringLiteral("= ''"));
+        }
+        conn->commitTransaction();
+    } catch (const std::exception&) {
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError(QStringLiteral("ModUpDate.AddColumnIfMissing"));
+        try {
+            if (conn && conn->inTransaction())
+                conn->rollbackTransaction();
+        } catch (const std::exception&) {
+        }
+        glbPublic::ReportError(err);
+    }
+}
+
+void UpgradeSchema()
+{
+    struct Column {
+        const char16_t* database;
+        const char16_t* table;
+        const char16_t* column;
+        const char16_t* type;
+    };
+    static const Column columns[] = {
+        {u"hiscomm", u"staff_dict", u"passwd", u"varchar(20) default('')"},
+        {u"outpadm", u"clinic_master", u"card_no", u"varchar(30) default('')"},
+        {u"outpdoctor", u"outp_sheet_master", u"SplitFlag", u"varchar(4) default('') "},
+        {u"hiscomm", u"staff_dict", u"Mzcfq", u"varchar(20) default('')"},
+        {u"hiscomm", u"staff_dict", u"Jscfq", u"varchar(20) default('')"},
+        {u"Outpdoctor", u"outp_med_rec", u"ZYFlag", u"Int default '0'  "},
+        {u"Outpdoctor", u"outp_med_rec", u"Xy", u"varchar(20) default('')"},
+        {u"outpadm", u"outp_patient_master", u"Occupation", u"varchar(20) default('')"},
+        {u"Outpdoctor", u"outp_med_rec", u"Fzbz", u"varchar(1) default('0')"},
+    };
+    for (const Column& c : columns)
+        AddColumnIfMissing(QString::fromUtf16(c.column), QString::fromUtf16(c.type), QString::fromUtf16(c.table),
+                           QString::fromUtf16(c.database));
+}
+
+}  // namespace ModUpDate
