@@ -199,9 +199,9 @@ Candidate InputObject::rowOf(const InputRecord& record, bool itemClassInFourth) 
 LookupResult InputObject::lookUp(QStringView method, const QString& typed, const QString& folder,
                                  const MatchRule& filters, const std::function<void(const Candidate&)>& onMatch)
 {
-    const LookupSpec& spec = lookupSpec(m_layout->className, method);
-    const bool classInFourth = spec.list == ListKind::CodeComm;
-    return runLookup(spec, *m_layout, folder, typed, filters, Geometry{&mLeft, &mTop, &mWidth, &mHeight},
+    const LookupSpec& entry = lookupSpec(m_layout->className, method);
+    const bool classInFourth = entry.list == ListKind::CodeComm;
+    return runLookup(entry, *m_layout, folder, typed, filters, Geometry{&mLeft, &mTop, &mWidth, &mHeight},
                      [&](const InputRecord& r) { return rowOf(r, classInFourth); }, onMatch);
 }
 

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <filesystem>
 #include <list>
 
 namespace pellary {
@@ -22,32 +21,9 @@ using platform::automation::Error;
 // ---------------------------------------------------------------------------------------------
 // Index cache
 
-struct FileStamp {
-    qint64 size = -1;
-    qint64 modifiedNs = 0;
-    qint64 changedMs = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-std::optional<FileStamp> stampOf(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    FileStamp s;
-    s.size = info.size();
-    s.changedMs = info.metadataChangeTime().toMSecsSinceEpoch();
-    std::error_code ec;
-    const auto t = std::filesystem::last_write_time(QFile::encodeName(path).toStdString(), ec);
-    s.modifiedNs = ec ? info.lastModified().toMSecsSinceEpoch() * 1000000
-                      : qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
-    return s;
-}
-
 struct CacheEntry {
     QString path;
     const InputFileLayout* layout;
-    FileStamp stamp;
     std::shared_ptr<const InputFileIndex> index;
 };
 
@@ -173,29 +149,11 @@ InputRecord InputFileIndex::record(const Line& line) const { return decodeRecord
 std::shared_ptr<const InputFileIndex> loadInputFileIndex(const QString& path, const InputFileLayout& layout,
                                                          IndexStatus* status, QString* error)
 {
-    const auto stamp = stampOf(path);
-    if (!stamp) {
-        *status = IndexStatus::Missing;
-        return nullptr;
-    }
-    {
-        QMutexLocker lock(&cacheMutex());
-        auto& c = cache();
-        for (auto it = c.begin(); it != c.end(); ++it) {
-            if (it->path == path && it->layout == &layout) {
-                if (it->stamp == *stamp) {
-                    c.splice(c.begin(), c, it);
-                    *status = IndexStatus::Ok;
-                    return c.front().index;
-                }
-                c.erase(it);
-                break;
-            }
-        }
-    }
+    // The file is read on every call; only its index is kept, and used again while the bytes
+    // are the same (times and sizes alone miss a rewrite within one tick of the file clock).
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *status = file.exists() ? IndexStatus::Unreadable : IndexStatus::Missing;
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        *status = QFileInfo(path).isFile() ? IndexStatus::Unreadable : IndexStatus::Missing;
         if (error)
             *error = file.errorString();
         return nullptr;
@@ -208,16 +166,24 @@ std::shared_ptr<const InputFileIndex> loadInputFileIndex(const QString& path, co
         return nullptr;
     }
     file.close();
-    auto index = std::make_shared<const InputFileIndex>(layout, std::move(bytes));
-    // The stamp taken before reading: a change while reading makes the next call read again.
-    {
-        QMutexLocker lock(&cacheMutex());
-        auto& c = cache();
-        c.push_front(CacheEntry{path, &layout, *stamp, index});
-        while (c.size() > kCachedFiles)
-            c.pop_back();
-    }
     *status = IndexStatus::Ok;
+
+    QMutexLocker lock(&cacheMutex());
+    auto& c = cache();
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        if (it->path == path && it->layout == &layout) {
+            if (it->index->bytes() == bytes) {
+                c.splice(c.begin(), c, it);
+                return c.front().index;
+            }
+            c.erase(it);
+            break;
+        }
+    }
+    auto index = std::make_shared<const InputFileIndex>(layout, std::move(bytes));
+    c.push_front(CacheEntry{path, &layout, index});
+    while (c.size() > kCachedFiles)
+        c.pop_back();
     return index;
 }
 
@@ -315,14 +281,14 @@ const LookupSpec& lookupSpec(QStringView className, QStringView method)
 
 namespace {
 
-[[noreturn]] void fail(const LookupSpec& spec, qint32 number, const QString& ownDescription)
+[[noreturn]] void fail(const LookupSpec& entry, qint32 number, const QString& ownDescription)
 {
-    if (!spec.source)
+    if (!entry.source)
         throw Error(number, ownDescription, QStringLiteral("Pellary"));
-    const QString description = number == vberr::FileNotFound && spec.missingText
-                                    ? QString::fromUtf8(spec.missingText)
+    const QString description = number == vberr::FileNotFound && entry.missingText
+                                    ? QString::fromUtf8(entry.missingText)
                                     : ownDescription;
-    throw Error(number, description, QString::fromUtf8(spec.source));
+    throw Error(number, description, QString::fromUtf8(entry.source));
 }
 
 // The ICD-10 list's own columns: widths as shares of the list's width.
@@ -336,7 +302,7 @@ void prepareDiagnosisColumns(PickList& list)
 
 }  // namespace
 
-LookupResult runLookup(const LookupSpec& spec, const InputFileLayout& layout, const QString& folder,
+LookupResult runLookup(const LookupSpec& entry, const InputFileLayout& layout, const QString& folder,
                        const QString& typed, const MatchRule& filters, Geometry geometry,
                        const std::function<Candidate(const InputRecord&)>& rowOf,
                        const std::function<void(const Candidate&)>& onMatch)
@@ -344,18 +310,18 @@ LookupResult runLookup(const LookupSpec& spec, const InputFileLayout& layout, co
     try {
         const auto path = inputFilePath(folder, layout.lookupName, QStringLiteral(".txt"));
         if (!path)
-            fail(spec, vberr::FileNotFound, standardErrorText(vberr::FileNotFound));
+            fail(entry, vberr::FileNotFound, standardErrorText(vberr::FileNotFound));
         IndexStatus status = IndexStatus::Ok;
         QString why;
         const auto index = loadInputFileIndex(*path, layout, &status, &why);
         if (status == IndexStatus::Missing)
-            fail(spec, vberr::FileNotFound, standardErrorText(vberr::FileNotFound));
+            fail(entry, vberr::FileNotFound, standardErrorText(vberr::FileNotFound));
         if (status == IndexStatus::Unreadable)
-            fail(spec, vberr::FileAccess, standardErrorText(vberr::FileAccess));
+            fail(entry, vberr::FileAccess, standardErrorText(vberr::FileAccess));
 
         MatchRule rule = filters;
         rule.code = typed;
-        if (spec.dropPercent && rule.code.startsWith(u'%'))
+        if (entry.dropPercent && rule.code.startsWith(u'%'))
             rule.code.remove(0, 1);
         rule.code = rule.code.toUpper();
 
@@ -369,13 +335,13 @@ LookupResult runLookup(const LookupSpec& spec, const InputFileLayout& layout, co
         LookupResult result;
         if (matches == 0)
             return result;
-        if (matches < spec.shownFrom) {
+        if (matches < entry.shownFrom) {
             result.outcome = LookupResult::Outcome::Single;
             return result;
         }
 
-        PickList list(spec.list);
-        if (QLatin1StringView(spec.className) == u"LocalDiagnosisICD10")
+        PickList list(entry.list);
+        if (QLatin1StringView(entry.className) == u"LocalDiagnosisICD10")
             prepareDiagnosisColumns(list);
         list.addRows(rows);
         if (*geometry.width == 0)
@@ -384,7 +350,7 @@ LookupResult runLookup(const LookupSpec& spec, const InputFileLayout& layout, co
             *geometry.height = list.heightTwips();
         if (*geometry.left != 0 || *geometry.top != 0)
             list.placeTwips(*geometry.left, *geometry.top, *geometry.width, *geometry.height);
-        list.setWindowTitle(QString::fromUtf8(spec.caption));
+        list.setWindowTitle(QString::fromUtf8(entry.caption));
         list.selectRow(0);
         platform::seams::showModal(&list);
         if (!list.OK) {
@@ -395,15 +361,15 @@ LookupResult runLookup(const LookupSpec& spec, const InputFileLayout& layout, co
         result.chosen.inputCode = list.InputCode;
         result.chosen.name = list.ItemName;
         result.chosen.code = list.ItemCode;
-        result.chosen.fourth = spec.list == ListKind::Code1 ? list.OutpClass : list.ItemCode1;
+        result.chosen.fourth = entry.list == ListKind::Code1 ? list.OutpClass : list.ItemCode1;
         result.chosenRed = list.Alias == u"0";
         return result;
     } catch (const Error& e) {
-        if (!spec.source || e.source() == QLatin1StringView(spec.source))
+        if (!entry.source || e.source() == QLatin1StringView(entry.source))
             throw;
-        fail(spec, e.number(), e.description());
+        fail(entry, e.number(), e.description());
     } catch (const std::bad_alloc&) {
-        fail(spec, 7, QStringLiteral("内存不足"));
+        fail(entry, 7, QStringLiteral("内存不足"));
     }
 }
 

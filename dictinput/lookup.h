@@ -40,7 +40,7 @@ struct Candidate {
 
 // The lines of one input-code file with each line's input code (upper-cased, blanks removed)
 // and item class, so that a look-up compares codes without decoding every line. Kept between
-// look-ups while the file's size and times stay the same.
+// look-ups while the file's bytes stay the same.
 class InputFileIndex {
 public:
     struct Line {
@@ -54,6 +54,7 @@ public:
     InputFileIndex(const InputFileLayout& layout, QByteArray bytes);
 
     const InputFileLayout& layout() const { return *m_layout; }
+    const QByteArray& bytes() const { return m_bytes; }
     const std::vector<Line>& lines() const { return m_lines; }
     QStringView key(const Line& line) const { return QStringView(m_keys).mid(line.keyBegin, line.keyLength); }
     QString text(const Line& line) const;  // the decoded line
@@ -68,7 +69,8 @@ private:
 
 enum class IndexStatus { Ok, Missing, Unreadable };
 
-// The index of a local file, read again when it changed since the last call.
+// The index of a local file: the file is read on every call and indexed again when its bytes
+// changed since the last call.
 std::shared_ptr<const InputFileIndex> loadInputFileIndex(const QString& path, const InputFileLayout& layout,
                                                          IndexStatus* status, QString* error = nullptr);
 
@@ -116,10 +118,10 @@ struct Geometry {
 };
 
 // Runs one look-up: reads the file folder + "\" + the layout's look-up name + ".txt", keeps the
-// matching lines, and shows the list when the spec says so. rowOf turns a matching line into
+// matching lines, and shows the list when the entry says so. rowOf turns a matching line into
 // its candidate row; onMatch sees each one in file order (the object's properties follow it).
-// Failures raise automation errors as the spec gives them.
-LookupResult runLookup(const LookupSpec& spec, const InputFileLayout& layout, const QString& folder,
+// Failures raise automation errors as the entry gives them.
+LookupResult runLookup(const LookupSpec& entry, const InputFileLayout& layout, const QString& folder,
                        const QString& typed, const MatchRule& filters, Geometry geometry,
                        const std::function<Candidate(const InputRecord&)>& rowOf,
                        const std::function<void(const Candidate&)>& onMatch);

@@ -81,15 +81,15 @@ void CopyInputFile(const QString& source, const QString& target, const QString& 
 void TransfersFile::copy(const char* method, const QString& srcPath, const QVariant& tagPath)
 {
     const QLatin1StringView name(method);
-    const CopySpec* spec = nullptr;
+    const CopySpec* entry = nullptr;
     for (const CopySpec& c : kCopies)
         if (name == QLatin1StringView(c.method))
-            spec = &c;
-    const InputFileLayout* layout = spec ? findInputFileLayout(QString::fromLatin1(spec->className)) : nullptr;
-    Q_ASSERT(spec && layout);
+            entry = &c;
+    const InputFileLayout* layout = entry ? findInputFileLayout(QString::fromLatin1(entry->className)) : nullptr;
+    Q_ASSERT(entry && layout);
     const QString folder = platform::automation::isMissing(tagPath) ? libraryFolder() : tagPath.toString();
     CopyInputFile(srcPath + u'\\' + layout->copyName, folder + u'\\' + layout->copyName,
-                  QString::fromUtf8(spec->title));
+                  QString::fromUtf8(entry->title));
 }
 
 }  // namespace pellary

@@ -53,12 +53,12 @@ const WriterSpec& writerSpec(QStringView className)
 }
 
 // Every row of the service's recordset as the layout's values, asked for by field name.
-std::vector<QVariantList> readRows(const InputFileLayout& layout, const WriterSpec& spec)
+std::vector<QVariantList> readRows(const InputFileLayout& layout, const WriterSpec& entry)
 {
     std::vector<QVariantList> rows;
-    ObjectPtr service = createObject(QString::fromLatin1(spec.progId));
+    ObjectPtr service = createObject(QString::fromLatin1(entry.progId));
     QVariantList none;
-    const QVariant result = service->call(QString::fromLatin1(spec.method), none);
+    const QVariant result = service->call(QString::fromLatin1(entry.method), none);
     auto rs = std::dynamic_pointer_cast<platform::data::Recordset>(toObject(result));
     if (!rs)
         throw Error(vberr::TypeMismatch, standardErrorText(vberr::TypeMismatch));
@@ -80,10 +80,10 @@ std::vector<QVariantList> readRows(const InputFileLayout& layout, const WriterSp
 
 void InputObject::ExportPym(const QString& mPath)
 {
-    const WriterSpec& spec = writerSpec(m_layout->className);
+    const WriterSpec& entry = writerSpec(m_layout->className);
     try {
         // The rows are all read before the file is touched: a failing service leaves it.
-        const std::vector<QVariantList> rows = readRows(*m_layout, spec);
+        const std::vector<QVariantList> rows = readRows(*m_layout, entry);
 
         const auto path = inputFilePath(mPath, m_layout->fileName, QStringLiteral(".txt"));
         if (!path || !platform::files::folderExists(QFileInfo(*path).absolutePath()))
@@ -98,7 +98,7 @@ void InputObject::ExportPym(const QString& mPath)
         if (before && after && *after <= *before)
             platform::files::setModificationTime(*path, before->addSecs(1));
     } catch (const Error& e) {
-        throw Error(e.number(), e.description(), QString::fromLatin1(spec.source), classInfo().iid);
+        throw Error(e.number(), e.description(), QString::fromLatin1(entry.source), classInfo().iid);
     }
 }
 

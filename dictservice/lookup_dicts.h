@@ -28,31 +28,31 @@ struct CodeSpec {
 
 namespace lookup {
 // clang-format off
-struct MrFeeClass { static constexpr TwoFilterSpec spec{"MrFeeClass", "select * from Hiscomm.dbo.mr_fee_class_dict ", " mr_fee_class_code='", " order by serial_no"}; };
-struct MrQuality { static constexpr TwoFilterSpec spec{"MrQuality", "select * from Hiscomm.dbo.mr_quality_dict ", " mr_quality_code='", " Order By Serial_No"}; };
-struct MrStatus { static constexpr TwoFilterSpec spec{"MrStatus", "select * from Hiscomm.dbo.mr_status_dict ", " mr_status_code='", ""}; };
-struct MrType { static constexpr TwoFilterSpec spec{"MrType", "select * from Hiscomm.dbo.mr_type_dict ", " mr_type_code='", ""}; };
-struct NursingClasses { static constexpr TwoFilterSpec spec{"NursingClasses", "select * from Hiscomm.dbo.nursing_class_dict ", " nursing_class_code='", ""}; };
-struct OperationScale { static constexpr TwoFilterSpec spec{"OperationScale", "select * from Hiscomm.dbo.operation_scale_dict ", " operation_scale_code='", ""}; };
-struct OrderClass { static constexpr TwoFilterSpec spec{"OrderClass", "select * from Hiscomm.dbo.order_class_dict ", " order_class_code='", ""}; };
-struct OrderStatus { static constexpr TwoFilterSpec spec{"OrderStatus", "select * from Hiscomm.dbo.order_status_dict ", " order_status_code='", ""}; };
-struct PatAdmCondition { static constexpr TwoFilterSpec spec{"PatAdmCondition", "select * from Hiscomm.dbo.pat_adm_condition_dict ", " pat_condition_code='", ""}; };
-struct PatientClass { static constexpr TwoFilterSpec spec{"PatientClass", "select * from Hiscomm.dbo.patient_class_dict ", " patient_class_code='", ""}; };
-struct PatientSource { static constexpr TwoFilterSpec spec{"PatientSource", "select * from Hiscomm.dbo.patient_source_dict ", " patient_source_code='", ""}; };
-struct PatientStatus { static constexpr TwoFilterSpec spec{"PatientStatus", "select * from Hiscomm.dbo.patient_status_dict ", " patient_status_code='", ""}; };
-struct PatientStatusChg { static constexpr TwoFilterSpec spec{"PatientStatusChg", "select * from Hiscomm.dbo.patient_status_chg_dict ", " patient_status_chg_code='", ""}; };
-struct PerformDefaultSchedule { static constexpr TwoFilterSpec spec{"PerformDefaultSchedule", "select * from Hiscomm.dbo.perform_default_schedule ", " freq_desc='", "", "FreqDesc", "Administration", "administration"}; };
-struct Speciman { static constexpr TwoFilterSpec spec{"Speciman", "select * from Hiscomm.dbo.speciman_dict ", " speciman_code='", ""}; };
-struct TimeInterval { static constexpr TwoFilterSpec spec{"TimeInterval", "select * from Hiscomm.dbo.time_interval_dict ", " time_interval_code='", ""}; };
-struct TreatingResult { static constexpr TwoFilterSpec spec{"TreatingResult", "select * from Hiscomm.dbo.treating_result_dict ", " treating_result_code='", " Order by serial_no"}; };
-struct UnitType { static constexpr TwoFilterSpec spec{"UnitType", "select * from Hiscomm.dbo.unit_type_dict ", " unit_type_code='", ""}; };
-struct WoundGrade { static constexpr TwoFilterSpec spec{"WoundGrade", "select * from Hiscomm.dbo.wound_grade_dict ", " wound_grade_code='", ""}; };
+struct MrFeeClass { static constexpr TwoFilterSpec entry{"MrFeeClass", "select * from Hiscomm.dbo.mr_fee_class_dict ", " mr_fee_class_code='", " order by serial_no"}; };
+struct MrQuality { static constexpr TwoFilterSpec entry{"MrQuality", "select * from Hiscomm.dbo.mr_quality_dict ", " mr_quality_code='", " Order By Serial_No"}; };
+struct MrStatus { static constexpr TwoFilterSpec entry{"MrStatus", "select * from Hiscomm.dbo.mr_status_dict ", " mr_status_code='", ""}; };
+struct MrType { static constexpr TwoFilterSpec entry{"MrType", "select * from Hiscomm.dbo.mr_type_dict ", " mr_type_code='", ""}; };
+struct NursingClasses { static constexpr TwoFilterSpec entry{"NursingClasses", "select * from Hiscomm.dbo.nursing_class_dict ", " nursing_class_code='", ""}; };
+struct OperationScale { static constexpr TwoFilterSpec entry{"OperationScale", "select * from Hiscomm.dbo.operation_scale_dict ", " operation_scale_code='", ""}; };
+struct OrderClass { static constexpr TwoFilterSpec entry{"OrderClass", "select * from Hiscomm.dbo.order_class_dict ", " order_class_code='", ""}; };
+struct OrderStatus { static constexpr TwoFilterSpec entry{"OrderStatus", "select * from Hiscomm.dbo.order_status_dict ", " order_status_code='", ""}; };
+struct PatAdmCondition { static constexpr TwoFilterSpec entry{"PatAdmCondition", "select * from Hiscomm.dbo.pat_adm_condition_dict ", " pat_condition_code='", ""}; };
+struct PatientClass { static constexpr TwoFilterSpec entry{"PatientClass", "select * from Hiscomm.dbo.patient_class_dict ", " patient_class_code='", ""}; };
+struct PatientSource { static constexpr TwoFilterSpec entry{"PatientSource", "select * from Hiscomm.dbo.patient_source_dict ", " patient_source_code='", ""}; };
+struct PatientStatus { static constexpr TwoFilterSpec entry{"PatientStatus", "select * from Hiscomm.dbo.patient_status_dict ", " patient_status_code='", ""}; };
+struct PatientStatusChg { static constexpr TwoFilterSpec entry{"PatientStatusChg", "select * from Hiscomm.dbo.patient_status_chg_dict ", " patient_status_chg_code='", ""}; };
+struct PerformDefaultSchedule { static constexpr TwoFilterSpec entry{"PerformDefaultSchedule", "select * from Hiscomm.dbo.perform_default_schedule ", " freq_desc='", "", "FreqDesc", "Administration", "administration"}; };
+struct Speciman { static constexpr TwoFilterSpec entry{"Speciman", "select * from Hiscomm.dbo.speciman_dict ", " speciman_code='", ""}; };
+struct TimeInterval { static constexpr TwoFilterSpec entry{"TimeInterval", "select * from Hiscomm.dbo.time_interval_dict ", " time_interval_code='", ""}; };
+struct TreatingResult { static constexpr TwoFilterSpec entry{"TreatingResult", "select * from Hiscomm.dbo.treating_result_dict ", " treating_result_code='", " Order by serial_no"}; };
+struct UnitType { static constexpr TwoFilterSpec entry{"UnitType", "select * from Hiscomm.dbo.unit_type_dict ", " unit_type_code='", ""}; };
+struct WoundGrade { static constexpr TwoFilterSpec entry{"WoundGrade", "select * from Hiscomm.dbo.wound_grade_dict ", " wound_grade_code='", ""}; };
 
-struct Nations { static constexpr CodeSpec spec{"Nations", "select * from hiscomm.dbo.Nation_Dict", " where Nation_code = '", ""}; };
-struct Occupations { static constexpr CodeSpec spec{"Occupations", "select * from hiscomm.dbo.Occupation_Dict", " where Occupation_code = '", ""}; };
-struct Relationships { static constexpr CodeSpec spec{"Relationships", "select * from hiscomm.dbo.Relationship_Dict", " where Relationship_code = '", ""}; };
-struct UnitContracts { static constexpr CodeSpec spec{"UnitContracts", "select * from hiscomm.dbo.Unit_In_Contract", " where Unit_code = '", ""}; };
-struct PerformFreq { static constexpr CodeSpec spec{"PerformFreq", "select * from hiscomm.dbo.perform_freq_dict", " where freq_desc = '", " order by serial_no", false, Failure::StatementAndMessage, "FreqDesc"}; };
+struct Nations { static constexpr CodeSpec entry{"Nations", "select * from hiscomm.dbo.Nation_Dict", " where Nation_code = '", ""}; };
+struct Occupations { static constexpr CodeSpec entry{"Occupations", "select * from hiscomm.dbo.Occupation_Dict", " where Occupation_code = '", ""}; };
+struct Relationships { static constexpr CodeSpec entry{"Relationships", "select * from hiscomm.dbo.Relationship_Dict", " where Relationship_code = '", ""}; };
+struct UnitContracts { static constexpr CodeSpec entry{"UnitContracts", "select * from hiscomm.dbo.Unit_In_Contract", " where Unit_code = '", ""}; };
+struct PerformFreq { static constexpr CodeSpec entry{"PerformFreq", "select * from hiscomm.dbo.perform_freq_dict", " where freq_desc = '", " order by serial_no", false, Failure::StatementAndMessage, "FreqDesc"}; };
 // clang-format on
 }  // namespace lookup
 
@@ -62,9 +62,9 @@ public:
     static const platform::automation::ClassInfo& info()
     {
         using platform::automation::optional;
-        static const auto ci = builder<TwoFilterLookup>(D::spec.name)
+        static const auto ci = builder<TwoFilterLookup>(D::entry.name)
                                    .method("Find", &TwoFilterLookup::Find,
-                                           {optional(D::spec.firstParam), optional(D::spec.secondParam)})
+                                           {optional(D::entry.firstParam), optional(D::entry.secondParam)})
                                    .build();
         return ci;
     }
@@ -72,11 +72,11 @@ public:
 
     ObjectPtr Find(const QVariant& first, const QVariant& second)
     {
-        const QString column = QString::fromLatin1(D::spec.secondColumn);
-        Conditions c(QString::fromLatin1(D::spec.select));
-        c.add(first, QString::fromLatin1(D::spec.firstClause), QString::fromLatin1(D::spec.firstClause))
+        const QString column = QString::fromLatin1(D::entry.secondColumn);
+        Conditions c(QString::fromLatin1(D::entry.select));
+        c.add(first, QString::fromLatin1(D::entry.firstClause), QString::fromLatin1(D::entry.firstClause))
             .add(second, u' ' + column + QStringLiteral("='"), QStringLiteral(" and ") + column + QStringLiteral("='"));
-        return find(c.text(QString::fromLatin1(D::spec.order)), Failure::StatementAndMessage);
+        return find(c.text(QString::fromLatin1(D::entry.order)), Failure::StatementAndMessage);
     }
 };
 
@@ -87,9 +87,9 @@ public:
     {
         using platform::automation::optional;
         static const auto ci = [] {
-            auto b = builder<CodeLookup>(D::spec.name);
-            b.method("Find", &CodeLookup::Find, {optional(D::spec.param)});
-            if (D::spec.byInputCode)
+            auto b = builder<CodeLookup>(D::entry.name);
+            b.method("Find", &CodeLookup::Find, {optional(D::entry.param)});
+            if (D::entry.byInputCode)
                 b.method("FindByInputcode", &CodeLookup::FindByInputcode, {"inputCode"});
             return b.build();
         }();
@@ -99,15 +99,15 @@ public:
 
     ObjectPtr Find(const QVariant& code)
     {
-        QString sql = QString::fromLatin1(D::spec.select);
+        QString sql = QString::fromLatin1(D::entry.select);
         if (given(code))
-            sql += QString::fromLatin1(D::spec.where) + SqlText(optionalText(code)) + u'\'';
-        return find(sql + QString::fromLatin1(D::spec.order), D::spec.failure);
+            sql += QString::fromLatin1(D::entry.where) + SqlText(optionalText(code)) + u'\'';
+        return find(sql + QString::fromLatin1(D::entry.order), D::entry.failure);
     }
     // Rows whose input code begins with the text (its wildcards act as wildcards).
     ObjectPtr FindByInputcode(const QString& inputCode)
     {
-        return find(QString::fromLatin1(D::spec.select) + QStringLiteral(" where input_code like '") +
+        return find(QString::fromLatin1(D::entry.select) + QStringLiteral(" where input_code like '") +
                         SqlText(inputCode) + QStringLiteral("%'"),
                     Failure::MessageOrUnknown);
     }

@@ -97,14 +97,14 @@ std::deque<ClassInfo>& store()
     return s;
 }
 
-const ClassInfo* build(const ServiceSpec& spec)
+const ClassInfo* build(const ServiceSpec& entry)
 {
-    const QString progId = QString::fromLatin1(spec.progId);
-    ClassBuilder<DictionaryService> b(progId, spec.clsid, spec.iid);
-    b.method(spec.method, &DictionaryService::FindAll);
+    const QString progId = QString::fromLatin1(entry.progId);
+    ClassBuilder<DictionaryService> b(progId, entry.clsid, entry.iid);
+    b.method(entry.method, &DictionaryService::FindAll);
     ClassInfo& ci = store().emplace_back(b.build());
     const ClassInfo* info = &ci;
-    const char* sql = spec.sql;
+    const char* sql = entry.sql;
     ci.factory = [info, sql] {
         auto o = std::make_shared<DictionaryService>();
         o->bind(info, sql);

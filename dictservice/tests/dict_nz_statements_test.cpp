@@ -55,7 +55,7 @@ TEST_F(QuilletNZ, PriceListStatements)
             {s("class alone"), "FindByCode", {s("A")}, find + s(" order by item_code")},
             {s("all three"), "FindByCode", {s("A"), s("Y'1"), s("0.25g")},
              find + s("and item_code = 'Y''1' and item_spec = '0.25g' order by item_code")},
-            {s("spec without code"), "FindByCode", {s("A"), M, s("x")}, find + s("and item_spec = 'x' order by item_code")},
+            {s("entry without code"), "FindByCode", {s("A"), M, s("x")}, find + s("and item_spec = 'x' order by item_code")},
             {s("empty code is given"), "FindByCode", {s("A"), QString()}, find + s("and item_code = ''  order by item_code")},
             {s("Add"), "Add",
              {s("X"), s("X'1"), s("a'b"), s("s"), s("盒"), 12.5, 10, 20.25, s("0201"), 3, s("A"), s("B"), s("C"), s("D"),
