@@ -165,6 +165,20 @@ void applyFlag(short& alias, const QString& flag)
         alias = 1;
 }
 
+// What a look-up leaves in the result properties: cleared when nothing matched, the chosen
+// row when one was picked from the list (a single match was applied while scanning).
+bool settle(const LookupResult& r, const std::function<void()>& clear,
+            const std::function<void(const Candidate&)>& applyChosen)
+{
+    switch (r.outcome) {
+    case LookupResult::Outcome::NoMatch: clear(); return false;
+    case LookupResult::Outcome::Single: return true;
+    case LookupResult::Outcome::Cancelled: return false;
+    case LookupResult::Outcome::Chosen: applyChosen(r.chosen); return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool InputObject::hasFlag() const { return m_layout->trailingField == u"std_indicator"; }
@@ -209,30 +223,28 @@ bool StandardInput::findStandard(QStringView method, const QString& typed, const
                                  const MatchRule& filters, bool itemClassAsInputCode)
 {
     const bool flagged = hasFlag();
-    const LookupResult r = lookUp(method, typed, folder, filters, [&](const Candidate& c) {
+    const auto apply = [&](const Candidate& c) {
         ItemCode = c.code;
         ItemName = c.name;
         InputCode = itemClassAsInputCode ? c.fourth : c.inputCode;
+    };
+    const LookupResult r = lookUp(method, typed, folder, filters, [&](const Candidate& c) {
+        apply(c);
         if (flagged)
             applyFlag(Alias, c.flag);
     });
-    switch (r.outcome) {
-    case LookupResult::Outcome::NoMatch:
-        ItemCode.clear();
-        ItemName.clear();
-        InputCode.clear();
-        return false;
-    case LookupResult::Outcome::Single: return true;
-    case LookupResult::Outcome::Cancelled: return false;
-    case LookupResult::Outcome::Chosen:
-        ItemCode = r.chosen.code;
-        ItemName = r.chosen.name;
-        InputCode = itemClassAsInputCode ? r.chosen.fourth : r.chosen.inputCode;
-        if (flagged)
-            Alias = r.chosenRed ? 0 : 1;
-        return true;
-    }
-    return false;
+    return settle(
+        r,
+        [&] {
+            ItemCode.clear();
+            ItemName.clear();
+            InputCode.clear();
+        },
+        [&](const Candidate& c) {
+            apply(c);
+            if (flagged)
+                Alias = r.chosenRed ? 0 : 1;
+        });
 }
 
 bool StandardInput::FindByPym(const QString& InputPym, const QString& fPath)
@@ -242,56 +254,40 @@ bool StandardInput::FindByPym(const QString& InputPym, const QString& fPath)
 
 bool DiagnosisInput::FindByPym(const QString& InputPym, const QString& fPath)
 {
-    const LookupResult r = lookUp(u"FindByPym", InputPym, folderOr(fPath), {}, [&](const Candidate& c) {
+    const auto apply = [&](const Candidate& c) {
         DiagCode1 = c.code;
         DiagCode2 = c.fourth;
         ItemName = c.name;
         InputCode = c.inputCode;
-    });
-    switch (r.outcome) {
-    case LookupResult::Outcome::NoMatch:
-        DiagCode1.clear();
-        DiagCode2.clear();
-        ItemName.clear();
-        InputCode.clear();
-        return false;
-    case LookupResult::Outcome::Single: return true;
-    case LookupResult::Outcome::Cancelled: return false;
-    case LookupResult::Outcome::Chosen:
-        DiagCode1 = r.chosen.code;
-        DiagCode2 = r.chosen.fourth;
-        ItemName = r.chosen.name;
-        InputCode = r.chosen.inputCode;
-        return true;
-    }
-    return false;
+    };
+    return settle(
+        lookUp(u"FindByPym", InputPym, folderOr(fPath), {}, apply),
+        [&] {
+            DiagCode1.clear();
+            DiagCode2.clear();
+            ItemName.clear();
+            InputCode.clear();
+        },
+        apply);
 }
 
 bool EquipInput::FindByPym(const QString& InputPym, const QString& fPath)
 {
-    const LookupResult r = lookUp(u"FindByPym", InputPym, folderOr(fPath), {}, [&](const Candidate& c) {
+    const auto apply = [&](const Candidate& c) {
         ItemCode = c.code;
         ItemName = c.name;
         InputCode = c.inputCode;
         Unit = c.fourth;
-    });
-    switch (r.outcome) {
-    case LookupResult::Outcome::NoMatch:
-        ItemCode.clear();
-        ItemName.clear();
-        InputCode.clear();
-        Unit.clear();
-        return false;
-    case LookupResult::Outcome::Single: return true;
-    case LookupResult::Outcome::Cancelled: return false;
-    case LookupResult::Outcome::Chosen:
-        ItemCode = r.chosen.code;
-        ItemName = r.chosen.name;
-        InputCode = r.chosen.inputCode;
-        Unit = r.chosen.fourth;
-        return true;
-    }
-    return false;
+    };
+    return settle(
+        lookUp(u"FindByPym", InputPym, folderOr(fPath), {}, apply),
+        [&] {
+            ItemCode.clear();
+            ItemName.clear();
+            InputCode.clear();
+            Unit.clear();
+        },
+        apply);
 }
 
 bool PhamNameInput::FindByPym(const QString& InputPym, const QString& fPath, const QString& TSFlag)

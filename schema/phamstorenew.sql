@@ -29,7 +29,7 @@ CREATE TABLE IF NOT EXISTS pham_supplier_catalog (
     input_code varchar(20) COLLATE TSQL_CI
 );
 
--- Stock per pharmacy (storage), drug, specification and batch; quantities in minimum units.
+-- Stock per pharmacy (storage), drug, package form and batch; quantities in minimum units.
 CREATE TABLE IF NOT EXISTS pham_stock_table (
     storage varchar(10) COLLATE TSQL_CI NOT NULL,
     pham_code varchar(20) COLLATE TSQL_CI NOT NULL,
