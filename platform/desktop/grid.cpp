@@ -264,18 +264,17 @@ void Grid::setCols(int cols)
 void Grid::setFixedRows(int rows)
 {
     fixedRows_ = std::max(rows, 0);
-    ensureFixedItems();
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            refreshCell(r, c);
-    layoutFrozen();
-    clampCursor();
-    scheduleMerges();
+    fixedAreaChanged();
 }
 
 void Grid::setFixedCols(int cols)
 {
     fixedCols_ = std::max(cols, 0);
+    fixedAreaChanged();
+}
+
+void Grid::fixedAreaChanged()
+{
     ensureFixedItems();
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)

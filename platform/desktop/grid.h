@@ -200,6 +200,7 @@ private:
     int firstUserCol() const;
     QString committedValue(int col, const QString& text) const;
     QString editorInitialText(int row, int col) const;
+    void fixedAreaChanged();  // after the fixed rows or columns changed
     void ensureFixedItems();
     QWidget* editorTarget() const;
     Qt::Alignment effectiveAlignment(int row, int col, const QString& raw) const;
