@@ -123,12 +123,10 @@ void CheckDownloadUpdate()
     } catch (const std::exception&) {
         return;
     }
+    // An updater that cannot be started means no update: the start-up goes on silently.
     const QString updater = QDir::current().absoluteFilePath(Maint::ProgramFileName(QStringLiteral("download")));
-    if (!seams::startProgram(updater, {QStringLiteral("ravod")}, QDir::currentPath())) {
-        Maint::cannotStart(updater);
-        return;
-    }
-    seams::endProgram(0);
+    if (seams::startProgram(updater, {QStringLiteral("ravod")}, QDir::currentPath()))
+        seams::endProgram(0);
 }
 
 }  // namespace Common

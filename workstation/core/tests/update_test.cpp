@@ -206,7 +206,7 @@ TEST_F(DownloadUpdate, AnUpdaterThatCannotStartLeavesTheProgramRunning)
     session.setProgramsStart(false);
     Common::CheckDownloadUpdate();
     EXPECT_EQ(session.programs().size(), 1);
-    EXPECT_EQ(session.messages().size(), 1);
+    EXPECT_TRUE(session.messages().isEmpty());  // any failure of the check is silent
     EXPECT_TRUE(session.endRequests().isEmpty());
 }
 
