@@ -1,6 +1,7 @@
 #include "platform/automation/context.h"
 
 #include <QDebug>
+#include <exception>
 
 namespace platform::automation {
 namespace {
@@ -97,7 +98,7 @@ void TransactionScope::abort()
 
 // ---- ObjectContext ---------------------------------------------------------------------------
 
-ObjectContext::ObjectContext(TransactionAttribute attribute)
+ObjectContext::ObjectContext(TransactionAttribute attribute) : m_uncaught(std::uncaught_exceptions())
 {
     m_tx = Transaction::current();
     if (!m_tx && attribute == TransactionAttribute::Required) {
@@ -110,7 +111,13 @@ ObjectContext::ObjectContext(TransactionAttribute attribute)
 
 ObjectContext::~ObjectContext()
 {
-    if (!m_root || m_done)
+    if (!m_tx || m_done)
+        return;
+    if (!m_voted && std::uncaught_exceptions() > m_uncaught) {
+        setAbort();  // the call is failing: nothing it wrote may commit
+        return;
+    }
+    if (!m_root)
         return;
     // A root left without a vote ends as its consistent bit says: commit unless doomed.
     try {
@@ -124,6 +131,7 @@ void ObjectContext::setComplete()
 {
     if (!m_tx || m_done)
         return;
+    m_voted = true;
     if (m_root) {
         m_done = true;
         m_tx->finish(true);
@@ -134,6 +142,7 @@ void ObjectContext::setAbort()
 {
     if (!m_tx || m_done)
         return;
+    m_voted = true;
     if (m_root) {
         m_done = true;
         m_tx->finish(false);

@@ -74,7 +74,8 @@ public:
     bool exists() const { return m_tx != nullptr; }
     bool isRoot() const { return m_root; }
     // Votes; both do nothing without a context. On the root, complete commits at once
-    // (throwing on failure) and abort rolls back.
+    // (throwing on failure) and abort rolls back. A context left without a vote ends as
+    // complete, unless an exception is leaving the call: that counts as an abort vote.
     void setComplete();
     void setAbort();
 
@@ -82,6 +83,8 @@ private:
     Transaction* m_tx = nullptr;
     bool m_root = false;
     bool m_done = false;
+    bool m_voted = false;
+    int m_uncaught = 0;
 };
 
 }  // namespace platform::automation

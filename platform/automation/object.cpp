@@ -1,5 +1,6 @@
 #include "platform/automation/object.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace platform::automation {
@@ -16,8 +17,9 @@ void Interface::add(Member m)
     const QString key = fold(m.name);
     int id = m_byName.value(key, -1);
     if (id < 0) {
-        m_slots.push_back(Slot{m.name});
-        id = int(m_slots.size());
+        id = std::max(m.dispId, int(m_slots.size()) + 1);
+        m_slots.resize(std::size_t(id));  // skipped ids stay empty slots
+        m_slots[std::size_t(id - 1)].name = m.name;
         m_byName.insert(key, id);
     }
     m.dispId = id;

@@ -57,7 +57,8 @@ struct Member {
 };
 
 // The dispatch interface of a class: members in declaration order, dispatch ids 1, 2, 3 …
-// (a property's get and put share one id), names matched without regard to case.
+// (a property's get and put share one id), names matched without regard to case. A member
+// may come with an id of its own above the ids so far; the ids it skips stay unused.
 class Interface {
 public:
     const std::vector<Member>& members() const { return m_members; }
@@ -208,6 +209,8 @@ public:
         m_info.factory = [] { return std::static_pointer_cast<Object>(std::make_shared<C>()); };
     }
     ClassBuilder& version(int v) { m_info.version = v; return *this; }
+    // The next member gets dispatch id `id` (above the ids so far); those after it follow on.
+    ClassBuilder& dispId(int id) { m_nextDispId = id; return *this; }
     ClassBuilder& interfaceName(QString n) { m_info.interfaceName = std::move(n); return *this; }
 
     template <class R, class... A>
@@ -223,6 +226,7 @@ public:
         Member g;
         g.name = QString::fromUtf8(name);
         g.kind = MemberKind::PropertyGet;
+        g.dispId = std::exchange(m_nextDispId, 0);
         g.result = detail::TypeOf<T>::value;
         g.invoke = [field](Object& o, QVariantList&) { return detail::toVariant(static_cast<C&>(o).*field); };
         m_info.iface.add(std::move(g));
@@ -259,6 +263,7 @@ private:
         Member m;
         m.name = QString::fromUtf8(name);
         m.kind = kind;
+        m.dispId = std::exchange(m_nextDispId, 0);
         m.result = detail::TypeOf<detail::Base<R>>::value;
         m.params = makeParams<A...>(names);
         m.invoke = [fn](Object& o, QVariantList& args) -> QVariant {
@@ -285,6 +290,7 @@ private:
         return ps;
     }
     ClassInfo m_info;
+    int m_nextDispId = 0;
 };
 
 }  // namespace platform::automation

@@ -435,6 +435,7 @@ bool EmbeddedBackend::reset()
     if (!sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     m_currentDb.clear();
+    sqlite3_set_last_insert_rowid(m_db, 0);  // @@identity belongs to the caller that inserted
     m_identity = 0;
     m_rowCount = 0;
     return true;

@@ -835,14 +835,18 @@ void Recordset::appendChunk(int index, const QByteArray& data)
     const FieldInfo& f = field(index);
     const qsizetype row = rowAt(m_pos);
     QVariant v;
-    if (m_appendField == index) {
-        const QVariant& old = cell(row, index);
-        if (old.typeId() == QMetaType::QByteArray)
-            v = old.toByteArray() + data;
-        else
-            v = old.toString() + QString::fromUtf8(data);
+    if (m_appendField == index && cell(row, index).typeId() == QMetaType::QByteArray) {
+        v = cell(row, index).toByteArray() + data;
+    } else if (isBinaryType(f.type) || f.type == FieldType::Empty) {
+        v = QVariant(data);
     } else {
-        v = isBinaryType(f.type) || f.type == FieldType::Empty ? QVariant(data) : QVariant(QString::fromUtf8(data));
+        // Text: the pieces are decoded together, so a character split between two pieces
+        // stays whole.
+        if (m_appendField == index)
+            m_appendBytes += data;
+        else
+            m_appendBytes = data;
+        v = QVariant(QString::fromUtf8(m_appendBytes));
     }
     setValue(index, v);
     m_appendField = index;

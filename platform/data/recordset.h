@@ -234,6 +234,7 @@ private:
     int m_chunkField = -1;
     qint64 m_chunkOffset = 0;
     int m_appendField = -1;
+    QByteArray m_appendBytes;  // the bytes appended so far to a text field
 
     std::weak_ptr<detail::Backend> m_backend;
     std::shared_ptr<void> m_owner;

@@ -210,7 +210,7 @@ KeyPreview::KeyPreview(QWidget* form) : QObject(form), form_(form)
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !form_)
+    if (event->type() != QEvent::KeyPress || !form_ || forwarding_)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // Once per key: when it reaches the focused control, not again on its way up.
@@ -231,8 +231,11 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
         if (ascii == 0)
             return true;
         if (ascii != typed) {
+            // The control gets the changed character; the form has seen this key already.
             QKeyEvent changed(key->type(), 0, key->modifiers(), QString(QChar(char16_t(ascii))));
+            forwarding_ = true;
             QCoreApplication::sendEvent(widget, &changed);
+            forwarding_ = false;
             return true;
         }
     }
@@ -248,7 +251,7 @@ OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButt
 
 void OptionButton::setValue(bool value)
 {
-    setChecked(value);
+    setValueQuietly(value);
     if (value)
         emit optionClick(false);
 }

@@ -82,11 +82,12 @@ protected:
 
 private:
     QPointer<QWidget> form_;
+    bool forwarding_ = false;
 };
 
 // An option button whose click handler runs when the user selects it and when code
-// selects it with setValue(true), even when it is selected already. setValueQuietly
-// changes the state without running it.
+// selects it with setValue(true), even when it is selected already; setValue(false)
+// clears it without running it. setValueQuietly changes the state without running it.
 class OptionButton : public QRadioButton {
     Q_OBJECT
 public:

@@ -255,6 +255,16 @@ void Grid::setCols(int cols)
     cols = std::max(cols, 0);
     if (isEditing() && editCol_ >= cols)
         cancelEditing();
+    // Columns taken away take their settings with them; added ones start plain.
+    for (int c = cols; c < columnCount(); ++c) {
+        colWidthTwips_.remove(c);
+        colFormat_.remove(c);
+        colComboText_.remove(c);
+        colCombo_.remove(c);
+        colBoolean_.remove(c);
+        colAlign_.remove(c);
+        mergeCols_.remove(c);
+    }
     setColumnCount(cols);
     ensureFixedItems();
     clampCursor();
@@ -958,6 +968,11 @@ bool Grid::beginEdit(const QString* typed)
             lineEditor_->setText(*typed);
         } else if (comboEditor_ && comboEditor_->isEditable()) {
             comboEditor_->setEditText(*typed);
+        } else if (comboEditor_) {
+            // A list that takes only its entries: the key picks the first one it starts.
+            const int found = comboEditor_->findText(*typed, Qt::MatchStartsWith);
+            if (found >= 0)
+                comboEditor_->setCurrentIndex(found);
         }
     }
     return true;

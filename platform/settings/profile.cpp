@@ -16,11 +16,13 @@ QString getProfileString(const QString& section, const QString& key, const QStri
     detail::IniDocument doc;
     if (bufferLength > 1 && doc.load(file)) {
         value = doc.valueAt(doc.findKey(doc.findSection(section), key));
+        // one pair of matching quotes around the whole value is dropped
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
         value.truncate(bufferLength - 1);
         const qsizetype comment = value.indexOf(u';');
         if (comment >= 0)
-            value.truncate(comment);
-        value = value.trimmed();
+            value.truncate(comment);  // blanks before the ";" stay
     }
     if (value.isEmpty())
         value = defaultValue;

@@ -7,9 +7,10 @@ namespace platform::settings {
 // Lines are "[section]" headers, "key=value" entries and ";" comment lines; section and
 // key names are matched without regard to letter case, the first match counting.
 
-// The value of key in section of file: trimmed, cut at its first ";" (the rest is a
-// comment) and to bufferLength - 1 characters. defaultValue when the file, section or key
-// is missing or the value is empty. count (when given) receives the length of the result.
+// The value of key in section of file: trimmed, one pair of quotes around it dropped, cut
+// to bufferLength - 1 characters and then at its first ";" (the rest is a comment; blanks
+// before it are kept). defaultValue when the file, section or key is missing or the value
+// is empty. count (when given) receives the length of the result.
 QString getProfileString(const QString& section, const QString& key, const QString& defaultValue,
                          const QString& file, int bufferLength = 255, int* count = nullptr);
 

@@ -132,3 +132,49 @@ TEST(LateBinding, UnknownMemberFailsAndChangesNothing)
     EXPECT_EQ(o->get(u"NAME").toString(), QStringLiteral("kept"));
     EXPECT_FALSE(o->call(u"nothing").isValid());
 }
+
+namespace {
+// A class whose interface skips dispatch ids, as some type libraries number them.
+class Numbered : public Object {
+public:
+    static const ClassInfo& info()
+    {
+        static const ClassInfo ci =
+            ClassBuilder<Numbered>(QStringLiteral("FnTest.Numbered"), "{3C0B8A51-6E2F-4D17-9A4C-5B8E7F6A1D22}",
+                                   "{9E4D2B63-1A7C-4F58-8B3E-6D5C4A3B2F11}")
+                .method("Add", &Numbered::Add)
+                .method("Find", &Numbered::Find)
+                .dispId(6)
+                .method("UpdateStatus", &Numbered::UpdateStatus)
+                .method("FindVisitHistory", &Numbered::FindVisitHistory)
+                .build();
+        return ci;
+    }
+    const ClassInfo& classInfo() const override { return info(); }
+    QString Add() { return QStringLiteral("Add"); }
+    QString Find() { return QStringLiteral("Find"); }
+    QString UpdateStatus() { return QStringLiteral("UpdateStatus"); }
+    QString FindVisitHistory() { return QStringLiteral("FindVisitHistory"); }
+};
+}  // namespace
+
+TEST(LateBinding, DispatchIdsMayLeaveGaps)
+{
+    auto o = std::make_shared<Numbered>();
+    const struct {
+        const char* name;
+        int id;
+    } cases[] = {{"add", 1}, {"FIND", 2}, {"updatestatus", 6}, {"FindVisitHistory", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(o->dispId(QString::fromLatin1(c.name)), c.id);
+        QVariantList none;
+        EXPECT_EQ(o->invoke(c.id, MemberKind::Method, none).toString().toLower(), QString::fromLatin1(c.name).toLower());
+    }
+    for (int unused : {3, 4, 5, 8}) {
+        QVariantList none;
+        EXPECT_EQ(platform::testing::automationErrorOf([&] { o->invoke(unused, MemberKind::Method, none); }).number(),
+                  hr::MemberNotFound)
+            << unused;
+    }
+}

@@ -122,3 +122,40 @@ TEST(TransactionScope, AFailedCommitIsReportedAndRollsBackTheRest)
     EXPECT_EQ(second->rollbacks, 1);
     EXPECT_EQ(Transaction::current(), nullptr);
 }
+
+TEST(ObjectContext, AnExceptionLeavingWithoutAVoteCountsAsAbort)
+{
+    std::shared_ptr<Journal> j;
+    try {
+        ObjectContext ctx(TransactionAttribute::Required);
+        j = enlistJournal();
+        throw Error(hr::Fail, QStringLiteral("statement failed"));
+    } catch (const Error&) {
+    }
+    EXPECT_EQ(j->commits, 0);
+    EXPECT_EQ(j->rollbacks, 1);
+    EXPECT_EQ(Transaction::current(), nullptr);
+
+    TransactionScope scope;
+    j = enlistJournal();
+    try {
+        ObjectContext joined(TransactionAttribute::Supported);
+        throw Error(hr::Fail, QStringLiteral("statement failed"));
+    } catch (const Error&) {
+    }
+    EXPECT_TRUE(Transaction::current()->isDoomed());
+    scope.abort();
+    EXPECT_EQ(j->commits, 0);
+
+    TransactionScope second;
+    j = enlistJournal();
+    try {
+        ObjectContext voted(TransactionAttribute::Supported);
+        voted.setComplete();  // a vote cast before the exception stands
+        throw Error(hr::Fail, QStringLiteral("after the vote"));
+    } catch (const Error&) {
+    }
+    EXPECT_FALSE(Transaction::current()->isDoomed());
+    second.complete();
+    EXPECT_EQ(j->commits, 1);
+}

@@ -343,6 +343,8 @@ TEST(DataEngine, ConnectionErrorsAndReuse)
     Connection b = folder.open();
     EXPECT_FALSE(b.inTransaction());
     EXPECT_TRUE(b.currentDatabase().isEmpty());
+    EXPECT_EQ(b.lastIdentity(), 0);
+    EXPECT_EQ(rows(b.execute(u"select ThisId = @@Identity")), (Rows{{"0"}}));
     EXPECT_EQ(count(b, QStringLiteral("select count(*) from exam..t")), 0);
 }
 

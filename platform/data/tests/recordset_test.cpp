@@ -183,6 +183,26 @@ TEST_F(RecordsetTest, BlobPiecesAndWritingBack)
     EXPECT_EQ(rs->actualSize(1), 0);
     EXPECT_TRUE(rs->getChunk(1, 15000).isEmpty());
 
+    // exactly 15000 bytes: an empty first piece, then one whole piece
+    rs = cn.execute(u"select id, doc from outpdoctor..tmpl where id = 3");
+    rs->appendChunk(1, content.left(0));
+    rs->appendChunk(1, content.left(15000));
+    rs->update();
+    rs = cn.execute(u"select doc from outpdoctor..tmpl where id = 3");
+    EXPECT_EQ(rs->actualSize(0), 15000);
+    EXPECT_TRUE(rs->getChunk(0, 15000 % 15000).isEmpty());
+    EXPECT_EQ(rs->getChunk(0, 15000), content.left(15000));
+
+    // a text field gets exactly the bytes, also when a piece ends inside a character
+    cn.execute(u"create table outpdoctor.dbo.docs (id int not null primary key, body text null)");
+    cn.execute(u"insert into outpdoctor..docs values (1, null)");
+    const QByteArray utf8 = QStringLiteral("{\\rtf1 病历 王五}").toUtf8();
+    rs = cn.execute(u"select id, body from outpdoctor..docs");
+    for (qsizetype i = 0; i < utf8.size(); i += 4)
+        rs->appendChunk(1, utf8.mid(i, 4));
+    rs->update();
+    EXPECT_EQ(cn.execute(u"select body from outpdoctor..docs")->text(u"body").toUtf8(), utf8);
+
     // AddNew writes a new row; a disconnected recordset keeps its edits in memory
     rs = cn.execute(u"select id, name, operator from outpdoctor..tmpl where 1 = 0");
     rs->addNew();

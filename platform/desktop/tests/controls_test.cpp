@@ -286,7 +286,9 @@ TEST(FocusHelpers, KeyPreviewSeesKeysFirstAndMayTakeThem)
         if (code == key::F2)
             code = 0;
     });
+    QList<int> typed;
     QObject::connect(preview, &KeyPreview::keyPress, [&](int& ascii) {
+        typed << ascii;
         if (ascii == '-')
             ascii = 0;
         else if (ascii == 'a')
@@ -296,6 +298,8 @@ TEST(FocusHelpers, KeyPreviewSeesKeysFirstAndMayTakeThem)
     QTest::keyClicks(box, "1-a");
     EXPECT_EQ(box->text(), "1A");
     EXPECT_EQ(codes, (QList<int>{key::F2, '1', 189, 'A'}));
+    // Each key reaches the form once, also when the form changed it.
+    EXPECT_EQ(typed, (QList<int>{'1', '-', 'a'}));
 }
 
 TEST(FocusHelpers, OptionButtonsRunTheirHandlerWhenSelectedFromCode)
@@ -317,6 +321,14 @@ TEST(FocusHelpers, OptionButtonsRunTheirHandlerWhenSelectedFromCode)
     EXPECT_FALSE(herbal->value());
     herbal->setValue(false);
     EXPECT_EQ(log.size(), 3);
+    // Cleared from code, a selected button is cleared (no button selected) without a click.
+    western->setValue(false);
+    EXPECT_FALSE(western->value());
+    EXPECT_FALSE(herbal->value());
+    EXPECT_EQ(log.size(), 3);
+    herbal->setValue(true);
+    EXPECT_EQ(log.last(), "H code");
+    EXPECT_TRUE(herbal->value());
 }
 
 TEST(FocusHelpers, CheckBoxesTellAUserClickFromCode)

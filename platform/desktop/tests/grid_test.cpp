@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using platform::desktop::Grid;
@@ -115,6 +116,18 @@ TEST_F(GridTest, RowsAndColsKeepSurvivingCells)
     EXPECT_EQ(grid->textMatrix(3, 4), "");
     EXPECT_EQ(grid->textMatrix(5, 4), "");
     EXPECT_THROW(grid->textMatrix(6, 0), std::out_of_range);
+    // A column taken away and added again starts plain: no width, format or list of the old one.
+    grid->setColWidth(4, 2000);
+    grid->setColFormat(4, "#,##0.00");
+    grid->setColComboList(4, "a|b");
+    grid->setCols(4);
+    grid->setCols(5);
+    grid->setTextMatrix(1, 4, "12");
+    EXPECT_EQ(grid->displayText(1, 4), "12");
+    EXPECT_EQ(grid->colFormat(4), "");
+    EXPECT_EQ(grid->colComboList(4), "");
+    EXPECT_EQ(grid->colWidth(4), int(std::lround(grid->columnWidth(4) * 1440.0 / grid->logicalDpiX())));
+    EXPECT_NE(grid->colWidth(4), 2000);
     EXPECT_THROW(grid->setTextMatrix(0, 5, "x"), std::out_of_range);
     // The cursor follows a shrink; with only the caption row it stands on row 0.
     grid->select(5, 4);
@@ -466,6 +479,13 @@ TEST_F(GridTest, ComboListsWithValueEntries)
     box->setCurrentIndex(1);
     press(Qt::Key_Return);
     EXPECT_EQ(grid->textMatrix(1, 2), "+");
+    // The key that opens such a list picks the entry it starts.
+    grid->select(2, 2);
+    type("-");
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->editText(), "-");
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->textMatrix(2, 2), "-");
 }
 
 TEST_F(GridTest, CheckCells)

@@ -43,6 +43,10 @@ const QString kIni = u"; laboratory connection\r\n"
                      "SqlDB=\r\n"
                      ";SqlX=commented\r\n"
                      "Note=检验科<S:BR>二楼\r\n"
+                     "Quoted=\"pa;ss\" \r\n"
+                     "Half=\"open\r\n"
+                     "Single='x'\r\n"
+                     "OnlyNote=;just a comment\r\n"
                      "Long="_qs + kLong + u"\r\n"
                      "\r\n"
                      "[ other ]\r\n"
@@ -60,8 +64,8 @@ TEST(Profile, ReadingRules)
         int buffer;
         QString expected;
     } cases[] = {
-        {u"LIS"_qs, u"SqlS"_qs, 256, u"labserver"_qs},   // trimmed, comment cut off
-        {u"lis"_qs, u"SQLS"_qs, 256, u"labserver"_qs},   // names without regard to case
+        {u"LIS"_qs, u"SqlS"_qs, 256, u"labserver "_qs},  // trimmed, comment cut off, the blank before it kept
+        {u"lis"_qs, u"SQLS"_qs, 256, u"labserver "_qs},  // names without regard to case
         {u"LIS"_qs, u"SqlU"_qs, 256, u"sa"_qs},
         {u"LIS"_qs, u"SQLP"_qs, 256, u"pa"_qs},          // the password too
         {u"LIS"_qs, u"SqlDB"_qs, 256, u"dflt"_qs},       // empty value: default
@@ -70,6 +74,10 @@ TEST(Profile, ReadingRules)
         {u"Nowhere"_qs, u"SqlS"_qs, 256, u"dflt"_qs},
         {u"Other"_qs, u"sqls"_qs, 256, u"other"_qs},     // blanks inside the brackets
         {u"LIS"_qs, u"Note"_qs, 256, u"检验科<S:BR>二楼"_qs},  // no substitution here
+        {u"LIS"_qs, u"Quoted"_qs, 256, u"pa"_qs},        // quotes dropped, then the comment cut
+        {u"LIS"_qs, u"Half"_qs, 256, u"\"open"_qs},     // an unmatched quote stays
+        {u"LIS"_qs, u"Single"_qs, 256, u"x"_qs},
+        {u"LIS"_qs, u"OnlyNote"_qs, 256, u"dflt"_qs},    // nothing before the ";": default
         {u"LIS"_qs, u"Long"_qs, 256, kLong.left(255)},
         {u"LIS"_qs, u"Long"_qs, 5, u"xxxx"_qs},
         {u"LIS"_qs, u"SqlS"_qs, 4, u"lab"_qs},
