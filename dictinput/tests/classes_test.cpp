@@ -1,6 +1,7 @@
 // The library's classes as automation objects: creation, members, properties.
 #include "dictinput/classids.h"
 #include "platform/automation/classstore.h"
+#include "platform/testing/errors.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -8,18 +9,6 @@
 using namespace platform::automation;
 
 namespace {
-
-template <class F>
-Error errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no automation error raised";
-    return Error(0, {});
-}
 
 enum class Shape { Phonetic, Transfers, Empty, Standard, Diagnosis, Equipment, PhamName, PriceName, ClinicName };
 
@@ -138,27 +127,27 @@ TEST(PellaryClasses, NamesAClassLacksAreMemberNotFoundAndChangeNothing)
 {
     ObjectPtr none = createObject(u"Pellary.DownLoadFileFromSps");
     for (const char* name : {"FindByPym", "ExportPym", "GetHead", "LocalCopyArea", "ItemCode"}) {
-        EXPECT_EQ(errorOf([&] { none->call(QString::fromLatin1(name)); }).number(), hr::MemberNotFound) << name;
-        EXPECT_EQ(errorOf([&] { none->get(QString::fromLatin1(name)); }).number(), hr::MemberNotFound) << name;
+        EXPECT_EQ(platform::testing::automationErrorOf([&] { none->call(QString::fromLatin1(name)); }).number(), hr::MemberNotFound) << name;
+        EXPECT_EQ(platform::testing::automationErrorOf([&] { none->get(QString::fromLatin1(name)); }).number(), hr::MemberNotFound) << name;
     }
 
     ObjectPtr icd = createObject(u"Pellary.LocalDiagnosisICD10");
     icd->put(u"ItemName", QStringLiteral("kept"));
     for (const char* name : {"ItemCode", "Alias", "Unit"}) {
-        EXPECT_EQ(errorOf([&] { icd->get(QString::fromLatin1(name)); }).number(), hr::MemberNotFound) << name;
-        EXPECT_EQ(errorOf([&] { icd->put(QString::fromLatin1(name), QStringLiteral("x")); }).number(),
+        EXPECT_EQ(platform::testing::automationErrorOf([&] { icd->get(QString::fromLatin1(name)); }).number(), hr::MemberNotFound) << name;
+        EXPECT_EQ(platform::testing::automationErrorOf([&] { icd->put(QString::fromLatin1(name), QStringLiteral("x")); }).number(),
                   hr::MemberNotFound)
             << name;
     }
     EXPECT_EQ(icd->get(u"ItemName").toString(), QStringLiteral("kept"));
 
-    EXPECT_EQ(errorOf([] { createObject(u"Pellary.LocalEquipNameInput")->get(u"Alias"); }).number(),
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(u"Pellary.LocalEquipNameInput")->get(u"Alias"); }).number(),
               hr::MemberNotFound);
-    EXPECT_EQ(errorOf([] { createObject(u"Pellary.LocalDeptInput")->get(u"Unit"); }).number(), hr::MemberNotFound);
-    EXPECT_EQ(errorOf([] { createObject(u"Pellary.LocalDeptInput")->call(u"FindByPymComm", QStringLiteral("a")); })
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(u"Pellary.LocalDeptInput")->get(u"Unit"); }).number(), hr::MemberNotFound);
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(u"Pellary.LocalDeptInput")->call(u"FindByPymComm", QStringLiteral("a")); })
                   .number(),
               hr::MemberNotFound);
-    EXPECT_EQ(errorOf([] { createObject(u"Pellary.GetPhonetic")->call(u"GetInitials", QStringLiteral("a")); })
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(u"Pellary.GetPhonetic")->call(u"GetInitials", QStringLiteral("a")); })
                   .number(),
               hr::MemberNotFound);
 }
@@ -198,7 +187,7 @@ TEST(PellaryClasses, PropertiesStartEmptyAndRoundTripPerObject)
 TEST(PellaryClasses, PropertyTypesFollowTheInterface)
 {
     ObjectPtr dept = createObject(u"Pellary.LocalDeptInput");
-    EXPECT_EQ(errorOf([&] { dept->put(u"Alias", 40000); }).number(), hr::Overflow);  // Integer is 16-bit
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { dept->put(u"Alias", 40000); }).number(), hr::Overflow);  // Integer is 16-bit
     dept->put(u"mWidth", 70000);                                                       // Long is 32-bit
     EXPECT_EQ(dept->get(u"mWidth").toInt(), 70000);
     dept->put(u"ItemCode", 1001);
@@ -210,22 +199,22 @@ TEST(PellaryClasses, MethodsTakeTheirSignatures)
     // The look-ups and copies are reachable under their names in any case and check their
     // arguments before they run (here they then find no file in the library's folder).
     ObjectPtr price = createObject(u"Pellary.LocalPriceNameInput");
-    EXPECT_EQ(errorOf([&] { price->call(u"findbypym", QStringLiteral("A")); }).number(), hr::ParamNotFound);
-    EXPECT_EQ(errorOf([&] { price->call(u"FINDBYPYM", QStringLiteral("A"), QStringLiteral("ZG")); }).number(), 53);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { price->call(u"findbypym", QStringLiteral("A")); }).number(), hr::ParamNotFound);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { price->call(u"FINDBYPYM", QStringLiteral("A"), QStringLiteral("ZG")); }).number(), 53);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] {
                   price->call(u"FindByPym", QStringLiteral("A"), QStringLiteral("ZG"), QString(), QString(),
                               QString());
               }).number(),
               hr::BadParamCount);
 
     ObjectPtr clinic = createObject(u"Pellary.LocalClinicNameInput");
-    EXPECT_EQ(errorOf([&] { clinic->call(u"findbypymcomm", QStringLiteral("ZG")); }).number(), 53);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { clinic->call(u"findbypymcomm", QStringLiteral("ZG")); }).number(), 53);
 
     ObjectPtr copier = createObject(u"Pellary.TransfersFile");
-    const Error e = errorOf([&] { copier->call(u"localcopyarea"); });
+    const Error e = platform::testing::automationErrorOf([&] { copier->call(u"localcopyarea"); });
     EXPECT_EQ(e.number(), -1);
     EXPECT_EQ(e.source(), QStringLiteral("Pellary"));
-    EXPECT_EQ(errorOf([&] { copier->call(u"LocalCopyDept", QStringLiteral("a"), QStringLiteral("b"),
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { copier->call(u"LocalCopyDept", QStringLiteral("a"), QStringLiteral("b"),
                                          QStringLiteral("c")); })
                   .number(),
               hr::BadParamCount);
