@@ -1,13 +1,17 @@
 // Look-ups by input code over a 100,000-line drug file, compared in the same run with
-// `grep -c` of the same code over the same file (the goal: no slower than grep).
+// `grep -c` of the same code over the same file. The goal: a whole FindByPym on an unchanged
+// file takes at most a tenth of the grep process.
 //
-// - Scan/Indexed: the look-up's scan of a file read before (unchanged size and times).
+// - Scan/Indexed: the look-up's scan of a file read before (unchanged, so only a stat).
 // - Scan/Reread: the same after the file changed (read and indexed again).
 // - FindByPym: the whole late-bound call as a workstation makes it, its pick list answered at
 //   once through the modal seam.
+// - FindByPym/NoMatch: the same with a code no line holds, so no list is made.
+// - PickList: the drug list alone, empty and with the 21 rows the code finds.
 // - GrepCount: `grep -c CODE file`, run as a program each time.
 #include "dictinput/inputfile.h"
 #include "dictinput/lookup.h"
+#include "dictinput/picklist.h"
 #include "platform/automation/classstore.h"
 #include "platform/automation/object.h"
 #include "platform/seams/testsession.h"
@@ -21,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -119,6 +125,30 @@ void BM_FindByPym(benchmark::State& state)
     }
 }
 
+// The drug pick list alone, made, filled with that many rows and dropped.
+void BM_PickList(benchmark::State& state)
+{
+    std::vector<pellary::Candidate> rows(std::size_t(state.range(0)),
+                                         pellary::Candidate{"QMSY1", QStringLiteral("阿莫西林胶囊"), "Y000001", "1", "1"});
+    for (auto _ : state) {
+        pellary::PickList list(pellary::ListKind::Code1);
+        list.addRows(rows);
+        list.selectRow(0);
+    }
+}
+
+// The same call with a code no line holds: the look-up without its pick list.
+void BM_FindByPym_NoMatch(benchmark::State& state)
+{
+    writeDrugFile();
+    platform::seams::TestSession session;
+    for (auto _ : state) {
+        auto o = platform::automation::createObject(u"Pellary.LocalPhamNameInput");
+        benchmark::DoNotOptimize(o->call(u"FindByPym", QStringLiteral("QMSYX"), folder().path()));
+    }
+    state.counters["lists"] = double(session.modals().size());
+}
+
 void BM_GrepCount(benchmark::State& state)
 {
     writeDrugFile();
@@ -140,7 +170,23 @@ void BM_GrepCount(benchmark::State& state)
 BENCHMARK(BM_Scan_Indexed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scan_Reread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindByPym)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByPym_NoMatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickList)->Arg(0)->Arg(21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrepCount)->Unit(benchmark::kMicrosecond);
+
+// Keeps the time an iteration took, by benchmark name, besides printing as usual.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    GoalReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the run's unit
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
 
 }  // namespace
 
@@ -154,7 +200,25 @@ int main(int argc, char** argv)
 #endif
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    const auto find = reporter.times.find("BM_FindByPym");
+    const auto grep = reporter.times.find("BM_GrepCount");
+    if (find == reporter.times.end() || grep == reporter.times.end() || grep->second <= 0) {
+        std::printf("\nFindByPym against grep -c: not measured in this run\n");
+        return 0;
+    }
+    const double ratio = find->second / grep->second;
+    std::printf("\nFindByPym %.1f us, grep -c %.1f us over %d lines: ratio %.3f (goal at most 0.1): %s\n",
+                find->second, grep->second, kLines, ratio, ratio <= 0.1 ? "met" : "NOT met");
+    const auto noList = reporter.times.find("BM_FindByPym_NoMatch");
+    const auto list = reporter.times.find("BM_PickList/21");
+    if (noList != reporter.times.end() && list != reporter.times.end())
+        std::printf("of which the pick list of 21 rows %.1f us; a look-up that shows no list %.1f us (ratio %.3f)\n",
+                    list->second, noList->second, noList->second / grep->second);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "platform/text/gbk.h"
 #include "platform/text/recordfile.h"
 
+#include <QFile>
+
 namespace pellary {
 namespace {
 
@@ -194,13 +196,16 @@ bool writeInputFile(const QString& path, const InputFileLayout& layout, const st
 
 std::optional<std::vector<InputRecord>> readInputFile(const QString& path, const InputFileLayout& layout)
 {
-    platform::text::RecordFileReader in;
-    if (!in.open(path))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     std::vector<InputRecord> records;
-    QString line;
-    while (in.readLine(line))
-        records.push_back(decodeRecord(layout, line));
+    forEachLine(bytes, [&](qsizetype begin, qsizetype length) {
+        records.push_back(decodeRecord(layout, platform::text::decodeGbk(QByteArrayView(bytes).sliced(begin, length))));
+    });
     return records;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 #include <QString>
+#include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
 #include <QVariant>
 #include <QVariantList>
+#include <cstring>
 #include <optional>
 #include <vector>
 
-// The dictionary input-code files: one entry a line in GBK, every line ending in CR LF,
-// each field in fixed columns counted in characters of the decoded text.
+// The dictionary input-code files: one entry a line in GBK, each field in fixed columns
+// counted in characters of the decoded text. The writer ends every line with CR LF; readers
+// take CR LF, LF and CR alone alike.
 namespace pellary {
 
 struct InputField {
@@ -63,6 +66,31 @@ std::optional<QString> inputFilePath(const QString& folder, const QString& name,
 // file stays as it was when writing fails.
 bool writeInputFile(const QString& path, const InputFileLayout& layout, const std::vector<QVariantList>& rows,
                     QString* error = nullptr);
+
+// Calls onLine(begin, length) for each line of bytes, its ending left out: CR LF, LF and a
+// lone CR each end a line; a last line without an ending counts as a line.
+template <class F>
+void forEachLine(QByteArrayView bytes, F&& onLine)
+{
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    // The next CR and LF at or after pos, each searched again only once passed.
+    qsizetype cr = -1, lf = -1;
+    auto next = [&](char c, qsizetype from) {
+        const void* p = std::memchr(data + from, c, std::size_t(size - from));
+        return p ? qsizetype(static_cast<const char*>(p) - data) : size;
+    };
+    qsizetype pos = 0;
+    while (pos < size) {
+        if (cr < pos)
+            cr = next('\r', pos);
+        if (lf < pos)
+            lf = next('\n', pos);
+        const qsizetype end = std::min(cr, lf);
+        onLine(pos, end - pos);
+        pos = end == cr && cr + 1 == lf ? end + 2 : end + 1;
+    }
+}
 
 // Reads every line of a file; nullopt when it cannot be opened.
 std::optional<std::vector<InputRecord>> readInputFile(const QString& path, const InputFileLayout& layout);

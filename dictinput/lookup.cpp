@@ -11,7 +11,12 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <list>
+
+#include <sys/stat.h>
 
 namespace pellary {
 namespace {
@@ -21,14 +26,38 @@ using platform::automation::Error;
 // ---------------------------------------------------------------------------------------------
 // Index cache
 
+// What stat says of a file: a file replaced (a new inode), rewritten (size, times) or whose
+// rights changed (change time) differs in one of them.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0;  // nanoseconds
+    qint64 changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const struct stat& st)
+{
+    FileStamp s;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
 struct CacheEntry {
     QString path;
     const InputFileLayout* layout;
+    QString canonicalPath;  // what forgetInputFile compares
+    FileStamp stamp;
     std::shared_ptr<const InputFileIndex> index;
 };
 
-// A few files are kept (a workstation looks up in a handful of dictionaries at a time).
-constexpr std::size_t kCachedFiles = 8;
+// Every dictionary a workstation has fits; the least recently used goes first beyond that.
+constexpr std::size_t kCachedFiles = 32;
 
 QMutex& cacheMutex()
 {
@@ -40,6 +69,12 @@ std::list<CacheEntry>& cache()
 {
     static std::list<CacheEntry> c;
     return c;
+}
+
+void dropFromCache(const QString& path, const InputFileLayout& layout)
+{
+    QMutexLocker lock(&cacheMutex());
+    std::erase_if(cache(), [&](const CacheEntry& e) { return e.path == path && e.layout == &layout; });
 }
 
 bool isBlank(QChar c) { return c == u' '; }
@@ -88,17 +123,17 @@ InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
 
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
-    m_lines.reserve(std::size_t(size / std::max<qsizetype>(layout.recordWidth(), 1) + 16));
-    m_keys.reserve(size / std::max<qsizetype>(layout.recordWidth(), 1) * 4 + 64);
+    const qsizetype expectedLines = size / std::max<qsizetype>(layout.recordWidth(), 1) + 16;
+    m_lines.reserve(std::size_t(expectedLines));
+    m_keys.reserve(expectedLines * 6);
+    m_scan.reserve(expectedLines * 7);
+    m_scanStart.reserve(std::size_t(expectedLines));
+    m_scanLine.reserve(std::size_t(expectedLines));
 
-    qsizetype pos = 0;
-    while (pos < size) {
-        const char* nl = static_cast<const char*>(memchr(data + pos, '\n', std::size_t(size - pos)));
-        const qsizetype end = nl ? qsizetype(nl - data) : size;
+    forEachLine(m_bytes, [&](qsizetype begin, qsizetype length) {
         Line line;
-        line.begin = pos;
-        line.length = (end > pos && data[end - 1] == '\r') ? end - pos - 1 : end - pos;
-        pos = nl ? end + 1 : size;
+        line.begin = begin;
+        line.length = length;
 
         // The prefix in characters: plain ASCII needs no decoding.
         const qsizetype take = std::min(line.length, prefix);
@@ -108,8 +143,31 @@ InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
                 ascii = false;
                 break;
             }
+        if (ascii) {
+            // Bytes are characters: an upper-case key is cut from them as it stands.
+            const char* p = data + line.begin;
+            qsizetype b = std::min(codeStart, take), e = std::min(codeStart + codeWidth, take);
+            while (b < e && p[b] == ' ')
+                ++b;
+            while (e > b && p[e - 1] == ' ')
+                --e;
+            if (std::none_of(p + b, p + e, [](char c) { return c >= 'a' && c <= 'z'; })) {
+                if (classField >= 0 && take > 0 && p[0] != ' ')
+                    line.itemClass = char16_t(static_cast<unsigned char>(p[0]));
+                line.keyBegin = m_keys.size();
+                line.keyLength = e - b;
+                if (line.keyLength > 0) {
+                    m_keys.append(QLatin1StringView(p + b, e - b));
+                    m_scanStart.push_back(m_scan.size());
+                    m_scanLine.push_back(std::uint32_t(m_lines.size()));
+                    m_scan.append(p + b, e - b);
+                    m_scan.append('\n');
+                }
+                m_lines.push_back(line);
+                return;
+            }
+        }
         QString decoded;
-        QStringView chars;
         if (ascii) {
             decoded = QString::fromLatin1(data + line.begin, take);
         } else {
@@ -117,25 +175,70 @@ InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
             decoded = platform::text::decodeGbk(
                 QByteArrayView(data + line.begin, std::min(line.length, prefix * 2))).left(prefix);
         }
-        chars = decoded;
+        const QStringView chars = decoded;
         if (classField >= 0 && !chars.isEmpty() && !isBlank(chars[0]))
             line.itemClass = chars[0].unicode();
         const QStringView key = codeStart < chars.size() ? trimmedBlanks(chars.mid(codeStart, codeWidth)) : QStringView();
         line.keyBegin = m_keys.size();
-        if (!key.isEmpty()) {
-            bool upper = true;
-            for (const QChar c : key)
-                if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z')) {
-                    upper = false;
-                    break;
-                }
-            if (upper)
-                m_keys.append(key);
-            else
-                m_keys.append(key.toString().toUpper());
-        }
+        bool plain = true;  // ASCII without lower-case letters
+        for (const QChar c : key)
+            if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z')) {
+                plain = false;
+                break;
+            }
+        if (plain)
+            m_keys.append(key);
+        else if (!key.isEmpty())
+            m_keys.append(key.toString().toUpper());
         line.keyLength = m_keys.size() - line.keyBegin;
+
+        if (line.keyLength > 0) {
+            const QStringView upper = QStringView(m_keys).mid(line.keyBegin, line.keyLength);
+            m_scanStart.push_back(m_scan.size());
+            m_scanLine.push_back(std::uint32_t(m_lines.size()));
+            if (plain) {
+                for (const QChar c : upper)
+                    m_scan.append(char(c.unicode()));
+            } else {
+                if (upper.contains(u'\n') || !upper.isValidUtf16())
+                    m_scanExact = false;
+                m_scan.append(upper.toUtf8());
+            }
+            m_scan.append('\n');
+        }
         m_lines.push_back(line);
+    });
+}
+
+void InputFileIndex::forEachKeyHolding(QStringView code, const std::function<void(const Line&)>& onLine) const
+{
+    if (code.isEmpty()) {
+        for (const std::uint32_t i : m_scanLine)
+            onLine(m_lines[i]);
+        return;
+    }
+    if (!m_scanExact || code.contains(u'\n') || !code.isValidUtf16()) {
+        // A code that UTF-8 cannot stand for unchanged: compared as text, line by line.
+        for (const Line& line : m_lines)
+            if (line.keyLength > 0 && key(line).contains(code))
+                onLine(line);
+        return;
+    }
+    // UTF-8 is self-synchronising: a code found in the bytes is found at a character of a key.
+    const QByteArray needle = code.toUtf8();
+    const char* const data = m_scan.constData();
+    const std::size_t size = std::size_t(m_scan.size());
+    std::size_t pos = 0;
+    while (pos < size) {
+        const void* hit = memmem(data + pos, size - pos, needle.constData(), std::size_t(needle.size()));
+        if (!hit)
+            break;
+        const qsizetype at = static_cast<const char*>(hit) - data;
+        // The key that holds the hit is the last one beginning at or before it.
+        const std::size_t k = std::size_t(std::upper_bound(m_scanStart.begin(), m_scanStart.end(), at) -
+                                          m_scanStart.begin()) - 1;
+        onLine(m_lines[m_scanLine[k]]);
+        pos = k + 1 < m_scanStart.size() ? std::size_t(m_scanStart[k + 1]) : size;
     }
 }
 
@@ -149,17 +252,39 @@ InputRecord InputFileIndex::record(const Line& line) const { return decodeRecord
 std::shared_ptr<const InputFileIndex> loadInputFileIndex(const QString& path, const InputFileLayout& layout,
                                                          IndexStatus* status, QString* error)
 {
-    // The file is read on every call; only its index is kept, and used again while the bytes
-    // are the same (times and sizes alone miss a rewrite within one tick of the file clock).
+    const QByteArray local = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        dropFromCache(path, layout);
+        *status = IndexStatus::Missing;
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    {
+        QMutexLocker lock(&cacheMutex());
+        auto& c = cache();
+        const FileStamp now = stampOf(st);
+        for (auto it = c.begin(); it != c.end(); ++it)
+            if (it->path == path && it->layout == &layout && it->stamp == now) {
+                c.splice(c.begin(), c, it);
+                return c.front().index;
+            }
+    }
+
+    // Read outside the lock; the stamp kept is that of the file actually read.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        *status = QFileInfo(path).isFile() ? IndexStatus::Unreadable : IndexStatus::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        dropFromCache(path, layout);
+        *status = IndexStatus::Unreadable;
         if (error)
             *error = file.errorString();
         return nullptr;
     }
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    struct stat opened {};
+    if (file.error() != QFileDevice::NoError || ::fstat(file.handle(), &opened) != 0) {
+        dropFromCache(path, layout);
         *status = IndexStatus::Unreadable;
         if (error)
             *error = file.errorString();
@@ -168,23 +293,25 @@ std::shared_ptr<const InputFileIndex> loadInputFileIndex(const QString& path, co
     file.close();
     *status = IndexStatus::Ok;
 
+    auto index = std::make_shared<const InputFileIndex>(layout, std::move(bytes));
+    CacheEntry entry{path, &layout, QFileInfo(path).canonicalFilePath(), stampOf(opened), index};
     QMutexLocker lock(&cacheMutex());
     auto& c = cache();
-    for (auto it = c.begin(); it != c.end(); ++it) {
-        if (it->path == path && it->layout == &layout) {
-            if (it->index->bytes() == bytes) {
-                c.splice(c.begin(), c, it);
-                return c.front().index;
-            }
-            c.erase(it);
-            break;
-        }
-    }
-    auto index = std::make_shared<const InputFileIndex>(layout, std::move(bytes));
-    c.push_front(CacheEntry{path, &layout, index});
+    std::erase_if(c, [&](const CacheEntry& e) { return e.path == path && e.layout == &layout; });
+    c.push_front(std::move(entry));
     while (c.size() > kCachedFiles)
         c.pop_back();
     return index;
+}
+
+void forgetInputFile(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QMutexLocker lock(&cacheMutex());
+    std::erase_if(cache(), [&](const CacheEntry& e) {
+        return e.path == path || e.canonicalPath == absolute || (!canonical.isEmpty() && e.canonicalPath == canonical);
+    });
 }
 
 qint64 scanInputFile(const InputFileIndex& index, const MatchRule& rule,
@@ -202,20 +329,15 @@ qint64 scanInputFile(const InputFileIndex& index, const MatchRule& rule,
     qint64 matches = 0;
     if (!classPossible)
         return 0;
-    for (const InputFileIndex::Line& line : index.lines()) {
+    index.forEachKeyHolding(code, [&](const InputFileIndex::Line& line) {
         if (byClass && line.itemClass != wantedClass)
-            continue;
-        if (line.keyLength == 0)
-            continue;
-        const QStringView key = index.key(line);
-        if (!code.isEmpty() && !key.contains(code))
-            continue;
+            return;
         InputRecord record = index.record(line);
         if (rule.excludedPrefix && record.fields.at(qsizetype(nameField)).toUpper().startsWith(prefix))
-            continue;
+            return;
         ++matches;
         onMatch(record);
-    }
+    });
     return matches;
 }
 

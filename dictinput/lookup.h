@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,8 +40,9 @@ struct Candidate {
 };
 
 // The lines of one input-code file with each line's input code (upper-cased, blanks removed)
-// and item class, so that a look-up compares codes without decoding every line. Kept between
-// look-ups while the file's bytes stay the same.
+// and item class, so that a look-up compares codes without decoding every line. The codes
+// also stand one after another in UTF-8, each followed by a line feed, so that a look-up
+// searches them all in one pass over contiguous bytes.
 class InputFileIndex {
 public:
     struct Line {
@@ -60,19 +62,32 @@ public:
     QString text(const Line& line) const;  // the decoded line
     InputRecord record(const Line& line) const;
 
+    // The lines whose input code is not empty and contains code (upper-cased already), in
+    // file order; every line with an input code when code is empty.
+    void forEachKeyHolding(QStringView code, const std::function<void(const Line&)>& onLine) const;
+
 private:
     const InputFileLayout* m_layout;
     QByteArray m_bytes;
     QString m_keys;
     std::vector<Line> m_lines;
+    QByteArray m_scan;                    // the non-empty codes in UTF-8, each ended by '\n'
+    std::vector<qsizetype> m_scanStart;   // where each of them begins in m_scan
+    std::vector<std::uint32_t> m_scanLine;  // and its line
+    bool m_scanExact = true;              // false when a code cannot stand in UTF-8 unchanged
 };
 
 enum class IndexStatus { Ok, Missing, Unreadable };
 
-// The index of a local file: the file is read on every call and indexed again when its bytes
-// changed since the last call.
+// The index of a local file, kept in memory for the whole process and shared by every
+// look-up. An unchanged file is not read again: its status (device, inode, size and the
+// modification and change times) is compared with what it was when it was read. A file this
+// library replaces is dropped from the cache at once (forgetInputFile).
 std::shared_ptr<const InputFileIndex> loadInputFileIndex(const QString& path, const InputFileLayout& layout,
                                                          IndexStatus* status, QString* error = nullptr);
+
+// Drops what the look-ups keep of the file at path (a local path); the next look-up reads it.
+void forgetInputFile(const QString& path);
 
 // What a look-up keeps: lines of one item class (exact, letter case included) when given,
 // whose input code contains code (already upper-cased; empty matches every non-empty code),

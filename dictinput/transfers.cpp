@@ -74,6 +74,7 @@ void CopyInputFile(const QString& source, const QString& target, const QString& 
         fileSystemError(vberr::PermissionDenied, *dst);
     if (!platform::files::copyKeepingTime(*src, *dst, &why))
         fileSystemError(vberr::FileAccess, why);
+    forgetInputFile(*dst);
 }
 
 }  // namespace

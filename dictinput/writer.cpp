@@ -97,6 +97,7 @@ void InputObject::ExportPym(const QString& mPath)
         const auto after = platform::files::modificationTime(*path);
         if (before && after && *after <= *before)
             platform::files::setModificationTime(*path, before->addSecs(1));
+        forgetInputFile(*path);
     } catch (const Error& e) {
         throw Error(e.number(), e.description(), QString::fromLatin1(entry.source), classInfo().iid);
     }

@@ -18,10 +18,11 @@ const QString kSection = QStringLiteral("Connection");
 
 QString failureText(Failure form, const QString& sql, const QString& message)
 {
+    const auto doubled = [&] { return QString(message).replace(u'\'', QStringLiteral("''")); };  // never throws
     switch (form) {
     case Failure::Statement: return sql;
-    case Failure::StatementAndMessage: return sql + QStringLiteral(" Error:") + SqlText(message);
-    case Failure::StatementTabMessage: return sql + QStringLiteral("\tError:") + SqlText(message);
+    case Failure::StatementAndMessage: return sql + QStringLiteral(" Error:") + doubled();
+    case Failure::StatementTabMessage: return sql + QStringLiteral("\tError:") + doubled();
     case Failure::Message: return message;
     case Failure::MessageOrUnknown: return message.isEmpty() ? QStringLiteral("Unknown Error") : message;
     case Failure::MessageThenStatement: return message + sql;
@@ -68,6 +69,14 @@ QString optionalText(const QVariant& v)
     return automation::coerce(v, automation::Type::Text).toString();
 }
 
+QString maskSecretLiterals(QString text, const QStringList& secrets)
+{
+    for (const QString& secret : secrets)
+        if (!secret.isEmpty())
+            text.replace(u'\'' + QString(secret).replace(u'\'', QStringLiteral("''")) + u'\'', QStringLiteral("'***'"));
+    return text;
+}
+
 // ---- statement builders ----------------------------------------------------------------------
 
 Conditions& Conditions::add(const QVariant& arg, const QString& first, const QString& later, const QString& close)
@@ -106,7 +115,7 @@ thread_local QString t_lastStatement;
 }
 const QString& lastStatement() { return t_lastStatement; }
 
-RecordsetPtr ServiceObject::run(const QString& sql, Failure form, Kind kind, qint64* rows)
+RecordsetPtr ServiceObject::run(const QString& sql, Failure form, Kind kind, qint64* rows, const QStringList& secrets)
 {
     t_lastStatement = sql;
     automation::ObjectContext ctx(classInfo().transaction);
@@ -149,10 +158,13 @@ RecordsetPtr ServiceObject::run(const QString& sql, Failure form, Kind kind, qin
     if (conn)
         conn->close();
     ctx.setAbort();
-    raise(automation::failureNumber(number), failureText(form, sql, message));
+    raise(automation::failureNumber(number), maskSecretLiterals(failureText(form, sql, message), secrets));
 }
 
-ObjectPtr ServiceObject::find(const QString& sql, Failure form) { return run(sql, form, Kind::Finder, nullptr); }
+ObjectPtr ServiceObject::find(const QString& sql, Failure form, const QStringList& secrets)
+{
+    return run(sql, form, Kind::Finder, nullptr, secrets);
+}
 ObjectPtr ServiceObject::findConnected(const QString& sql, Failure form)
 {
     return run(sql, form, Kind::Connected, nullptr);
@@ -161,11 +173,14 @@ ObjectPtr ServiceObject::findProcedure(const QString& call, Failure form, bool c
 {
     return run(call, form, connected ? Kind::ProcedureConnected : Kind::Procedure, nullptr);
 }
-void ServiceObject::write(const QString& sql, Failure form) { run(sql, form, Kind::Writer, nullptr); }
-qint64 ServiceObject::writeCounted(const QString& sql, Failure form)
+void ServiceObject::write(const QString& sql, Failure form, const QStringList& secrets)
+{
+    run(sql, form, Kind::Writer, nullptr, secrets);
+}
+qint64 ServiceObject::writeCounted(const QString& sql, Failure form, const QStringList& secrets)
 {
     qint64 rows = 0;
-    run(sql, form, Kind::Writer, &rows);
+    run(sql, form, Kind::Writer, &rows, secrets);
     return rows;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/data/recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace platform::data {
@@ -41,6 +42,9 @@ struct ConnectionSettings {
 // transaction when there is one). Raises the provider's error when it cannot be opened.
 std::shared_ptr<platform::data::Connection> GetConnection();
 
+// The text with every literal of a secret ('x', its apostrophes doubled) read as '***'.
+QString maskSecretLiterals(QString text, const QStringList& secrets);
+
 // Text of a given optional argument: Null and Empty give the empty text.
 QString optionalText(const QVariant& v);
 inline bool given(const QVariant& v) { return !platform::automation::isMissing(v); }
@@ -77,24 +81,27 @@ private:
 
 // The base of every class of the service: one statement per call on a connection of its own,
 // votes to the object context, the failure path.
+//
+// Secrets: the texts a call passes as secrets (passwords) never appear in its failure text
+// (maskSecretLiterals over the statement and the provider's message).
 class ServiceObject : public platform::automation::Object {
 protected:
     // A finder: the recordset detached from its connection.
-    ObjectPtr find(const QString& sql, Failure form);
+    ObjectPtr find(const QString& sql, Failure form, const QStringList& secrets = {});
     // A finder whose recordset stays on its open connection.
     ObjectPtr findConnected(const QString& sql, Failure form);
     // A stored-procedure call written as "name(args)".
     ObjectPtr findProcedure(const QString& call, Failure form, bool connected = false);
     // A writer: the statement's result dropped.
-    void write(const QString& sql, Failure form);
+    void write(const QString& sql, Failure form, const QStringList& secrets = {});
     // A writer that tells how many rows the statement changed.
-    qint64 writeCounted(const QString& sql, Failure form);
+    qint64 writeCounted(const QString& sql, Failure form, const QStringList& secrets = {});
     // An input check that fails without a connection: abort vote, the text alone.
     [[noreturn]] void refuse(const QString& text);
 
 private:
     enum class Kind { Finder, Connected, Procedure, ProcedureConnected, Writer };
-    RecordsetPtr run(const QString& sql, Failure form, Kind kind, qint64* rows);
+    RecordsetPtr run(const QString& sql, Failure form, Kind kind, qint64* rows, const QStringList& secrets = {});
 };
 
 // Registers a class whose members come later: it can be created and answers every call with

@@ -1,5 +1,7 @@
 #include "dictservice/literals.h"
 
+#include "platform/automation/error.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,8 @@ namespace quillet {
 
 QString SqlText(const QString& text)
 {
+    if (text.contains(QChar(u'\0')))
+        throw platform::automation::Error(platform::automation::hr::InvalidArg, QStringLiteral("A text argument holds a NUL character; no statement was run."));
     if (!text.contains(u'\''))
         return text;
     QString out;

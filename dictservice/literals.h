@@ -9,6 +9,8 @@
 namespace quillet {
 
 // Every apostrophe doubled; a null text gives the empty text; every other character kept.
+// A text holding a NUL character is refused (hr::InvalidArg, naming none of the text): the
+// statement would end at it.
 QString SqlText(const QString& text);
 inline QString QuoteText(const QString& text) { return SqlText(text); }
 

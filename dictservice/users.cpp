@@ -35,7 +35,7 @@ void Users::Add(const QString& loginId, const QString& userName, const QString& 
               QStringLiteral("','") + q(userName) + QStringLiteral("','") + q(passWord) + QStringLiteral("','") +
               q(userDept) + QStringLiteral("','") + q(cashNo) + QStringLiteral("','") + SqlDate(createDate) +
               QStringLiteral("')"),
-          Failure::MessageOrUnknown);
+          Failure::MessageOrUnknown, {passWord});
 }
 
 void Users::Update(const QString& loginId, const QVariant& deptCode, const QVariant& userName,
@@ -50,7 +50,7 @@ void Users::Update(const QString& loginId, const QVariant& deptCode, const QVari
         return;
     write(QStringLiteral("update hiscomm.dbo.users set ") + set.text() + QStringLiteral(" where login_id = '") +
               q(loginId) + u'\'',
-          Failure::MessageOrUnknown);
+          Failure::MessageOrUnknown, {given(passWord) ? optionalText(passWord) : QString()});
 }
 
 ObjectPtr Users::FindByDept(const QVariant& deptCode)
@@ -84,7 +84,7 @@ ObjectPtr Users::Login(const QString& loginId, const QString& passWord, const QV
                   QStringLiteral("' and a.user_dept = b.dept_code") + QStringLiteral(" and a.login_id = c.db_user ");
     if (given(appTitle))
         sql += QStringLiteral("\tand c.application ='") + q(optionalText(appTitle)) + u'\'';
-    return find(sql, Failure::MessageOrUnknown);
+    return find(sql, Failure::MessageOrUnknown, {passWord});
 }
 
 QVariant Users::ChangePassword(const QString& loginId, const QString& oldPassword, const QString& newPassword)
@@ -93,7 +93,7 @@ QVariant Users::ChangePassword(const QString& loginId, const QString& oldPasswor
         writeCounted(QStringLiteral("update hiscomm.dbo.users set ") + QStringLiteral("password = '") + q(newPassword) +
                          u'\'' + QStringLiteral(" where login_id = '") + q(loginId) +
                          QStringLiteral("' and password = '") + q(oldPassword) + u'\'',
-                     Failure::MessageOrUnknown);
+                     Failure::MessageOrUnknown, {newPassword, oldPassword});
     // Only a changed row is a changed password (a wrong old password changes nothing).
     return changed > 0 ? QVariant::fromValue<short>(1) : QVariant(false);
 }

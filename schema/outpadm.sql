@@ -47,12 +47,12 @@ CREATE TABLE IF NOT EXISTS Clinic_Detail (
     Item_Class varchar(2) COLLATE TSQL_CI,
     Item_Code varchar(20) COLLATE TSQL_CI,
     Item_Spec varchar(50) COLLATE TSQL_CI,
-    price numeric(12,2),
+    price numeric real(12,2),
     Sub_No int NOT NULL,
     Charge_Item varchar(20) COLLATE TSQL_CI,
     Visit_No int,
     clinic_id varchar(20) COLLATE TSQL_CI,
-    Costs numeric(12,2),
+    Costs numeric real(12,2),
     Item_Name varchar(100) COLLATE TSQL_CI,
     Rcpt_no varchar(20) COLLATE TSQL_CI,
     PRIMARY KEY (Regist_NO, Sub_No)
@@ -121,9 +121,9 @@ CREATE TABLE IF NOT EXISTS Outp_Check_Master (
     OPERATOR varchar(20) COLLATE TSQL_CI,
     TotalNums int,
     TotalInNums int,
-    TOTAL_COSTS money,
-    TOTAL_INCOME money,
-    REFUND_COSTS money
+    TOTAL_COSTS money real,
+    TOTAL_INCOME money real,
+    REFUND_COSTS money real
 );
 
 -- Patients of the card program. personno is the person number: outside the company-clinic
@@ -145,8 +145,8 @@ CREATE TABLE IF NOT EXISTS outp_patient_master (
     telephone varchar(30) COLLATE TSQL_CI,
     address varchar(100) COLLATE TSQL_CI,
     charge_up_sign varchar(10) COLLATE TSQL_CI,
-    prepayments numeric(12,2),
-    prepaymentsuse numeric(12,2),
+    prepayments numeric real(12,2),
+    prepaymentsuse numeric real(12,2),
     operator varchar(20) COLLATE TSQL_CI,
     create_date datetime COLLATE TSQL_DATE,
     name_phonetic varchar(20) COLLATE TSQL_CI,

@@ -17,8 +17,8 @@ CREATE TABLE IF NOT EXISTS OUTP_RCPT_MASTER (
     charge_type varchar(20) COLLATE TSQL_CI,
     unit_in_contract varchar(60) COLLATE TSQL_CI,
     visit_date datetime COLLATE TSQL_DATE,
-    total_costs numeric(12,2),
-    total_charges numeric(12,2),
+    total_costs numeric real(12,2),
+    total_charges numeric real(12,2),
     operator varchar(20) COLLATE TSQL_CI,
     charge_flag varchar(2) COLLATE TSQL_CI,
     refunded_rcpt_no varchar(20) COLLATE TSQL_CI,
@@ -42,8 +42,8 @@ CREATE TABLE IF NOT EXISTS outp_payments_money (
     rcpt_no varchar(20) COLLATE TSQL_CI NOT NULL,
     money_type varchar(20) COLLATE TSQL_CI,
     payment_no int,
-    payment_amount numeric(12,2),
-    refunded_amount numeric(12,2)
+    payment_amount numeric real(12,2),
+    refunded_amount numeric real(12,2)
 );
 CREATE INDEX IF NOT EXISTS outp_payments_money_rcpt ON outp_payments_money (rcpt_no);
 
@@ -64,19 +64,19 @@ CREATE TABLE IF NOT EXISTS outp_charge_detail (
     package_unit varchar(10) COLLATE TSQL_CI,
     repetition int,
     performed_by varchar(10) COLLATE TSQL_CI,
-    amount numeric(12,4),
-    price numeric(12,4),
+    amount numeric real(12,4),
+    price numeric real(12,4),
     units varchar(10) COLLATE TSQL_CI,
     order_dept varchar(10) COLLATE TSQL_CI,
     order_doctor varchar(20) COLLATE TSQL_CI,
     perform_by varchar(10) COLLATE TSQL_CI,
-    costs numeric(12,2),
-    charges numeric(12,2),
+    costs numeric real(12,2),
+    charges numeric real(12,2),
     perform_stat varchar(2) COLLATE TSQL_CI,
     presc_type int,
     subj_code varchar(10) COLLATE TSQL_CI,
     package varchar(50) COLLATE TSQL_CI,
-    Dosage numeric(12,4),
+    Dosage numeric real(12,4),
     Frequency varchar(20) COLLATE TSQL_CI,
     PRIMARY KEY (rcpt_no, rcpt_sno)
 );

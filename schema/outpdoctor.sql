@@ -8,7 +8,8 @@ CREATE TABLE IF NOT EXISTS presc_type (
     ordno int
 );
 
--- Drug prescriptions, treatment orders and requests; Diag is added to older databases at run time.
+-- Drug prescriptions, treatment orders and requests, in the column order of a request's row
+-- (a prescription's row names its 22 columns); Diag is added to older databases at run time.
 CREATE TABLE IF NOT EXISTS presc_master (
     Presc_No varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
     Regist_NO varchar(20) COLLATE TSQL_CI,
@@ -21,8 +22,8 @@ CREATE TABLE IF NOT EXISTS presc_master (
     charge_type varchar(20) COLLATE TSQL_CI,
     unit_in_contract varchar(60) COLLATE TSQL_CI,
     visit_date datetime COLLATE TSQL_DATE,
-    total_costs numeric(12,2),
-    total_charges numeric(12,2),
+    total_costs numeric real(12,2),
+    total_charges numeric real(12,2),
     operator varchar(20) COLLATE TSQL_CI,
     rcpt_no varchar(20) COLLATE TSQL_CI,
     Order_dept varchar(10) COLLATE TSQL_CI,
@@ -31,8 +32,8 @@ CREATE TABLE IF NOT EXISTS presc_master (
     CDrug_DJ varchar(2) COLLATE TSQL_CI,
     Cdrug_Memo varchar(200) COLLATE TSQL_CI,
     HCard_no varchar(30) COLLATE TSQL_CI,
-    Diag varchar(254) COLLATE TSQL_CI DEFAULT '',
     exam_no varchar(20) COLLATE TSQL_CI,
+    Diag varchar(254) COLLATE TSQL_CI DEFAULT '',
     Exam_class varchar(40) COLLATE TSQL_CI,
     Exam_BB varchar(100) COLLATE TSQL_CI,
     Exam_JJFlag varchar(2) COLLATE TSQL_CI,
@@ -58,13 +59,13 @@ CREATE TABLE IF NOT EXISTS presc_detail (
     package_unit varchar(10) COLLATE TSQL_CI,
     repetition int,
     performed_by varchar(10) COLLATE TSQL_CI,
-    amount numeric(12,4),
-    price numeric(12,4),
+    amount numeric real(12,4),
+    price numeric real(12,4),
     units varchar(10) COLLATE TSQL_CI,
     order_dept varchar(10) COLLATE TSQL_CI,
     order_doctor varchar(20) COLLATE TSQL_CI,
-    costs numeric(12,2),
-    charges numeric(12,2),
+    costs numeric real(12,2),
+    charges numeric real(12,2),
     perform_stat varchar(2) COLLATE TSQL_CI,
     presctype int,
     subj_code varchar(10) COLLATE TSQL_CI,
@@ -262,7 +263,7 @@ CREATE TABLE IF NOT EXISTS outp_sheet_master (
     isshare int,
     isuse int,
     SplitFlag varchar(4) COLLATE TSQL_CI DEFAULT '',
-    costs numeric(12,2),
+    costs numeric real(12,2),
     sqd_type varchar(2) COLLATE TSQL_CI,
     Exam_class varchar(40) COLLATE TSQL_CI
 );
@@ -276,7 +277,7 @@ CREATE TABLE IF NOT EXISTS outp_sheet_items (
     lab_item_name varchar(100) COLLATE TSQL_CI,
     item_class varchar(2) COLLATE TSQL_CI,
     item_spec varchar(50) COLLATE TSQL_CI,
-    item_amount numeric(12,4),
+    item_amount numeric real(12,4),
     PRIMARY KEY (lab_sheet_id, lab_item_no)
 );
 
@@ -300,7 +301,7 @@ CREATE TABLE IF NOT EXISTS CardMoney_Detail (
     rcpt_no varchar(20) COLLATE TSQL_CI NOT NULL,
     PersonNO varchar(20) COLLATE TSQL_CI,
     Card_No varchar(30) COLLATE TSQL_CI,
-    Amount numeric(12,2),
+    Amount numeric real(12,2),
     Operator varchar(20) COLLATE TSQL_CI,
     Operator_Date datetime COLLATE TSQL_DATE,
     Operator_NO varchar(20) COLLATE TSQL_CI,

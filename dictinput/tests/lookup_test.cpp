@@ -10,11 +10,15 @@
 #include "platform/files/paths.h"
 #include "platform/seams/testsession.h"
 #include "platform/testing/errors.h"
+#include "platform/text/gbk.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace pellary;
 using namespace pellary::testfiles;
@@ -685,4 +689,96 @@ TEST(PellaryLookup, AFailureWhileTheListIsOpenClosesItAndIsRaised)
         EXPECT_EQ(o->get(u"ItemCode").toString(), QStringLiteral("3"));
         Q_UNUSED(path);
     }
+}
+
+TEST(PellaryLookup, CrLfAndCrAloneEndLinesAlike)
+{
+    const QString path = dictFolder() + QStringLiteral("/Dept.txt");
+    const QByteArray lines[] = {
+        platform::text::encodeGbk(lineOf(QStringLiteral("LocalDeptInput"), {{}, "NK", "0101", "内科", {}, {}})),
+        platform::text::encodeGbk(lineOf(QStringLiteral("LocalDeptInput"), {{}, "EK", "0102", "儿科", {}, {}})),
+        platform::text::encodeGbk(lineOf(QStringLiteral("LocalDeptInput"), {{}, "WK", "0201", "外科", {}, {}})),
+    };
+    struct Case {
+        const char* name;
+        const char* endings[3];  // after each line; the last may be none
+    };
+    const Case cases[] = {
+        {"CR LF", {"\r\n", "\r\n", "\r\n"}}, {"LF", {"\n", "\n", "\n"}},   {"CR", {"\r", "\r", "\r"}},
+        {"mixed", {"\r", "\n", "\r\n"}},     {"CR, none last", {"\r", "\r", ""}},
+        {"LF CR", {"\n\r", "\n", ""}},  // LF then CR: an empty line between
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QByteArray bytes;
+        for (int i = 0; i < 3; ++i)
+            bytes += lines[i] + k.endings[i];
+        {
+            QFile f(path + QStringLiteral(".new"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ASSERT_TRUE(platform::files::renameFile(path + QStringLiteral(".new"), path));
+
+        TestSession session;
+        QStringList shown;
+        session.answerModal([&](QDialog* d) {
+            for (int r = 1; r <= pickListOf(d)->rowCount(); ++r)
+                shown << pickListOf(d)->lvListView()->textMatrix(r, 2);
+            return 0;
+        });
+        ObjectPtr o = createObject(u"Pellary.LocalDeptInput");
+        EXPECT_FALSE(o->call(u"FindByPym", QString(), dictFolder()).toBool());
+        EXPECT_EQ(shown, QStringList({"0101", "0102", "0201"}));
+        for (const auto& [typed, code] : {std::pair{"nk", "0101"}, {"ek", "0102"}, {"wk", "0201"}}) {
+            EXPECT_TRUE(o->call(u"FindByPym", QString::fromLatin1(typed), dictFolder()).toBool()) << typed;
+            EXPECT_EQ(o->get(u"ItemCode").toString(), QString::fromLatin1(code));
+            EXPECT_EQ(o->get(u"ItemName").toString().size(), 2);  // no line ending read into the name
+        }
+        const auto records = readInputFile(path, layoutOf(QStringLiteral("LocalDeptInput")));
+        ASSERT_TRUE(records);
+        EXPECT_EQ(records->size(), QLatin1StringView(k.name) == u"LF CR" ? 4u : 3u);
+    }
+}
+
+TEST(PellaryLookup, ThreadsShareTheKeptFilesWhileTheyAreReplaced)
+{
+    // Two contents of one file: look-ups running meanwhile see the one or the other, whole.
+    const InputFileLayout& l = layoutOf(QStringLiteral("LocalPhamNameInput"));
+    const QString path = dictFolder() + QStringLiteral("/PhamNameThreads.txt");
+    QStringList small, large;
+    for (int i = 0; i < 2000; ++i) {
+        const QVariantList row{QStringLiteral("QMS%1").arg(i % 10), QStringLiteral("Y%1").arg(i), QStringLiteral("青霉素"), "1"};
+        (i < 500 ? small : large) << encodeRecord(l, row);
+        if (i < 500)
+            large << encodeRecord(l, row);
+    }
+    writeLines(path, small);
+    MatchRule rule;
+    rule.code = QStringLiteral("QMS3");
+    std::atomic<int> wrong{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 6; ++t)
+        readers.emplace_back([&] {
+            while (!stop) {
+                IndexStatus status = IndexStatus::Ok;
+                const auto index = loadInputFileIndex(path, l, &status);
+                if (status != IndexStatus::Ok) {
+                    ++wrong;
+                    continue;
+                }
+                const qint64 n = scanInputFile(*index, rule, [](const InputRecord&) {});
+                if (n != 50 && n != 200)
+                    ++wrong;
+            }
+        });
+    for (int round = 0; round < 40; ++round)
+        writeLines(path, round % 2 ? small : large);
+    stop = true;
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(wrong, 0);
+    IndexStatus status = IndexStatus::Ok;
+    EXPECT_EQ(scanInputFile(*loadInputFileIndex(path, l, &status), rule, [](const InputRecord&) {}), 50);
 }

@@ -177,11 +177,11 @@ std::vector<QuilletCase> quilletCases()
          P("CSDQ", 8) + P("990001", 6) + P("测试地区", 40)},
         {"LocalCountryInput",
          "insert into Country_Dict (country_code, country_name, input_code) values ('ZZ', "
-         "'一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五', 'CSGJ')",
+         "'一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十', 'CSGJ')",
          P("CSGJ", 8) + P("ZZ", 2) + QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八")},
         {"LocalDeptInput",
          "insert into dept_dict (dept_code, dept_name, grade, input_code) values ('9901', "
-         "'一二三四五六七八九十一二三四五六七八九十一二三四五', 99, 'CSKS')",
+         "'一二三四五六七八九十一二三四五六七八九十', 99, 'CSKS')",
          P("CSKS", 8) + P("9901", 12) + QStringLiteral("一二三四五六七八九十一二三四五六七八九十")},
         {"LocalDiagnosisICD10",
          "insert into diagnosis_dict1 (diag_code1, diag_code2, diag_name, input_code) values ('Z99', 'Z99.1', '测试诊断', 'CSZD')",
@@ -247,4 +247,41 @@ TEST(PellaryWriter, ANewContractUnitFileIsCompleteForTheCopyThatFollows)
     ObjectPtr unit = createObject(u"Pellary.LocalUnitcontractInput");
     EXPECT_TRUE(unit->call(u"FindByPym", QStringLiteral("xdw"), local).toBool());
     EXPECT_EQ(unit->get(u"ItemCode").toString(), QStringLiteral("U9902"));
+}
+
+TEST(PellaryWriter, ALookupHoldingTheFileSeesItsRewriteWithinTheSameSecond)
+{
+    const QString data = platform::testing::makeDataFolder(true);
+    const QString shared = folder(QStringLiteral("PubTxt7"));
+    const QString local = folder(QStringLiteral("program7"));
+    platform::testing::runOn(data, QStringLiteral("hiscomm"),
+                             QStringLiteral("insert into Unit_In_Contract (Unit_code, Unit_Name, input_code) "
+                                            "values ('U9903', '旧单位', 'JDW')"));
+    const QString path = exportTo("LocalUnitcontractInput", shared);
+    // Dated ahead: the rewrite below falls within this file's second.
+    const QDateTime first = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 30);
+    platform::files::setModificationTime(path, first);
+    ObjectPtr transfers = createObject(u"Pellary.TransfersFile");
+    transfers->call(u"LocalCopyUnitContract", shared, local);
+    const qint64 size = *platform::files::fileSize(path);
+
+    ObjectPtr onShared = createObject(u"Pellary.LocalUnitcontractInput");
+    ObjectPtr onLocal = createObject(u"Pellary.LocalUnitcontractInput");
+    EXPECT_TRUE(onShared->call(u"FindByPym", QStringLiteral("jdw"), shared).toBool());
+    EXPECT_TRUE(onLocal->call(u"FindByPym", QStringLiteral("jdw"), local).toBool());
+    EXPECT_EQ(onLocal->get(u"ItemCode").toString(), QStringLiteral("U9903"));
+
+    // The same unit under another code of the same length: a file of the same size.
+    platform::testing::runOn(data, QStringLiteral("hiscomm"),
+                             QStringLiteral("update Unit_In_Contract set Unit_code = 'U9904' where Unit_code = 'U9903'"));
+    exportTo("LocalUnitcontractInput", shared);
+    ASSERT_EQ(*platform::files::fileSize(path), size);
+    EXPECT_EQ(*platform::files::modificationTime(path), first.addSecs(1));
+    EXPECT_TRUE(onShared->call(u"FindByPym", QStringLiteral("jdw"), shared).toBool());
+    EXPECT_EQ(onShared->get(u"ItemCode").toString(), QStringLiteral("U9904"));
+
+    // The copy brings it to the program folder, where the object read the old one.
+    transfers->call(u"LocalCopyUnitContract", shared, local);
+    EXPECT_TRUE(onLocal->call(u"FindByPym", QStringLiteral("jdw"), local).toBool());
+    EXPECT_EQ(onLocal->get(u"ItemCode").toString(), QStringLiteral("U9904"));
 }

@@ -11,6 +11,7 @@ constexpr qint32 NoInterface = qint32(0x80004002);
 constexpr qint32 Pointer = qint32(0x80004003);           // E_POINTER
 constexpr qint32 Fail = qint32(0x80004005);              // E_FAIL
 constexpr qint32 Unexpected = qint32(0x8000FFFF);
+constexpr qint32 InvalidArg = qint32(0x80070057);        // E_INVALIDARG
 constexpr qint32 MemberNotFound = qint32(0x80020003);    // DISP_E_MEMBERNOTFOUND
 constexpr qint32 ParamNotFound = qint32(0x80020004);     // DISP_E_PARAMNOTFOUND
 constexpr qint32 TypeMismatch = qint32(0x80020005);      // DISP_E_TYPEMISMATCH

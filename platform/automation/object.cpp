@@ -1,5 +1,7 @@
 #include "platform/automation/object.h"
 
+#include "platform/runtime/conversions.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -8,6 +10,18 @@ namespace {
 std::atomic<long> g_live{0};
 
 QString fold(QStringView name) { return name.toString().toCaseFolded(); }
+
+// A runtime conversion failure as the automation error coerce raises for the same fault.
+[[noreturn]] void raiseConversion(const Object& o, const runtime::ConversionError& e)
+{
+    switch (e.kind) {
+    case runtime::ConversionError::Overflow: o.raise(hr::Overflow, QStringLiteral("Out of present range."));
+    case runtime::ConversionError::TypeMismatch: o.raise(hr::TypeMismatch, QStringLiteral("Type mismatch."));
+    case runtime::ConversionError::InvalidArgument:
+    case runtime::ConversionError::InvalidUseOfNull: break;
+    }
+    o.raise(e.number(), QString::fromLatin1(e.what()));  // the runtime's own small number
+}
 }  // namespace
 
 // ---- Interface -------------------------------------------------------------------------------
@@ -116,7 +130,19 @@ QVariant Object::dispatch(const Member& m, QVariantList& args)
             throw;
         }
     }
-    QVariant result = m.invoke(*this, work);
+    QVariant result;
+    try {
+        result = m.invoke(*this, work);
+    } catch (Error& e) {
+        // Raised inside the method by code that does not know the class (a coercion, a helper).
+        if (e.source().isEmpty()) {
+            e.setSource(classInfo().versionedProgId());
+            e.setIid(classInfo().iid);
+        }
+        throw;
+    } catch (const runtime::ConversionError& e) {
+        raiseConversion(*this, e);
+    }
     for (std::size_t i = 0; i < given && i < m.params.size(); ++i)
         if (m.params[i].byRef)
             args[qsizetype(i)] = work[qsizetype(i)];

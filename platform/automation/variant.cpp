@@ -154,12 +154,18 @@ QVariant coerce(const QVariant& value, Type type)
         if (empty)
             return QVariant::fromValue<float>(0.0f);
         const double d = toDouble(value);
-        if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+        if (!(std::fabs(d) <= double(std::numeric_limits<float>::max())))  // NaN too
             overflow();
         return QVariant::fromValue<float>(float(d));
     }
-    case Type::Double:
-        return QVariant::fromValue<double>(empty ? 0.0 : toDouble(value));
+    case Type::Double: {
+        if (empty)
+            return QVariant::fromValue<double>(0.0);
+        const double d = toDouble(value);
+        if (!std::isfinite(d))
+            overflow();
+        return QVariant::fromValue<double>(d);
+    }
     case Type::Currency: {
         if (empty)
             return QVariant::fromValue(runtime::Currency{});
@@ -188,7 +194,7 @@ QVariant coerce(const QVariant& value, Type type)
         default: break;
         }
         const double d = toDouble(value);
-        if (d < -657434.0 || d > 2958465.99999)
+        if (!(d >= -657434.0 && d <= 2958465.99999))  // 100-01-01 .. 9999-12-31; NaN too
             overflow();
         return runtime::fromOleDate(d);
     }

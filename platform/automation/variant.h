@@ -32,7 +32,8 @@ QVariant fromObject(ObjectPtr object);
 ObjectPtr toObject(const QVariant& v);  // nullptr for Empty, Null or a non-object
 
 // Converts a value to the given kind with the automation rules (text to numbers, numbers to
-// text, range checks); throws Error TypeMismatch / Overflow when it cannot.
+// text, range checks); throws Error TypeMismatch / Overflow when it cannot. NaN and the
+// infinities are out of range of every number and date kind (Overflow).
 QVariant coerce(const QVariant& value, Type type);
 
 const char* typeName(Type type);

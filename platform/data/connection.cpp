@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <atomic>
 #include <mutex>
 
 namespace platform::data {
@@ -54,6 +55,14 @@ QString resourceKey(const DataSource& ds, const QString& user)
     if (ds.road == Road::Embedded)
         return QStringLiteral("platform.data:embedded:") + QDir::cleanPath(QDir(ds.folder).absolutePath());
     return QStringLiteral("platform.data:odbc:") + ds.name.toLower() + u'\n' + user.toLower();
+}
+
+// A NUL would end the statement early on both roads: it is refused before anything runs, and
+// the message repeats none of the text (it may hold a password).
+void refuseNul(QStringView text, const QString& source)
+{
+    if (text.contains(QChar(u'\0')))
+        raise(code::StatementFailed, QStringLiteral("The statement holds a NUL character; it was not run."), source);
 }
 
 bool startsWithExec(QStringView text)
@@ -125,6 +134,40 @@ DataSource resolveDataSource(const QString& name)
     }
     ds.road = Road::Odbc;
     return ds;
+}
+
+// ---- StatementRecording --------------------------------------------------------------------
+
+namespace {
+std::atomic<StatementRecording*> g_recording{nullptr};
+
+void record(QStringView text)
+{
+    if (StatementRecording* r = g_recording.load(std::memory_order_acquire))
+        r->add(text);
+}
+}  // namespace
+
+StatementRecording::StatementRecording() { g_recording.store(this, std::memory_order_release); }
+StatementRecording::~StatementRecording()
+{
+    StatementRecording* self = this;
+    g_recording.compare_exchange_strong(self, nullptr);
+}
+QStringList StatementRecording::statements() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_statements;
+}
+void StatementRecording::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_statements.clear();
+}
+void StatementRecording::add(QStringView text)
+{
+    std::lock_guard lock(m_mutex);
+    m_statements << text.toString();
 }
 
 // ---- Connection ----------------------------------------------------------------------------
@@ -217,6 +260,8 @@ Road Connection::road() const
 RecordsetPtr Connection::execute(QStringView text, qint64* rowsAffected)
 {
     require();
+    record(text);
+    refuseNul(text, m_backend->source());
     if (m_backend->road() == Road::Embedded) {
         if (const auto call = dialect::parseProcedureCall(text)) {
             if (findProcedure(call->database, call->procedure, m_backend->currentDatabase())) {
@@ -240,6 +285,8 @@ RecordsetPtr Connection::execute(QStringView text, qint64* rowsAffected)
 RecordsetPtr Connection::executeProcedure(QStringView text)
 {
     require();
+    record(text);
+    refuseNul(text, m_backend->source());
     if (m_backend->road() == Road::Odbc)
         return m_backend->execute(detail::odbcProcedureText(text, true), nullptr);
     const auto call = dialect::parseProcedureCall(text);
@@ -278,6 +325,7 @@ RecordsetPtr Connection::callProcedure(const dialect::ProcedureCall& call)
 RecordsetPtr Connection::executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected)
 {
     require();
+    refuseNul(sql, m_backend->source());  // bound values travel whole
     RecordsetPtr rs = m_backend->executeBound(sql, params, rowsAffected);
     if (rs->isOpen())
         rs->attach(m_backend);

@@ -19,6 +19,30 @@
 // beginTransaction and commitTransaction do nothing and rollbackTransaction dooms the ambient
 // transaction; none of them ends it.
 //
+// Waits for writing (embedded road): the engine writes a folder from one connection at a time.
+// Within a process the writers of a folder queue first come first served: a connection takes
+// the folder's turn before an autocommit write statement (for that statement) and at
+// beginTransaction (until the commit or rollback), so no writer is overtaken by later ones.
+// Writers of other processes are met as the engine's busy answer and retried with a growing
+// pause (up to 20 ms). Both waits end at the statement's command time-out, or after 30 s when
+// none is set, with the time-out error "database is locked". A thread never waits for its own
+// transaction: its other connections read beside it, and a write on one of them fails at
+// once, as it could only go on after that transaction ends. Joined connections share their
+// transaction's turn. A transaction begun by statement text (`begin transaction`) takes no turn
+// for its writes, which meet the engine's busy answer as another process's would.
+//
+// Decimals on the embedded road (as SQL Server gives them): numeric/decimal/money columns
+// have REAL affinity in the schema, so a whole value stays a decimal and `a / b` never
+// truncates, while int ÷ int still does; the data folder's column rules round a written value
+// to its declared places (money 4, numeric(p,s) s), and a Recordset field of such a column
+// reads its values rounded to those places. sum, avg and round are the engine's own, exact on
+// the values' decimal forms (a million rows of 0.1 sum to exactly 100000). See sqlfunctions.h.
+//
+// Declared lengths on the embedded road: the column rules refuse an insert or update whose
+// text exceeds its column's length as SQL Server counts it (char/varchar in GBK bytes,
+// nchar/nvarchar in characters) with code::Truncated, "String or binary data would be
+// truncated" and the statement's text; the statement ends, a transaction around it stays open.
+//
 // Failures raise automation::Error with the codes of errors.h.
 #pragma once
 #include "platform/data/recordset.h"
@@ -26,8 +50,10 @@
 #include "platform/data/dialect/dialect.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
+#include <mutex>
 
 namespace platform::data {
 
@@ -53,6 +79,25 @@ void setDefaultDataFolder(const QString& folder);  // empty: back to the worksta
 // Closes the idle pooled connections of a folder (all when empty), e.g. before its files
 // are replaced.
 void releaseIdleConnections(const QString& folder = {});
+
+// What this process's connections run, for tests that check statement texts byte-exact:
+// while a StatementRecording lives, the text given to every Connection::execute and
+// Connection::executeProcedure (before any rewriting; not the engine's own executeBound) is
+// kept in order. One recording at a time; its statements() may be read from any thread.
+class StatementRecording {
+public:
+    StatementRecording();
+    ~StatementRecording();
+    StatementRecording(const StatementRecording&) = delete;
+    StatementRecording& operator=(const StatementRecording&) = delete;
+    QStringList statements() const;
+    void clear();
+    void add(QStringView text);  // used by Connection
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_statements;
+};
 
 class Connection {
 public:

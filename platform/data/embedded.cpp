@@ -2,11 +2,14 @@
 
 #include "platform/data/dialect/dialect.h"
 #include "platform/data/errors.h"
+#include "platform/data/sqlfunctions.h"
 #include "platform/data/textcompare.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <cstring>
 #include <mutex>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -20,166 +23,9 @@ namespace platform::data::detail {
 namespace {
 
 const QString kSource = QStringLiteral("Fennrow Embedded");
-constexpr int kBusyTimeoutMs = 10000;
+// How long a statement waits for a lock when its connection sets no command time-out.
+constexpr int kLockWaitSeconds = 30;
 constexpr std::size_t kIdlePerFolder = 8;
-
-// ---- collations -----------------------------------------------------------------------------
-
-int collateText(void*, int na, const void* a, int nb, const void* b)
-{
-    return compareTextUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
-}
-
-int collateDate(void*, int na, const void* a, int nb, const void* b)
-{
-    return compareDateUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
-}
-
-// ---- functions ------------------------------------------------------------------------------
-
-inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-int utf8Length(const unsigned char* s, int n)
-{
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-        if (!isContinuation(s[i]))
-            ++count;
-    return count;
-}
-
-// Byte offset of the character with index `chars` (or n when the text is shorter).
-int utf8Offset(const unsigned char* s, int n, sqlite3_int64 chars)
-{
-    int i = 0;
-    sqlite3_int64 seen = 0;
-    while (i < n) {
-        if (!isContinuation(s[i])) {
-            if (seen == chars)
-                return i;
-            ++seen;
-        }
-        ++i;
-    }
-    return n;
-}
-
-void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-    sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
-}
-
-// len(x): characters without the trailing blanks.
-void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
-        return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
-    const auto* s = sqlite3_value_text(argv[0]);
-    int n = sqlite3_value_bytes(argv[0]);
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    sqlite3_result_int64(ctx, utf8Length(s, n));
-}
-
-void leftRight(sqlite3_context* ctx, sqlite3_value** argv, bool left)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    const sqlite3_int64 count = sqlite3_value_int64(argv[1]);
-    if (count < 0)
-        return sqlite3_result_error(ctx,
-                                    left ? "Invalid length parameter passed to the left function."
-                                         : "Invalid length parameter passed to the right function.",
-                                    -1);
-    const auto* s = sqlite3_value_text(argv[0]);
-    const int n = sqlite3_value_bytes(argv[0]);
-    if (left) {
-        const int end = utf8Offset(s, n, count);
-        return sqlite3_result_text(ctx, reinterpret_cast<const char*>(s), end, SQLITE_TRANSIENT);
-    }
-    const int total = utf8Length(s, n);
-    const int start = count >= total ? 0 : utf8Offset(s, n, total - count);
-    sqlite3_result_text(ctx, reinterpret_cast<const char*>(s) + start, n - start, SQLITE_TRANSIENT);
-}
-
-void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) { leftRight(ctx, argv, true); }
-void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv) { leftRight(ctx, argv, false); }
-
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// SQL Server's isnumeric over text: blanks around; a currency sign and a sign in either
-// order; digits with thousands commas and one decimal point; an exponent e/d with digits.
-// As there, a lone sign, point, comma or currency sign counts as numeric.
-bool textIsNumeric(const unsigned char* s, int n)
-{
-    int i = 0;
-    while (i < n && isBlank(s[i]))
-        ++i;
-    while (n > i && isBlank(s[n - 1]))
-        --n;
-    if (i >= n)
-        return false;
-    auto currency = [&](int& at) {
-        if (s[at] == '$')
-            return (++at, true);
-        // "¥" (C2 A5), "£" (C2 A3), "€" (E2 82 AC), "￥" (EF BF A5)
-        if (at + 1 < n && s[at] == 0xC2 && (s[at + 1] == 0xA5 || s[at + 1] == 0xA3))
-            return (at += 2, true);
-        if (at + 2 < n && s[at] == 0xE2 && s[at + 1] == 0x82 && s[at + 2] == 0xAC)
-            return (at += 3, true);
-        if (at + 2 < n && s[at] == 0xEF && s[at + 1] == 0xBF && s[at + 2] == 0xA5)
-            return (at += 3, true);
-        return false;
-    };
-    bool cur = currency(i);
-    if (i < n && (s[i] == '+' || s[i] == '-')) {
-        ++i;
-        while (i < n && isBlank(s[i]))
-            ++i;
-    }
-    if (!cur && i < n)
-        currency(i);
-    bool digitsSeen = false, point = false;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c >= '0' && c <= '9')
-            digitsSeen = true;
-        else if (c == ',' && !point)
-            ;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            break;
-        ++i;
-    }
-    if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
-        if (!digitsSeen)
-            return false;
-        ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        bool expDigits = false;
-        while (i < n && s[i] >= '0' && s[i] <= '9')
-            ++i, expDigits = true;
-        if (!expDigits)
-            return false;
-    }
-    return i == n;
-}
-
-void fnIsnumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return sqlite3_result_int(ctx, 1);
-    case SQLITE_TEXT:
-        return sqlite3_result_int(ctx, textIsNumeric(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0])));
-    default: return sqlite3_result_int(ctx, 0);
-    }
-}
 
 // ---- the pool -------------------------------------------------------------------------------
 
@@ -313,6 +159,17 @@ RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
     return rs;
 }
 
+// The column rules' refusal (datafolder.h) as the truncation error, with the statement.
+void raiseIfTruncated(sqlite3* db, sqlite3_stmt* st)
+{
+    if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER &&
+        std::strcmp(sqlite3_errmsg(db), kTruncatedMessage) == 0)
+        raise(code::Truncated,
+              QStringLiteral("%1. Statement: %2")
+                  .arg(QLatin1StringView(kTruncatedMessage), QString::fromUtf8(sqlite3_sql(st))),
+              kSource);
+}
+
 }  // namespace
 
 // ---- EmbeddedBackend ------------------------------------------------------------------------
@@ -325,18 +182,7 @@ EmbeddedBackend::~EmbeddedBackend()
 
 QString EmbeddedBackend::source() const { return kSource; }
 
-void EmbeddedBackend::registerExtensions(sqlite3* db)
-{
-    sqlite3_create_collation_v2(db, "TSQL_CI", SQLITE_UTF8, nullptr, collateText, nullptr);
-    sqlite3_create_collation_v2(db, "TSQL_DATE", SQLITE_UTF8, nullptr, collateDate, nullptr);
-    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnGetdate, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db, "len", 1, pure, nullptr, fnLen, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "isnumeric", 1, pure, nullptr, fnIsnumeric, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "left", 2, pure, nullptr, fnLeft, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "right", 2, pure, nullptr, fnRight, nullptr, nullptr, nullptr);
-}
+void EmbeddedBackend::registerExtensions(sqlite3* db) { registerSqlFunctions(db); }
 
 std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
 {
@@ -352,7 +198,10 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
         raise(code::ConnectionFailed, QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, msg),
               kSource);
     }
-    sqlite3_busy_timeout(b->m_db, kBusyTimeoutMs);
+    b->m_busy.folder = folder;
+    b->m_busy.turn = &b->m_turn;
+    b->startWait();
+    sqlite3_busy_handler(b->m_db, busyHandler, &b->m_busy);
     registerExtensions(b->m_db);
     try {
         b->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
@@ -434,6 +283,7 @@ bool EmbeddedBackend::reset()
         return false;
     if (!sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
+    m_turn.release();
     m_currentDb.clear();
     sqlite3_set_last_insert_rowid(m_db, 0);  // @@identity belongs to the caller that inserted
     m_identity = 0;
@@ -473,11 +323,13 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
     } else {
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     }
+    startWait();
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     RecordsetPtr result;
     qint64 changed = 0;
     while (p < end) {
+        const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
         Statement s;
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(m_db, p, int(end - p), &s.st, &tail);
@@ -486,6 +338,8 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         p = tail;
         if (!s.st)
             continue;  // blanks or a comment
+        if (sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(s.st))
+            takeTurn();
         if (params) {
             const int count = sqlite3_bind_parameter_count(s.st);
             for (int i = 0; i < count && i < params->size(); ++i)
@@ -495,17 +349,22 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         const int cols = sqlite3_column_count(s.st);
         if (cols > 0 && !result) {
             result = readRows(s.st, &rc);
-            if (rc != SQLITE_DONE)
+            if (rc != SQLITE_DONE) {
+                raiseIfTruncated(m_db, s.st);
                 fail(rc);
+            }
             m_rowCount = result->recordCount();
         } else {
             while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
             }
-            if (rc != SQLITE_DONE)
+            if (rc != SQLITE_DONE) {
+                raiseIfTruncated(m_db, s.st);
                 fail(rc);
+            }
         }
         if (cols == 0) {
-            const qint64 delta = qint64(sqlite3_total_changes64(m_db) - before);
+            // the statement's own rows, not those of the column rules' rounding
+            const qint64 delta = sqlite3_total_changes64(m_db) != before ? qint64(sqlite3_changes64(m_db)) : 0;
             changed += delta;
             m_rowCount = delta;
         }
@@ -530,12 +389,21 @@ RecordsetPtr EmbeddedBackend::executeBound(QStringView sql, const QVariantList& 
     return run(sql.toUtf8(), &params, rowsAffected);
 }
 
-void EmbeddedBackend::begin() { exec("BEGIN IMMEDIATE"); }
+void EmbeddedBackend::begin()
+{
+    startWait();
+    const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
+    if (sqlite3_get_autocommit(m_db))
+        takeTurn();
+    exec("BEGIN IMMEDIATE");
+}
 
 void EmbeddedBackend::commit()
 {
     if (sqlite3_get_autocommit(m_db))
         raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
+    startWait();
+    const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
     exec("COMMIT");
 }
 
@@ -543,10 +411,29 @@ void EmbeddedBackend::rollback()
 {
     if (sqlite3_get_autocommit(m_db))
         raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
+    const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
     exec("ROLLBACK");
 }
 
 bool EmbeddedBackend::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+void EmbeddedBackend::startWait()
+{
+    m_busy.deadline = std::chrono::steady_clock::now() +
+                      std::chrono::seconds(m_timeoutSeconds > 0 ? m_timeoutSeconds : kLockWaitSeconds);
+}
+
+void EmbeddedBackend::takeTurn()
+{
+    if (m_turn.take(m_folder, m_busy.deadline) == WriteTurn::Wait::TimedOut)
+        raise(code::Timeout, QStringLiteral("database is locked"), kSource);
+}
+
+void EmbeddedBackend::endTurnIfIdle()
+{
+    if (m_turn.held() && sqlite3_get_autocommit(m_db))
+        m_turn.release();
+}
 
 QString EmbeddedBackend::quotedTable(const QString& database, const QString& table) const
 {

@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include "platform/data/backend.h"
+#include "platform/data/writequeue.h"
 
 #include <memory>
 
@@ -49,6 +50,10 @@ private:
     void exec(const char* sql);
     RecordsetPtr run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected);
     [[noreturn]] void fail(int rc) const;
+    // Writers take the folder's turn (writequeue.h) for an autocommit write or a transaction.
+    void startWait();  // a statement's lock waits end at its command time-out
+    void takeTurn();   // raises the time-out error when the deadline passes first
+    void endTurnIfIdle();
 
     sqlite3* m_db = nullptr;
     QString m_folder;
@@ -58,6 +63,8 @@ private:
     int m_timeoutSeconds = 0;
     std::chrono::steady_clock::time_point m_deadline;
     quint64 m_mainInode = 0;
+    WriteTurn m_turn;
+    BusyWait m_busy;
 };
 
 }  // namespace platform::data::detail

@@ -14,6 +14,8 @@ constexpr qint32 IntegrityViolation = qint32(0x80040E2F);  // a key, unique, not
 constexpr qint32 Timeout = qint32(0x80040E31);             // the database stayed locked past the busy time-out
 constexpr qint32 RowNotFound = qint32(0x80040E38);         // Update found no row to write (changed since read)
 constexpr qint32 ConversionFailed = qint32(0x80040E21);    // a value does not fit its field
+constexpr qint32 Truncated = qint32(0x80040E57);           // text past its column's declared length
+                                                           // ("String or binary data would be truncated")
 
 // Recordset misuse.
 constexpr qint32 ObjectClosed = qint32(0x800A0E78);        // "Operation is not allowed when the object is closed."

@@ -2,6 +2,7 @@
 
 #include "platform/data/backend.h"
 #include "platform/data/errors.h"
+#include "platform/data/sqlfunctions.h"
 #include "platform/data/textcompare.h"
 
 #include <QRegularExpression>
@@ -359,6 +360,7 @@ FieldInfo fieldTypeFromDeclaration(QStringView declared)
     FieldInfo f;
     QString t = declared.trimmed().toString().toLower();
     qint64 size = -1;
+    int places = -1;
     const qsizetype paren = t.indexOf(u'(');
     if (paren >= 0) {
         const qsizetype close = t.indexOf(u')', paren);
@@ -368,8 +370,12 @@ FieldInfo fieldTypeFromDeclaration(QStringView declared)
             size = 2147483647;
         else
             size = first.toLongLong();
+        if (inside.contains(u','))
+            places = inside.section(u',', 1, 1).trimmed().toInt();
         t = t.left(paren).trimmed();
     }
+    // "numeric real": the T-SQL type first, then the word that gives the engine's affinity.
+    const QString firstWord = t.section(u' ', 0, 0);
     struct Map {
         const char16_t* name;
         FieldType type;
@@ -391,13 +397,22 @@ FieldInfo fieldTypeFromDeclaration(QStringView declared)
         {u"varbinary", FieldType::VarBinary, 8000}, {u"binary", FieldType::Binary, 1},
         {u"uniqueidentifier", FieldType::Guid, 16},
     };
-    for (const Map& m : maps) {
-        if (t == QStringView(m.name)) {
+    for (const QString& name : {t, firstWord}) {
+        for (const Map& m : maps) {
+            if (name != QStringView(m.name))
+                continue;
             f.type = m.type;
             const bool sized = m.type == FieldType::VarChar || m.type == FieldType::VarWChar ||
                                m.type == FieldType::Char || m.type == FieldType::WChar ||
                                m.type == FieldType::VarBinary || m.type == FieldType::Binary;
             f.definedSize = sized && size > 0 ? size : m.size;
+            if (m.type == FieldType::Numeric) {  // SQL Server's default is (18, 0)
+                f.precision = size > 0 ? int(size) : 18;
+                f.numericScale = places >= 0 ? places : 0;
+            } else if (m.type == FieldType::Currency) {
+                f.precision = name == u"smallmoney" ? 10 : 19;
+                f.numericScale = 4;
+            }
             return f;
         }
     }
@@ -490,6 +505,17 @@ void Recordset::finishRows()
 {
     m_rows = m_fields.empty() ? 0 : m_values.size() / qsizetype(m_fields.size());
     m_pos = 0;
+    // A decimal field holds its places exactly: money 4, numeric(p,s) s.
+    for (int f = 0; f < int(m_fields.size()); ++f) {
+        const FieldInfo& info = m_fields[std::size_t(f)];
+        if (info.numericScale < 0 || (info.type != FieldType::Numeric && info.type != FieldType::Currency))
+            continue;
+        for (qsizetype r = 0; r < m_rows; ++r) {
+            QVariant& v = cell(r, f);
+            if (v.typeId() == QMetaType::Double)
+                v = QVariant(detail::roundToPlaces(v.toDouble(), info.numericScale));
+        }
+    }
 }
 
 void Recordset::inferTypes()

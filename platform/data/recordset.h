@@ -60,13 +60,18 @@ struct FieldInfo {
     QString name;
     FieldType type = FieldType::VarWChar;
     qint64 definedSize = 0;
+    // Decimal fields (Numeric, Currency): digits and places; values read are rounded to the
+    // places. -1: not a decimal field, or unknown.
+    int precision = -1;
+    int numericScale = -1;
     // Where the column comes from (for writing back); empty for an expression.
     QString database;  // the attached schema ("hiscomm"), or the catalogue name on ODBC
     QString table;
     QString column;
 };
 
-// The type and size a declared column type gives ("varchar(20)", "int", "datetime" ...).
+// The type and size a declared column type gives ("varchar(20)", "int", "datetime",
+// "numeric real(12,2)" ...: the first word names the type, the size comes last).
 FieldInfo fieldTypeFromDeclaration(QStringView declaredType);
 
 class Recordset;

@@ -152,6 +152,18 @@ QStringList ActionBar::bandTools(const QString& bandName) const
     return names;
 }
 
+QWidget* ActionBar::bandWidget(const QString& bandName) const
+{
+    const Band* b = band(bandName);
+    if (!b)
+        return nullptr;
+    if (b->toolbar)
+        return b->toolbar;
+    if (b->shortcuts)
+        return b->shortcuts;
+    return b->status;
+}
+
 void ActionBar::setBandVisible(const QString& bandName, bool visible)
 {
     if (Band* b = band(bandName)) {

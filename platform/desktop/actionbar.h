@@ -54,6 +54,9 @@ public:
     // popped up at a screen position (the pointer's when none is given); the chosen
     // tool's click has run when this returns its name.
     QMenu* bandMenu(const QString& band);
+    // The widget that shows a band (null for a pop-up band), for a window that docks the
+    // bands apart: it may be moved into another layout and stays managed here.
+    QWidget* bandWidget(const QString& band) const;
     QString popupBand(const QString& band);
     QString popupBand(const QString& band, const QPoint& globalPos);
 

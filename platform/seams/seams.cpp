@@ -179,6 +179,12 @@ void endProgram(int code)
     std::exit(code);
 }
 
+bool programEnding()
+{
+    const TestSession* session = TestSession::current();
+    return session && !session->endRequests().isEmpty();
+}
+
 bool startProgram(const QString& program, const QStringList& args, const QString& workingFolder)
 {
     if (TestSession* session = TestSession::current())
@@ -186,6 +192,15 @@ bool startProgram(const QString& program, const QStringList& args, const QString
     if (program.isEmpty())
         return false;
     return QProcess::startDetached(program, args, workingFolder);
+}
+
+void beep()
+{
+    if (TestSession* session = TestSession::current()) {
+        session->onBeep();
+        return;
+    }
+    QApplication::beep();
 }
 
 OverrideCursor::OverrideCursor(Qt::CursorShape shape)

@@ -82,6 +82,10 @@ QAction* popupMenu(QMenu* menu, const QPoint& globalPos);
 // returns (or throws ProgramEnded when the session asks for it).
 void endProgram(int code = 0);
 
+// True once endProgram was called and has returned, which only happens under a TestSession:
+// code that goes on after a call that may end the program stops when this is set.
+bool programEnding();
+
 // Thrown by endProgram under a TestSession that asked for it.
 struct ProgramEnded {
     int code;
@@ -91,6 +95,9 @@ struct ProgramEnded {
 // shell). Returns whether it started.
 bool startProgram(const QString& program, const QStringList& args = {},
                   const QString& workingFolder = {});
+
+// Sounds the computer's bell.
+void beep();
 
 // Shows an override cursor for its lifetime; guards nest.
 class OverrideCursor {

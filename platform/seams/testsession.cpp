@@ -109,6 +109,7 @@ void TestSession::clearRecords()
     ends_.clear();
     programs_.clear();
     popups_.clear();
+    beeps_ = 0;
 }
 
 int TestSession::onMessage(MessageRecord record)

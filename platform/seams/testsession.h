@@ -93,6 +93,7 @@ public:
     const QList<PopupRecord>& popups() const { return popups_; }
     const QList<int>& endRequests() const { return ends_; }
     const QList<ProgramRecord>& programs() const { return programs_; }
+    int beeps() const { return beeps_; }
 
     int pendingMessageAnswers() const { return int(messageAnswers_.size()); }
     int pendingModalAnswers() const { return int(modalAnswers_.size()); }
@@ -105,6 +106,7 @@ public:
     QAction* onPopup(QMenu* menu);
     void onEnd(int code);
     bool onStart(const QString& program, const QStringList& args, const QString& folder);
+    void onBeep() { ++beeps_; }
 
 private:
     TestSession* previous_;
@@ -119,6 +121,7 @@ private:
     std::deque<PopupHandler> popupAnswers_;
     QList<PopupRecord> popups_;
     QList<ProgramRecord> programs_;
+    int beeps_ = 0;
 };
 
 }  // namespace platform::seams

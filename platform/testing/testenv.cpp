@@ -42,6 +42,7 @@ void isolateHome()
     const std::string runtime = sub(".runtime");
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("FENNROW_MACHINE_SETTINGS", (g_home + "/machine.ini").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("FENNROW_SOURCE_DIR", FENNROW_TEST_SOURCE_DIR, 1);
     ::setenv("FENNROW_BINARY_DIR", FENNROW_TEST_BINARY_DIR, 1);

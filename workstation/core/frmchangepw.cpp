@@ -5,7 +5,7 @@
 #include "platform/desktop/focus.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/gateway_p.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/update.h"
 

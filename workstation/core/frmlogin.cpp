@@ -10,7 +10,7 @@
 #include "platform/seams/seams.h"
 #include "platform/settings/appsettings.h"
 #include "platform/settings/secrets.h"
-#include "workstation/core/gateway_p.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/update.h"
 

@@ -1,4 +1,5 @@
 #include "workstation/core/globals.h"
+#include "workstation/core/frmset.h"
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/error.h"
@@ -7,7 +8,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/settings/appsettings.h"
 #include "workstation/core/database.h"
-#include "workstation/core/gateway_p.h"
+#include "workstation/core/gateway.h"
 
 #include <optional>
 
@@ -63,6 +64,9 @@ bool gLoginDeptMode = false;
 bool gAutoPrintPhysio = false;
 QString gPhysioRcptClass;
 QString gHospitalName;
+int gDocFormKind = 0;
+QString gLastPrescNo;
+QString gLastRequestNo;
 
 ErrorRecord CaughtError(const QString& source)
 {
@@ -224,16 +228,6 @@ bool flag(const QString& key)
     }
 }
 
-// The report page's default address: the deployment's report server on port 8080.
-QString defaultRisReportUrl()
-{
-    const QString host = platform::settings::getSetting(QString::fromUtf16(glbPublic::SettingsApp),
-                                                        QStringLiteral("Deployment"), QStringLiteral("ReportServer"),
-                                                        QStringLiteral("localhost"));
-    return QStringLiteral("http://") + host +
-           QStringLiteral(":8080/remoteweb/remoteAction.action?ColID0=3078&ColValue0=");
-}
-
 }  // namespace
 
 void LoadSettings()
@@ -249,7 +243,7 @@ void LoadSettings()
     gEmergencyDeptName = setting(QStringLiteral("JzName"), QString());
     gEmergencyMode = setting(QStringLiteral("JZK"), QStringLiteral("0"));
     gExamCriticalOn = flag(QStringLiteral("BjxwRis"));
-    gRisReportUrl = setting(QStringLiteral("BjxwRisDz"), defaultRisReportUrl());
+    gRisReportUrl = setting(QStringLiteral("BjxwRisDz"), DefaultRisReportUrl());
     gLabCriticalOn = flag(QStringLiteral("JdLIS"));
     gPacsOn = flag(QStringLiteral("NjccPACS"));
     gCityInsShowHistory = flag(QStringLiteral("SYBDZCF"));

@@ -68,6 +68,13 @@ extern bool gAutoPrintPhysio;
 extern QString gPhysioRcptClass;
 extern QString gHospitalName;
 
+// ---- last saves of this workstation ----------------------------------------------------------
+extern QString gLastPrescNo;    // the prescription saved last (empty after a failed save)
+extern QString gLastRequestNo;  // the request number taken last
+
+// Which document form the record forms open (0: the health-check sheet).
+extern int gDocFormKind;
+
 // The application name of the workstation settings.
 inline constexpr char16_t SettingsApp[] = u"Fennrow";
 

@@ -5,7 +5,7 @@
 #include "platform/files/paths.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/gateway_p.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 
 #include <QCoreApplication>
@@ -30,13 +30,14 @@ std::optional<QDateTime> timeOf(const std::optional<QString>& path)
     return path ? files::modificationTime(*path) : std::nullopt;
 }
 
-void cannotStart(const QString& program)
+}  // namespace
+
+void ShowUpdaterNotStarted(const QString& program)
 {
     seams::messageBox(nullptr, seams::Icon::Critical, QStringLiteral("提示"),
                       QStringLiteral("无法启动升级程序:") + program + QStringLiteral("\r\n\r\n") +
                           QStringLiteral("按确定按钮后,将继续运行本地EXE文件."));
 }
-}  // namespace
 
 QString ProgramFilesFolder()
 {
@@ -91,7 +92,7 @@ void RunFastCopyUpdate()
         files::copyKeepingTime(*source, localCopier);
     const QString folder = files::joinPath(*files::resolvePath(updateFolder), QString());
     if (!seams::startProgram(localCopier, {folder + u',' + exe + QStringLiteral(",0")})) {
-        cannotStart(localCopier);
+        ShowUpdaterNotStarted(localCopier);
         return;
     }
     seams::endProgram(0);
@@ -157,10 +158,17 @@ void RecordVersion(const QString& version, const QString& operatorName)
         const QString app = quoted(title());
         auto rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.sysobjects where name ='xt_version' "));
         if (!rs->isOpen() || rs->eof()) {
-            fennrow_core::ExecuteSQLText(
-                g, QStringLiteral(" create table hiscomm.dbo.xt_version ( \r\n"
-                                  " appname varchar (20)  not null,lastmodify_time datetime not null  ,firstrun_time datetime not null,\r\n"
-                                  " version  varchar (20 ) not null, operator varchar(20) null )  ON [PRIMARY] "));
+            try {
+                fennrow_core::ExecuteSQLText(
+                    g, QStringLiteral(" create table hiscomm.dbo.xt_version ( \r\n"
+                                      " appname varchar (20)  not null,lastmodify_time datetime not null  ,firstrun_time datetime not null,\r\n"
+                                      " version  varchar (20 ) not null, operator varchar(20) null )  ON [PRIMARY] "));
+            } catch (const std::exception&) {
+                // Another workstation starting at the same time may have made it meanwhile.
+                rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.sysobjects where name ='xt_version' "));
+                if (!rs->isOpen() || rs->eof())
+                    throw;
+            }
         } else {
             rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.xt_version where appname = ") + app);
             if (rs->isOpen() && !rs->eof()) {
@@ -226,12 +234,20 @@ void AddColumnIfMissing(const QString& column, const QString& typeText, const QS
     std::shared_ptr<platform::data::Connection> conn;
     try {
         conn = fennrow_core::RequireConnection(QStringLiteral("ModUpDate.AddColumnIfMissing"));
-        conn->beginTransaction();
         // An exact name (the column's own collation decides letter case), no LIKE wildcards.
-        auto rs = conn->execute(QStringLiteral("select * from ") + database + QStringLiteral(".dbo.syscolumns where name = '") +
+        const QString present = QStringLiteral("select * from ") + database + QStringLiteral(".dbo.syscolumns where name = '") +
                                 glbPublic::EscapeQuotes(column) + QStringLiteral("' and id = object_id('") + database +
-                                QStringLiteral(".dbo.") + glbPublic::EscapeQuotes(table) + QStringLiteral("')"));
-        if (!rs->isOpen() || rs->eof()) {
+                                QStringLiteral(".dbo.") + glbPublic::EscapeQuotes(table) + QStringLiteral("')");
+        auto exists = [&] {
+            auto rs = conn->execute(present);
+            return rs->isOpen() && !rs->eof();
+        };
+        // A column already there needs no write turn; a missing one is looked for again inside
+        // the write transaction, so two workstations upgrading at once add it once.
+        if (exists())
+            return;
+        conn->beginTransaction();
+        if (!exists()) {
             conn->execute(QStringLiteral(" use ") + database);
             conn->execute(QStringLiteral(" alter table ") + table + QStringLiteral(" add   ") + column + QStringLiteral("  ") +
                           typeText);

@@ -23,6 +23,9 @@ QString ProgramVersionText();
 // and the start-up goes on.
 void RunFastCopyUpdate();
 
+// Says that an updater could not be started and that the program goes on.
+void ShowUpdaterNotStarted(const QString& program);
+
 }  // namespace Maint
 
 namespace Common {

@@ -6,6 +6,7 @@
 #include "platform/testing/errors.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace platform::automation;
 
@@ -120,6 +121,35 @@ TEST(LateBinding, ErrorsCarryNumberSourceDescriptionAndInterface)
     EXPECT_EQ(o->interfaceSupportsErrorInfo(QUuid::fromString(QLatin1StringView(kProbeIid))), hr::Ok);
     EXPECT_EQ(o->interfaceSupportsErrorInfo(QUuid::fromString(QLatin1StringView("{00020400-0000-0000-C000-000000000046}"))),
               hr::False);
+}
+
+// An error raised inside a method by code that knows no class (a conversion of the runtime or of
+// the automation rules) leaves the call as an automation error of the class.
+TEST(LateBinding, ErrorsRaisedInsideAMethodCarryTheClassIdentity)
+{
+    ObjectPtr o = probe();
+    struct Case {
+        const char* method;
+        QVariant value;
+        qint32 number;
+    };
+    const std::vector<Case> cases = {
+        {"RuntimeCInt", 40000, hr::Overflow},
+        {"RuntimeCInt", std::numeric_limits<double>::quiet_NaN(), hr::Overflow},
+        {"RuntimeCInt", QStringLiteral("abc"), hr::TypeMismatch},
+        {"RuntimeCInt", null(), 94},  // Invalid use of Null keeps the runtime's number
+        {"CoercedShort", QStringLiteral("abc"), hr::TypeMismatch},
+        {"CoercedShort", std::numeric_limits<double>::infinity(), hr::Overflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.value.toString().toStdString());
+        const Error e = platform::testing::automationErrorOf([&] { o->call(QString::fromLatin1(c.method), c.value); });
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_EQ(e.source(), QStringLiteral("FnTest.Probe.1"));
+        EXPECT_EQ(e.iid(), QUuid::fromString(QLatin1StringView(kProbeIid)));
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+    EXPECT_EQ(o->call(u"RuntimeCInt", 2.5).toInt(), 2);
 }
 
 TEST(LateBinding, UnknownMemberFailsAndChangesNothing)

@@ -2,6 +2,7 @@
 #include "platform/automation/variant.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace platform::automation;
 using platform::runtime::Currency;
@@ -64,6 +65,34 @@ TEST(Coerce, TableOfConversions)
         EXPECT_EQ(out.metaType(), c.expected.metaType());
         EXPECT_EQ(out, c.expected);
     }
+}
+
+// NaN and the infinities fit no number or date kind; 1e39 fits a Double alone.
+TEST(Coerce, NonFiniteAndHugeNumbersOverflow)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<const char*, QVariant>> values = {
+        {"NaN", nan},
+        {"+Inf", inf},
+        {"-Inf", -inf},
+        {"Single NaN", QVariant::fromValue(std::numeric_limits<float>::quiet_NaN())},
+        {"Single +Inf", QVariant::fromValue(std::numeric_limits<float>::infinity())},
+        {"1e39", 1e39},
+    };
+    for (Type type : {Type::Int16, Type::Int32, Type::Single, Type::Double, Type::Currency, Type::Date}) {
+        for (const auto& [label, value] : values) {
+            SCOPED_TRACE(std::string(typeName(type)) + " <- " + label);
+            if (type == Type::Double && std::string_view(label) == "1e39")
+                EXPECT_EQ(coerce(value, type), QVariant(1e39));
+            else
+                EXPECT_EQ(errorOf(value, type), hr::Overflow);
+        }
+    }
+    // A text that reads as NaN or infinity is no number.
+    for (const char* text : {"nan", "inf", "-infinity"})
+        EXPECT_EQ(errorOf(QString::fromLatin1(text), Type::Double), hr::TypeMismatch) << text;
+    EXPECT_EQ(errorOf(QStringLiteral("1e39"), Type::Single), hr::Overflow);
 }
 
 TEST(Coerce, NullAndMissingMarkersAreDistinct)

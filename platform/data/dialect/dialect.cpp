@@ -1,5 +1,6 @@
 #include "platform/data/dialect/dialect.h"
 
+#include "platform/data/dialect/rewritecache.h"
 #include "platform/data/dialect/tokenizer.h"
 
 #include <QHash>
@@ -50,13 +51,29 @@ bool isStatementWord(QStringView w)
 }
 
 // Reserved words that end an operand chain or stand where an alias cannot.
+constexpr Word kClauseWords[] = {
+    "and", "or", "not", "when", "then", "else", "end", "case", "select", "from", "where", "as",
+    "like", "in", "on", "set", "values", "between", "is", "by", "having", "union", "into",
+    "escape", "collate", "distinct", "all", "top", "exists", "return", "order", "group", "join",
+    "left", "right", "inner", "outer", "full", "cross", "desc", "asc", "except", "intersect",
+    "with", "limit", "null"};
+
+// A bit per hash value (mod 256) of the words above: most names are turned away by it.
+constexpr std::array<quint64, 4> kClauseMask = [] {
+    std::array<quint64, 4> m{};
+    for (const Word& w : kClauseWords)
+        m[(w.hash >> 6) & 3] |= quint64(1) << (w.hash & 63);
+    return m;
+}();
+
 bool isClauseWord(QStringView w, unsigned hash)
 {
-    return inList(w, hash, {"and", "or", "not", "when", "then", "else", "end", "case", "select", "from",
-                      "where", "as", "like", "in", "on", "set", "values", "between", "is", "by",
-                      "having", "union", "into", "escape", "collate", "distinct", "all", "top",
-                      "exists", "return", "order", "group", "join", "left", "right", "inner", "outer",
-                      "full", "cross", "desc", "asc", "except", "intersect", "with", "limit", "null"});
+    if (!((kClauseMask[(hash >> 6) & 3] >> (hash & 63)) & 1))
+        return false;
+    for (const Word& c : kClauseWords)
+        if (c.hash == hash && sameWord(w, c.text))
+            return true;
+    return false;
 }
 
 // The text of a bracketed or double-quoted name without its quotes.
@@ -154,13 +171,13 @@ public:
     std::optional<QString> run(QString* useDb, bool* isUseStatement);
 
 private:
-    QStringView tx(int i) const { return m_text.mid(m_t[size_t(i)].pos, m_t[size_t(i)].len); }
+    QStringView tx(int i) const { return QStringView(m_text.data() + m_t[size_t(i)].pos, m_t[size_t(i)].len); }
     Tok kind(int i) const { return m_t[size_t(i)].kind; }
     // A name's text without its brackets or quotes (no allocation; for comparisons).
     QStringView bare(int i) const
     {
         const QStringView v = tx(i);
-        return kind(i) == Tok::QIdent && v.size() >= 2 ? v.mid(1, v.size() - 2) : v;
+        return kind(i) == Tok::QIdent && v.size() >= 2 ? QStringView(v.data() + 1, v.size() - 2) : v;
     }
     int depth(int i) const { return m_t[size_t(i)].depth; }
     bool sig(int i) const { return kind(i) != Tok::Space && kind(i) != Tok::Comment; }
@@ -205,8 +222,10 @@ private:
 
     Edit& ed(int i)
     {
-        if (m_index.empty())
+        if (m_index.empty()) {
             m_index.assign(size_t(m_e - m_b), -1);
+            m_pool.reserve(16);
+        }
         int& k = m_index[size_t(i - m_b)];
         if (k < 0) {
             k = int(m_pool.size());
@@ -239,7 +258,14 @@ private:
         remove(from, to);
     }
     void append(int i, const QString& s) { ed(i).after += s; }
-    void prepend(int i, const QString& s) { ed(i).before.prepend(s); }
+    void prepend(int i, const QString& s)
+    {
+        QString& before = ed(i).before;
+        if (before.isEmpty())
+            before = s; // shared, not copied
+        else
+            before.prepend(s);
+    }
     bool edited(int i) const
     {
         const Edit* x = editOf(i);
@@ -284,7 +310,9 @@ private:
     Chain chainAt(int i) const;
     QString chainDatabase(const Chain& c) const;
     void names();
-    void qualify(const Chain& c);
+    bool inFromList(int comma) const;
+    std::vector<QStringView> commonTableNames() const;
+    void qualifyTables();
     bool catalogue(const Chain& c);
     void functions();
     void hints();
@@ -303,6 +331,7 @@ private:
     QString m_db;
     std::vector<int> m_index; // per token: its edit in m_pool, or -1
     std::vector<Edit> m_pool;
+    std::vector<Chain> m_unqualified; // one-part and dbo. names where a table may stand (with a current database)
     bool m_keepText = false; // statement must pass unchanged
 };
 
@@ -373,32 +402,88 @@ void Statement::names()
             if (p >= 0 && !edited(p) && kind(p) == Tok::QIdent && tx(p).front() == u'[')
                 replace(p, doubleQuoted(tx(p)));
         }
-        if (start == 1 || c.count == 1)
-            qualify(c);
+        if ((start == 1 || c.count == 1) && !m_db.isEmpty()) {
+            const int p = prev(c.first);
+            if (p >= m_b && (kind(p) == Tok::Comma || oneOf(p, {"from", "join", "update", "into", "delete", "table"})))
+                m_unqualified.push_back(c);
+        }
         i = c.last;
     }
 }
 
-// An unqualified table written by create, alter, insert, update or delete goes to the
-// current database.
-void Statement::qualify(const Chain& c)
+// True when the comma at q separates the tables of a from list (also after a join's on),
+// not the items of a select list, an order by or a parenthesis.
+bool Statement::inFromList(int q) const
 {
-    if (m_db.isEmpty())
-        return;
-    const int p = prev(c.first);
-    if (p < m_b)
-        return;
-    bool target = word(p, "update") || word(p, "into");
-    if (word(p, "table")) {
-        const int q = prev(p);
-        target = word(q, "create") || word(q, "alter");
+    for (int k = prev(q); k >= m_b; k = prev(k)) {
+        if (depth(k) < depth(q))
+            return false;
+        if (depth(k) > depth(q))
+            continue;
+        if (word(k, "from"))
+            return true;
+        if (oneOf(k, {"select", "where", "set", "by", "values", "having", "into", "union", "except", "intersect"}))
+            return false;
     }
-    if (word(p, "delete"))
-        target = true;
-    if (word(p, "from") && word(prev(p), "delete") && prev(p) == next(m_b - 1))
-        target = true;
-    if (target)
-        prepend(c.first, m_db + u'.');
+    return false;
+}
+
+// The names a leading `with` gives its common table expressions.
+std::vector<QStringView> Statement::commonTableNames() const
+{
+    std::vector<QStringView> names;
+    int i = next(m_b - 1);
+    if (!word(i, "with"))
+        return names;
+    for (i = next(i); isName(i);) {
+        names.push_back(bare(i));
+        int j = next(i);
+        if (j < m_e && kind(j) == Tok::LParen)
+            j = next(closing(j));
+        if (!word(j, "as") || next(j) >= m_e || kind(next(j)) != Tok::LParen)
+            break;
+        j = next(closing(next(j)));
+        if (j >= m_e || kind(j) != Tok::Comma)
+            break;
+        i = next(j);
+    }
+    return names;
+}
+
+// An unqualified table goes to the current database: the table a statement writes (create
+// table, alter table, insert into, update, delete) and every table a from or join list
+// reads, at any depth. Common table expressions, table-valued functions, #tables and
+// SQLite's own tables keep their names.
+void Statement::qualifyTables()
+{
+    if (m_unqualified.empty())
+        return;
+    const std::vector<QStringView> ctes = commonTableNames();
+    const QString prefix = m_db + u'.';
+    for (const Chain& c : m_unqualified) {
+        const int table = c.parts[c.count - 1];
+        if (clauseWord(table) || bare(table).startsWith(u'#')
+            || bare(table).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        if (std::any_of(ctes.begin(), ctes.end(),
+                        [&](QStringView n) { return n.compare(bare(table), Qt::CaseInsensitive) == 0; }))
+            continue;
+        const int p = prev(c.first);
+        if (p < m_b)
+            continue;
+        bool target = word(p, "update") || word(p, "into") || word(p, "delete");
+        if (word(p, "table")) {
+            const int q = prev(p);
+            target = word(q, "create") || word(q, "alter");
+        }
+        bool source = false;
+        if (!target && (word(p, "from") || word(p, "join") || (kind(p) == Tok::Comma && inFromList(p)))) {
+            const int n = next(c.last);
+            source = !(n < m_e && kind(n) == Tok::LParen && !edited(n)); // a function, not a hint
+        }
+        if (target || source)
+            prepend(c.first, prefix);
+    }
 }
 
 // sysobjects and syscolumns in a from clause become the same rows from sqlite_master.
@@ -1098,6 +1183,7 @@ std::optional<QString> Statement::run(QString* useDb, bool* isUseStatement)
     names();
     functions();
     hints();
+    qualifyTables();
     selects();
     if (m_keepText)
         return std::nullopt;
@@ -1128,6 +1214,14 @@ bool statementStart(QStringView w)
                       "execute", "select", "declare", "if", "truncate"});
 }
 
+bool hasLineBreak(QStringView blanks)
+{
+    for (QChar c : blanks)
+        if (c == u'\n')
+            return true;
+    return false;
+}
+
 // Statement ranges of a batch: ';' at the outer level, `go` lines, and line breaks before a
 // word that begins a new statement (not where it continues one: union select, insert ...
 // select).
@@ -1139,7 +1233,7 @@ std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* by
     int firstWord = -1;     // first significant token of the current statement
     int lastSig = -1;       // last significant token
     bool valuesSeen = false;
-    auto w = [&](int i) { return text.mid(t[size_t(i)].pos, t[size_t(i)].len); };
+    auto w = [&](int i) { return QStringView(text.data() + t[size_t(i)].pos, t[size_t(i)].len); };
     auto isWord = [&](int i, const char* s) { return i >= 0 && t[size_t(i)].kind == Tok::Ident && sameWord(w(i), s); };
     auto close = [&](int end) {
         if (firstWord >= 0)
@@ -1155,14 +1249,14 @@ std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* by
             start = i + 1;
             continue;
         }
-        if (k.kind == Tok::Space && k.depth == 0 && w(i).contains(u'\n')) {
+        if (k.kind == Tok::Space && k.depth == 0 && hasLineBreak(w(i))) {
             int j = i + 1;
             while (j < n && t[size_t(j)].kind == Tok::Comment)
                 ++j;
             if (j < n && t[size_t(j)].kind == Tok::Ident) {
                 const QStringView word = w(j);
                 if (sameWord(word, "go")
-                    && (j + 1 >= n || (t[size_t(j + 1)].kind == Tok::Space && w(j + 1).contains(u'\n'))
+                    && (j + 1 >= n || (t[size_t(j + 1)].kind == Tok::Space && hasLineBreak(w(j + 1)))
                         || t[size_t(j + 1)].kind == Tok::Semicolon)) {
                     close(i);
                     *byLine = true;
@@ -1170,7 +1264,14 @@ std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* by
                     i = j;
                     continue;
                 }
-                if (firstWord >= 0 && statementStart(word)) {
+                // `with c as (...)` begins a statement; `with (nolock)` continues one
+                int afterWith = j + 1;
+                while (afterWith < n
+                       && (t[size_t(afterWith)].kind == Tok::Space || t[size_t(afterWith)].kind == Tok::Comment))
+                    ++afterWith;
+                const bool cte = sameWord(word, "with") && afterWith < n
+                    && (t[size_t(afterWith)].kind == Tok::Ident || t[size_t(afterWith)].kind == Tok::QIdent);
+                if (firstWord >= 0 && (statementStart(word) || cte)) {
                     bool continues = lastSig >= 0
                         && (t[size_t(lastSig)].kind == Tok::Comma || t[size_t(lastSig)].kind == Tok::LParen
                             || t[size_t(lastSig)].kind == Tok::Op
@@ -1212,7 +1313,7 @@ std::optional<ProcedureCall> parseCall(QStringView text, const std::vector<Token
                 return i;
         return e;
     };
-    auto w = [&](int i) { return text.mid(t[size_t(i)].pos, t[size_t(i)].len); };
+    auto w = [&](int i) { return QStringView(text.data() + t[size_t(i)].pos, t[size_t(i)].len); };
     auto name = [&](int i) { return i < e && (t[size_t(i)].kind == Tok::Ident || t[size_t(i)].kind == Tok::QIdent); };
     // a final ';' is allowed
     int end = e;
@@ -1333,43 +1434,51 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
     const std::vector<Range> ranges = split(tsql, tokens, &byLine);
     QString db = currentDb ? *currentDb : QString();
     bool changed = byLine;
-    QStringList parts;
-    parts.reserve(qsizetype(ranges.size()));
-    for (const Range& r : ranges) {
-        std::optional<QString> text;
-        bool isUseStatement = false;
+    // per statement its rewrite, or nullopt: the statement as written
+    std::vector<std::optional<QString>> rewritten(ranges.size());
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const Range& r = ranges[k];
         if (!parseCall(tsql, tokens, r.b, r.e)) {
+            bool isUseStatement = false;
             Statement s(tsql, tokens, r.b, r.e, db);
-            text = s.run(&db, &isUseStatement);
-        }
-        if (text) {
-            changed = true;
-        } else {
-            int b = r.b, e = r.e;
-            while (b < e && tokens[size_t(b)].kind == Tok::Space)
-                ++b;
-            while (e > b && tokens[size_t(e - 1)].kind == Tok::Space)
-                --e;
-            text = b < e ? tsql.mid(tokens[size_t(b)].pos,
-                                    tokens[size_t(e - 1)].pos + tokens[size_t(e - 1)].len - tokens[size_t(b)].pos)
-                                .toString()
-                         : QString();
-        }
-        if (!text->isEmpty()) {
-            // a line comment at the end would swallow the separator
-            int e = r.e - 1;
-            while (e >= r.b && tokens[size_t(e)].kind == Tok::Space)
-                --e;
-            if (e >= r.b && tokens[size_t(e)].kind == Tok::Comment && tsql[tokens[size_t(e)].pos + 1] == u'-')
-                *text += u'\n';
-            parts << *text;
+            rewritten[k] = s.run(&db, &isUseStatement);
+            changed = changed || rewritten[k].has_value();
         }
     }
     if (currentDb)
         *currentDb = db;
     if (!changed)
         return std::nullopt;
-    return parts.join(QStringLiteral(";\n"));
+    QString out;
+    out.reserve(tsql.size() + 32);
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const Range& r = ranges[k];
+        QStringView text;
+        if (rewritten[k]) {
+            text = *rewritten[k];
+        } else {
+            int b = r.b, e = r.e;
+            while (b < e && tokens[size_t(b)].kind == Tok::Space)
+                ++b;
+            while (e > b && tokens[size_t(e - 1)].kind == Tok::Space)
+                --e;
+            if (b < e)
+                text = tsql.sliced(tokens[size_t(b)].pos,
+                                   tokens[size_t(e - 1)].pos + tokens[size_t(e - 1)].len - tokens[size_t(b)].pos);
+        }
+        if (text.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1String(";\n");
+        out += text;
+        // a line comment at the end would swallow the separator
+        int e = r.e - 1;
+        while (e >= r.b && tokens[size_t(e)].kind == Tok::Space)
+            --e;
+        if (e >= r.b && tokens[size_t(e)].kind == Tok::Comment && tsql[tokens[size_t(e)].pos + 1] == u'-')
+            out += u'\n';
+    }
+    return out;
 }
 
 } // namespace
@@ -1391,17 +1500,26 @@ QString attachedName(QStringView name)
     return known ? QString::fromLatin1(known) : QString();
 }
 
-QString rewrite(QStringView tsql)
-{
-    std::optional<QString> r = rewriteBatch(tsql, nullptr);
-    return r ? *r : tsql.toString();
-}
+QString rewrite(QStringView tsql) { return rewrite(tsql, nullptr); }
 
 QString rewrite(QStringView tsql, QString* currentDatabase)
 {
-    std::optional<QString> r = rewriteBatch(tsql, currentDatabase);
-    return r ? *r : tsql.toString();
+    const QStringView before = currentDatabase ? QStringView(*currentDatabase) : QStringView();
+    detail::RewriteCache& cache = detail::RewriteCache::instance();
+    const size_t hash = detail::RewriteCache::hash(before, tsql);
+    detail::CachedRewrite r;
+    if (!cache.find(hash, before, tsql, &r)) {
+        r.database = before.toString();
+        std::optional<QString> text = rewriteBatch(tsql, &r.database);
+        r.text = text ? *std::move(text) : tsql.toString();
+        cache.insert(hash, before, tsql, r);
+    }
+    if (currentDatabase)
+        *currentDatabase = r.database;
+    return r.text;
 }
+
+qsizetype cachedRewrites() { return detail::RewriteCache::instance().size(); }
 
 QStringList splitStatements(QStringView tsql)
 {

@@ -9,6 +9,25 @@
 //     create table and alter table statements put on their text and date columns.
 // Everything else the rewritten text uses is built into SQLite.
 //
+// The current database: a connection's last `use` (of one of the nine). A qualified table
+// (`db.dbo.t`, `db..t`, `[db].[dbo].[t]`) always names its own database, whatever the last
+// `use`. An unqualified one (`t`, `dbo.t`, `[t]`) goes to the current database: the table a
+// create table, alter table, insert into, update or delete writes, and every table a from
+// or join list reads (subqueries too). Names of a `with` clause's common table
+// expressions, table-valued functions (`pragma_table_info(...)`), `#` tables and SQLite's
+// own `sqlite_` tables stay as written. Without a current database unqualified names stay
+// as written, and SQLite takes the first attached database that holds the table.
+//
+// Cache: rewriting costs microseconds, and most statements a workstation runs repeat, so
+// `rewrite` keeps the last rewrites (a few thousand statements, at most a few million
+// characters; texts above 8,192 characters are not kept) keyed by the exact text and the
+// current database before it, since a `use` changes the output; an entry holds the
+// rewritten text and the current database after it. Only the same text, character for
+// character (letter case and blanks inside literals included), finds an entry. The
+// rewrite depends on nothing else, so an entry never goes stale. Shared by all threads
+// (16 locks by hash); a new entry takes the place of the least recently used of the four
+// places its hash points to.
+//
 // Rules the layer keeps:
 //   - a statement that needs no rewrite comes back exactly as it was;
 //   - a statement the layer does not understand comes back unchanged, so that SQLite's
@@ -50,10 +69,13 @@ QString attachedName(QStringView name);
 QString rewrite(QStringView tsql);
 
 // As above, with the connection's current database (the last `use`): in/out. It qualifies
-// the unqualified tables of create table, alter table, insert, update and delete and the
-// catalogue look-ups; a `use` inside the batch changes it for the statements after it and
-// is left in *currentDatabase for the caller. Null or empty: no current database.
+// the unqualified tables (the rule above) and the catalogue look-ups; a `use` inside the
+// batch changes it for the statements after it and is left in *currentDatabase for the
+// caller. Null or empty: no current database.
 QString rewrite(QStringView tsql, QString* currentDatabase);
+
+// The number of rewrites the cache holds now (for tests and diagnostics).
+qsizetype cachedRewrites();
 
 // The statements of a batch, each with its surrounding blanks removed, empty ones left out.
 QStringList splitStatements(QStringView tsql);

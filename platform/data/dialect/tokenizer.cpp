@@ -33,30 +33,45 @@ bool isSpace(char16_t c)
 
 std::vector<Token> tokenize(QStringView text)
 {
-    std::vector<Token> out;
-    out.reserve(size_t(text.size() / 3 + 4));
+    // a token takes at least one character: room for all of them, cut to size at the end
+    std::vector<Token> out(size_t(text.size()));
+    Token* next = out.data();
     const int n = int(text.size());
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     int depth = 0;
     int i = 0;
-    auto push = [&](Tok kind, int start, int d) { out.push_back(Token{kind, start, i - start, d, 0}); };
+    // the end is passed, not captured, so that the scanning loops keep i in a register
+    auto push = [&next](Tok kind, int start, int end, int d, unsigned hash = 0) {
+        *next++ = Token{kind, start, end - start, d, hash};
+    };
     while (i < n) {
         const int start = i;
         const char16_t c = s[i];
         if (isSpace(c)) {
             while (i < n && isSpace(s[i]))
                 ++i;
-            push(Tok::Space, start, depth);
+            push(Tok::Space, start, i, depth);
+        } else if (isIdentStart(c) && !((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
+            // words first: most tokens are words
+            unsigned h = 2166136261u;
+            while (i < n && isIdentPart(s[i])) {
+                char16_t l = s[i];
+                if (l >= 'A' && l <= 'Z')
+                    l = char16_t(l + 32);
+                h = (h ^ l) * 16777619u;
+                ++i;
+            }
+            push(Tok::Ident, start, i, depth, h);
         } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
             while (i < n && s[i] != '\n')
                 ++i;
-            push(Tok::Comment, start, depth);
+            push(Tok::Comment, start, i, depth);
         } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
             i += 2;
             while (i < n && !(s[i] == '*' && i + 1 < n && s[i + 1] == '/'))
                 ++i;
             i = i < n ? i + 2 : n;
-            push(Tok::Comment, start, depth);
+            push(Tok::Comment, start, i, depth);
         } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
             i += c == '\'' ? 1 : 2;
             for (;;) {
@@ -72,7 +87,7 @@ std::vector<Token> tokenize(QStringView text)
                 }
                 ++i;
             }
-            push(Tok::String, start, depth);
+            push(Tok::String, start, i, depth);
         } else if (c == '[' || c == '"') {
             const char16_t close = c == '[' ? u']' : u'"';
             ++i;
@@ -89,14 +104,14 @@ std::vector<Token> tokenize(QStringView text)
                 }
                 ++i;
             }
-            push(Tok::QIdent, start, depth);
+            push(Tok::QIdent, start, i, depth);
         } else if (c == '@') {
             ++i;
             if (i < n && s[i] == '@')
                 ++i;
             while (i < n && isIdentPart(s[i]))
                 ++i;
-            push(Tok::Variable, start, depth);
+            push(Tok::Variable, start, i, depth);
         } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(s[i + 1])
                                   && !(start > 0 && (isIdentPart(s[start - 1]) || s[start - 1] == ']')))) {
             while (i < n && isDigit(s[i]))
@@ -116,36 +131,25 @@ std::vector<Token> tokenize(QStringView text)
                         ++i;
                 }
             }
-            push(Tok::Number, start, depth);
-        } else if (isIdentStart(c)) {
-            unsigned h = 2166136261u;
-            while (i < n && isIdentPart(s[i])) {
-                char16_t l = s[i];
-                if (l >= 'A' && l <= 'Z')
-                    l = char16_t(l + 32);
-                h = (h ^ l) * 16777619u;
-                ++i;
-            }
-            push(Tok::Ident, start, depth);
-            out.back().hash = h;
+            push(Tok::Number, start, i, depth);
         } else if (c == '(') {
             ++i;
-            push(Tok::LParen, start, depth);
+            push(Tok::LParen, start, i, depth);
             ++depth;
         } else if (c == ')') {
             ++i;
             if (depth > 0)
                 --depth;
-            push(Tok::RParen, start, depth);
+            push(Tok::RParen, start, i, depth);
         } else if (c == ',') {
             ++i;
-            push(Tok::Comma, start, depth);
+            push(Tok::Comma, start, i, depth);
         } else if (c == '.') {
             ++i;
-            push(Tok::Dot, start, depth);
+            push(Tok::Dot, start, i, depth);
         } else if (c == ';') {
             ++i;
-            push(Tok::Semicolon, start, depth);
+            push(Tok::Semicolon, start, i, depth);
         } else if (c == '<' || c == '>' || c == '!' || c == '=' || c == '|') {
             ++i;
             if (i < n) {
@@ -154,16 +158,17 @@ std::vector<Token> tokenize(QStringView text)
                     || (c == '!' && (d == '=' || d == '<' || d == '>')) || (c == '|' && d == '|'))
                     ++i;
             }
-            push(Tok::Op, start, depth);
+            push(Tok::Op, start, i, depth);
         } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '&' || c == '^'
                    || c == '~') {
             ++i;
-            push(Tok::Op, start, depth);
+            push(Tok::Op, start, i, depth);
         } else {
             ++i;
-            push(Tok::Other, start, depth);
+            push(Tok::Other, start, i, depth);
         }
     }
+    out.resize(size_t(next - out.data()));
     return out;
 }
 

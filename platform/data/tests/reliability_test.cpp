@@ -1,11 +1,23 @@
-// Crash atomicity across attached databases and sequence numbers under two processes.
+// Crash atomicity across attached databases, sequence numbers under two processes, and writers
+// of one folder taking turns.
 #include "datafixture.h"
 
+#include "platform/automation/context.h"
+#include "platform/data/errors.h"
+
 #include <QProcess>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <set>
+#include <thread>
 
 using namespace platform::data;
 using datatest::DataFolder;
+using datatest::errorOf;
+using datatest::Rows;
+using datatest::rows;
 
 namespace {
 
@@ -72,4 +84,152 @@ TEST(DataReliability, TwoProcessesNeverShareASequenceNumber)
     }
     EXPECT_EQ(seen.size(), std::size_t(2 * kCount));
     EXPECT_TRUE(seen.count(QStringLiteral("1")) && seen.count(QString::number(2 * kCount)));
+}
+
+// Eight threads writing one folder in autocommit statements: every statement gets its turn.
+// The worst wait is reported, not judged; writers_bench runs the full 8 x 2,000 load and
+// holds the goal (each statement is a synchronous commit, so the full load takes a minute).
+TEST(DataReliability, EightWritersOfOneFolderAllSucceed)
+{
+    constexpr int kThreads = 8, kStatements = 250;
+    DataFolder folder;
+    folder.open().execute(u"create table outpdoctor.dbo.writers (t int, n int, memo varchar(10))");
+    std::vector<int> failures(kThreads, 0), updated(kThreads, 0);
+    std::vector<QString> firstFailure(kThreads);
+    std::vector<double> worst(kThreads, 0);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const auto k = std::size_t(t);
+            Connection cn = folder.open();
+            for (++ready; ready.load() < kThreads;) {
+            }
+            for (int i = 0; i < kStatements; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                QString error;
+                qint64 changed = 0;
+                if (errorOf(
+                        [&] {
+                            cn.execute(i % 2 == 0 ? QStringLiteral("insert into outpdoctor.dbo.writers values (%1, %2, 'w')")
+                                                        .arg(t)
+                                                        .arg(i)
+                                                  : QStringLiteral("update outpdoctor..writers set memo = 'u' where t = "
+                                                                   "%1 and n = %2")
+                                                        .arg(t)
+                                                        .arg(i - 1),
+                                       &changed);
+                        },
+                        &error) != 0 &&
+                    failures[k]++ == 0)
+                    firstFailure[k] = error;
+                if (i % 2 == 1)
+                    updated[k] += int(changed);
+                worst[k] = std::max(
+                    worst[k], std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failures[std::size_t(t)], 0) << "thread " << t << ": " << firstFailure[std::size_t(t)].toStdString();
+        EXPECT_EQ(updated[std::size_t(t)], kStatements / 2) << "thread " << t;
+    }
+    const Rows counts = rows(folder.open().execute(
+        u"select count(*), (select count(*) from outpdoctor..writers where memo = 'u') from outpdoctor..writers"));
+    EXPECT_EQ(counts, (Rows{{QString::number(kThreads * kStatements / 2), QString::number(kThreads * kStatements / 2)}}));
+    std::printf("%d writers x %d statements: worst wait %.1f ms\n", kThreads, kStatements,
+                *std::max_element(worst.begin(), worst.end()));
+}
+
+// Two processes of four writers each, autocommit inserts in turn with transactions that take
+// the next number: no write fails, no number is taken twice, every insert is there.
+TEST(DataReliability, WritersOfTwoProcessesTakeTurns)
+{
+    constexpr int kThreads = 4, kCount = 300;
+    DataFolder folder;
+    {
+        Connection cn = folder.open();
+        cn.execute(u"create table outpdoctor.dbo.writer_log (pid int, t int, n int)");
+        cn.execute(u"create table hiscomm.dbo.writer_numbers (n int not null primary key)");
+    }
+    QProcess a, b;
+    for (QProcess* p : {&a, &b})
+        p->start(kChild, {QStringLiteral("writers"), folder.path(), QString::number(kThreads), QString::number(kCount)});
+    std::set<qint64> numbers;
+    for (QProcess* p : {&a, &b}) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(u"worst "))
+                std::printf("a process of %d writers: worst wait %s ms\n", kThreads, qPrintable(line.mid(6)));
+            else
+                EXPECT_TRUE(numbers.insert(line.toLongLong()).second) << "number taken twice: " << line.toStdString();
+        }
+    }
+    constexpr int kTaken = 2 * kThreads * kCount / 2;
+    EXPECT_EQ(numbers.size(), std::size_t(kTaken));
+    if (!numbers.empty()) {
+        EXPECT_EQ(*numbers.begin(), 1);
+        EXPECT_EQ(*numbers.rbegin(), kTaken);
+    }
+    EXPECT_EQ(rows(folder.open().execute(u"select count(*), count(distinct pid) from outpdoctor..writer_log")),
+              (Rows{{QString::number(kTaken), QStringLiteral("2")}}));
+}
+
+// A thread that holds a write transaction never waits for itself: its other connections read
+// beside it, a second writer beside it fails at once (with a wait limit that would otherwise
+// stall the test for ten minutes), joined connections share the transaction's turn, and a
+// transaction ended on another thread hands the turn on.
+TEST(DataReliability, AThreadHoldingATransactionNeverWaitsForItself)
+{
+    DataFolder folder(true);
+    {
+        Connection cn = folder.open();
+        cn.execute(u"create table hiscomm.dbo.turns (n int)");
+        cn.execute(u"insert into hiscomm..turns values (0)");
+    }
+    const auto count = [&] {
+        qint64 n = -1;
+        std::thread([&] { n = folder.open().execute(u"select count(*) from hiscomm..turns")->value(0).toLongLong(); })
+            .join();
+        return n;
+    };
+
+    Connection writer = folder.open();
+    writer.beginTransaction();
+    writer.execute(u"insert into hiscomm..turns values (1)");
+    Connection beside = folder.open();
+    beside.setCommandTimeout(600);
+    EXPECT_EQ(beside.execute(u"select count(*) from hiscomm..turns")->value(0).toLongLong(), 1);
+    EXPECT_EQ(errorOf([&] { beside.execute(u"insert into hiscomm..turns values (2)"); }), code::Timeout);
+    EXPECT_EQ(errorOf([&] { beside.beginTransaction(); }), code::Timeout);
+    EXPECT_FALSE(beside.inTransaction());
+    writer.commitTransaction();
+    beside.execute(u"insert into hiscomm..turns values (2)");
+    EXPECT_EQ(count(), 3);
+
+    {
+        platform::automation::TransactionScope scope;
+        Connection a = folder.open(), b = folder.open();
+        ASSERT_TRUE(a.isJoined() && b.isJoined());
+        a.execute(u"insert into hiscomm..turns values (3)");
+        b.beginTransaction();
+        b.execute(u"insert into hiscomm..turns values (4)");
+        b.commitTransaction();
+        const QString first = a.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'MZPresc'")->text(u"SequenceNo");
+        const QString second = b.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'MZPresc'")->text(u"SequenceNo");
+        EXPECT_EQ(second.toLongLong(), first.toLongLong() + 1);
+        EXPECT_EQ(count(), 3);  // not yet committed
+        scope.complete();
+    }
+    EXPECT_EQ(count(), 5);
+
+    Connection moved = folder.open();
+    moved.beginTransaction();
+    moved.execute(u"insert into hiscomm..turns values (5)");
+    std::thread([&] { moved.commitTransaction(); }).join();
+    std::thread([&] { folder.open().execute(u"insert into hiscomm..turns values (6)"); }).join();
+    EXPECT_EQ(count(), 7);
 }

@@ -4,14 +4,21 @@
 //       process kills itself with SIGKILL after DELAY_US microseconds, wherever it is
 //   data_testchild sequence DIR COUNT
 //       takes COUNT prescription numbers, one connection per number, and prints them
+//   data_testchild writers DIR THREADS COUNT
+//       THREADS threads of COUNT writes each, in turn an autocommit insert into
+//       outpdoctor..writer_log and a transaction taking the next number of hiscomm..writer_numbers;
+//       prints the numbers taken, then "worst MS" (the worst wait of a write)
 #include "platform/automation/error.h"
 #include "platform/data/connection.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 using platform::data::Connection;
@@ -55,10 +62,65 @@ int main(int argc, char** argv)
             }
             return 0;
         }
+        if (args.size() == 5 && args[1] == u"writers") {
+            const QString dir = args[2];
+            const int threads = args[3].toInt(), count = args[4].toInt();
+            std::mutex mutex;
+            std::vector<qint64> numbers;
+            double worst = 0;
+            QString failure;
+            std::vector<std::thread> workers;
+            for (int t = 0; t < threads; ++t) {
+                workers.emplace_back([&, t] {
+                    try {
+                        Connection cn;
+                        cn.openFolder(dir);
+                        for (int i = 0; i < count; ++i) {
+                            const auto start = std::chrono::steady_clock::now();
+                            qint64 n = 0;
+                            if (i % 2 == 0) {
+                                cn.execute(QStringLiteral("insert into outpdoctor..writer_log values (%1, %2, %3)")
+                                               .arg(::getpid())
+                                               .arg(t)
+                                               .arg(i));
+                            } else {
+                                cn.beginTransaction();
+                                n = cn.execute(u"select isnull(max(n), 0) + 1 from hiscomm..writer_numbers")
+                                        ->value(0)
+                                        .toLongLong();
+                                cn.execute(QStringLiteral("insert into hiscomm..writer_numbers values (%1)").arg(n));
+                                cn.commitTransaction();
+                            }
+                            const double ms = std::chrono::duration<double, std::milli>(
+                                                  std::chrono::steady_clock::now() - start)
+                                                  .count();
+                            std::lock_guard lock(mutex);
+                            worst = std::max(worst, ms);
+                            if (n)
+                                numbers.push_back(n);
+                        }
+                    } catch (const platform::automation::Error& e) {
+                        std::lock_guard lock(mutex);
+                        failure = QString::fromUtf8(e.what());
+                    }
+                });
+            }
+            for (auto& w : workers)
+                w.join();
+            if (!failure.isEmpty()) {
+                std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+                return 1;
+            }
+            for (qint64 n : numbers)
+                std::printf("%lld\n", static_cast<long long>(n));
+            std::printf("worst %.1f\n", worst);
+            return 0;
+        }
     } catch (const platform::automation::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fputs("usage: data_testchild crash DIR RUN ROWS DELAY_US | sequence DIR COUNT\n", stderr);
+    std::fputs("usage: data_testchild crash DIR RUN ROWS DELAY_US | sequence DIR COUNT | writers DIR THREADS COUNT\n",
+               stderr);
     return 2;
 }

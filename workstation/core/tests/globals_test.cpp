@@ -1,6 +1,7 @@
 #include "workstation/core/globals.h"
 
 #include "platform/settings/appsettings.h"
+#include "platform/settings/machine.h"
 #include "workstation/core/tests/corefixture.h"
 
 #include <functional>
@@ -64,8 +65,8 @@ TEST(LoadSettings, KeysAreMatchedWithoutRegardToCase)
     setSetting(QStringLiteral("ppaperbottom"), QStringLiteral("99"));
     setSetting(QStringLiteral("WESTCODE"), QStringLiteral("0201"));
     setSetting(QStringLiteral("JZK"), QStringLiteral("1"));
-    platform::settings::saveSetting(QStringLiteral("Fennrow"), QStringLiteral("Deployment"), QStringLiteral("ReportServer"),
-                                    QStringLiteral("ris.local"));
+    platform::settings::writeMachineValue(QStringLiteral("Software\\Fennrow\\Deployment"), QStringLiteral("ReportServer"),
+                                          QStringLiteral("ris.local"));
     Maint::LoadSettings();
     EXPECT_EQ(gPrescPaperHeight, u"200");
     EXPECT_EQ(gPrescPaperBottom, u"99");

@@ -1,5 +1,6 @@
 // A component with one class of every shape the automation road must carry.
 #include "platform/automation/library.h"
+#include "platform/runtime/conversions.h"
 
 namespace {
 using namespace platform::automation;
@@ -18,6 +19,8 @@ public:
                 .method("Fail", &Probe::Fail, {"Number"})
                 .method("Nothing", &Probe::Nothing)
                 .property("Name", &Probe::name)
+                .method("RuntimeCInt", &Probe::RuntimeCInt, {"Value"})
+                .method("CoercedShort", &Probe::CoercedShort, {"Value"})
                 .build();
         return ci;
     }
@@ -39,6 +42,9 @@ public:
     short AddShort(short a, short b) { return short(a + b); }
     void Fail(int number) { raise(number, QStringLiteral("probe failed")); }
     void Nothing() {}
+    // Numbers converted inside the method: by the runtime, and by coerce.
+    short RuntimeCInt(const QVariant& v) { return platform::runtime::CInt(v); }
+    short CoercedShort(const QVariant& v) { return coerce(v, Type::Int16).value<short>(); }
 
     QString name;
 };

@@ -203,13 +203,85 @@ TEST(DialectRewrite, UseAndCurrentDatabase)
     EXPECT_EQ(rewrite(u" update   outp_med_rec set Xy= ''", &current), u"update   outpdoctor.outp_med_rec set Xy= ''");
     EXPECT_EQ(rewrite(u"delete t where a=1", &current), u"delete from outpdoctor.t where a=1");
     EXPECT_EQ(rewrite(u"insert into t values (1)", &current), u"insert into outpdoctor.t values (1)");
-    // reads are left to SQLite's own search of the attached databases
-    EXPECT_EQ(rewrite(u"select * from t", &current), u"select * from t");
+    EXPECT_EQ(rewrite(u"select * from t", &current), u"select * from outpdoctor.t");
 
     // a use inside a batch governs the statements after it
     QString batchDb;
     EXPECT_EQ(rewrite(u"use hiscomm\ncreate table x (a int)", &batchDb), u"create table hiscomm.x (a int)");
     EXPECT_EQ(batchDb, u"hiscomm");
+}
+
+// Statement forms x the current database: a qualified table keeps its database whatever
+// the last `use`; an unqualified one ("@." below) goes to the current database, and stays
+// as written when there is none.
+TEST(DialectRewrite, QualifiedAndUnqualifiedTablesAfterUse)
+{
+    const std::vector<Case> forms = {
+        // qualified
+        {"delete from hiscomm.dbo.price_item_name_dict where item_class = 'E'",
+         "delete from hiscomm.price_item_name_dict where item_class = 'E'"},
+        {"delete hiscomm.dbo.price_item_name_dict where item_class = 'E'",
+         "delete from hiscomm.price_item_name_dict where item_class = 'E'"},
+        {"Delete From [Hiscomm].[dbo].[price_item_name_dict] where item_class = 'E'",
+         "Delete From hiscomm.\"price_item_name_dict\" where item_class = 'E'"},
+        {"delete from hiscomm..t where k in (select k from exam.dbo.u where v = 1)",
+         "delete from hiscomm.t where k in (select k from exam.u where v = 1)"},
+        {"update hiscomm.dbo.t set v = (select max(v) from hiscomm..u) where exists (select 1 from exam.dbo.u where u.k = t.k)",
+         "update hiscomm.t set v = (select max(v) from hiscomm.u) where exists (select 1 from exam.u where u.k = t.k)"},
+        {"insert into hiscomm.dbo.t (k, v) values ('a', 1)", "insert into hiscomm.t (k, v) values ('a', 1)"},
+        {"insert into [hiscomm].[dbo].[t] (k, v) select k, v from exam..u where v = 1",
+         "insert into hiscomm.\"t\" (k, v) select k, v from exam.u where v = 1"},
+        {"select x.k from hiscomm.dbo.t x join [exam].[dbo].[u] y on x.k = y.k",
+         "select x.k from hiscomm.t x join exam.\"u\" y on x.k = y.k"},
+        {"select count(*) from hiscomm.dbo.t a(nolock), exam..u b (nolock) where a.k = b.k",
+         "select count(*) from hiscomm.t a, exam.u b where a.k = b.k"},
+        {"select * from (select top 1 k from hiscomm.dbo.t order by k) s",
+         "select * from (select k from hiscomm.t order by k limit 1) s"},
+        // unqualified
+        {"delete from t where k = 'a'", "delete from @.t where k = 'a'"},
+        {"delete t where k = 'a'", "delete from @.t where k = 'a'"},
+        {"delete from t where k in (select k from u where v = 1)",
+         "delete from @.t where k in (select k from @.u where v = 1)"},
+        {"update t set v = 1 where k = 'a'", "update @.t set v = 1 where k = 'a'"},
+        {"update [dbo].[t] set v = (select max(v) from u) where exists (select 1 from u where u.k = t.k)",
+         "update @.\"t\" set v = (select max(v) from @.u) where exists (select 1 from @.u where u.k = t.k)"},
+        {"insert into t (k, v) select k, v from u, dbo.w where u.k = w.k",
+         "insert into @.t (k, v) select k, v from @.u, @.w where u.k = w.k"},
+        {"select a.k, b.v from t a left join u b on a.k = b.k, w c where c.k = a.k order by a.k, b.v",
+         "select a.k, b.v from @.t a left join @.u b on a.k = b.k, @.w c where c.k = a.k order by a.k, b.v"},
+        {"select count(*) from t a(nolock) where a.k in (select k from hiscomm.dbo.u)",
+         "select count(*) from @.t a where a.k in (select k from hiscomm.u)"},
+        {"select (select max(v) from u) m, k from t where v in (1, 2)",
+         "select (select max(v) from @.u) m, k from @.t where v in (1, 2)"},
+        {"create table t (k varchar(10))", "create table @.t (k varchar(10) collate TSQL_CI)"},
+        // names that are not tables of a database
+        {"with c as (select k from t), d (k) as (select k from c) select k from d",
+         "with c as (select k from @.t), d (k) as (select k from c) select k from d"},
+        {"select name from pragma_table_info('t')", nullptr},
+        {"select * from #work", nullptr},
+        {"select name from sqlite_master", nullptr},
+    };
+    for (const char* use : {"", "outpdoctor", "Exam"}) {
+        for (const Case& c : forms) {
+            const QString in = QString::fromUtf8(c.in);
+            QString expected = c.out ? QString::fromUtf8(c.out) : in;
+            expected.replace(QStringLiteral("@."), *use ? QString::fromLatin1(use).toLower() + u'.' : QString());
+            if (!*use && expected.trimmed() == in.trimmed())
+                expected = in; // nothing to rewrite: the text comes back as it was
+            QString current;
+            if (*use) {
+                EXPECT_EQ(rewrite(QLatin1String("use ") + QLatin1String(use), &current), QString());
+            }
+            EXPECT_EQ(rewrite(in, &current).toStdString(), expected.toStdString()) << "after use " << use;
+            // the same after a use that is part of the batch
+            if (*use) {
+                QString batchDb;
+                EXPECT_EQ(rewrite(QLatin1String("use ") + QLatin1String(use) + u'\n' + in, &batchDb).toStdString(),
+                          expected.toStdString());
+                EXPECT_EQ(batchDb, QString::fromLatin1(use).toLower());
+            }
+        }
+    }
 }
 
 TEST(DialectRewrite, AlterTableAdd)

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the core's own sources: the SQL gateway and the own connection, raising
-// errors the way the handlers of the core expect them.
+// The SQL gateway (Quillet.SQLExcute) and the own connection as the workstation's procedures
+// use them, raising errors the way their handlers expect them.
 #include "platform/automation/object.h"
 #include "platform/data/recordset.h"
 

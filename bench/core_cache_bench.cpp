@@ -1,0 +1,137 @@
+// Filling the start-up caches (gDeptList, gClinicalDepts, gCnDiagnoses) from 2,000
+// departments and 20,000 Chinese diagnoses, against reading the same three statements into
+// recordsets bare (goal: at most 1.3 times); and PickCnDiagnosis with one match among the
+// 20,000 entries against a bare loop that upper-cases and searches the same codes (goal: at
+// most 1.5 times). Run in a temporary home with its own embedded data folder.
+#include "platform/automation/classstore.h"
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "platform/seams/testsession.h"
+#include "platform/testing/datafolder.h"
+#include "platform/testing/testenv.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/lookups.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+void fillData()
+{
+    const QString folder = platform::testing::makeDataFolder(false);
+    QString script;
+    for (int i = 0; i < 2000; ++i)
+        script += QStringLiteral("insert into dept_dict (serial_no, dept_code, dept_name, clinic_attr, grade, input_code) "
+                                 "values (%1, 'D%1', '科室%1', '%2', %3, 'KS%1');")
+                      .arg(i)
+                      .arg(i % 3)
+                      .arg(i % 4);
+    for (int i = 0; i < 20000; ++i)
+        script += QStringLiteral("insert into Cn_Diagnose (Code, Name, py_code) values ('C%1', '中医诊断%1', 'ZY%2');")
+                      .arg(i)
+                      .arg(i == 12345 ? QStringLiteral("ONLY") : QString::number(i));
+    platform::testing::runOn(folder, QStringLiteral("hiscomm"), script);
+}
+
+const char* const kStatements[] = {"select * from hiscomm.dbo.dept_dict order by grade",
+                                   "select * from hiscomm.dbo.dept_dict  where clinic_attr = 0 or clinic_attr=1",
+                                   "select * from hiscomm.dbo.Cn_Diagnose "};
+
+void BM_ReadBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        platform::data::Connection c;
+        c.open(QStringLiteral("mssql"));
+        for (const char* sql : kStatements)
+            benchmark::DoNotOptimize(c.execute(QString::fromLatin1(sql)));
+    }
+}
+
+void BM_FillCaches(benchmark::State& state)
+{
+    for (auto _ : state) {
+        glbPublic::LoadDeptCache();
+        glbPublic::LoadClinicalDepts();
+        Common::LoadCnDiagnoses();
+    }
+}
+
+void BM_BareSearch(benchmark::State& state)
+{
+    Common::LoadCnDiagnoses();
+    for (auto _ : state) {
+        int found = 0;
+        for (const auto& e : Common::gCnDiagnoses)
+            found += e.InputCode.toUpper().contains(u"ONLY");
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_PickCnDiagnosis(benchmark::State& state)
+{
+    Common::LoadCnDiagnoses();
+    QString code, main, name;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Common::PickCnDiagnosis(QStringLiteral("only"), code, main, name));
+}
+
+BENCHMARK(BM_ReadBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillCaches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickCnDiagnosis)->Unit(benchmark::kMicrosecond);
+
+// Mean seconds per run of a body, over a fixed time.
+template <class F>
+double timed(F body)
+{
+    using clock = std::chrono::steady_clock;
+    int runs = 0;
+    const auto start = clock::now();
+    while (clock::now() - start < std::chrono::milliseconds(1500) || runs < 3) {
+        body();
+        ++runs;
+    }
+    return std::chrono::duration<double>(clock::now() - start).count() / runs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::testing::isolateHome();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::seams::TestSession session;
+    fillData();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    const double bare = timed([] {
+        platform::data::Connection c;
+        c.open(QStringLiteral("mssql"));
+        for (const char* sql : kStatements)
+            (void)c.execute(QString::fromLatin1(sql));
+    });
+    const double fill = timed([] {
+        glbPublic::LoadDeptCache();
+        glbPublic::LoadClinicalDepts();
+        Common::LoadCnDiagnoses();
+    });
+    const double search = timed([] {
+        int found = 0;
+        for (const auto& e : Common::gCnDiagnoses)
+            found += e.InputCode.toUpper().contains(u"ONLY");
+        benchmark::DoNotOptimize(found);
+    });
+    QString code, main, name;
+    const double pick = timed([&] { (void)Common::PickCnDiagnosis(QStringLiteral("only"), code, main, name); });
+    std::printf("fill caches / bare read: %.2f (goal <= 1.30) %s\n", fill / bare, fill <= 1.3 * bare ? "met" : "NOT met");
+    std::printf("PickCnDiagnosis / bare search: %.2f (goal <= 1.50) %s\n", pick / search,
+                pick <= 1.5 * search ? "met" : "NOT met");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,118 @@
+// Start-up: process start to main window shown. The workstation runs with --offscreen on a demo
+// data folder in a home of its own (the login scripted through the environment, as scripts/run
+// does it); the bare program shows a QMainWindow with a QMdiArea, started the same way.
+// 10 runs of each; goal: the workstation's median under 1 s and at most 3 times the bare one.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+QProcessEnvironment g_env;
+std::map<std::string, std::vector<double>> g_seconds;
+
+bool run(const QString& program, const QStringList& args, double* seconds = nullptr)
+{
+    QProcess p;
+    p.setProcessEnvironment(g_env);
+    p.setWorkingDirectory(g_home->path());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    const bool finished = p.waitForFinished(120000);
+    if (seconds)
+        *seconds = double(t.nsecsElapsed()) / 1e9;
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", program.toLocal8Bit().constData(), p.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// A home with its own XDG folders and the demo workstation made in it.
+bool prepareHome()
+{
+    g_home = new QTemporaryDir;
+    const QString h = g_home->path();
+    g_env = QProcessEnvironment::systemEnvironment();
+    const std::pair<const char*, const char*> folders[] = {
+        {"HOME", ""}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"},
+        {"XDG_STATE_HOME", "/.local/state"}, {"XDG_RUNTIME_DIR", "/.runtime"},
+    };
+    for (const auto& [variable, sub] : folders) {
+        QDir().mkpath(h + QLatin1String(sub));
+        g_env.insert(QLatin1String(variable), h + QLatin1String(sub));
+    }
+    QFile(h + QStringLiteral("/.runtime")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    g_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    g_env.insert(QStringLiteral("FENNROW_MACHINE_SETTINGS"), h + QStringLiteral("/machine.ini"));
+    g_env.insert(QStringLiteral("FENNROW_LOGIN_ID"), QStringLiteral("zhangs"));
+    g_env.insert(QStringLiteral("FENNROW_PASSWORD"), QStringLiteral("1"));
+    const QString data = h + QStringLiteral("/.local/share/Fennrow/data");
+    return run(QStringLiteral(FNSCHEMA), {QStringLiteral("init"), data, QStringLiteral("--demo")}) &&
+           run(QStringLiteral(FNDEMO), {QStringLiteral("prepare"), data});
+}
+
+void startProcess(benchmark::State& state, const char* name, const QString& program, const QStringList& args)
+{
+    for (auto _ : state) {
+        double seconds = 0;
+        if (!run(program, args, &seconds)) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        g_seconds[name].push_back(seconds);
+    }
+}
+
+void BM_Workstation(benchmark::State& state)
+{
+    startProcess(state, "workstation", QStringLiteral(FENNROW_PROGRAM), {QStringLiteral("--offscreen")});
+}
+void BM_BareMainWindow(benchmark::State& state) { startProcess(state, "bare", QStringLiteral(STARTUP_BARE), {}); }
+
+BENCHMARK(BM_Workstation)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMainWindow)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!prepareHome())
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_home;
+
+    if (g_seconds["workstation"].empty() || g_seconds["bare"].empty()) {
+        std::printf("\nstart-up against the bare program: not measured in this run\n");
+        return 0;
+    }
+    const double ws = median(g_seconds["workstation"]), bare = median(g_seconds["bare"]);
+    std::printf("\nstart to main window, median of %zu runs: workstation %.0f ms, bare QMainWindow+QMdiArea %.0f ms, "
+                "ratio %.2f\ngoal median < 1 s: %s; goal at most 3 times the bare program: %s\n",
+                g_seconds["workstation"].size(), ws * 1000, bare * 1000, ws / bare, ws < 1.0 ? "met" : "NOT met",
+                ws <= 3 * bare ? "met" : "NOT met");
+    return 0;
+}

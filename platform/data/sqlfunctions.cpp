@@ -1,0 +1,540 @@
+// One source for two builds: linked into the data layer (registerSqlFunctions on the road's
+// handles) and, with FENNROW_SQLITE_EXTENSION, the loadable extension `fnsql`, whose calls go
+// through the host's SQLite (sqlite3ext.h).
+#include "platform/data/sqlfunctions.h"
+
+#include "platform/data/textcompare.h"
+#include "platform/text/gbk.h"
+
+#include <QDateTime>
+#include <QString>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef FENNROW_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT1
+#else
+#include <sqlite3.h>
+#endif
+
+namespace platform::data::detail {
+namespace {
+
+// ---- collations -----------------------------------------------------------------------------
+
+int collateText(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareTextUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+int collateDate(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareDateUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+// ---- functions ------------------------------------------------------------------------------
+
+inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+int utf8Length(const unsigned char* s, int n)
+{
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (!isContinuation(s[i]))
+            ++count;
+    return count;
+}
+
+// Byte offset of the character with index `chars` (or n when the text is shorter).
+int utf8Offset(const unsigned char* s, int n, sqlite3_int64 chars)
+{
+    int i = 0;
+    sqlite3_int64 seen = 0;
+    while (i < n) {
+        if (!isContinuation(s[i])) {
+            if (seen == chars)
+                return i;
+            ++seen;
+        }
+        ++i;
+    }
+    return n;
+}
+
+void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
+// len(x): characters without the trailing blanks.
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
+        return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+    const auto* s = sqlite3_value_text(argv[0]);
+    int n = sqlite3_value_bytes(argv[0]);
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    sqlite3_result_int64(ctx, utf8Length(s, n));
+}
+
+void leftRight(sqlite3_context* ctx, sqlite3_value** argv, bool left)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const sqlite3_int64 count = sqlite3_value_int64(argv[1]);
+    if (count < 0)
+        return sqlite3_result_error(ctx,
+                                    left ? "Invalid length parameter passed to the left function."
+                                         : "Invalid length parameter passed to the right function.",
+                                    -1);
+    const auto* s = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (left) {
+        const int end = utf8Offset(s, n, count);
+        return sqlite3_result_text(ctx, reinterpret_cast<const char*>(s), end, SQLITE_TRANSIENT);
+    }
+    const int total = utf8Length(s, n);
+    const int start = count >= total ? 0 : utf8Offset(s, n, total - count);
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(s) + start, n - start, SQLITE_TRANSIENT);
+}
+
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) { leftRight(ctx, argv, true); }
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv) { leftRight(ctx, argv, false); }
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// SQL Server's isnumeric over text: blanks around; a currency sign and a sign in either
+// order; digits with thousands commas and one decimal point; an exponent e/d with digits.
+// As there, a lone sign, point, comma or currency sign counts as numeric.
+bool textIsNumeric(const unsigned char* s, int n)
+{
+    int i = 0;
+    while (i < n && isBlank(s[i]))
+        ++i;
+    while (n > i && isBlank(s[n - 1]))
+        --n;
+    if (i >= n)
+        return false;
+    auto currency = [&](int& at) {
+        if (s[at] == '$')
+            return (++at, true);
+        // "¥" (C2 A5), "£" (C2 A3), "€" (E2 82 AC), "￥" (EF BF A5)
+        if (at + 1 < n && s[at] == 0xC2 && (s[at + 1] == 0xA5 || s[at + 1] == 0xA3))
+            return (at += 2, true);
+        if (at + 2 < n && s[at] == 0xE2 && s[at + 1] == 0x82 && s[at + 2] == 0xAC)
+            return (at += 3, true);
+        if (at + 2 < n && s[at] == 0xEF && s[at + 1] == 0xBF && s[at + 2] == 0xA5)
+            return (at += 3, true);
+        return false;
+    };
+    bool cur = currency(i);
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+        while (i < n && isBlank(s[i]))
+            ++i;
+    }
+    if (!cur && i < n)
+        currency(i);
+    bool digitsSeen = false, point = false;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c >= '0' && c <= '9')
+            digitsSeen = true;
+        else if (c == ',' && !point)
+            ;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+        ++i;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        if (!digitsSeen)
+            return false;
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        bool expDigits = false;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i, expDigits = true;
+        if (!expDigits)
+            return false;
+    }
+    return i == n;
+}
+
+void fnIsnumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_result_int(ctx, 1);
+    case SQLITE_TEXT:
+        return sqlite3_result_int(ctx, textIsNumeric(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0])));
+    default: return sqlite3_result_int(ctx, 0);
+    }
+}
+
+// ---- decimals -------------------------------------------------------------------------------
+
+__extension__ typedef __int128 Int128;
+constexpr int kMaxScale = 18;
+const Int128 kLimit = Int128(1000000000000000000LL) * Int128(1000000000000000000LL);  // 1e36
+
+Int128 power10(int n)
+{
+    Int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// value = units / 10^scale
+struct Decimal {
+    Int128 units = 0;
+    int scale = 0;
+};
+
+// The shortest decimal form of a double; false for NaN, infinities and forms past the limits.
+bool toDecimal(double d, Decimal* out)
+{
+    if (!std::isfinite(d))
+        return false;
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    const char* p = buf;
+    bool negative = false;
+    if (p < r.ptr && *p == '-')
+        negative = true, ++p;
+    Int128 units = 0;
+    int digits = 0, fraction = 0;
+    bool point = false;
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        units = units * 10 + (*p - '0');
+        if (units != 0)
+            ++digits;
+        if (point)
+            ++fraction;
+    }
+    int exponent = 0;
+    if (p < r.ptr && *p == 'e')
+        exponent = std::atoi(p + 1);
+    int scale = fraction - exponent;
+    if (digits > 17)
+        return false;
+    if (scale < 0) {
+        if (-scale + digits > 34)
+            return false;
+        units *= power10(-scale);
+        scale = 0;
+    }
+    while (scale > 0 && units % 10 == 0)
+        units /= 10, --scale;
+    if (scale > kMaxScale)
+        return false;
+    out->units = negative ? -units : units;
+    out->scale = scale;
+    return true;
+}
+
+// Brings a to the scale s (>= a.scale); false when it would pass the limit.
+bool rescale(Decimal& a, int s)
+{
+    if (s == a.scale)
+        return true;
+    const Int128 f = power10(s - a.scale);
+    if ((a.units < 0 ? -a.units : a.units) > kLimit / f)
+        return false;
+    a.units *= f;
+    a.scale = s;
+    return true;
+}
+
+double toDouble(const Decimal& d)
+{
+    char buf[64];
+    char* e = buf + sizeof buf;
+    char* p = e;
+    *--p = '\0';
+    Int128 u = d.units < 0 ? -d.units : d.units;
+    int written = 0;
+    do {
+        *--p = char('0' + int(u % 10));
+        u /= 10;
+        if (++written == d.scale)
+            *--p = '.';
+    } while (u != 0 || written < d.scale);
+    if (d.scale > 0 && *p == '.')
+        *--p = '0';
+    if (d.units < 0)
+        *--p = '-';
+    return std::strtod(p, nullptr);
+}
+
+// d rounded to n places (n may be negative) half away from zero, or cut when truncate.
+Decimal roundDecimal(Decimal d, int n, bool truncate)
+{
+    if (n >= d.scale)
+        return d;
+    const int drop = d.scale - n;
+    if (drop > 36)
+        return Decimal{0, 0};
+    const Int128 f = power10(drop);
+    Int128 q = d.units / f;
+    const Int128 r = d.units % f;
+    if (!truncate && (r < 0 ? -r : r) * 2 >= f)
+        q += d.units < 0 ? -1 : 1;
+    if (n >= 0)
+        return Decimal{q, n};
+    return Decimal{q * power10(-n), 0};
+}
+
+// round(x, n [, f]) of SQL Server as the result of ctx.
+void roundValue(sqlite3_context* ctx, sqlite3_value* x, sqlite3_int64 n, bool truncate)
+{
+    if (n > 36)
+        n = 36;
+    if (n < -36)
+        n = -36;
+    switch (sqlite3_value_numeric_type(x)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_value_int64(x);
+        if (n >= 0)
+            return sqlite3_result_int64(ctx, v);
+        const Decimal d = roundDecimal(Decimal{Int128(v), 0}, int(n), truncate);
+        if (d.units > Int128(INT64_MAX) || d.units < Int128(INT64_MIN))
+            return sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type int.", -1);
+        return sqlite3_result_int64(ctx, sqlite3_int64(d.units));
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_value_double(x);
+        Decimal d;
+        if (toDecimal(v, &d))
+            return sqlite3_result_double(ctx, toDouble(roundDecimal(d, int(n), truncate)));
+        if (!std::isfinite(v) || std::fabs(v) >= 1e17 || n > 300)
+            return sqlite3_result_double(ctx, v);
+        const double f = std::pow(10.0, double(n));
+        const double s = v * f;
+        return sqlite3_result_double(ctx, (truncate ? std::trunc(s) : std::round(s)) / f);
+    }
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    default: return sqlite3_result_double(ctx, 0.0);
+    }
+}
+
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const bool truncate = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL && sqlite3_value_int64(argv[2]) != 0;
+    roundValue(ctx, argv[0], sqlite3_value_int64(argv[1]), truncate);
+}
+
+// tsql_decimal(x, s): numbers rounded to s places; text and Null as they are.
+void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int t = sqlite3_value_type(argv[0]);
+    if (t != SQLITE_FLOAT && t != SQLITE_INTEGER)
+        return sqlite3_result_value(ctx, argv[0]);
+    roundValue(ctx, argv[0], sqlite3_value_int64(argv[1]), false);
+}
+
+// The state of sum and avg: exact while every value has a decimal form, doubles after.
+struct Sum {
+    Decimal exact;
+    double approx = 0, compensation = 0;  // Neumaier
+    sqlite3_int64 count = 0;
+    bool real = false;    // a real value was seen
+    bool inexact = false; // the exact sum was given up
+};
+
+void addApprox(Sum& s, double v)
+{
+    const double t = s.approx + v;
+    if (std::fabs(s.approx) >= std::fabs(v))
+        s.compensation += (s.approx - t) + v;
+    else
+        s.compensation += (v - t) + s.approx;
+    s.approx = t;
+}
+
+void addValue(Sum& s, sqlite3_value* v, int sign)
+{
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL)
+        return;
+    s.count += sign;
+    Decimal d;
+    if (type == SQLITE_INTEGER) {
+        d.units = Int128(sqlite3_value_int64(v));
+    } else {
+        s.real = true;
+        const double x = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0.0;
+        addApprox(s, sign * x);
+        if (s.inexact)
+            return;
+        if (!toDecimal(x, &d)) {
+            s.inexact = true;
+            return;
+        }
+    }
+    if (type == SQLITE_INTEGER)
+        addApprox(s, sign * double(d.units));
+    if (s.inexact)
+        return;
+    const int scale = qMax(s.exact.scale, d.scale);
+    if (!rescale(s.exact, scale) || !rescale(d, scale) || (s.exact.units < 0 ? -s.exact.units : s.exact.units) > kLimit) {
+        s.inexact = true;
+        return;
+    }
+    s.exact.units += sign * d.units;
+}
+
+// SQLite's aggregate memory is 8-byte aligned, Sum needs 16: it is copied in and out.
+void* sumMemory(sqlite3_context* ctx, bool create)
+{
+    return sqlite3_aggregate_context(ctx, create ? int(sizeof(Sum)) : 0);
+}
+
+void step(sqlite3_context* ctx, sqlite3_value* v, int sign)
+{
+    void* memory = sumMemory(ctx, true);
+    if (!memory)
+        return sqlite3_result_error_nomem(ctx);
+    Sum s;
+    std::memcpy(static_cast<void*>(&s), memory, sizeof s);  // zeroed at first: an empty sum
+    addValue(s, v, sign);
+    std::memcpy(memory, static_cast<const void*>(&s), sizeof s);
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], 1); }
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], -1); }
+
+bool loadSum(sqlite3_context* ctx, Sum* s)
+{
+    const void* memory = sumMemory(ctx, false);
+    if (!memory)
+        return false;
+    std::memcpy(static_cast<void*>(s), memory, sizeof *s);
+    return s->count != 0;
+}
+
+void sumResult(sqlite3_context* ctx)
+{
+    Sum sum;
+    if (!loadSum(ctx, &sum))
+        return sqlite3_result_null(ctx);
+    const Sum* s = &sum;
+    if (!s->real) {
+        if (s->inexact || s->exact.units > Int128(INT64_MAX) || s->exact.units < Int128(INT64_MIN))
+            return sqlite3_result_error(ctx, "integer overflow", -1);
+        return sqlite3_result_int64(ctx, sqlite3_int64(s->exact.units));
+    }
+    if (s->inexact)
+        return sqlite3_result_double(ctx, s->approx + s->compensation);
+    sqlite3_result_double(ctx, toDouble(s->exact));
+}
+
+void avgResult(sqlite3_context* ctx)
+{
+    Sum sum;
+    if (!loadSum(ctx, &sum))
+        return sqlite3_result_null(ctx);
+    const Sum* s = &sum;
+    if (s->inexact)
+        return s->real ? sqlite3_result_double(ctx, (s->approx + s->compensation) / double(s->count))
+                       : sqlite3_result_error(ctx, "integer overflow", -1);
+    if (!s->real)
+        return sqlite3_result_int64(ctx, sqlite3_int64(s->exact.units / s->count));
+    Decimal d = s->exact;
+    if (!rescale(d, qMax(d.scale, 6)))
+        return sqlite3_result_double(ctx, toDouble(s->exact) / double(s->count));
+    d.units /= s->count;  // truncates, as SQL Server's decimal division does
+    sqlite3_result_double(ctx, toDouble(d));
+}
+
+void sumFinal(sqlite3_context* ctx) { sumResult(ctx); }
+void avgFinal(sqlite3_context* ctx) { avgResult(ctx); }
+
+// ---- declared lengths -----------------------------------------------------------------------
+
+// tsql_fits(x, n, unicode)
+void fnFits(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_int(ctx, 1);
+    const sqlite3_int64 limit = sqlite3_value_int64(argv[1]);
+    if (type == SQLITE_BLOB)
+        return sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]) <= limit);
+    const auto* s = sqlite3_value_text(argv[0]);
+    int n = sqlite3_value_bytes(argv[0]);
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    if (n <= limit)  // neither count exceeds the UTF-8 length
+        return sqlite3_result_int(ctx, 1);
+    const bool unicode = sqlite3_value_int64(argv[2]) != 0;
+    qint64 count = 0;
+    if (unicode) {
+        count = utf8Length(s, n);
+    } else {
+        int i = 0;
+        while (i < n && s[i] < 0x80)
+            ++i;
+        count = i;
+        if (i < n)
+            count += text::gbkByteLength(QString::fromUtf8(reinterpret_cast<const char*>(s) + i, n - i));
+    }
+    sqlite3_result_int(ctx, count <= limit);
+}
+
+}  // namespace
+
+double roundToPlaces(double value, int places)
+{
+    Decimal d;
+    if (!toDecimal(value, &d))
+        return value;
+    return toDouble(roundDecimal(d, places, false));
+}
+
+void registerSqlFunctions(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, "TSQL_CI", SQLITE_UTF8, nullptr, collateText, nullptr);
+    sqlite3_create_collation_v2(db, "TSQL_DATE", SQLITE_UTF8, nullptr, collateDate, nullptr);
+    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnGetdate, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "len", 1, pure, nullptr, fnLen, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "isnumeric", 1, pure, nullptr, fnIsnumeric, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "left", 2, pure, nullptr, fnLeft, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "right", 2, pure, nullptr, fnRight, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "round", 2, pure, nullptr, fnRound, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "round", 3, pure, nullptr, fnRound, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_decimal", 2, pure, nullptr, fnDecimal, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_fits", 3, pure, nullptr, fnFits, nullptr, nullptr, nullptr);
+    sqlite3_create_window_function(db, "sum", 1, pure, nullptr, sumStep, sumFinal, sumResult, sumInverse, nullptr);
+    sqlite3_create_window_function(db, "avg", 1, pure, nullptr, sumStep, avgFinal, avgResult, sumInverse, nullptr);
+}
+
+}  // namespace platform::data::detail
+
+#ifdef FENNROW_SQLITE_EXTENSION
+// The entry point SQLite derives from the file name libfnsql.so.
+extern "C" int sqlite3_fnsql_init(sqlite3* db, char**, const sqlite3_api_routines* api)
+{
+    SQLITE_EXTENSION_INIT2(api);
+    platform::data::detail::registerSqlFunctions(db);
+    return SQLITE_OK;
+}
+#endif

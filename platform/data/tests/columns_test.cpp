@@ -1,0 +1,300 @@
+// Decimal columns, declared lengths and the loadable extension, on data folders made from the
+// project's schema.
+#include "datafixture.h"
+
+#include "platform/data/errors.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <sqlite3.h>
+
+using namespace platform::data;
+using datatest::DataFolder;
+using datatest::errorOf;
+
+namespace {
+
+QString schemaScript(const QString& db)
+{
+    return datatest::readText(platform::testing::sourceDir() + QStringLiteral("/schema/") + db + QStringLiteral(".sql"));
+}
+
+QVariant scalar(Connection& cn, const QString& sql) { return cn.execute(sql)->value(0); }
+
+}  // namespace
+
+TEST(DecimalColumns, DivisionKeepsDecimalsWhereTheServerDoesAndIntegersTruncate)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    cn.execute(u"insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, amount, price, costs, repetition, daynum) "
+               u"values ('P1', 1, 3, 2, 3, 3, 2)");
+    cn.execute(u"insert into outpadm.dbo.Outp_Check_Master (ACCT_NO, TotalNums, TOTAL_COSTS) values ('A1', 7, 3)");
+    const struct {
+        const char* expression;
+        double expected;
+    } cases[] = {
+        {"amount / price", 1.5},       // numeric ÷ numeric holding whole values
+        {"costs / 2", 1.5},            // numeric ÷ int
+        {"repetition / daynum", 1},    // int ÷ int truncates
+        {"repetition / 2.0", 1.5},     // a literal with a decimal point
+        {"3 / 2", 1},
+        {"3.0 / 2", 1.5},
+        {"-7 / 2", -3},                // toward zero
+        {"daynum / amount", 2.0 / 3.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_DOUBLE_EQ(scalar(cn, QStringLiteral("select %1 from outpdoctor.dbo.presc_detail").arg(QLatin1String(c.expression)))
+                             .toDouble(),
+                         c.expected);
+    }
+    EXPECT_DOUBLE_EQ(scalar(cn, QStringLiteral("select TOTAL_COSTS / 2 from outpadm.dbo.Outp_Check_Master")).toDouble(), 1.5);
+    EXPECT_EQ(scalar(cn, QStringLiteral("select TotalNums / 2 from outpadm.dbo.Outp_Check_Master")).toInt(), 3);
+}
+
+TEST(DecimalColumns, ValuesKeepTheirPlacesWrittenAndRead)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    qint64 rows = 0;
+    cn.execute(u"insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, price, costs) values ('P1', 1, 1.23456, 2.345)",
+               &rows);
+    EXPECT_EQ(rows, 1);  // the rounding is no row of its own
+    cn.execute(u"insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, price, costs) values ('P1', 2, -0.00005, -2.345)");
+    cn.execute(u"insert into outpadm.dbo.Outp_Check_Master (ACCT_NO, TOTAL_COSTS) values ('A1', 0.12345)");
+
+    // written: the stored values compare equal to their rounded forms
+    EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from outpdoctor.dbo.presc_detail where price = 1.2346 and costs = 2.35"))
+                  .toInt(), 1);
+    EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from outpdoctor.dbo.presc_detail where price = -0.0001 and costs = -2.35"))
+                  .toInt(), 1);
+    EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from outpadm.dbo.Outp_Check_Master where TOTAL_COSTS = 0.1235")).toInt(), 1);
+    cn.execute(u"update outpdoctor.dbo.presc_detail set costs = costs / 3 where Presc_sno = 1", &rows);
+    EXPECT_EQ(rows, 1);
+    EXPECT_DOUBLE_EQ(scalar(cn, QStringLiteral("select costs from outpdoctor.dbo.presc_detail where Presc_sno = 1")).toDouble(), 0.78);
+
+    // read: the fields know their places
+    RecordsetPtr rs = cn.execute(u"select price, costs from outpdoctor.dbo.presc_detail order by Presc_sno");
+    EXPECT_EQ(rs->field(0).type, FieldType::Numeric);
+    EXPECT_EQ(rs->field(0).precision, 12);
+    EXPECT_EQ(rs->field(0).numericScale, 4);
+    EXPECT_EQ(rs->field(1).numericScale, 2);
+    EXPECT_EQ(rs->value(0).toDouble(), 1.2346);
+    rs = cn.execute(u"select TOTAL_COSTS from outpadm.dbo.Outp_Check_Master");
+    EXPECT_EQ(rs->field(0).type, FieldType::Currency);
+    EXPECT_EQ(rs->field(0).numericScale, 4);
+    EXPECT_EQ(rs->value(0).toDouble(), 0.1235);
+
+    // a bound value written through executeBound is rounded too
+    cn.executeBound(QStringLiteral("update outpadm.Outp_Check_Master set TOTAL_INCOME = ?"), {QVariant(10.0 / 3.0)});
+    EXPECT_EQ(scalar(cn, QStringLiteral("select TOTAL_INCOME from outpadm.dbo.Outp_Check_Master")).toDouble(), 3.3333);
+}
+
+TEST(DecimalColumns, SumAvgAndRoundGiveTheServersResults)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    // Each case: the costs (numeric(12,2)) of one prescription, and the server's answers.
+    const struct {
+        const char* name;
+        std::vector<const char*> costs;
+        double sum, avg, sumOfRounded;  // sumOfRounded: sum(round(costs, 0))
+    } cases[] = {
+        {"whole", {"1", "2", "2"}, 5, 1.666666, 5},
+        {"negative", {"-1.5", "-2.25"}, -3.75, -1.875, -4},
+        {"half values", {"0.5", "1.5", "2.5"}, 4.5, 1.5, 6},  // half away from zero, not to even
+        {"negative halves", {"-0.5", "-2.5"}, -3, -1.5, -4},
+        {"cents", {"0.01", "0.02", "0.04"}, 0.07, 0.023333, 0},
+    };
+    int presc = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString no = QStringLiteral("C%1").arg(++presc);
+        int sno = 0;
+        for (const char* v : c.costs)
+            cn.execute(QStringLiteral("insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, costs) values ('%1', %2, %3)")
+                           .arg(no)
+                           .arg(++sno)
+                           .arg(QLatin1String(v)));
+        RecordsetPtr rs = cn.execute(
+            QStringLiteral("select sum(costs), avg(costs), sum(round(costs, 0)) from outpdoctor.dbo.presc_detail where Presc_no = '%1'")
+                .arg(no));
+        EXPECT_EQ(rs->value(0).toDouble(), c.sum);
+        EXPECT_EQ(rs->value(1).toDouble(), c.avg);
+        EXPECT_EQ(rs->value(2).toDouble(), c.sumOfRounded);
+    }
+
+    const struct {
+        const char* expression;
+        QVariant expected;
+    } rounds[] = {
+        {"round(2.675, 2)", 2.68},  // the decimal 2.675, not the double below it
+        {"round(-2.675, 2)", -2.68},
+        {"round(1.005, 2)", 1.01},
+        {"round(2.5, 0)", 3.0},
+        {"round(-2.5, 0)", -3.0},
+        {"round(1250, -2)", 1300},  // integers stay integers
+        {"round(-1250, -2)", -1300},
+        {"round(1234.5678, -2)", 1200.0},
+        {"round(2.679, 2, 1)", 2.67},  // a third argument truncates
+        {"round(-2.679, 2, 1)", -2.67},
+        {"round(null, 2)", QVariant()},
+    };
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.expression);
+        const QVariant v = scalar(cn, QStringLiteral("select %1").arg(QLatin1String(r.expression)));
+        if (!r.expected.isValid()) {
+            EXPECT_TRUE(platform::automation::isNull(v));
+            continue;
+        }
+        EXPECT_EQ(v.typeId(), r.expected.typeId());
+        EXPECT_EQ(v, r.expected);
+    }
+
+    // integers: sum stays an integer, avg truncates as the server's int average does
+    cn.execute(u"insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, repetition) values ('I', 1, 1), ('I', 2, 2), ('I', 3, -8)");
+    RecordsetPtr rs = cn.execute(u"select sum(repetition), avg(repetition) from outpdoctor.dbo.presc_detail where Presc_no = 'I' and Presc_sno < 3");
+    EXPECT_EQ(rs->value(0).toInt(), 3);
+    EXPECT_EQ(rs->value(1).toInt(), 1);
+    EXPECT_EQ(scalar(cn, QStringLiteral("select avg(repetition) from outpdoctor.dbo.presc_detail where Presc_no = 'I' and Presc_sno > 1"))
+                  .toInt(), -3);
+    // sum as a window function
+    rs = cn.execute(u"select sum(costs) over (order by Presc_sno rows between 1 preceding and current row) "
+                    u"from outpdoctor.dbo.presc_detail where Presc_no = 'C5' order by Presc_sno");
+    EXPECT_EQ(datatest::rows(rs), (datatest::Rows{{QStringLiteral("0.01")}, {QStringLiteral("0.03")}, {QStringLiteral("0.06")}}));
+}
+
+TEST(DecimalColumns, AMillionTenthsSumToExactlyAHundredThousand)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    cn.executeBound(QStringLiteral("insert into outpdoctor.presc_detail (Presc_no, Presc_sno, costs) "
+                                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+                                   "select 'M', i, 0.1 from n"));
+    RecordsetPtr rs = cn.execute(u"select sum(costs), avg(costs), count(*) from outpdoctor.dbo.presc_detail");
+    EXPECT_EQ(rs->value(2).toInt(), 1000000);
+    EXPECT_EQ(rs->value(0).toDouble(), 100000.0);  // SQLite's own sum gives 100000.00000133288
+    EXPECT_EQ(rs->text(0), QStringLiteral("100000"));
+    EXPECT_EQ(rs->value(1).toDouble(), 0.1);
+}
+
+TEST(DeclaredLengths, TextPastItsDeclaredLengthIsRefused)
+{
+    DataFolder folder(true);
+    runScript(folder.path(), QStringLiteral("member"),
+              QStringLiteral("create table if not exists widths (code char(2), wide nvarchar(3), big text)"));
+    Connection cn = folder.open();
+    const QString chinese10 = QStringLiteral("一二三四五六七八九十");
+    const struct {
+        QString statement;
+        bool refused;
+    } cases[] = {
+        {QStringLiteral("insert into hiscomm.dbo.users (login_id) values ('%1')").arg(QString(20, u'a')), false},
+        {QStringLiteral("insert into hiscomm.dbo.users (login_id) values ('%1')").arg(QString(21, u'b')), true},
+        {QStringLiteral("insert into hiscomm.dbo.users (login_id) values ('%1')").arg(QString(4000, u'c')), true},
+        {QStringLiteral("insert into hiscomm.dbo.users (login_id) values ('%1')").arg(chinese10), false},  // 20 bytes
+        {QStringLiteral("insert into hiscomm.dbo.users (login_id) values ('%1')").arg(chinese10 + u'x'), true},
+        {QStringLiteral("insert into hiscomm.dbo.users (login_id) values ('%1')").arg(u'd' + QString(30, u' ')), false},
+        {QStringLiteral("update hiscomm.dbo.users set user_name = '%1' where login_id = 'd'").arg(chinese10), false},
+        {QStringLiteral("update hiscomm.dbo.users set user_name = '%1' where login_id = 'd'").arg(chinese10 + u'一'), true},
+        {QStringLiteral("insert into member.dbo.widths (code, wide) values ('中', '一二三')"), false},  // 2 bytes, 3 characters
+        {QStringLiteral("insert into member.dbo.widths (code) values ('中x')"), true},
+        {QStringLiteral("insert into member.dbo.widths (wide) values ('一二三四')"), true},
+        {QStringLiteral("insert into member.dbo.widths (big) values ('%1')").arg(QString(9000, u'e')), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement.left(120).toStdString());
+        QString description;
+        const qint32 number = errorOf([&] { cn.execute(c.statement); }, &description);
+        if (!c.refused) {
+            EXPECT_EQ(number, 0) << description.toStdString();
+            continue;
+        }
+        EXPECT_EQ(number, code::Truncated);
+        EXPECT_TRUE(description.startsWith(QStringLiteral("String or binary data would be truncated"))) << description.toStdString();
+        EXPECT_TRUE(description.contains(c.statement.right(20))) << description.toStdString();
+    }
+    EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from hiscomm.dbo.users where len(login_id) > 20")).toInt(), 0);
+
+    // the refusal ends the statement, not the transaction around it
+    cn.beginTransaction();
+    cn.execute(u"insert into hiscomm.dbo.users (login_id) values ('kept')");
+    EXPECT_EQ(errorOf([&] { cn.execute(QStringLiteral("insert into hiscomm.dbo.users (login_id) values ('%1')").arg(QString(21, u'f'))); }),
+              code::Truncated);
+    EXPECT_TRUE(cn.inTransaction());
+    cn.commitTransaction();
+    EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from hiscomm.dbo.users where login_id = 'KEPT'")).toInt(), 1);
+}
+
+TEST(DeclaredLengths, CheckReportsRowsThatBreakALengthAndColumnsDeclaredOtherwise)
+{
+    DataFolder folder(true);
+    const QString db = folder.path() + QStringLiteral("/hiscomm.db");
+    EXPECT_TRUE(checkDatabase(folder.path(), QStringLiteral("hiscomm"), schemaScript(QStringLiteral("hiscomm"))).isEmpty());
+    {
+        // a row written past the rules, as an older store may hold
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+        ASSERT_EQ(sqlite3_load_extension(h, FNSQL_PATH, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h,
+                               "drop trigger fnrule_users_fits_insert;"
+                               "insert into users (login_id) values ('abcdefghijklmnopqrstuvwxyz')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const QStringList problems = checkDatabase(folder.path(), QStringLiteral("hiscomm"), schemaScript(QStringLiteral("hiscomm")));
+    EXPECT_TRUE(problems.contains(QStringLiteral("hiscomm: users.login_id is longer than varchar(20) in 1 row(s)")))
+        << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems.join(u'\n').contains(QStringLiteral("column rules missing or out of date (fnschema init makes them): "
+                                                             "fnrule_users_fits_insert")))
+        << problems.join(u'\n').toStdString();
+
+    // a decimal column of the older form (numeric affinity) is reported against the schema
+    runScript(folder.path(), QStringLiteral("ordadm"), QStringLiteral("create table old_costs (costs numeric(12,2))"));
+    const QStringList declared = checkDatabase(folder.path(), QStringLiteral("ordadm"),
+                                               QStringLiteral("create table old_costs (costs numeric real(12,2))"));
+    EXPECT_EQ(declared, QStringList{QStringLiteral(
+                            "ordadm: column old_costs.costs is declared numeric(12,2), the schema declares numeric real(12,2)")});
+}
+
+TEST(SqliteExtension, AForeignHandleReadsTheDemoStoreThroughTheCollations)
+{
+    DataFolder folder(true);
+    runScript(folder.path(), QStringLiteral("hiscomm"), schemaScript(QStringLiteral("demo/hiscomm")));
+    const QByteArray db = QFile::encodeName(folder.path() + QStringLiteral("/hiscomm.db"));
+    const char* const query = "select count(*) from users where login_id = 'ZHANGS  '";
+
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_NE(sqlite3_prepare_v2(h, query, -1, &st, nullptr), SQLITE_OK);  // the plain handle lacks TSQL_CI
+    EXPECT_STREQ(sqlite3_errmsg(h), "no such collation sequence: TSQL_CI");
+    sqlite3_finalize(st);
+
+    ASSERT_EQ(sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr), SQLITE_OK);
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_load_extension(h, FNSQL_PATH, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    ASSERT_EQ(sqlite3_prepare_v2(h, query, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);  // letter case and trailing blanks ignored
+    sqlite3_finalize(st);
+    // the column rules hold in the foreign tool too
+    EXPECT_EQ(sqlite3_exec(h, "insert into users (login_id) values ('abcdefghijklmnopqrstuvwxyz')", nullptr, nullptr, nullptr),
+              SQLITE_CONSTRAINT);
+    EXPECT_STREQ(sqlite3_errmsg(h), "String or binary data would be truncated");
+    sqlite3_close(h);
+
+    // and the sqlite3 shell, the way the README shows it
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        return;
+    QProcess p;
+    p.start(shell, {QStringLiteral("-cmd"), QStringLiteral(".load ") + QStringLiteral(FNSQL_PATH), QString::fromLocal8Bit(db),
+                    QString::fromLatin1(query) + QStringLiteral("; select round(2.675, 2), sum(x) from (select 0.1 x union all select 0.2)")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("1\n2.68|0.3\n"));
+}

@@ -1,0 +1,59 @@
+// Turns of the writers of one data folder within this process (internal to the data layer).
+//
+// The engine lets one connection write a folder at a time and has the others retry on a timer,
+// so a writer that keeps losing the race can wait past any limit while the others pass. The
+// embedded road therefore queues its own writers per folder, first come first served: a
+// connection takes the folder's turn before a write transaction or an autocommit write and
+// gives it back when that ends. Only writers of other processes still meet the engine's busy
+// answer; that is retried with a backoff up to the statement's deadline.
+//
+// A turn is not tied to a thread (a transaction may end on another one), but the queue knows
+// the thread that took it: a thread never waits for a turn it holds itself on another
+// connection, since that connection cannot move while the thread waits.
+#pragma once
+#include <QString>
+#include <chrono>
+#include <memory>
+
+namespace platform::data::detail {
+
+struct WriteQueue;
+
+class WriteTurn {
+public:
+    using Deadline = std::chrono::steady_clock::time_point;
+    enum class Wait {
+        Taken,       // the turn is this one's until release()
+        OwnThread,   // the calling thread holds the folder's turn on another connection: not waited
+        TimedOut,    // the deadline passed first
+    };
+
+    WriteTurn() = default;
+    ~WriteTurn() { release(); }
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+
+    // Waits for the folder's turn (the cleaned absolute path) in arrival order.
+    Wait take(const QString& folder, Deadline deadline);
+    void release();
+    bool held() const { return m_held; }
+
+    // Whether the calling thread holds the folder's turn on a connection other than `except`.
+    static bool heldByThisThread(const QString& folder, const WriteTurn* except);
+
+private:
+    std::shared_ptr<WriteQueue> m_queue;
+    bool m_held = false;
+};
+
+// The engine's busy handler: waits with a growing pause (up to 20 ms) until the deadline;
+// gives up at once when the lock is the calling thread's own turn on another connection.
+// `context` is a BusyWait.
+struct BusyWait {
+    QString folder;
+    const WriteTurn* turn = nullptr;
+    WriteTurn::Deadline deadline;
+};
+int busyHandler(void* context, int attempts);
+
+}  // namespace platform::data::detail

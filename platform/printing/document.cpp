@@ -1,0 +1,1206 @@
+#include "platform/printing/document.h"
+
+#include "platform/desktop/colors.h"
+#include "platform/desktop/grid.h"
+
+#include <QFont>
+#include <QFile>
+#include <QGlyphRun>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QRawFont>
+#include <QHash>
+#include <QTextLayout>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace platform::printing {
+
+namespace {
+
+constexpr double TwipsPerMm = 1440.0 / 25.4;
+constexpr double TwipsPerPixel96 = 15.0;
+constexpr double CellPadding = 45;  // text inset of table cells, each side
+
+PaperFormResolver& resolverSlot()
+{
+    static PaperFormResolver resolver;
+    return resolver;
+}
+
+std::optional<QSizeF> builtInPaperMm(int code)
+{
+    switch (code) {
+    case PaperA4:
+        return QSizeF(210, 297);
+    case PaperB5:
+        return QSizeF(182, 257);
+    case Paper10x11:
+        return QSizeF(254, 279.4);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The faces of the two standard Chinese font names. Their documents were laid out for faces
+// whose line is exactly one em, so these keep that line height (the ideographic em box:
+// ascent 0.88 em).
+struct MappedFace {
+    const char16_t* name;
+    const char* family;
+};
+constexpr MappedFace MappedFaces[] = {
+    {u"宋体", "Noto Serif CJK SC"},
+    {u"黑体", "Noto Sans CJK SC"},
+};
+
+const MappedFace* mappedFace(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    for (const auto& face : MappedFaces)
+        if (trimmed == QStringView(face.name))
+            return &face;
+    return nullptr;
+}
+
+// A font spec laid out in twips: raw fonts whose pixel is one twip (em = size x 20), and the
+// line height and ascent of the spec. Text is laid out glyph by glyph from the fonts' own
+// character maps, without shaping, so that a PDF maps every glyph back to its character.
+struct Glyph {
+    const QRawFont* font = nullptr;  // null: no face has the character
+    quint32 index = 0;
+    double advance = 0;
+};
+
+struct Metrics {
+    mutable std::unordered_map<uint, Glyph> glyphs;
+    QRawFont raw;
+    QRawFont fallback;  // for characters the face lacks: the Noto CJK sans face
+    double em = 0;
+    double lineHeight = 0;
+    double ascent = 0;
+    bool underline = false;
+    bool strikethrough = false;
+};
+
+struct GlyphPart {
+    const QRawFont* font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+size_t hashSpec(const FontSpec& f)
+{
+    return qHashMulti(0, f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough);
+}
+
+QRawFont rawFontFor(const QFont& font, double pixelSize)
+{
+    QRawFont raw = QRawFont::fromFont(font);
+    raw.setPixelSize(pixelSize);
+    return raw;
+}
+
+const Metrics& metrics(const FontSpec& spec)
+{
+    struct Entry {
+        FontSpec spec;
+        Metrics m;
+    };
+    static std::unordered_map<size_t, std::vector<std::unique_ptr<Entry>>> cache;
+    auto& bucket = cache[hashSpec(spec)];
+    for (const auto& e : bucket)
+        if (e->spec.name == spec.name && e->spec.size == spec.size && e->spec.bold == spec.bold &&
+            e->spec.italic == spec.italic && e->spec.underline == spec.underline &&
+            e->spec.strikethrough == spec.strikethrough)
+            return e->m;
+    auto e = std::make_unique<Entry>();
+    e->spec = spec;
+    Metrics& m = e->m;
+    m.em = (spec.size > 0 ? spec.size : 1) * 20;
+    m.raw = rawFontFor(resolveFont(spec), m.em);
+    FontSpec sans = spec;
+    sans.name = QStringLiteral("黑体");
+    m.fallback = rawFontFor(resolveFont(sans), m.em);
+    if (mappedFace(spec.name) || !m.raw.isValid()) {
+        m.lineHeight = std::round(m.em);
+        m.ascent = m.em * 0.88;
+    } else {
+        m.lineHeight = std::round(m.raw.ascent() + m.raw.descent());
+        m.ascent = m.raw.ascent();
+    }
+    m.underline = spec.underline;
+    m.strikethrough = spec.strikethrough;
+    bucket.push_back(std::move(e));
+    return bucket.back()->m;
+}
+
+// The face the system's font fallback picks for a character neither face has, at the
+// metrics' size; null when there is none.
+const QRawFont* systemFallback(uint code, const Metrics& m)
+{
+    static std::unordered_map<uint, std::unique_ptr<QRawFont>> found;  // per code, em 1000
+    static std::unordered_map<QString, std::unique_ptr<QRawFont>> sized;
+    auto it = found.find(code);
+    if (it == found.end()) {
+        const char32_t c32 = code;
+        QTextLayout layout(QString::fromUcs4(&c32, 1), m.raw.isValid() ? QFont(m.raw.familyName()) : QFont());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        std::unique_ptr<QRawFont> raw;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            if (!run.glyphIndexes().isEmpty() && run.glyphIndexes().front() != 0)
+                raw = std::make_unique<QRawFont>(run.rawFont());
+        it = found.emplace(code, std::move(raw)).first;
+    }
+    if (!it->second)
+        return nullptr;
+    const QString key = it->second->familyName() + u'/' + it->second->styleName() + u'/' +
+                        QString::number(m.em);
+    auto& slot = sized[key];
+    if (!slot) {
+        slot = std::make_unique<QRawFont>(*it->second);
+        slot->setPixelSize(m.em);
+    }
+    return slot.get();
+}
+
+// A character's glyph: from the face, the Noto CJK sans face, or the system's fallback.
+const Glyph& glyphOf(uint code, const Metrics& m)
+{
+    if (const auto it = m.glyphs.find(code); it != m.glyphs.end())
+        return it->second;
+    const char32_t c32 = code;
+    const QString one = QString::fromUcs4(&c32, 1);
+    const QRawFont* font = &m.raw;
+    QList<quint32> glyph = font->glyphIndexesForString(one);
+    if ((glyph.isEmpty() || glyph.front() == 0) && m.fallback.isValid()) {
+        font = &m.fallback;
+        glyph = font->glyphIndexesForString(one);
+    }
+    if ((glyph.isEmpty() || glyph.front() == 0) && code != u' ') {
+        if (const QRawFont* other = systemFallback(code, m)) {
+            font = other;
+            glyph = font->glyphIndexesForString(one);
+        }
+    }
+    Glyph g;
+    if (!glyph.isEmpty()) {
+        g.font = font;
+        g.index = glyph.front();
+        const QList<QPointF> advance = font->advancesForGlyphIndexes(glyph);
+        g.advance = advance.isEmpty() ? 0 : advance.front().x();
+    }
+    return m.glyphs.emplace(code, g).first->second;
+}
+
+// The glyphs of one line of text from x = 0 on the baseline, and its width.
+std::vector<GlyphPart> layoutGlyphs(const QString& text, const Metrics& m, double* width)
+{
+    std::vector<GlyphPart> parts;
+    double x = 0;
+    for (uint code : text.toUcs4()) {
+        if (code < 0x20)
+            code = u' ';
+        const Glyph& g = glyphOf(code, m);
+        if (!g.font)
+            continue;
+        if (parts.empty() || parts.back().font != g.font)
+            parts.push_back({g.font, {}, {}});
+        parts.back().glyphs.append(g.index);
+        parts.back().positions.append(QPointF(x, 0));
+        x += g.advance;
+    }
+    if (width)
+        *width = x;
+    return parts;
+}
+
+Qt::Alignment cellAlignment(int code)
+{
+    switch (((code % 3) + 3) % 3) {
+    case 1:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+struct CellSetting {
+    TableSetting setting;
+    int row1, col1, row2, col2;
+    QVariant value;
+    bool covers(int row, int col) const
+    {
+        return row >= std::min(row1, row2) && row <= std::max(row1, row2) &&
+               col >= std::min(col1, col2) && col <= std::max(col1, col2);
+    }
+};
+
+struct Table {
+    std::vector<TableColumn> columns;
+    QStringList header;
+    std::vector<QStringList> rows;
+    std::vector<CellSetting> settings;
+};
+
+// Qt's PDF writer maps each embedded glyph back to the lowest code point the face maps to it;
+// the CJK faces map control characters to the space glyph and the Kangxi radicals to the
+// glyphs of the ideographs, so "二" would be extracted as the radical "⼆". This rewrites the
+// ToUnicode maps of a finished PDF with those code points replaced by their characters and
+// corrects the cross-reference offsets. A file not in the expected form is left alone.
+// The radicals (U+2E80..U+2FDF) that the CJK faces draw with an ideograph's glyph, mapped
+// to that ideograph.
+const QHash<uint, uint>& radicalIdeographs()
+{
+    static const QHash<uint, uint> map = [] {
+        QHash<uint, uint> result;
+        QString ideographs;
+        for (uint c = 0x3400; c <= 0x9FFF; ++c)
+            if (c <= 0x4DBF || c >= 0x4E00)
+                ideographs.append(QChar(char16_t(c)));
+        QString radicals;
+        for (uint c = 0x2E80; c <= 0x2FDF; ++c)
+            radicals.append(QChar(char16_t(c)));
+        for (const char16_t* name : {u"宋体", u"黑体"}) {
+            const QRawFont raw = QRawFont::fromFont(resolveFont({QString::fromUtf16(name), 10}));
+            if (!raw.isValid())
+                continue;
+            const QList<quint32> ideographGlyphs = raw.glyphIndexesForString(ideographs);
+            const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
+            QHash<quint32, uint> byGlyph;
+            for (qsizetype i = 0; i < ideographGlyphs.size() && i < ideographs.size(); ++i)
+                if (ideographGlyphs[i] != 0 && !byGlyph.contains(ideographGlyphs[i]))
+                    byGlyph.insert(ideographGlyphs[i], ideographs.at(i).unicode());
+            for (qsizetype i = 0; i < radicalGlyphs.size() && i < radicals.size(); ++i)
+                if (const auto it = byGlyph.constFind(radicalGlyphs[i]); it != byGlyph.cend())
+                    result.insert(radicals.at(i).unicode(), *it);
+        }
+        return result;
+    }();
+    return map;
+}
+
+uint canonicalCode(uint code)
+{
+    if (code < 0x20)
+        return u' ';
+    if (code >= 0x2E80 && code <= 0x2FDF) {
+        if (const auto it = radicalIdeographs().constFind(code); it != radicalIdeographs().cend())
+            return *it;
+        const QString decomposed = QChar(char16_t(code)).decomposition();
+        if (decomposed.size() == 1)
+            return decomposed.at(0).unicode();
+    }
+    return code;
+}
+
+QByteArray rewriteToUnicode(const QByteArray& cmap)
+{
+    std::map<uint, QList<uint>> entries;  // code -> UTF-16 units
+    const auto units = [](const QByteArray& hex) {
+        QList<uint> out;
+        for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+            out.append(hex.mid(i, 4).toUInt(nullptr, 16));
+        return out;
+    };
+    const QList<QByteArray> lines = cmap.split('\n');
+    enum { None, Range, Char } section = None;
+    static const QRegularExpression hexToken(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    for (const QByteArray& raw : lines) {
+        const QByteArray line = raw.trimmed();
+        if (line.endsWith("beginbfrange")) {
+            section = Range;
+            continue;
+        }
+        if (line.endsWith("beginbfchar")) {
+            section = Char;
+            continue;
+        }
+        if (line == "endbfrange" || line == "endbfchar") {
+            section = None;
+            continue;
+        }
+        if (section == None)
+            continue;
+        QList<QByteArray> hex;
+        auto it = hexToken.globalMatch(QString::fromLatin1(line));
+        while (it.hasNext())
+            hex.append(it.next().captured(1).toLatin1());
+        if (section == Char && hex.size() == 2) {
+            entries[hex[0].toUInt(nullptr, 16)] = units(hex[1]);
+        } else if (section == Range && hex.size() >= 3) {
+            const uint first = hex[0].toUInt(nullptr, 16);
+            const uint last = hex[1].toUInt(nullptr, 16);
+            if (line.contains('[')) {
+                for (uint c = first; c <= last && qsizetype(c - first) + 2 < hex.size(); ++c)
+                    entries[c] = units(hex[qsizetype(c - first) + 2]);
+            } else {
+                QList<uint> value = units(hex[2]);
+                for (uint c = first; c <= last && !value.isEmpty(); ++c) {
+                    entries[c] = value;
+                    ++value.back();
+                }
+            }
+        } else {
+            return {};
+        }
+    }
+    QByteArray out =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    auto entry = entries.begin();
+    while (entry != entries.end()) {
+        QByteArray block;
+        int n = 0;
+        for (; entry != entries.end() && n < 100; ++entry, ++n) {
+            QList<uint> value = entry->second;
+            if (value.size() == 1)
+                value[0] = canonicalCode(value[0]);
+            block += "<" + QByteArray::number(entry->first, 16).rightJustified(4, '0').toUpper() + "> <";
+            for (uint u : value)
+                block += QByteArray::number(u, 16).rightJustified(4, '0').toUpper();
+            block += ">\n";
+        }
+        out += QByteArray::number(n) + " beginbfchar\n" + block + "endbfchar\n";
+    }
+    out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return out;
+}
+
+void mendPdfText(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray pdf = file.readAll();
+    file.close();
+    struct Splice {
+        qsizetype at, length;
+        QByteArray with;
+    };
+    std::vector<Splice> splices;
+    qsizetype from = 0;
+    static const QByteArray Head = "<< /Length ";
+    while (true) {
+        const qsizetype cmapAt = pdf.indexOf("begincmap", from);
+        if (cmapAt < 0)
+            break;
+        const qsizetype streamAt = pdf.lastIndexOf("stream\n", cmapAt);
+        const qsizetype dictAt = pdf.lastIndexOf(Head, streamAt);
+        const qsizetype endAt = pdf.indexOf("endstream", cmapAt);
+        if (streamAt < 0 || dictAt < 0 || endAt < 0)
+            return;
+        const QByteArray dict = pdf.mid(dictAt, streamAt - dictAt);
+        const qsizetype dataAt = streamAt + 7;
+        bool ok = false;
+        const qsizetype length = dict.mid(Head.size()).split(' ').value(0).toLongLong(&ok);
+        if (!ok || dict.contains("/Filter") || dataAt + length > endAt)
+            return;
+        const QByteArray rewritten = rewriteToUnicode(pdf.mid(dataAt, length));
+        if (rewritten.isEmpty())
+            return;
+        splices.push_back({dictAt, dataAt + length - dictAt,
+                           Head + QByteArray::number(rewritten.size()) + " >>\nstream\n" + rewritten});
+        from = endAt;
+    }
+    if (splices.empty())
+        return;
+    const qsizetype xrefAt = pdf.lastIndexOf("\nxref\n");
+    const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
+    if (xrefAt < 0 || startxrefAt < xrefAt)
+        return;
+    const auto moved = [&splices](qsizetype offset) {
+        qsizetype delta = 0;
+        for (const Splice& s : splices)
+            if (s.at < offset)
+                delta += s.with.size() - s.length;
+        return offset + delta;
+    };
+    // The cross-reference table: "xref", "0 n", then n lines "oooooooooo ggggg n".
+    QList<QByteArray> table = pdf.mid(xrefAt + 1, startxrefAt - xrefAt - 1).split('\n');
+    for (QByteArray& row : table) {
+        if (row.size() >= 18 && row.at(10) == ' ' && row.endsWith("n ")) {
+            const qsizetype offset = row.left(10).toLongLong();
+            row = QByteArray::number(moved(offset)).rightJustified(10, '0') + row.mid(10);
+        }
+    }
+    QByteArray out;
+    qsizetype cursor = 0;
+    for (const Splice& s : splices) {
+        out += pdf.mid(cursor, s.at - cursor) + s.with;
+        cursor = s.at + s.length;
+    }
+    out += pdf.mid(cursor, xrefAt + 1 - cursor);
+    const qsizetype newXref = out.size();
+    out += table.join('\n');
+    out += "startxref\n" + QByteArray::number(newXref) + "\n%%EOF\n";
+    QSaveFile save(fileName);
+    if (save.open(QIODevice::WriteOnly) && save.write(out) == out.size())
+        save.commit();
+}
+
+}  // namespace
+
+void setPaperFormResolver(PaperFormResolver resolver) { resolverSlot() = std::move(resolver); }
+
+QString resolveFamily(const QString& name)
+{
+    if (const MappedFace* face = mappedFace(name))
+        return QString::fromLatin1(face->family);
+    return name.trimmed();
+}
+
+QFont resolveFont(const FontSpec& spec)
+{
+    QFont font(resolveFamily(spec.name));
+    font.setPointSizeF(spec.size > 0 ? spec.size : 1);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikethrough);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+double lineHeight(const FontSpec& font) { return metrics(font).lineHeight; }
+
+bool canRender(const QString& text, const FontSpec& font)
+{
+    const Metrics& m = metrics(font);
+    for (uint code : text.toUcs4()) {
+        if (code < 0x20 || code == u' ')
+            continue;
+        const bool has = m.raw.supportsCharacter(code) || m.fallback.supportsCharacter(code) ||
+                         systemFallback(code, m);
+        if (!has)
+            return false;
+    }
+    return true;
+}
+
+double textWidth(const QString& text, const FontSpec& font)
+{
+    double width = 0;
+    layoutGlyphs(text, metrics(font), &width);
+    return width;
+}
+
+TextFlow flowText(const QString& text, QPointF at, double leftMargin, double lineHeight,
+                  const std::function<double(const QString&)>& widthOf)
+{
+    TextFlow flow;
+    QString line;
+    QPointF start = at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            flow.lines.push_back({line, start});
+            line.clear();
+            start = QPointF(leftMargin, start.y() + lineHeight);
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c != u'\n') {
+            line.append(c);
+        }
+    }
+    flow.lines.push_back({line, start});
+    flow.end = start;
+    if (widthOf)
+        flow.end.rx() += widthOf(line);
+    return flow;
+}
+
+std::vector<TableColumn> parseTableFormat(const QString& format)
+{
+    std::vector<TableColumn> columns;
+    const QString spec = format.section(u';', 0, 0);
+    for (const QString& part : spec.split(u'|')) {
+        TableColumn column;
+        QString rest;
+        for (const QChar c : part) {
+            if (c == u'<')
+                column.alignment = Qt::AlignLeft;
+            else if (c == u'>')
+                column.alignment = Qt::AlignRight;
+            else if (c == u'^')
+                column.alignment = Qt::AlignHCenter;
+            else if (c != u'+' && c != u'~' && c != u'=' && !c.isSpace())
+                rest.append(c);
+        }
+        qsizetype n = 0;
+        while (n < rest.size() && (rest.at(n).isDigit() || rest.at(n) == u'.'))
+            ++n;
+        bool ok = false;
+        const double value = rest.left(n).toDouble(&ok);
+        const QString unit = rest.mid(n).toLower();
+        if (ok) {
+            double factor = 1;  // twips
+            if (unit == u"in")
+                factor = 1440;
+            else if (unit == u"cm")
+                factor = TwipsPerMm * 10;
+            else if (unit == u"mm")
+                factor = TwipsPerMm;
+            else if (unit == u"pt")
+                factor = 20;
+            column.width = value * factor;
+        }
+        if (part.trimmed().isEmpty() && spec.split(u'|').size() == 1)
+            break;
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+struct Document::State {
+    bool preview = true;
+    int paperCode = PaperA4;
+    QSizeF paperMm{210, 297};
+    QSizeF customTwips{12240, 15840};
+    Orientation orientation = Orientation::Portrait;
+    double ml = 1440, mr = 1440, mt = 1440, mb = 1440;
+    QString header;
+    FontSpec headerFont{QStringLiteral("宋体"), 9};
+
+    std::vector<std::vector<Item>> pages;
+    bool open = false;
+    bool ended = false;
+    int overlay = 0;
+    std::function<void()> onEnd;
+
+    double x = 0, y = 0;
+    bool xSetSinceDraw = false;
+    FontSpec font;
+    int align = 0;
+    QColor color = Qt::black;
+    double pen = 15;
+    QColor brush;
+
+    int border = 7;
+    bool inTable = false;
+    Table table;
+
+    QSizeF portraitTwips() const
+    {
+        if (paperCode == PaperCustom)
+            return customTwips;
+        return paperMm * TwipsPerMm;
+    }
+    double width() const
+    {
+        const QSizeF s = portraitTwips();
+        return orientation == Orientation::Landscape ? s.height() : s.width();
+    }
+    double height() const
+    {
+        const QSizeF s = portraitTwips();
+        return orientation == Orientation::Landscape ? s.width() : s.height();
+    }
+    int target() const
+    {
+        if (overlay > 0)
+            return overlay;
+        return open ? int(pages.size()) : 0;
+    }
+    void add(Item item)
+    {
+        const int page = target();
+        if (page <= 0)
+            return;
+        item.page = page;
+        pages[size_t(page) - 1].push_back(std::move(item));
+    }
+    void addText(const QString& text, QPointF at, const FontSpec& f, Qt::Alignment alignment)
+    {
+        if (text.isEmpty())
+            return;
+        Item item;
+        item.kind = Item::Kind::Text;
+        item.rect = QRectF(at, QSizeF(textWidth(text, f), lineHeight(f)));
+        item.text = text;
+        item.font = f;
+        item.alignment = alignment;
+        item.color = color;
+        add(std::move(item));
+    }
+    void addRect(const QRectF& r, const QColor& fill, double penWidth)
+    {
+        Item item;
+        item.kind = Item::Kind::Rect;
+        item.rect = r;
+        item.fill = fill;
+        item.penWidth = penWidth;
+        item.color = color;
+        add(std::move(item));
+    }
+    // Lines of a text laid into a box.
+    void addTextBox(const QRectF& box, const QString& text, Qt::Alignment alignment,
+                    const FontSpec& f)
+    {
+        const double lh = lineHeight(f);
+        const TextFlow flow = flowText(text, box.topLeft(), box.left(), lh);
+        const double total = lh * double(flow.lines.size());
+        double top = box.top();
+        if (alignment & Qt::AlignBottom)
+            top = box.bottom() - total;
+        else if (alignment & Qt::AlignVCenter)
+            top = box.top() + (box.height() - total) / 2;
+        for (size_t i = 0; i < flow.lines.size(); ++i) {
+            const QString& line = flow.lines[i].text;
+            double left = box.left();
+            if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const double w = textWidth(line, f);
+                left = (alignment & Qt::AlignRight) ? box.right() - w
+                                                    : box.left() + (box.width() - w) / 2;
+            }
+            addText(line, QPointF(left, top + lh * double(i)), f, alignment);
+        }
+    }
+    void openPage()
+    {
+        pages.emplace_back();
+        x = ml;
+        y = mt;
+        xSetSinceDraw = false;
+        if (header.isEmpty())
+            return;
+        const QStringList parts = header.split(u'|');
+        const double lh = lineHeight(headerFont);
+        const double top = std::max(0.0, (mt - lh) / 2);
+        const QRectF band(ml, top, width() - ml - mr, lh);
+        const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        for (int i = 0; i < std::min<qsizetype>(3, parts.size()); ++i)
+            addTextBox(band, parts.at(i), aligns[i] | Qt::AlignTop, headerFont);
+    }
+    void writeTable();
+};
+
+Document::Document() : d(std::make_unique<State>()) {}
+Document::~Document() = default;
+
+void Document::setPreview(bool on) { d->preview = on; }
+bool Document::preview() const { return d->preview; }
+
+bool Document::setPaperSize(int code)
+{
+    if (code == PaperCustom) {
+        d->paperCode = code;
+        return true;
+    }
+    std::optional<QSizeF> mm = builtInPaperMm(code);
+    if (!mm && code > 0 && resolverSlot())
+        mm = resolverSlot()(code);
+    if (!mm || mm->width() <= 0 || mm->height() <= 0)
+        return false;
+    d->paperCode = code;
+    d->paperMm = *mm;
+    return true;
+}
+
+int Document::paperSize() const { return d->paperCode; }
+
+void Document::setPaperWidth(double twips)
+{
+    if (twips <= 0)
+        return;
+    d->customTwips.setWidth(twips);
+    d->paperCode = PaperCustom;
+}
+
+void Document::setPaperHeight(double twips)
+{
+    if (twips <= 0)
+        return;
+    d->customTwips.setHeight(twips);
+    d->paperCode = PaperCustom;
+}
+
+void Document::setOrientation(Orientation orientation) { d->orientation = orientation; }
+Orientation Document::orientation() const { return d->orientation; }
+double Document::pageWidth() const { return d->width(); }
+double Document::pageHeight() const { return d->height(); }
+void Document::setMarginLeft(double twips) { d->ml = twips; }
+void Document::setMarginRight(double twips) { d->mr = twips; }
+void Document::setMarginTop(double twips) { d->mt = twips; }
+void Document::setMarginBottom(double twips) { d->mb = twips; }
+double Document::marginLeft() const { return d->ml; }
+double Document::marginRight() const { return d->mr; }
+double Document::marginTop() const { return d->mt; }
+double Document::marginBottom() const { return d->mb; }
+void Document::setPageHeader(const QString& leftMiddleRight) { d->header = leftMiddleRight; }
+QString Document::pageHeader() const { return d->header; }
+void Document::setHeaderFont(const FontSpec& font) { d->headerFont = font; }
+
+QSizeF Document::paperSizeMillimetres() const { return d->portraitTwips() / TwipsPerMm; }
+
+void Document::startDoc()
+{
+    d->pages.clear();
+    d->open = true;
+    d->ended = false;
+    d->overlay = 0;
+    d->inTable = false;
+    d->table = {};
+    d->openPage();
+}
+
+bool Document::newPage()
+{
+    if (!d->open || d->overlay > 0 || d->pages.size() >= size_t(MaxPages))
+        return false;
+    d->openPage();
+    return true;
+}
+
+void Document::endDoc()
+{
+    if (!d->open)
+        return;
+    if (d->inTable)
+        endTable();
+    d->open = false;
+    d->ended = true;
+    if (d->onEnd)
+        d->onEnd();
+}
+
+bool Document::isOpen() const { return d->open; }
+bool Document::isEnded() const { return d->ended; }
+void Document::setEndDocHandler(std::function<void()> handler) { d->onEnd = std::move(handler); }
+
+void Document::startOverlay(int page)
+{
+    if (page >= 1 && page <= int(d->pages.size()))
+        d->overlay = page;
+}
+
+void Document::endOverlay() { d->overlay = 0; }
+qint16 Document::pageCount() const { return qint16(d->pages.size()); }
+int Document::currentPage() const { return d->target(); }
+
+void Document::setCurrentX(double twips)
+{
+    d->x = twips;
+    d->xSetSinceDraw = true;
+}
+
+void Document::setCurrentY(double twips) { d->y = twips; }
+double Document::currentX() const { return d->x; }
+double Document::currentY() const { return d->y; }
+void Document::setFont(const FontSpec& font) { d->font = font; }
+const FontSpec& Document::font() const { return d->font; }
+void Document::setFontName(const QString& name) { d->font.name = name; }
+
+void Document::setFontSize(double points)
+{
+    if (points > 0)
+        d->font.size = points;
+}
+
+void Document::setFontBold(bool on) { d->font.bold = on; }
+void Document::setFontItalic(bool on) { d->font.italic = on; }
+void Document::setFontUnderline(bool on) { d->font.underline = on; }
+void Document::setFontStrikethrough(bool on) { d->font.strikethrough = on; }
+void Document::setFontCharset(int charset) { d->font.charset = charset; }
+void Document::setTextAlign(int code) { d->align = code; }
+int Document::textAlign() const { return d->align; }
+void Document::setTextColor(const QColor& color) { d->color = color; }
+void Document::setPenWidth(double twips) { d->pen = std::max(0.0, twips); }
+void Document::setBrushColor(const QColor& color) { d->brush = color; }
+
+void Document::text(const QString& text)
+{
+    const FontSpec& f = d->font;
+    const bool centred = d->align == 1 || d->align == 7;
+    const auto widthOf = [&f](const QString& s) { return textWidth(s, f); };
+    TextFlow flow = flowText(text, QPointF(d->x, d->y), d->ml, lineHeight(f), widthOf);
+    if (centred) {
+        const double band = d->width() - d->ml - d->mr;
+        for (auto& line : flow.lines)
+            line.at.setX(d->ml + (band - widthOf(line.text)) / 2);
+        flow.end.setX(flow.lines.back().at.x() + widthOf(flow.lines.back().text));
+    }
+    const Qt::Alignment alignment = centred ? Qt::AlignHCenter : Qt::AlignLeft;
+    for (const auto& line : flow.lines)
+        d->addText(line.text, line.at, f, alignment | Qt::AlignTop);
+    d->x = flow.end.x();
+    d->y = flow.end.y();
+    d->xSetSinceDraw = false;
+}
+
+void Document::textBox(const QRectF& box, const QString& text, Qt::Alignment alignment)
+{
+    d->addTextBox(box, text, alignment, d->font);
+}
+
+void Document::drawLine(double x1, double y1, double x2, double y2)
+{
+    Item item;
+    item.kind = Item::Kind::Line;
+    item.line = QLineF(x1, y1, x2, y2);
+    item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    item.penWidth = d->pen;
+    item.color = d->color;
+    d->add(std::move(item));
+    d->xSetSinceDraw = false;
+}
+
+void Document::drawRectangle(double x1, double y1, double x2, double y2)
+{
+    d->addRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), d->brush, d->pen);
+    d->xSetSinceDraw = false;
+}
+
+void Document::drawPicture(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    const QRectF box(d->x, d->y, image.width() * TwipsPerPixel96, image.height() * TwipsPerPixel96);
+    drawPicture(image, box);
+    d->y = box.bottom();
+}
+
+void Document::drawPicture(const QImage& image, const QRectF& box)
+{
+    if (image.isNull())
+        return;
+    Item item;
+    item.kind = Item::Kind::Picture;
+    item.rect = box;
+    item.image = image;
+    d->add(std::move(item));
+    d->xSetSinceDraw = false;
+}
+
+void Document::drawGrid(desktop::Grid& grid)
+{
+    const QSize size = grid.sizeTwips();
+    if (size.isEmpty() || d->target() <= 0)
+        return;
+    int first = 0;
+    while (first < grid.rows()) {
+        const double limitY = (d->y > d->height() - d->mb || d->overlay > 0)
+                                  ? d->height()
+                                  : d->height() - d->mb;
+        QPicture picture;
+        const double dpi = picture.logicalDpiY();
+        const double available = std::max(0.0, limitY - d->y);
+        const double wDev = size.width() * dpi / 1440.0;
+        const double hDev = std::max(available, 1.0) * dpi / 1440.0;
+        QPainter painter(&picture);
+        const int next = grid.paint(painter, QRectF(0, 0, wDev, hDev), first);
+        painter.end();
+        // The height painted: the fixed rows repeated on top when starting below them,
+        // then the rows from `first` up to `next`.
+        double used = 0;
+        const auto add = [&](int from, int to) {
+            for (int r = from; r < to; ++r)
+                if (!grid.isRowHidden(r))
+                    used += grid.rowHeight(r);
+        };
+        if (first > grid.fixedRows())
+            add(0, grid.fixedRows());
+        add(first, next);
+        Item item;
+        item.kind = Item::Kind::Picture;
+        item.rect = QRectF(d->x, d->y, size.width(), used);
+        item.picture = picture;
+        item.pictureDpi = dpi;
+        d->add(std::move(item));
+        d->y += used;
+        if (next <= first || next >= grid.rows())
+            break;
+        first = next;
+        if (!newPage())
+            break;
+    }
+    d->xSetSinceDraw = false;
+}
+
+void Document::setTableBorder(int border) { d->border = border; }
+int Document::tableBorder() const { return d->border; }
+
+void Document::startTable()
+{
+    d->inTable = true;
+    d->table = {};
+}
+
+void Document::addTable(const QString& format, const QString& header,
+                        const std::vector<QStringList>& body, bool append)
+{
+    Table& t = d->table;
+    if (!append || t.columns.empty()) {
+        t.columns = parseTableFormat(format);
+        t.header = header.isEmpty() ? QStringList() : header.split(u'|');
+        t.rows.clear();
+    }
+    t.rows.insert(t.rows.end(), body.begin(), body.end());
+    if (!d->inTable) {
+        d->writeTable();
+        t = {};
+    }
+}
+
+void Document::setTableCell(TableSetting setting, int row1, int col1, int row2, int col2,
+                            const QVariant& value)
+{
+    d->table.settings.push_back({setting, row1, col1, row2, col2, value});
+}
+
+void Document::setTableCell(int setting, int row1, int col1, int row2, int col2,
+                            const QVariant& value)
+{
+    setTableCell(TableSetting(setting), row1, col1, row2, col2, value);
+}
+
+void Document::endTable()
+{
+    if (!d->inTable)
+        return;
+    d->inTable = false;
+    d->writeTable();
+    d->table = {};
+}
+
+void Document::State::writeTable()
+{
+    if (target() <= 0 || (table.rows.empty() && table.header.isEmpty()))
+        return;
+    const FontSpec f = font;
+    const double lh = lineHeight(f);
+    const double left = xSetSinceDraw ? x : ml;
+    int cols = int(table.columns.size());
+    for (const auto& row : table.rows)
+        cols = std::max(cols, int(row.size()));
+    cols = std::max(cols, int(table.header.size()));
+    std::vector<TableColumn> columns = table.columns;
+    columns.resize(size_t(cols));
+
+    // The last matching setting wins.
+    const auto setting = [this](TableSetting s, int row, int col) -> QVariant {
+        QVariant value;
+        for (const auto& c : table.settings)
+            if (c.setting == s && c.covers(row, col))
+                value = c.value;
+        return value;
+    };
+    const auto cellsOf = [this](int row) -> const QStringList& {
+        return row == 0 ? table.header : table.rows[size_t(row) - 1];
+    };
+    const auto heightOf = [&](int row) {
+        double h = -1;
+        for (int c = 0; c < cols; ++c)
+            if (const QVariant v = setting(TableSetting::RowHeight, row, c); v.isValid())
+                h = std::max(h, v.toDouble());
+        if (h >= 0)
+            return h;
+        qsizetype lines = 1;
+        for (const QString& cell : cellsOf(row))
+            lines = std::max<qsizetype>(lines, cell.count(u'\r') + 1 -
+                                                   (cell.endsWith(u'\r') ? 1 : 0));
+        return lh * double(lines) + 2 * CellPadding;
+    };
+    const auto drawRow = [&](int row, double top) {
+        const double h = heightOf(row);
+        const QStringList& cells = cellsOf(row);
+        double cx = left;
+        for (int c = 0; c < cols; ++c) {
+            const double w = columns[size_t(c)].width;
+            const QRectF cell(cx, top, w, h);
+            const QVariant back = setting(TableSetting::BackColor, row, c);
+            if (back.isValid())
+                addRect(cell, desktop::oleColor(quint32(back.toLongLong())), 0);
+            if (border != 0)
+                addRect(cell, QColor(), 15);
+            Qt::Alignment a = columns[size_t(c)].alignment | Qt::AlignVCenter;
+            if (const QVariant v = setting(TableSetting::Alignment, row, c); v.isValid())
+                a = cellAlignment(v.toInt());
+            if (c < cells.size())
+                addTextBox(cell.adjusted(CellPadding, 0, -CellPadding, 0), cells.at(c), a, f);
+            cx += w;
+        }
+        return h;
+    };
+
+    const bool hasHeader = !table.header.isEmpty();
+    double limit = (y > height() - mb || overlay > 0) ? height() : height() - mb;
+    bool rowOnPage = false;
+    if (hasHeader) {
+        y += drawRow(0, y);
+        rowOnPage = true;
+    }
+    for (int r = 1; r <= int(table.rows.size()); ++r) {
+        const double h = heightOf(r);
+        if (y + h > limit && rowOnPage && overlay == 0 && open &&
+            pages.size() < size_t(MaxPages)) {
+            openPage();
+            limit = height() - mb;
+            if (hasHeader)
+                y += drawRow(0, y);
+        }
+        y += drawRow(r, y);
+        rowOnPage = true;
+    }
+    x = ml;
+    xSetSinceDraw = false;
+}
+
+const std::vector<Item>& Document::pageItems(int page) const
+{
+    static const std::vector<Item> none;
+    if (page < 1 || page > int(d->pages.size()))
+        return none;
+    return d->pages[size_t(page) - 1];
+}
+
+std::vector<Item> Document::allItems() const
+{
+    std::vector<Item> all;
+    for (const auto& page : d->pages)
+        all.insert(all.end(), page.begin(), page.end());
+    return all;
+}
+
+void Document::render(QPainter& painter, int page) const
+{
+    QPaintDevice* device = painter.device();
+    if (!device)
+        return;
+    painter.save();
+    painter.scale(device->logicalDpiX() / 1440.0, device->logicalDpiY() / 1440.0);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Item& item : pageItems(page)) {
+        switch (item.kind) {
+        case Item::Kind::Text: {
+            const Metrics& m = metrics(item.font);
+            double width = 0;
+            const QPointF baseline(item.rect.left(), item.rect.top() + m.ascent);
+            painter.setPen(item.color);
+            for (const GlyphPart& part : layoutGlyphs(item.text, m, &width)) {
+                QGlyphRun run;
+                run.setRawFont(*part.font);
+                run.setGlyphIndexes(part.glyphs);
+                run.setPositions(part.positions);
+                painter.drawGlyphRun(baseline, run);
+            }
+            if (m.underline || m.strikethrough) {
+                painter.setPen(QPen(item.color, m.em / 18, Qt::SolidLine, Qt::FlatCap));
+                const double dy = m.underline ? m.em * 0.12 : -m.em * 0.3;
+                painter.drawLine(QLineF(baseline.x(), baseline.y() + dy, baseline.x() + width,
+                                        baseline.y() + dy));
+            }
+            break;
+        }
+
+        case Item::Kind::Line: {
+            QPen pen(item.color, item.penWidth, Qt::SolidLine, Qt::FlatCap);
+            painter.setPen(item.penWidth > 0 ? pen : QPen(Qt::NoPen));
+            painter.drawLine(item.line);
+            break;
+        }
+        case Item::Kind::Rect: {
+            painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth, Qt::SolidLine,
+                                                    Qt::SquareCap, Qt::MiterJoin)
+                                             : QPen(Qt::NoPen));
+            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(item.rect);
+            painter.setBrush(Qt::NoBrush);
+            break;
+        }
+        case Item::Kind::Picture: {
+            if (!item.image.isNull()) {
+                painter.drawImage(item.rect, item.image);
+            } else if (!item.picture.isNull() && item.pictureDpi > 0) {
+                painter.save();
+                painter.translate(item.rect.topLeft());
+                // QPicture::play maps the picture's resolution to the device itself.
+                painter.scale(1440.0 / device->logicalDpiX(), 1440.0 / device->logicalDpiY());
+                painter.drawPicture(0, 0, item.picture);
+                painter.restore();
+            }
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error) const
+{
+    const auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const int count = int(d->pages.size());
+    if (count == 0)
+        return fail(QStringLiteral("The document has no pages."));
+    if (fromPage == 0 && toPage == 0 && printer.printRange() == QPrinter::PageRange) {
+        fromPage = printer.fromPage();
+        toPage = printer.toPage();
+    }
+    if (fromPage <= 0)
+        fromPage = 1;
+    if (toPage <= 0 || toPage > count)
+        toPage = count;
+    if (fromPage > toPage)
+        return fail(QStringLiteral("The page range %1 to %2 lies outside the document's %3 pages.")
+                        .arg(fromPage)
+                        .arg(toPage)
+                        .arg(count));
+
+    const QPageSize pageSize(paperSizeMillimetres(), QPageSize::Millimeter, QString(),
+                             QPageSize::ExactMatch);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(pageSize,
+                                      d->orientation == Orientation::Landscape
+                                          ? QPageLayout::Landscape
+                                          : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const QString target = printer.outputFileName();
+        return fail(target.isEmpty()
+                        ? QStringLiteral("The printer \"%1\" cannot be opened.").arg(printer.printerName())
+                        : QStringLiteral("The file \"%1\" cannot be written.").arg(target));
+    }
+    for (int page = fromPage; page <= toPage; ++page) {
+        if (page > fromPage && !printer.newPage()) {
+            painter.end();
+            return fail(QStringLiteral("Printing stopped at page %1.").arg(page));
+        }
+        render(painter, page);
+    }
+    if (!painter.end())
+        return fail(QStringLiteral("Printing did not finish."));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        mendPdfText(printer.outputFileName());
+    return true;
+}
+
+bool Document::writePdf(const QString& fileName, QString* error) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    return print(printer, 0, 0, error);
+}
+
+}  // namespace platform::printing

@@ -1,0 +1,521 @@
+#include "platform/printing/document.h"
+#include "platform/printing/tests/pdfread.h"
+
+#include "platform/desktop/grid.h"
+#include "platform/text/gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace platform::printing;
+
+namespace {
+
+const Item* findText(const Document& doc, int page, const QString& text)
+{
+    for (const Item& item : doc.pageItems(page))
+        if (item.kind == Item::Kind::Text && item.text == text)
+            return &item;
+    return nullptr;
+}
+
+int countKind(const Document& doc, int page, Item::Kind kind)
+{
+    int n = 0;
+    for (const Item& item : doc.pageItems(page))
+        n += item.kind == kind;
+    return n;
+}
+
+// A document on B5 paper with 1000-twip margins, opened.
+void openB5(Document& doc)
+{
+    doc.setPaperSize(PaperB5);
+    doc.setMarginLeft(1000);
+    doc.setMarginRight(1000);
+    doc.setMarginTop(1000);
+    doc.setMarginBottom(1000);
+    doc.startDoc();
+}
+
+}  // namespace
+
+TEST(PrintText, LineBreakRule)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        std::vector<std::pair<QString, QPointF>> lines;
+        QPointF end;
+    };
+    const QPointF at(3000, 2000);
+    const double lh = 240, left = 1000;
+    const Case cases[] = {
+        {"plain text keeps the position", "ab", {{"ab", at}}, at},
+        {"carriage return alone", "ab\rcd", {{"ab", at}, {"cd", {left, 2240}}}, {left, 2240}},
+        {"carriage return and line feed", "ab\r\ncd", {{"ab", at}, {"cd", {left, 2240}}}, {left, 2240}},
+        {"lone line feed is dropped", "ab\ncd", {{"abcd", at}}, at},
+        {"trailing break ends on the next line", "ab\r\n", {{"ab", at}, {"", {left, 2240}}}, {left, 2240}},
+        {"two breaks", "a\r\r\nb", {{"a", at}, {"", {left, 2240}}, {"b", {left, 2480}}}, {left, 2480}},
+        {"line feed then carriage return", "a\n\rb", {{"a", at}, {"b", {left, 2240}}}, {left, 2240}},
+    };
+    for (const Case& c : cases) {
+        const TextFlow flow = flowText(c.text, at, left, lh);
+        ASSERT_EQ(flow.lines.size(), c.lines.size()) << c.name;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(flow.lines[i].text, c.lines[i].first) << c.name;
+            EXPECT_EQ(flow.lines[i].at, c.lines[i].second) << c.name;
+        }
+        EXPECT_EQ(flow.end, c.end) << c.name;
+    }
+    // With a width function the end lies after the last line.
+    const TextFlow measured = flowText("ab\r\ncde", at, left, lh, [](const QString& s) { return 100.0 * s.size(); });
+    EXPECT_EQ(measured.end, QPointF(left + 300, 2240));
+}
+
+TEST(PrintText, TextKeepsYAndBreaksToTheLeftMargin)
+{
+    Document doc;
+    openB5(doc);
+    doc.setFontSize(12);
+    const double lh = lineHeight(doc.font());
+    EXPECT_EQ(lh, 240);  // 宋体 keeps one em per line
+    doc.setCurrentX(3000);
+    doc.setCurrentY(2000);
+    doc.text("甲乙");
+    EXPECT_EQ(doc.currentY(), 2000);
+    EXPECT_DOUBLE_EQ(doc.currentX(), 3000 + textWidth("甲乙", doc.font()));
+    EXPECT_NEAR(textWidth("甲乙", doc.font()), 480, 1);  // ideographs are one em wide
+    doc.text("丙\r\n丁");
+    const Item* bing = findText(doc, 1, "丙");
+    const Item* ding = findText(doc, 1, "丁");
+    ASSERT_TRUE(bing && ding);
+    EXPECT_EQ(bing->rect.top(), 2000);
+    EXPECT_EQ(ding->rect.topLeft(), QPointF(1000, 2000 + lh));
+    EXPECT_EQ(doc.currentY(), 2000 + lh);
+    EXPECT_EQ(ding->rect.height(), lh);
+    EXPECT_EQ(ding->font.size, 12);
+    EXPECT_EQ(ding->page, 1);
+
+    // Other faces: the line height follows the face, still one function.
+    FontSpec latin{"DejaVu Sans", 10};
+    EXPECT_GT(lineHeight(latin), 200);
+    EXPECT_LT(lineHeight(latin), 300);
+}
+
+TEST(PrintText, AlignmentCodes)
+{
+    Document doc;
+    openB5(doc);
+    const double band = doc.pageWidth() - 2000;
+    for (int code : {0, 3, 5, 6}) {
+        doc.setTextAlign(code);
+        doc.setCurrentX(4000);
+        doc.setCurrentY(1000 + code * 300);
+        const QString t = QString("码%1").arg(code);
+        doc.text(t);
+        const Item* item = findText(doc, 1, t);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->rect.left(), 4000) << code;
+    }
+    for (int code : {1, 7}) {
+        doc.setTextAlign(code);
+        doc.setCurrentX(4000);
+        doc.setCurrentY(4000 + code * 300);
+        const QString t = QString("居中%1\r\n第二行%1").arg(code);
+        doc.text(t);
+        for (const QString& line : t.split("\r\n")) {
+            const Item* item = findText(doc, 1, line);
+            ASSERT_TRUE(item);
+            EXPECT_NEAR(item->rect.center().x(), 1000 + band / 2, 0.01) << code;
+        }
+    }
+}
+
+TEST(PrintPaper, CodesOrientationAndForms)
+{
+    Document doc;
+    const double mm = 1440 / 25.4;
+    struct Case {
+        int code;
+        double w, h;  // millimetres
+    };
+    for (const Case& c : {Case{PaperB5, 182, 257}, Case{Paper10x11, 254, 279.4}, Case{PaperA4, 210, 297}}) {
+        ASSERT_TRUE(doc.setPaperSize(c.code)) << c.code;
+        EXPECT_NEAR(doc.pageWidth(), c.w * mm, 0.01) << c.code;
+        EXPECT_NEAR(doc.pageHeight(), c.h * mm, 0.01) << c.code;
+    }
+    doc.setPaperWidth(7370);
+    doc.setPaperHeight(10431);
+    EXPECT_EQ(doc.paperSize(), PaperCustom);
+    EXPECT_EQ(doc.pageWidth(), 7370);
+    doc.setOrientation(Orientation::Landscape);
+    EXPECT_EQ(doc.pageWidth(), 10431);
+    EXPECT_EQ(doc.pageHeight(), 7370);
+    doc.setOrientation(Orientation::Portrait);
+
+    // Form positions come from the registered resolver; unknown ones change nothing.
+    EXPECT_FALSE(doc.setPaperSize(120));
+    setPaperFormResolver([](int position) -> std::optional<QSizeF> {
+        if (position == 120)
+            return QSizeF(128, 190);
+        return std::nullopt;
+    });
+    EXPECT_FALSE(doc.setPaperSize(121));
+    EXPECT_EQ(doc.paperSize(), PaperCustom);
+    ASSERT_TRUE(doc.setPaperSize(120));
+    EXPECT_EQ(doc.paperSize(), 120);
+    EXPECT_NEAR(doc.pageWidth(), 128 * mm, 0.01);
+    EXPECT_EQ(doc.paperSizeMillimetres(), QSizeF(128, 190));
+    setPaperFormResolver({});
+    EXPECT_FALSE(doc.setPaperSize(0));
+}
+
+TEST(PrintPages, HeaderPagesEndHandlerAndOverlays)
+{
+    Document doc;
+    doc.setPageHeader("左|中间|右");
+    int ended = 0;
+    doc.setEndDocHandler([&] {
+        ++ended;
+        EXPECT_TRUE(doc.isEnded());
+        for (int i = 1; i <= doc.pageCount(); ++i) {
+            doc.startOverlay(i);
+            doc.setCurrentX(500);
+            doc.setCurrentY(doc.pageHeight() - 800);
+            doc.text(QString("第%1/%2页").arg(i).arg(doc.pageCount()));
+            doc.endOverlay();
+        }
+    });
+    openB5(doc);
+    EXPECT_EQ(doc.currentX(), 1000);
+    EXPECT_EQ(doc.currentY(), 1000);
+    doc.text("一");
+    ASSERT_TRUE(doc.newPage());
+    EXPECT_EQ(doc.currentY(), 1000);
+    doc.text("二");
+    ASSERT_TRUE(doc.newPage());
+    EXPECT_EQ(ended, 0);
+    doc.endDoc();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(doc.pageCount(), 3);
+    for (int page = 1; page <= 3; ++page) {
+        const Item* left = findText(doc, page, "左");
+        const Item* middle = findText(doc, page, "中间");
+        const Item* right = findText(doc, page, "右");
+        ASSERT_TRUE(left && middle && right) << page;
+        EXPECT_EQ(left->rect.left(), 1000);
+        EXPECT_NEAR(middle->rect.center().x(), doc.pageWidth() / 2, 0.01);
+        EXPECT_NEAR(right->rect.right(), doc.pageWidth() - 1000, 0.01);
+        EXPECT_LT(left->rect.bottom(), 1000);  // inside the top margin
+        const Item* number = findText(doc, page, QString("第%1/3页").arg(page));
+        ASSERT_TRUE(number) << page;
+        EXPECT_EQ(number->page, page);
+        EXPECT_EQ(number->rect.top(), doc.pageHeight() - 800);
+    }
+    EXPECT_TRUE(findText(doc, 2, "二"));
+    EXPECT_FALSE(findText(doc, 3, "二"));
+
+    // After the end, drawing without an overlay goes nowhere; new pages are refused.
+    const size_t before = doc.allItems().size();
+    doc.text("迟");
+    doc.drawLine(0, 0, 100, 100);
+    EXPECT_FALSE(doc.newPage());
+    EXPECT_EQ(doc.allItems().size(), before);
+    doc.endDoc();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(PrintPages, PageCountIsSixteenBit)
+{
+    Document doc;
+    doc.startDoc();
+    while (doc.newPage()) {
+    }
+    EXPECT_EQ(doc.pageCount(), MaxPages);
+    EXPECT_EQ(int(doc.pageCount()), 32767);
+}
+
+TEST(PrintTable, FormatStrings)
+{
+    struct Case {
+        QString format;
+        std::vector<std::pair<double, Qt::Alignment>> columns;
+    };
+    const Case cases[] = {
+        {"+2.0<in|+0.6<in;", {{2880, Qt::AlignLeft}, {864, Qt::AlignLeft}}},
+        {"+0.5>in|+3.0<in;", {{720, Qt::AlignRight}, {4320, Qt::AlignLeft}}},
+        {"^1cm|>10mm|20pt|600", {{566.929, Qt::AlignHCenter}, {566.929, Qt::AlignRight}, {400, Qt::AlignLeft}, {600, Qt::AlignLeft}}},
+        {"+1.4<in|+1.4<in|+1.4<in;", {{2016, Qt::AlignLeft}, {2016, Qt::AlignLeft}, {2016, Qt::AlignLeft}}},
+    };
+    for (const Case& c : cases) {
+        const auto columns = parseTableFormat(c.format);
+        ASSERT_EQ(columns.size(), c.columns.size()) << c.format.toStdString();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            EXPECT_NEAR(columns[i].width, c.columns[i].first, 0.01) << c.format.toStdString();
+            EXPECT_EQ(columns[i].alignment, c.columns[i].second) << c.format.toStdString();
+        }
+    }
+}
+
+TEST(PrintTable, WrittenAtCurrentYWithCellSettings)
+{
+    Document doc;
+    openB5(doc);
+    doc.setFontSize(11);
+    doc.setCurrentY(3000);
+    doc.setCurrentX(4321);
+    doc.text("前");  // the table ignores an X that a text left behind
+    doc.setTableBorder(0);
+    doc.startTable();
+    doc.setTableCell(24, 0, 1, 1, 12, 8);  // before the rows: accepted
+    doc.addTable("+0.5>in|+3.0<in;", "", {{"1", "血常规"}, {"2", "尿常规"}}, false);
+    doc.setTableCell(TableSetting::RowHeight, 1, 0, 2, 1, 350);
+    doc.setTableCell(TableSetting::Alignment, 2, 1, 2, 1, 1);
+    doc.setTableCell(TableSetting::BackColor, 1, 0, 1, 1, qint64(0x80000005));
+    doc.endTable();
+    EXPECT_EQ(doc.currentY(), 3700);
+    EXPECT_EQ(doc.currentX(), 1000);
+    EXPECT_EQ(countKind(doc, 1, Item::Kind::Line), 0);
+
+    const Item* one = findText(doc, 1, "1");
+    const Item* blood = findText(doc, 1, "血常规");
+    const Item* urine = findText(doc, 1, "尿常规");
+    ASSERT_TRUE(one && blood && urine);
+    const double lh = lineHeight(doc.font());
+    EXPECT_NEAR(one->rect.right(), 1000 + 720 - 45, 0.01);  // right-aligned in its cell
+    EXPECT_NEAR(blood->rect.left(), 1000 + 720 + 45, 0.01);
+    EXPECT_NEAR(blood->rect.top(), 3000 + (350 - lh) / 2, 0.01);
+    EXPECT_NEAR(urine->rect.center().x(), 1000 + 720 + 4320 / 2.0, 0.01);  // setting 19 = 1
+    EXPECT_NEAR(urine->rect.top(), 3350 + (350 - lh) / 2, 0.01);
+    // Setting 20 fills row 1 with the window background (a system colour), no outline.
+    int filled = 0;
+    for (const Item& item : doc.pageItems(1))
+        if (item.kind == Item::Kind::Rect) {
+            EXPECT_TRUE(item.fill.isValid());
+            EXPECT_EQ(item.penWidth, 0);
+            EXPECT_EQ(item.rect.top(), 3000);
+            ++filled;
+        }
+    EXPECT_EQ(filled, 2);
+}
+
+TEST(PrintTable, HeaderBordersLeftEdgeAndAppend)
+{
+    Document doc;
+    openB5(doc);
+    doc.setCurrentX(200);  // set after the last drawing: the table starts there
+    doc.setCurrentY(2000);
+    doc.startTable();
+    doc.addTable("+1.0<in|+1.0<in;", "时间|次数", {{"8", "1"}}, false);
+    doc.addTable("", "", {{"12", "2"}}, true);
+    doc.setTableCell(7, 0, 0, 2, 1, 300);
+    doc.endTable();
+    EXPECT_EQ(doc.currentY(), 2900);
+    const Item* head = findText(doc, 1, "时间");
+    const Item* appended = findText(doc, 1, "12");
+    ASSERT_TRUE(head && appended);
+    EXPECT_EQ(head->rect.left(), 200 + 45);
+    EXPECT_GT(appended->rect.top(), 2600);
+    // Borders on: every cell outlined.
+    EXPECT_EQ(countKind(doc, 1, Item::Kind::Rect), 6);
+
+    // addTable outside startTable writes at once, at the left margin.
+    doc.addTable("1000|1000", "", {{"独", "立"}}, false);
+    const Item* alone = findText(doc, 1, "独");
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->rect.left(), 1000 + 45);
+    EXPECT_GE(alone->rect.top(), 2900);
+}
+
+TEST(PrintTable, ContinuesOnNewPagesWithTheHeader)
+{
+    Document doc;
+    openB5(doc);  // B5 height 14570; the body ends at 13570
+    doc.setCurrentY(12000);
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back({QString("行%1").arg(i)});
+    doc.startTable();
+    doc.addTable("+3.0<in;", "标题", rows, false);
+    doc.setTableCell(7, 0, 0, 40, 0, 400);
+    doc.endTable();
+    // Page 1: header at 12000 and rows 1..2 (to 13200); row 3 would cross 13570.
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_TRUE(findText(doc, 1, "行2"));
+    EXPECT_FALSE(findText(doc, 1, "行3"));
+    const Item* row3 = findText(doc, 2, "行3");
+    ASSERT_TRUE(row3);
+    EXPECT_NEAR(row3->rect.top(), 1400 + (400 - lineHeight(doc.font())) / 2, 0.01);
+    EXPECT_TRUE(findText(doc, 2, "标题"));
+    // Page 2: the header from 1000, then 30 rows of 400 up to 13400.
+    EXPECT_TRUE(findText(doc, 2, "行32"));
+    EXPECT_TRUE(findText(doc, 3, "标题"));
+    EXPECT_TRUE(findText(doc, 3, "行33"));
+    EXPECT_TRUE(findText(doc, 3, "行40"));
+    EXPECT_EQ(doc.currentY(), 1000 + 400 * 9);
+}
+
+TEST(PrintTable, BelowTheBottomMarginStaysOnThePage)
+{
+    Document doc;
+    doc.setPaperWidth(7370);
+    doc.setPaperHeight(10431);
+    doc.setMarginBottom(7143);  // footers stand below this margin on purpose
+    doc.startDoc();
+    doc.setCurrentX(200);
+    doc.setCurrentY(10431 - 2350);
+    doc.startTable();
+    doc.addTable("500|500|500", "时|8|12", {{"次", "", ""}}, false);
+    doc.setTableCell(7, 0, 0, 1, 2, 300);
+    doc.endTable();
+    EXPECT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.currentY(), 10431 - 2350 + 600);
+    // A text beyond the paper's edge is recorded as it is: nothing is clipped.
+    doc.setCurrentY(10431 - 100);
+    doc.text("页脚");
+    const Item* footer = findText(doc, 1, "页脚");
+    ASSERT_TRUE(footer);
+    EXPECT_GT(footer->rect.bottom(), 10431);
+}
+
+TEST(PrintPictures, ImagesAndGrids)
+{
+    Document doc;
+    openB5(doc);
+    doc.setCurrentX(2000);
+    doc.setCurrentY(3000);
+    QImage image(100, 50, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    doc.drawPicture(image);
+    EXPECT_EQ(doc.currentY(), 3750);
+    const auto& items = doc.pageItems(1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, Item::Kind::Picture);
+    EXPECT_EQ(items[0].rect, QRectF(2000, 3000, 1500, 750));
+
+    platform::desktop::Grid grid;
+    grid.setCols(2);
+    grid.setRows(3);
+    grid.setColWidth(0, 1200);
+    grid.setColWidth(1, 1500);
+    for (int r = 0; r < 3; ++r) {
+        grid.setRowHeight(r, 300);
+        grid.setTextMatrix(r, 0, QString("格%1").arg(r));
+    }
+    doc.setCurrentX(1000);
+    doc.drawGrid(grid);
+    const Item& painted = doc.pageItems(1).back();
+    EXPECT_EQ(painted.kind, Item::Kind::Picture);
+    EXPECT_EQ(painted.rect, QRectF(1000, 3750, 2700, 900));
+    EXPECT_FALSE(painted.picture.isNull());
+    EXPECT_EQ(doc.currentY(), 3750 + 900);
+}
+
+TEST(PrintFonts, ChineseNamesMapToNotoAndCoverGbk)
+{
+    EXPECT_EQ(resolveFamily("宋体"), "Noto Serif CJK SC");
+    EXPECT_EQ(resolveFamily("黑体"), "Noto Sans CJK SC");
+    EXPECT_EQ(resolveFamily("Arial"), "Arial");
+    EXPECT_TRUE(QFontInfo(resolveFont({"宋体", 10})).family().startsWith("Noto Serif CJK"));
+    EXPECT_TRUE(QFontInfo(resolveFont({"黑体", 10})).family().startsWith("Noto Sans CJK"));
+
+    // Every character of GBK renders: from the face or its fallbacks.
+    for (const char* name : {"宋体", "黑体"}) {
+        QString all;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const char bytes[2] = {char(lead), char(trail)};
+                const QString c = platform::text::decodeGbk(QByteArrayView(bytes, 2));
+                const char16_t u = c.size() == 1 ? c.at(0).unicode() : 0xFFFD;
+                if (u != 0xFFFD && (u < 0xE000 || u >= 0xF900))  // no user-defined codes
+                    all.append(c);
+            }
+        EXPECT_GT(all.size(), 21000);
+        EXPECT_TRUE(canRender(all, {name, 10})) << name;
+        QString missing;
+        for (const QChar c : all)
+            if (!canRender(QString(c), {name, 10}) && missing.size() < 20)
+                missing.append(c);
+        EXPECT_TRUE(missing.isEmpty()) << name << ": " << missing.toStdString();
+    }
+    EXPECT_FALSE(canRender(QString(QChar(0xE000)), {"宋体", 10}));  // private use
+}
+
+TEST(PrintPdf, PagesSizesAndExtractableText)
+{
+    QTemporaryDir dir;
+    Document doc;
+    openB5(doc);
+    doc.setFontName("宋体");
+    doc.setFontSize(14);
+    doc.text("病 史 录 二〇二四年 No.123");
+    doc.setFontName("黑体");
+    doc.setFontBold(true);
+    doc.setCurrentY(3000);
+    doc.text("一二三");
+    doc.setFontName("DejaVu Sans");
+    doc.setFontBold(false);
+    doc.setCurrentY(4000);
+    doc.text("Latin 与中文 ≒");  // ideographs from the CJK face, ≒ from the system's fallback
+    doc.setCurrentY(doc.pageHeight() - 300);
+    doc.text("页脚在下边距之下");
+    doc.newPage();
+    doc.startTable();
+    doc.addTable("+2.0<in|+0.6<in;", "名称|数量", {{"当归", "10g"}}, false);
+    doc.endTable();
+    doc.endDoc();
+    const QString file = dir.filePath("doc.pdf");
+    QString error;
+    ASSERT_TRUE(doc.writePdf(file, &error)) << error.toStdString();
+
+    const auto pdf = pdftest::readPdf(file);
+    ASSERT_TRUE(pdf.loaded);
+    ASSERT_EQ(pdf.pages, 2);
+    EXPECT_NEAR(pdf.sizes[0].width(), 182 / 25.4 * 72, 1);
+    EXPECT_NEAR(pdf.sizes[0].height(), 257 / 25.4 * 72, 1);
+    for (const char* text : {"病 史 录 二〇二四年 No.123", "一二三", "Latin 与中文 ≒", "页脚在下边距之下"})
+        EXPECT_TRUE(pdf.texts[0].contains(QString::fromUtf8(text))) << text << " in " << pdf.texts[0].toStdString();
+    for (const char* text : {"名称", "数量", "当归", "10g"})
+        EXPECT_TRUE(pdf.texts[1].contains(QString::fromUtf8(text))) << text;
+}
+
+TEST(PrintPdf, RangesAndFailures)
+{
+    QTemporaryDir dir;
+    Document doc;
+    doc.startDoc();
+    for (int i = 1; i <= 5; ++i) {
+        if (i > 1)
+            doc.newPage();
+        doc.text(QString("第%1张").arg(i));
+    }
+    doc.endDoc();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("range.pdf"));
+    ASSERT_TRUE(doc.print(printer, 2, 3));
+    const auto pdf = pdftest::readPdf(dir.filePath("range.pdf"));
+    ASSERT_EQ(pdf.pages, 2);
+    EXPECT_TRUE(pdf.texts[0].contains("第2张"));
+    EXPECT_TRUE(pdf.texts[1].contains("第3张"));
+
+    QString error;
+    EXPECT_FALSE(doc.writePdf(dir.filePath("missing/folder/x.pdf"), &error));
+    EXPECT_TRUE(error.contains("missing/folder/x.pdf")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/folder/x.pdf")));
+    EXPECT_FALSE(doc.print(printer, 4, 9 - 7, &error));  // 4 to 2: outside
+    Document empty;
+    EXPECT_FALSE(empty.writePdf(dir.filePath("empty.pdf"), &error));
+    EXPECT_FALSE(QFile::exists(dir.filePath("empty.pdf")));
+}

@@ -1,0 +1,94 @@
+// Fennrow: the outpatient doctor workstation.
+//   Fennrow [--offscreen]
+// --offscreen runs the start-up on the offscreen platform with the login taken from the
+// environment (offscreen.h) and ends with 0 once the main window is shown.
+#include "workstation/app/offscreen.h"
+
+#include "platform/automation/error.h"
+#include "platform/data/connection.h"
+#include "platform/data/dialect/dialect.h"
+#include "platform/seams/seams.h"
+#include "workstation/core/frmmain.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/core/startup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kOffscreenTimeoutMs = 60000;
+
+// Why the embedded data folder cannot serve the workstation; empty when it can, or when the
+// workstation's data source is not the embedded one.
+QString dataFolderProblem()
+{
+    namespace data = platform::data;
+    const data::DataSource source = data::resolveDataSource(QStringLiteral("mssql"));
+    if (source.road != data::Road::Embedded)
+        return {};
+    const QString folder = source.folder;
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("数据文件夹不存在：") + folder;
+    QStringList missing;
+    for (const QString& database : data::dialect::knownDatabases())
+        if (!QFileInfo(folder + u'/' + database + QStringLiteral(".db")).isFile())
+            missing << database + QStringLiteral(".db");
+    if (!missing.isEmpty())
+        return QStringLiteral("数据文件夹 %1 中缺少数据库文件：%2").arg(folder, missing.join(QStringLiteral(", ")));
+    try {
+        data::Connection connection;
+        connection.openFolder(folder);
+        connection.execute(QStringLiteral("select count(*) from hiscomm.dbo.users"));
+    } catch (const platform::automation::Error& e) {
+        return QStringLiteral("无法打开数据文件夹 %1：%2").arg(folder, e.description());
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool offscreen = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--offscreen") == 0)
+            offscreen = true;
+    if (offscreen)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Fennrow"));
+    QCoreApplication::setApplicationName(QStringLiteral("Fennrow"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FENNROW_VERSION));
+
+    OffscreenRun run;
+    if (offscreen) {
+        if (!run.takeLoginFromEnvironment())
+            return OffscreenRun::NoLogin;
+        run.start(kOffscreenTimeoutMs);
+    }
+
+    const QString problem = dataFolderProblem();
+    if (!problem.isEmpty()) {
+        if (offscreen)
+            std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        else
+            platform::seams::messageBox(nullptr, platform::seams::Icon::Critical,
+                                        QString::fromUtf16(Fennrow::ProgramTitle), problem);
+        return 1;
+    }
+
+    Maint::RegisterCoreForms();
+    Maint::Main();
+    if (offscreen) {
+        const bool shown = run.mainWindowShown();
+        delete frmMain::instance();
+        if (!shown)
+            std::fprintf(stderr, "the start-up ended without a main window\n");
+        return shown ? 0 : 1;
+    }
+    return app.exec();
+}

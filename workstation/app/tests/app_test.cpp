@@ -1,0 +1,204 @@
+// The program started as a doctor starts it, each run in a workstation of its own (a fresh
+// home with its own XDG folders), the demo prepared as scripts/run prepares it.
+#include "platform/data/connection.h"
+#include "platform/testing/datafolder.h"
+#include "platform/testing/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// A workstation: its home, and the environment its programs run in.
+class Workstation {
+public:
+    explicit Workstation(const QString& name)
+        : m_home(platform::testing::homeDir() + QStringLiteral("/ws-") + name)
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        const std::pair<const char*, const char*> folders[] = {
+            {"HOME", ""},
+            {"XDG_CONFIG_HOME", "/.config"},
+            {"XDG_DATA_HOME", "/.local/share"},
+            {"XDG_CACHE_HOME", "/.cache"},
+            {"XDG_STATE_HOME", "/.local/state"},
+            {"XDG_RUNTIME_DIR", "/.runtime"},
+        };
+        for (const auto& [variable, sub] : folders) {
+            const QString path = m_home + QLatin1String(sub);
+            QDir().mkpath(path);
+            m_env.insert(QLatin1String(variable), path);
+        }
+        QFile(m_home + QStringLiteral("/.runtime")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_env.remove(QStringLiteral("FENNROW_LOGIN_ID"));
+        m_env.remove(QStringLiteral("FENNROW_PASSWORD"));
+    }
+
+    void setLogin(const QString& loginId, const QString& password)
+    {
+        m_env.insert(QStringLiteral("FENNROW_LOGIN_ID"), loginId);
+        m_env.insert(QStringLiteral("FENNROW_PASSWORD"), password);
+    }
+    // Names the data folder in the workstation's folder settings.
+    void useDataFolder(const QString& folder)
+    {
+        QSettings s(m_home + QStringLiteral("/.config/Fennrow/Fennrow.conf"), QSettings::IniFormat);
+        s.setValue(QStringLiteral("Folders/Data"), folder);
+    }
+
+    std::unique_ptr<QProcess> start(const QString& program, const QStringList& args) const
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(m_env);
+        p->setWorkingDirectory(m_home);
+        p->start(program, args);
+        return p;
+    }
+    static Result finish(QProcess& p)
+    {
+        Result r;
+        EXPECT_TRUE(p.waitForFinished(120000)) << p.program().toStdString();
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+    Result run(const QString& program, const QStringList& args) const { return finish(*start(program, args)); }
+
+    // As scripts/run: the default data folder, made with the demo when missing.
+    QString prepareDemo() const
+    {
+        const Result where = run(QStringLiteral(FNDEMO), {QStringLiteral("where")});
+        EXPECT_EQ(where.exitCode, 0) << where.err.toStdString();
+        const QString line = where.out.trimmed();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("default "))) << line.toStdString();
+        const QString folder = line.section(u' ', 1);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        const Result init = run(QStringLiteral(FNSCHEMA), {QStringLiteral("init"), folder, QStringLiteral("--demo")});
+        EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
+        prepare(folder);
+        return folder;
+    }
+    void prepare(const QString& folder) const
+    {
+        const Result r = run(QStringLiteral(FNDEMO), {QStringLiteral("prepare"), folder});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+
+    std::unique_ptr<QProcess> startWorkstation() const { return start(QStringLiteral(FENNROW_PROGRAM), {QStringLiteral("--offscreen")}); }
+    Result runWorkstation() const { return finish(*startWorkstation()); }
+
+private:
+    QString m_home;
+    QProcessEnvironment m_env;
+};
+
+QVariant scalar(const QString& folder, const QString& sql)
+{
+    platform::data::Connection c;
+    c.openFolder(folder);
+    auto rs = c.execute(sql);
+    return rs->isOpen() && !rs->eof() ? rs->value(0) : QVariant();
+}
+
+}  // namespace
+
+TEST(Workstation, StartsOnAFreshMachineAndShowsTheMainWindow)
+{
+    Workstation ws(QStringLiteral("fresh"));
+    const QString folder = ws.prepareDemo();
+    ws.setLogin(QStringLiteral("zhangs"), QStringLiteral("1"));
+
+    const Result r = ws.runWorkstation();
+
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(scalar(folder, QStringLiteral("select version from hiscomm.dbo.xt_version")).toString(), QStringLiteral("20170402"));
+}
+
+TEST(Workstation, AnUnexpectedMessageOrAMissingLoginEndsTheRunNonZero)
+{
+    Workstation ws(QStringLiteral("fails"));
+    ws.prepareDemo();
+    struct Case {
+        const char* loginId;
+        const char* password;
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {"zhangs", "2", 3, "密码错，请输入正确的密码!"},
+        {"nobody", "1", 2, "nobody"},
+        {"", "", 2, "FENNROW_LOGIN_ID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loginId);
+        ws.setLogin(QString::fromUtf8(c.loginId), QString::fromUtf8(c.password));
+        const Result r = ws.runWorkstation();
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.said))) << r.err.toStdString();
+    }
+}
+
+TEST(Workstation, ADataFolderThatCannotBeOpenedEndsWithAClearMessage)
+{
+    Workstation ws(QStringLiteral("nodata"));
+    ws.setLogin(QStringLiteral("zhangs"), QStringLiteral("1"));
+    const QString empty = platform::testing::homeDir() + QStringLiteral("/empty-data");
+    QDir().mkpath(empty);
+    const QString file = platform::testing::homeDir() + QStringLiteral("/a-file");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    struct Case {
+        QString folder;
+        const char* said;
+    } cases[] = {{empty, "缺少数据库文件：hiscomm.db"}, {file, "数据文件夹不存在"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        ws.useDataFolder(c.folder);
+        const Result r = ws.runWorkstation();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.said))) << r.err.toStdString();
+    }
+    EXPECT_TRUE(QDir(empty).isEmpty());  // nothing made in the wrong folder
+}
+
+TEST(Workstation, TwoWorkstationsStartingAtOnceOnOneDataFolder)
+{
+    // Each round on a new data folder of an older database, so that both meet the first
+    // start's table creation and the schema upgrade.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Workstation a(QStringLiteral("a%1").arg(round)), b(QStringLiteral("b%1").arg(round));
+        const QString folder = a.prepareDemo();
+        platform::testing::runOn(folder, QStringLiteral("hiscomm"),
+                                 QStringLiteral("DROP TRIGGER IF EXISTS fnrule_staff_dict_fits_insert; DROP TRIGGER IF EXISTS fnrule_staff_dict_fits_update;"
+                                                "ALTER TABLE staff_dict DROP COLUMN Mzcfq; ALTER TABLE staff_dict DROP COLUMN Jscfq;"));
+        ASSERT_EQ(scalar(folder, QStringLiteral("select count(*) from hiscomm.dbo.syscolumns where name = 'Mzcfq' and "
+                                                "id = object_id('hiscomm.dbo.staff_dict')")).toInt(), 0);
+        b.useDataFolder(folder);
+        b.prepare(folder);
+        a.setLogin(QStringLiteral("zhangs"), QStringLiteral("1"));
+        b.setLogin(QStringLiteral("lis"), QStringLiteral("1"));
+
+        auto pa = a.startWorkstation();
+        auto pb = b.startWorkstation();
+        const Result ra = Workstation::finish(*pa);
+        const Result rb = Workstation::finish(*pb);
+
+        EXPECT_EQ(ra.exitCode, 0) << ra.err.toStdString();
+        EXPECT_EQ(rb.exitCode, 0) << rb.err.toStdString();
+        EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from hiscomm.dbo.xt_version")).toInt(), 1);
+        EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from hiscomm.dbo.syscolumns where name in ('Mzcfq', 'Jscfq') "
+                                                "and id = object_id('hiscomm.dbo.staff_dict')")).toInt(), 2);
+    }
+}

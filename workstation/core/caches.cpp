@@ -1,0 +1,220 @@
+#include "workstation/core/caches.h"
+
+#include "platform/automation/classstore.h"
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "platform/runtime/conversions.h"
+#include "workstation/core/dictfill_p.h"
+#include "workstation/core/gateway.h"
+#include "workstation/core/globals.h"
+
+#include <QComboBox>
+
+namespace fennrow_core {
+
+void subscriptOutOfRange()
+{
+    throw platform::automation::Error(9, QStringLiteral("Subscript out of range"));
+}
+
+QString textOf(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    return platform::runtime::CStr(value);
+}
+
+int requireField(const platform::data::Recordset& rs, const QString& name)
+{
+    const int i = rs.fieldIndex(name);
+    if (i < 0)
+        (void)rs.indexOf(name);  // raises the recordset's item-not-found error
+    return i;
+}
+
+platform::data::RecordsetPtr recordsetOf(const QVariant& value)
+{
+    auto rs = std::dynamic_pointer_cast<platform::data::Recordset>(platform::automation::toObject(value));
+    return rs ? rs : platform::data::Recordset::closed();
+}
+
+void closeQuietly(const platform::data::RecordsetPtr& rs)
+{
+    if (rs && rs->isOpen())
+        rs->close();
+}
+
+}  // namespace fennrow_core
+
+using namespace fennrow_core;
+namespace rt = platform::runtime;
+
+namespace glbPublic {
+
+OneBasedArray<DeptEntry> gDeptList;
+OneBasedArray<ClinicalDeptEntry> gClinicalDepts;
+FieldTable<QVariant, 4> gFrequencies;
+FieldTable<QVariant, 4> gAdministrations;
+
+void LoadDeptCache()
+{
+    platform::data::RecordsetPtr rs;
+    try {
+        auto depts = platform::automation::createObject(u"Quillet.Depts");
+        rs = recordsetOf(depts->call(u"FindAll"));
+        const qint32 n = rs->isOpen() ? qint32(rs->recordCount()) : 0;
+        if (n > 0) {
+            const int code = requireField(*rs, QStringLiteral("dept_Code"));
+            const int name = requireField(*rs, QStringLiteral("dept_name"));
+            gDeptList.redim(n);
+            for (int i = 1; i <= n; ++i) {
+                DeptEntry& e = gDeptList[i];
+                e.Code = textOf(rs->value(code));
+                e.Name = textOf(rs->value(name));
+                rs->moveNext();
+            }
+        }
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        ReportError(CaughtError(QStringLiteral("glbPublic.LoadDeptCache")));
+    }
+}
+
+void LoadClinicalDepts()
+{
+    fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr = 0 or clinic_attr=1"),
+                          QStringLiteral("glbPublic.LoadClinicalDepts"), gClinicalDepts,
+                          {QStringLiteral("dept_name"), QStringLiteral("dept_Code")},
+                          [](ClinicalDeptEntry& e, const QString* v) {
+                              e.Name = v[0];
+                              e.Code = v[1];
+                          });
+}
+
+namespace {
+// Column i of the table gets the four fields of each row in turn.
+void growFromRows(platform::data::Recordset& rs, FieldTable<QVariant, 4>& table, const QString (&fields)[4])
+{
+    int index[4];
+    for (int f = 0; f < 4; ++f)
+        index[f] = requireField(rs, fields[f]);
+    for (int i = 0; !rs.eof(); ++i) {
+        table.preserveColumns(i);
+        for (int f = 0; f < 4; ++f)
+            table.at(f + 1, i) = rs.value(index[f]);
+        rs.moveNext();
+    }
+}
+}  // namespace
+
+void LoadFreqAndAdministration()
+{
+    platform::data::RecordsetPtr rs;
+    try {
+        auto freq = platform::automation::createObject(u"Quillet.PerformFreq");
+        auto admin = platform::automation::createObject(u"Quillet.Administration");
+        rs = recordsetOf(freq->call(u"Find"));
+        if (rs->isOpen())
+            growFromRows(*rs, gFrequencies,
+                         {QStringLiteral("freq_desc"), QStringLiteral("freq_counter"), QStringLiteral("freq_interval"),
+                          QStringLiteral("freq_interval_units")});
+        closeQuietly(rs);
+        rs = recordsetOf(admin->call(u"Find"));
+        if (rs->isOpen())
+            growFromRows(*rs, gAdministrations,
+                         {QStringLiteral("administration_name"), QStringLiteral("administration_code"),
+                          QStringLiteral("charge_item_class"), QStringLiteral("charge_item_code")});
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        ReportError(CaughtError(QStringLiteral("glbPublic.LoadFreqAndAdministration")));
+    }
+}
+
+QString GetDeptName(const QString& deptCode)
+{
+    for (const DeptEntry& e : gDeptList)
+        if (e.Code == deptCode)
+            return e.Name;
+    return QString();
+}
+
+QString GetDeptCode(const QString& deptName)
+{
+    for (const DeptEntry& e : gDeptList)
+        if (e.Name == deptName)
+            return e.Code;
+    return QString();
+}
+
+}  // namespace glbPublic
+
+namespace Common {
+
+OneBasedArray<CnDiagnosisEntry> gCnDiagnoses;
+FieldTable<QString, 2> gPrescTypes;
+
+void LoadCnDiagnoses()
+{
+    fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.Cn_Diagnose "), QStringLiteral("Common.LoadCnDiagnoses"),
+                          gCnDiagnoses, {QStringLiteral("Name"), QStringLiteral("py_code"), QStringLiteral("Code")},
+                          [](CnDiagnosisEntry& e, const QString* v) {
+                              e.Name = v[0];
+                              e.InputCode = v[1];
+                              e.Code = v[2];
+                          });
+}
+
+void FillPrescTypeCombo(QComboBox* combo)
+{
+    platform::data::RecordsetPtr rs;
+    try {
+        auto gateway = NewGateway();
+        rs = ExecuteSQLText(*gateway, QStringLiteral("select * from outpdoctor.dbo.presc_type order by ordno"));
+        if (rs->isOpen()) {
+            const int name = requireField(*rs, QStringLiteral("prescType"));
+            const int id = requireField(*rs, QStringLiteral("id"));
+            for (int i = 0; !rs->eof(); ++i) {
+                gPrescTypes.preserveColumns(i);
+                gPrescTypes.at(1, i) = textOf(rs->value(name));
+                gPrescTypes.at(2, i) = textOf(rs->value(id));
+                combo->insertItem(i, gPrescTypes.at(1, i));
+                rs->moveNext();
+            }
+        }
+        if (combo->isEditable())
+            combo->setEditText(QStringLiteral("普通处方"));
+        if (combo->count() == 0)
+            throw platform::automation::Error(380, QStringLiteral("Invalid property value"));
+        combo->setCurrentIndex(0);
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.FillPrescTypeCombo")));
+    }
+}
+
+QString GetPrescTypeId(const QString& typeName)
+{
+    if (gPrescTypes.isEmpty())
+        subscriptOutOfRange();
+    for (int i = 0; i < gPrescTypes.columns(); ++i)
+        if (gPrescTypes.at(1, i) == typeName)
+            return gPrescTypes.at(2, i);
+    return QString();
+}
+
+QString GetPrescTypeName(const QString& typeId)
+{
+    if (gPrescTypes.isEmpty())
+        subscriptOutOfRange();
+    for (int i = 0; i < gPrescTypes.columns(); ++i)
+        if (gPrescTypes.at(2, i) == typeId)
+            return gPrescTypes.at(1, i);
+    return QString();
+}
+
+}  // namespace Common

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the dictionary caches, look-ups and fillers of the core.
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/gateway.h"
+#include "workstation/core/globals.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace fennrow_core {
+
+// A value as text: Null and Empty give the empty text, numbers their CStr.
+QString textOf(const QVariant& value);
+
+// The position of a field; a missing one raises the recordset's item-not-found error.
+int requireField(const platform::data::Recordset& rs, const QString& name);
+
+// The recordset a service method returned (a closed one for anything else).
+platform::data::RecordsetPtr recordsetOf(const QVariant& value);
+
+void closeQuietly(const platform::data::RecordsetPtr& rs);
+
+// Runs sql on a new own connection and, when it gives rows, re-creates the array with one
+// element per row and sets element i from the texts of the fields of row i. Failures are
+// reported under source; the elements set before one stay.
+template <class T, int N, class Setter>
+void fillFromOwnConnection(const QString& sql, const QString& source, OneBasedArray<T>& array,
+                           const QString (&fields)[N], Setter set)
+{
+    platform::data::RecordsetPtr rs;
+    try {
+        auto conn = RequireConnection(source);
+        rs = conn->execute(sql);
+        if (rs->isOpen() && !rs->eof()) {
+            int index[N];
+            for (int f = 0; f < N; ++f)
+                index[f] = requireField(*rs, fields[f]);
+            array.redim(qint32(rs->recordCount()));
+            QString values[N];
+            for (int i = 1; !rs->eof() && i <= array.ubound(); ++i) {
+                for (int f = 0; f < N; ++f)
+                    values[f] = textOf(rs->value(index[f]));
+                set(array[i], values);
+                rs->moveNext();
+            }
+        }
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(source));
+    }
+}
+
+}  // namespace fennrow_core
