@@ -885,6 +885,13 @@ bool isDateType(QStringView t)
     return inList(t, {"datetime", "smalldatetime", "date", "datetime2"});
 }
 
+// Exact decimal types: declared "numeric real(p,s)" as the schema files do, so that a whole
+// value keeps REAL affinity and division never truncates.
+bool isDecimalType(QStringView t)
+{
+    return inList(t, {"numeric", "decimal", "money", "smallmoney"});
+}
+
 // create table ... (T-SQL columns) on [primary]
 bool Statement::createTable(int first)
 {
@@ -1022,6 +1029,8 @@ bool Statement::createTable(int first)
                 else if (isDateType(typeName))
                     append(col.typeTo - 1, QStringLiteral(" collate TSQL_DATE"));
             }
+            if (col.identityFrom < 0 && isDecimalType(typeName) && !word(next(col.typeFrom), "real"))
+                append(col.typeFrom, QStringLiteral(" real"));
             columns.push_back(col);
         }
         if (j >= close)
@@ -1092,6 +1101,8 @@ std::optional<QString> Statement::alterTable(int first)
                 return std::nullopt;
             replace(t, typeName);
         }
+        if (isDecimalType(typeName) && !word(next(t), "real"))
+            append(t, QStringLiteral(" real"));
         int k = next(t);
         if (k < j && kind(k) == Tok::LParen)
             k = next(closing(k));

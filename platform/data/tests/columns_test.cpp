@@ -53,6 +53,21 @@ TEST(DecimalColumns, DivisionKeepsDecimalsWhereTheServerDoesAndIntegersTruncate)
     EXPECT_EQ(scalar(cn, QStringLiteral("select TotalNums / 2 from outpadm.dbo.Outp_Check_Master")).toInt(), 3);
 }
 
+TEST(DecimalColumns, TablesMadeAndWidenedByStatementsDivideTheSameWay)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    cn.execute(u"create table outpdoctor.dbo.made (a numeric(10,2), b money, c int)");
+    cn.execute(u"alter table outpdoctor.dbo.made add d decimal(8,3) default 0");
+    cn.execute(u"insert into outpdoctor.dbo.made (a, b, c, d) values (3, 3, 3, 3)");
+    for (const char* column : {"a", "b", "d"}) {
+        SCOPED_TRACE(column);
+        EXPECT_DOUBLE_EQ(scalar(cn, QStringLiteral("select %1 / 2 from outpdoctor.dbo.made").arg(QLatin1String(column))).toDouble(),
+                         1.5);
+    }
+    EXPECT_EQ(scalar(cn, QStringLiteral("select c / 2 from outpdoctor.dbo.made")).toInt(), 1);
+}
+
 TEST(DecimalColumns, ValuesKeepTheirPlacesWrittenAndRead)
 {
     DataFolder folder(true);

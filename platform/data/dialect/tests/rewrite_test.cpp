@@ -325,7 +325,7 @@ TEST(DialectRewrite, CreateTable)
               u"create table t (id integer primary key autoincrement not null, name nvarchar(10) collate TSQL_CI)");
     EXPECT_EQ(rewrite(u"create table t (a int not null, b money, c bit, constraint PK_t primary key clustered (a, b) "
                       u"with (pad_index = off) on [primary]) on [primary]"),
-              u"create table t (a int not null, b money, c bit, constraint PK_t primary key (a, b))");
+              u"create table t (a int not null, b money real, c bit, constraint PK_t primary key (a, b))");
     // identity beside another key: SQLite has no such column; left for the caller to see
     EXPECT_EQ(rewrite(u"create table t (id int identity(1,1), k int primary key)"),
               u"create table t (id int identity(1,1), k int primary key)");
