@@ -1177,9 +1177,11 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString target = printer.outputFileName();
-        return fail(target.isEmpty()
-                        ? QStringLiteral("The printer \"%1\" cannot be opened.").arg(printer.printerName())
-                        : QStringLiteral("The file \"%1\" cannot be written.").arg(target));
+        if (!target.isEmpty())
+            return fail(QStringLiteral("The file \"%1\" cannot be written.").arg(target));
+        if (printer.printerName().isEmpty())
+            return fail(QStringLiteral("No printer is set up."));
+        return fail(QStringLiteral("The printer \"%1\" cannot be opened.").arg(printer.printerName()));
     }
     for (int page = fromPage; page <= toPage; ++page) {
         if (page > fromPage && !printer.newPage()) {

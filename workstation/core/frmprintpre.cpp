@@ -123,6 +123,8 @@ frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), m_printer(QPrinter:
     addButton("First", QStringLiteral("第一页"), [this] { mnuFirst_Click(); });
     addButton("Last", QStringLiteral("最后一页"), [this] { mnuLast_Click(); });
     QAction* zoom = addButton("Zoom", QString(), [this] {
+        if (!printerReady())
+            return;
         QPrintDialog dialog(&m_printer, this);
         platform::seams::showModal(&dialog);
     });
@@ -354,17 +356,29 @@ void frmPrintPre::mnuPreview_Click()
 
 void frmPrintPre::refresh() { preview->updatePreview(); }
 
+bool frmPrintPre::printerReady()
+{
+    if (m_printer.isValid())
+        return true;
+    reportPrintError(QStringLiteral("No printer is set up."));
+    return false;
+}
+
 void frmPrintPre::mnuPaperSetup_Click()
 {
-    QPageSetupDialog dialog(&m_printer, this);
-    platform::seams::showModal(&dialog);
+    if (printerReady()) {
+        QPageSetupDialog dialog(&m_printer, this);
+        platform::seams::showModal(&dialog);
+    }
     refresh();
 }
 
 void frmPrintPre::mnuPrintSetup_Click()
 {
-    QPrintDialog dialog(&m_printer, this);
-    platform::seams::showModal(&dialog);
+    if (printerReady()) {
+        QPrintDialog dialog(&m_printer, this);
+        platform::seams::showModal(&dialog);
+    }
     refresh();
 }
 

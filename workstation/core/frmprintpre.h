@@ -85,6 +85,7 @@ public:
 
 private:
     void pageOverlay();
+    bool printerReady();  // reports when there is none
     void setNavigation(QAction* menuEntry, const QString& key, bool enabled);
     void showPage(int page);
     void printPages(int from, int to);
