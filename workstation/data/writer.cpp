@@ -1,0 +1,117 @@
+#include "workstation/data/writer.h"
+
+#include "platform/automation/error.h"
+#include "platform/runtime/conversions.h"
+#include "workstation/core/database.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/core/globals.h"
+
+#include <QRegularExpression>
+
+namespace outpdata {
+
+WriterConnection::WriterConnection(Mode mode)
+{
+    m_cn = Maint::OpenAdoConnection();
+    if (!m_cn)
+        Raise(1000, QStringLiteral("OpenAdoConnection()"), QStringLiteral("不能创建ado连接对象"));
+    if (mode == Transaction) {
+        m_cn->beginTransaction();
+        m_transaction = true;
+    }
+}
+
+WriterConnection::~WriterConnection()
+{
+    try {
+        if (m_rs && m_rs->isOpen())
+            m_rs->close();
+        if (m_transaction && m_cn->inTransaction())
+            m_cn->rollbackTransaction();
+    } catch (...) {
+    }
+    m_rs.reset();
+    m_cn.reset();
+}
+
+platform::data::RecordsetPtr WriterConnection::run(const QString& sql)
+{
+    if (m_rs && m_rs->isOpen())
+        m_rs->close();
+    m_rs = m_cn->execute(sql);
+    return m_rs;
+}
+
+qint32 WriterConnection::runCounted(const QString& sql, const QString& countSql)
+{
+    run(sql);
+    const auto rs = run(countSql);
+    return platform::runtime::CLng(rs->value(u"thisrow"));
+}
+
+void WriterConnection::commit()
+{
+    if (m_rs && m_rs->isOpen())
+        m_rs->close();
+    m_cn->commitTransaction();
+    m_transaction = false;
+}
+
+void ReportFailure(const QString& source) { glbPublic::ReportError(glbPublic::CaughtError(source)); }
+
+QString Quoted(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
+
+void Raise(qint32 number, const QString& source, const QString& description)
+{
+    throw platform::automation::Error(number, description, source);
+}
+
+namespace {
+const QRegularExpression& decimalForm()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?$)"));
+    return re;
+}
+
+[[noreturn]] void notANumber(const QString& text, const QString& what)
+{
+    Raise(13, QString(), what + QStringLiteral(" 不是数字：“") + text + QStringLiteral("”"));
+}
+}  // namespace
+
+QString DecimalLiteral(const QString& text, const QString& what)
+{
+    const QString t = platform::runtime::Trim(text);
+    const auto m = decimalForm().match(t);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        notANumber(text, what);
+    QString whole = m.captured(2);
+    QString fraction = m.captured(3);
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (!fraction.isEmpty() && fraction.back() == u'0')
+        fraction.chop(1);
+    QString out = whole;
+    if (!fraction.isEmpty())
+        out += u'.' + fraction;
+    if (m.captured(1) == u"-" && out != u"0")
+        out.prepend(u'-');
+    return out;
+}
+
+double DecimalValue(const QString& text, const QString& what) { return DecimalLiteral(text, what).toDouble(); }
+
+qint32 IntegerValue(const QString& text, const QString& what)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^[+-]?\d+$)"));
+    const QString t = platform::runtime::Trim(text);
+    bool ok = re.match(t).hasMatch();
+    const qint32 v = ok ? t.toInt(&ok) : 0;
+    if (!ok)
+        Raise(13, QString(), what + QStringLiteral(" 不是整数：“") + text + QStringLiteral("”"));
+    return v;
+}
+
+}  // namespace outpdata
