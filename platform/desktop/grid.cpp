@@ -36,6 +36,16 @@ bool isNumber(const QString& text)
     return ok;
 }
 
+bool isTicked(const QString& text)
+{
+    const QString raw = text.trimmed();
+    if (raw.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double value = raw.toDouble(&ok);
+    return ok && (value == -1.0 || value == 1.0);
+}
+
 }  // namespace
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent)
@@ -52,11 +62,8 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     fixedBack_ = palette().color(QPalette::Button);
-    frozenTop_ = makeFrozenView();
-    frozenLeft_ = makeFrozenView();
-    frozenCorner_ = makeFrozenView();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
-        for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_}) {
+        for (QTableView* view : frozenViews()) {
             view->setColumnHidden(col, isColumnHidden(col));
             if (!isColumnHidden(col))
                 view->setColumnWidth(col, width);
@@ -65,7 +72,7 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
         placeEditor();
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int height) {
-        for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_}) {
+        for (QTableView* view : frozenViews()) {
             view->setRowHidden(row, isRowHidden(row));
             if (!isRowHidden(row))
                 view->setRowHeight(row, height);
@@ -73,8 +80,15 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
         layoutFrozen();
         placeEditor();
     });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncFrozenScroll(); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncFrozenScroll(); });
+    // The first scrolling away from the fixed cells makes the views that keep them in place.
+    const auto scrolled = [this] {
+        if (frozenCorner_)
+            syncFrozenScroll();
+        else
+            layoutFrozen();
+    };
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     setRows(50);
     setCols(10);
 }
@@ -84,7 +98,6 @@ Grid::~Grid() = default;
 QTableView* Grid::makeFrozenView()
 {
     auto* view = new QTableView(this);
-    view->setModel(model());
     view->setFocusPolicy(Qt::NoFocus);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -99,9 +112,27 @@ QTableView* Grid::makeFrozenView()
     view->verticalHeader()->setMinimumSectionSize(1);
     view->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
     view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    // Set up before it has the model: hidden headers measure no captions.
+    view->setModel(model());
     view->setWordWrap(wordWrap());
     view->setShowGrid(showGrid());
     view->setGridStyle(gridStyle());
+    // From here on the sections and spans follow the grid's through sectionResized and
+    // applyMerges; until now they are copied.
+    for (int c = 0; c < columnCount(); ++c) {
+        if (isColumnHidden(c))
+            view->setColumnHidden(c, true);
+        else if (view->columnWidth(c) != columnWidth(c))
+            view->setColumnWidth(c, columnWidth(c));
+    }
+    for (int r = 0; r < rowCount(); ++r) {
+        if (isRowHidden(r))
+            view->setRowHidden(r, true);
+        else if (view->rowHeight(r) != QTableView::rowHeight(r))
+            view->setRowHeight(r, QTableView::rowHeight(r));
+    }
+    for (const QRect& span : spans_)
+        view->setSpan(span.top(), span.left(), span.height(), span.width());
     view->viewport()->installEventFilter(this);
     for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
         connect(bar, &QScrollBar::rangeChanged, this, [this] { syncFrozenScroll(); });
@@ -124,10 +155,26 @@ QSize Grid::frozenSize() const
     return {width, height};
 }
 
-void Grid::layoutFrozen()
+QVarLengthArray<QTableView*, 3> Grid::frozenViews() const
 {
     if (!frozenCorner_)
-        return;
+        return {};
+    return {frozenTop_, frozenLeft_, frozenCorner_};
+}
+
+void Grid::layoutFrozen()
+{
+    if (!frozenCorner_) {
+        // Unscrolled, the grid's own view shows the fixed cells where the fixed views
+        // would; they are made when the cells first scroll and there are fixed cells.
+        if (horizontalScrollBar()->value() == 0 && verticalScrollBar()->value() == 0)
+            return;
+        if (frozenSize().isNull())
+            return;
+        frozenTop_ = makeFrozenView();
+        frozenLeft_ = makeFrozenView();
+        frozenCorner_ = makeFrozenView();
+    }
     const QSize fixed = frozenSize();
     const QRect area = viewport()->geometry();
     const int width = std::min(fixed.width(), area.width());
@@ -175,6 +222,8 @@ void Grid::updateGeometries()
 
 const QTableView* Grid::viewShowing(int row, int col) const
 {
+    if (!frozenCorner_)
+        return this;
     const bool fixedRow = row < fixedRows_;
     const bool fixedCol = col < fixedCols_;
     if (fixedRow && fixedCol)
@@ -273,21 +322,29 @@ void Grid::setCols(int cols)
 
 void Grid::setFixedRows(int rows)
 {
+    const int old = fixedRows_;
     fixedRows_ = std::max(rows, 0);
-    fixedAreaChanged();
+    fixedAreaChanged(old, fixedCols_);
 }
 
 void Grid::setFixedCols(int cols)
 {
+    const int old = fixedCols_;
     fixedCols_ = std::max(cols, 0);
-    fixedAreaChanged();
+    fixedAreaChanged(fixedRows_, old);
 }
 
-void Grid::fixedAreaChanged()
+void Grid::fixedAreaChanged(int oldRows, int oldCols)
 {
     ensureFixedItems();
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
+    // Only the cells that came into or left the fixed rows or columns look different.
+    const int rows = rowCount();
+    const int cols = columnCount();
+    for (int r = std::min(oldRows, fixedRows_); r < std::min(std::max(oldRows, fixedRows_), rows); ++r)
+        for (int c = 0; c < cols; ++c)
+            refreshCell(r, c);
+    for (int c = std::min(oldCols, fixedCols_); c < std::min(std::max(oldCols, fixedCols_), cols); ++c)
+        for (int r = 0; r < rows; ++r)
             refreshCell(r, c);
     layoutFrozen();
     clampCursor();
@@ -296,7 +353,15 @@ void Grid::fixedAreaChanged()
 
 void Grid::ensureFixedItems()
 {
-    // Fixed cells always have an item, so that they carry the fixed look.
+    // Fixed cells always have an item, so that they carry the fixed look. Until the grid
+    // is first polished (before it is shown or rendered) they are left to then: a grid
+    // being set up changes its shape many times, and the cell values read the same
+    // without the items.
+    if (!testAttribute(Qt::WA_WState_Polished)) {
+        fixedItemsPending_ = true;
+        return;
+    }
+    fixedItemsPending_ = false;
     for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
         for (int c = 0; c < columnCount(); ++c)
             cell(r, c);
@@ -366,14 +431,15 @@ void Grid::setFormatString(const QString& format)
 // ---------------------------------------------------------------------------------
 // Cells
 
-QTableWidgetItem* Grid::cell(int row, int col)
+QTableWidgetItem* Grid::cell(int row, int col, const QString& raw)
 {
     QTableWidgetItem* it = item(row, col);
     if (!it) {
+        // Filled before it joins the model, so that the views hear of it once.
         it = new QTableWidgetItem;
-        it->setData(RawRole, QString());
+        it->setData(RawRole, raw);
+        refreshItem(it, row, col);
         setItem(row, col, it);
-        refreshCell(row, col);
     }
     return it;
 }
@@ -400,11 +466,15 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         throw std::out_of_range("grid cell out of range");
-    QTableWidgetItem* it = cell(row, col);
-    if (it->data(RawRole).toString() == text && !text.isEmpty())
-        return;
-    it->setData(RawRole, text);
-    refreshCell(row, col);
+    QTableWidgetItem* it = item(row, col);
+    if (!it) {
+        cell(row, col, text);
+    } else {
+        if (it->data(RawRole).toString() == text && !text.isEmpty())
+            return;
+        it->setData(RawRole, text);
+        refreshItem(it, row, col);
+    }
     scheduleMerges();
 }
 
@@ -415,12 +485,7 @@ QString Grid::displayText(int row, int col) const
 
 bool Grid::isChecked(int row, int col) const
 {
-    const QString raw = textMatrix(row, col).trimmed();
-    if (raw.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    bool ok = false;
-    const double value = raw.toDouble(&ok);
-    return ok && (value == -1.0 || value == 1.0);
+    return isTicked(textMatrix(row, col));
 }
 
 QString Grid::computeDisplay(int row, int col, const QString& raw) const
@@ -442,7 +507,11 @@ QString Grid::computeDisplay(int row, int col, const QString& raw) const
 
 Qt::Alignment Grid::effectiveAlignment(int row, int col, const QString& raw) const
 {
-    const QTableWidgetItem* it = cellConst(row, col);
+    return effectiveAlignment(cellConst(row, col), row, col, raw);
+}
+
+Qt::Alignment Grid::effectiveAlignment(const QTableWidgetItem* it, int row, int col, const QString& raw) const
+{
     if (it && it->data(AlignRole).isValid())
         return Qt::Alignment(it->data(AlignRole).toInt());
     if (colAlign_.contains(col))
@@ -452,17 +521,20 @@ Qt::Alignment Grid::effectiveAlignment(int row, int col, const QString& raw) con
 
 void Grid::refreshCell(int row, int col)
 {
-    QTableWidgetItem* it = item(row, col);
-    if (!it)
-        return;
+    if (QTableWidgetItem* it = item(row, col))
+        refreshItem(it, row, col);
+}
+
+void Grid::refreshItem(QTableWidgetItem* it, int row, int col)
+{
     const QString raw = it->data(RawRole).toString();
     const bool fixed = isFixed(row, col);
     it->setData(Qt::DisplayRole, computeDisplay(row, col, raw));
     if (colBoolean_.contains(col) && !fixed)
-        it->setData(Qt::CheckStateRole, isChecked(row, col) ? Qt::Checked : Qt::Unchecked);
+        it->setData(Qt::CheckStateRole, isTicked(raw) ? Qt::Checked : Qt::Unchecked);
     else
         it->setData(Qt::CheckStateRole, QVariant());
-    it->setData(Qt::TextAlignmentRole, int(effectiveAlignment(row, col, raw)));
+    it->setData(Qt::TextAlignmentRole, int(effectiveAlignment(it, row, col, raw)));
     const QVariant back = it->data(BackRole);
     if (back.isValid())
         it->setData(Qt::BackgroundRole, back);
@@ -471,7 +543,9 @@ void Grid::refreshCell(int row, int col)
     else
         it->setData(Qt::BackgroundRole, QVariant());
     it->setData(Qt::ForegroundRole, it->data(ForeRole));
-    it->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    const Qt::ItemFlags flags = fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (it->flags() != flags)
+        it->setFlags(flags);
 }
 
 void Grid::refreshColumn(int col)
@@ -528,7 +602,7 @@ void Grid::setColHidden(int col, bool hidden)
     if (hidden && isEditing() && editCol_ == col)
         cancelEditing();
     setColumnHidden(col, hidden);
-    for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_})
+    for (QTableView* view : frozenViews())
         view->setColumnHidden(col, hidden);
     layoutFrozen();
 }
@@ -542,6 +616,9 @@ void Grid::setColAlignment(int col, Qt::Alignment alignment)
 {
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
+    const auto was = colAlign_.constFind(col);
+    if (was != colAlign_.constEnd() && *was == alignment)
+        return;
     colAlign_.insert(col, alignment);
     refreshColumn(col);
 }
@@ -719,7 +796,7 @@ void Grid::applyMerges()
 {
     mergesDirty_ = false;
     clearSpans();
-    for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_})
+    for (QTableView* view : frozenViews())
         view->clearSpans();
     spans_.clear();
     const int rows = rowCount();
@@ -790,7 +867,7 @@ void Grid::applyMerges()
     }
     for (const QRect& span : spans_) {
         setSpan(span.top(), span.left(), span.height(), span.width());
-        for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_})
+        for (QTableView* view : frozenViews())
             view->setSpan(span.top(), span.left(), span.height(), span.width());
     }
     placeEditor();
@@ -1154,6 +1231,12 @@ void Grid::toggleCheck(int row, int col)
 
 bool Grid::event(QEvent* event)
 {
+    if (event->type() == QEvent::Polish) {
+        const bool handled = QTableWidget::event(event);  // marks the grid polished
+        if (fixedItemsPending_)
+            ensureFixedItems();
+        return handled;
+    }
     // Tab reaches the key handlers (KeyDown 9) before it moves the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1311,8 +1394,8 @@ bool Grid::frozenEvent(QTableView* view, QEvent* event)
 
 bool Grid::eventFilter(QObject* watched, QEvent* event)
 {
-    for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_})
-        if (view && watched == view->viewport())
+    for (QTableView* view : frozenViews())
+        if (watched == view->viewport())
             return frozenEvent(view, event);
     if (editor_ && watched == editorTarget()) {
         if (event->type() == QEvent::KeyPress)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
+#include <QVarLengthArray>
 
 class QLineEdit;
 class QComboBox;
@@ -180,10 +181,11 @@ private:
         QList<ComboEntry> entries;
     };
 
-    QTableWidgetItem* cell(int row, int col);
+    QTableWidgetItem* cell(int row, int col, const QString& raw = {});  // made with raw when missing
     const QTableWidgetItem* cellConst(int row, int col) const;
     bool isFixed(int row, int col) const;
     void refreshCell(int row, int col);
+    void refreshItem(QTableWidgetItem* item, int row, int col);
     void refreshColumn(int col);
     void refreshFixedLook();
     QString computeDisplay(int row, int col, const QString& raw) const;
@@ -200,10 +202,11 @@ private:
     int firstUserCol() const;
     QString committedValue(int col, const QString& text) const;
     QString editorInitialText(int row, int col) const;
-    void fixedAreaChanged();  // after the fixed rows or columns changed
+    void fixedAreaChanged(int oldRows, int oldCols);  // after the fixed rows or columns changed
     void ensureFixedItems();
     QWidget* editorTarget() const;
     Qt::Alignment effectiveAlignment(int row, int col, const QString& raw) const;
+    Qt::Alignment effectiveAlignment(const QTableWidgetItem* item, int row, int col, const QString& raw) const;
     void scheduleMerges();
     void applyMerges();
     void clampCursor();
@@ -214,7 +217,10 @@ private:
     // The fixed rows and columns are drawn by three views over the same model laid over
     // the scrolling one: the rows along the top, the columns down the left, and their
     // corner. They follow its sizes, spans and scrolling and pass the mouse on to it.
+    // Until the cells first scroll, the grid's own view shows the fixed cells in place
+    // and the three are not made.
     QTableView* makeFrozenView();
+    QVarLengthArray<QTableView*, 3> frozenViews() const;  // none, or all three
     void layoutFrozen();
     void syncFrozenScroll();
     QSize frozenSize() const;  // pixels taken by the fixed columns (width) and rows (height)
@@ -237,6 +243,7 @@ private:
     MergeMode mergeMode_ = MergeMode::Never;
     QSet<int> mergeRows_;
     QSet<int> mergeCols_;
+    bool fixedItemsPending_ = false;
     bool mergesDirty_ = false;
     bool mergesScheduled_ = false;
     QList<QRect> spans_;
