@@ -1,30 +1,18 @@
 #pragma once
-#include "platform/runtime/currency.h"
+#include "platform/service/literals.h"
 
-#include <QDateTime>
-#include <QString>
-
-// Value-to-SQL-text converters of the service. Texts and dates are put between apostrophes
-// by the statement fragments, never here; numbers stand bare.
+// The service's value-to-SQL-text converters are those of the shared service frame.
 namespace quillet {
 
-// Every apostrophe doubled; a null text gives the empty text; every other character kept.
-// A text holding a NUL character is refused (hr::InvalidArg, naming none of the text): the
-// statement would end at it.
-QString SqlText(const QString& text);
-inline QString QuoteText(const QString& text) { return SqlText(text); }
-
-QString SqlShort(short value);  // "%d"
-QString SqlLong(int value);     // "%ld"
-// "%f" of the Single's shortest exact decimal: 1234.56 gives "1234.560000", not the
-// "1234.560059" of the value widened bit for bit.
-QString SqlFloat(float value);
-QString SqlCurrency(platform::runtime::Currency value);  // "%lf" of the value as a double
-// "%d-%02d-%02d %02d:%02d:%02d", whole seconds (rounded to the nearest).
-QString SqlDate(const QDateTime& value);
-
-inline QString FormatShort(short v) { return SqlShort(v); }
-inline QString FormatFloat(float v) { return SqlFloat(v); }
-inline QString FormatDate(const QDateTime& v) { return SqlDate(v); }
+using platform::service::FormatDate;
+using platform::service::FormatFloat;
+using platform::service::FormatShort;
+using platform::service::QuoteText;
+using platform::service::SqlCurrency;
+using platform::service::SqlDate;
+using platform::service::SqlFloat;
+using platform::service::SqlLong;
+using platform::service::SqlShort;
+using platform::service::SqlText;
 
 }  // namespace quillet

@@ -35,7 +35,8 @@ CREATE TABLE IF NOT EXISTS clinic_master (
     Unit varchar(60) COLLATE TSQL_CI,
     home_address varchar(100) COLLATE TSQL_CI,
     BirthDay datetime COLLATE TSQL_DATE,
-    card_no varchar(30) COLLATE TSQL_CI DEFAULT ''
+    card_no varchar(30) COLLATE TSQL_CI DEFAULT '',
+    Sympton varchar(100) COLLATE TSQL_CI
 );
 CREATE INDEX IF NOT EXISTS clinic_master_patient ON clinic_master (patient_id);
 CREATE INDEX IF NOT EXISTS clinic_master_card ON clinic_master (HCard_no);
@@ -67,16 +68,18 @@ CREATE TABLE IF NOT EXISTS Clinic_index (
 );
 CREATE INDEX IF NOT EXISTS Clinic_index_dept ON Clinic_index (Clinic_dept, Clinic_Type);
 
+-- A type may hold several serial numbers (each added one takes the next).
 CREATE TABLE IF NOT EXISTS Clinic_Type_Dict (
-    Serial_No smallint,
-    Clinic_Type varchar(20) COLLATE TSQL_CI NOT NULL PRIMARY KEY,
-    input_code varchar(20) COLLATE TSQL_CI
+    Serial_No smallint NOT NULL,
+    Clinic_Type varchar(20) COLLATE TSQL_CI NOT NULL,
+    input_code varchar(20) COLLATE TSQL_CI,
+    PRIMARY KEY (Clinic_Type, Serial_No)
 );
 
 CREATE TABLE IF NOT EXISTS Charge_Class_Dict (
     Clinic_Type varchar(20) COLLATE TSQL_CI NOT NULL,
     Charge_Type varchar(20) COLLATE TSQL_CI NOT NULL,
-    Charge_Item varchar(20) COLLATE TSQL_CI NOT NULL,
+    Charge_Item varchar(20) COLLATE TSQL_CI,
     Charge_Ratio smallint,
     Is_Use smallint,
     PRIMARY KEY (Clinic_Type, Charge_Type, Charge_Item)
@@ -84,8 +87,8 @@ CREATE TABLE IF NOT EXISTS Charge_Class_Dict (
 
 CREATE TABLE IF NOT EXISTS Outp_Adm_Charge_Dict (
     CLinic_id varchar(20) COLLATE TSQL_CI NOT NULL,
-    Sub_No int NOT NULL,
     Charge_Item varchar(20) COLLATE TSQL_CI,
+    Sub_No smallint NOT NULL,
     Item_Class varchar(2) COLLATE TSQL_CI,
     Item_Code varchar(20) COLLATE TSQL_CI,
     Item_Name varchar(100) COLLATE TSQL_CI,
@@ -97,21 +100,21 @@ CREATE TABLE IF NOT EXISTS Clinic_of_regist (
     Clinic_Date datetime COLLATE TSQL_DATE NOT NULL,
     CLinic_id varchar(20) COLLATE TSQL_CI NOT NULL,
     Time_Desc varchar(10) COLLATE TSQL_CI NOT NULL,
-    Day_Of_Week varchar(2) COLLATE TSQL_CI NOT NULL,
-    Regist_Limit int,
-    Appoint_Limit int,
-    Regist_Num int,
-    Appoint_Num int,
-    Current_No int,
+    Day_Of_Week smallint NOT NULL,
+    Regist_Limit smallint,
+    Appoint_Limit smallint,
+    Regist_Num smallint,
+    Appoint_Num smallint,
+    Current_No smallint,
     PRIMARY KEY (Clinic_Date, CLinic_id, Time_Desc, Day_Of_Week)
 );
 
 CREATE TABLE IF NOT EXISTS CLINIC_SCHEDULE (
     CLinic_id varchar(20) COLLATE TSQL_CI NOT NULL,
-    Day_Of_Week varchar(2) COLLATE TSQL_CI NOT NULL,
+    Day_Of_Week smallint NOT NULL,
     Time_Desc varchar(10) COLLATE TSQL_CI NOT NULL,
-    Regist_limits int,
-    Appoint_limits int,
+    Regist_limits smallint,
+    Appoint_limits smallint,
     PRIMARY KEY (CLinic_id, Day_Of_Week, Time_Desc)
 );
 

@@ -32,7 +32,7 @@ CREATE TABLE IF NOT EXISTS presc_master (
     CDrug_DJ varchar(2) COLLATE TSQL_CI,
     Cdrug_Memo varchar(200) COLLATE TSQL_CI,
     HCard_no varchar(30) COLLATE TSQL_CI,
-    exam_no varchar(20) COLLATE TSQL_CI,
+    exam_no varchar(200) COLLATE TSQL_CI,
     Diag varchar(254) COLLATE TSQL_CI DEFAULT '',
     Exam_class varchar(40) COLLATE TSQL_CI,
     Exam_BB varchar(100) COLLATE TSQL_CI,

@@ -20,6 +20,11 @@ CREATE TABLE IF NOT EXISTS Pham_Basic_info (
     MATERIAL_PROPERTY varchar(20) COLLATE TSQL_CI,
     iNoPresc_Drug varchar(2) COLLATE TSQL_CI,
     MediCare_Class varchar(10) COLLATE TSQL_CI,
+    pack_spec1 int,
+    pack_unit1 varchar(10) COLLATE TSQL_CI,
+    pack_spec2 int,
+    pack_unit2 varchar(10) COLLATE TSQL_CI,
+    pack_level int,
     PRIMARY KEY (Pham_Code, Pham_Spec)
 );
 

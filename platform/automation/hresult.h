@@ -23,6 +23,7 @@ constexpr qint32 ClassNotAvailable = qint32(0x80040111); // CLASS_E_CLASSNOTAVAI
 constexpr qint32 ClassNotRegistered = qint32(0x80040154);// REGDB_E_CLASSNOTREG
 constexpr qint32 InvalidClassString = qint32(0x800401F3);// CO_E_CLASSSTRING
 constexpr qint32 ModuleNotFound = qint32(0x8007007E);
+constexpr qint32 GetNotSupported = qint32(0x800A018A); // CTL_E_GETNOTSUPPORTED (394)
 constexpr qint32 ContextAborted = qint32(0x8004E002);    // the transaction was doomed
 
 }  // namespace platform::automation::hr

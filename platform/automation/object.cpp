@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 namespace platform::automation {
 namespace {
@@ -26,18 +27,34 @@ QString fold(QStringView name) { return name.toString().toCaseFolded(); }
 
 // ---- Interface -------------------------------------------------------------------------------
 
+Interface::Slot* Interface::slotOf(int id)
+{
+    if (id <= 0) {
+        auto it = m_stock.find(id);
+        return it == m_stock.end() ? nullptr : &*it;
+    }
+    return id <= int(m_slots.size()) ? &m_slots[std::size_t(id - 1)] : nullptr;
+}
+
+const Interface::Slot* Interface::slotOf(int id) const { return const_cast<Interface*>(this)->slotOf(id); }
+
 void Interface::add(Member m)
 {
     const QString key = fold(m.name);
-    int id = m_byName.value(key, -1);
-    if (id < 0) {
-        id = std::max(m.dispId, int(m_slots.size()) + 1);
-        m_slots.resize(std::size_t(id));  // skipped ids stay empty slots
-        m_slots[std::size_t(id - 1)].name = m.name;
+    int id = m_byName.value(key, 0);
+    const bool known = m_byName.contains(key);
+    if (!known) {
+        id = m.dispId != 0 ? m.dispId : int(m_slots.size()) + 1;
+        if (id > 0 && id > int(m_slots.size()))
+            m_slots.resize(std::size_t(id));  // skipped ids stay empty slots
+        Slot* s = id > 0 ? &m_slots[std::size_t(id - 1)] : &m_stock[id];
+        if (!s->name.isEmpty())
+            throw std::logic_error("two members on one dispatch id");
+        s->name = m.name;
         m_byName.insert(key, id);
     }
     m.dispId = id;
-    Slot& slot = m_slots[std::size_t(id - 1)];
+    Slot& slot = *slotOf(id);
     const int index = int(m_members.size());
     switch (m.kind) {
     case MemberKind::Method: slot.method = index; break;
@@ -49,31 +66,49 @@ void Interface::add(Member m)
 
 int Interface::dispId(QStringView name) const
 {
-    // Fast path: most callers use the declared spelling or an all-lower/upper one.
     return m_byName.value(fold(name), -1);
 }
 
 const Member* Interface::find(int id, MemberKind kind) const
 {
-    if (id < 1 || id > int(m_slots.size()))
+    const Slot* s = slotOf(id);
+    if (!s)
         return nullptr;
-    const Slot& s = m_slots[std::size_t(id - 1)];
     int index = -1;
     switch (kind) {
-    case MemberKind::Method: index = s.method >= 0 ? s.method : s.get; break;  // a get may be called as a method
-    case MemberKind::PropertyGet: index = s.get >= 0 ? s.get : s.method; break;
-    case MemberKind::PropertyPut: index = s.put; break;
+    case MemberKind::Method: index = s->method >= 0 ? s->method : s->get; break;  // a get may be called as a method
+    case MemberKind::PropertyGet: index = s->get >= 0 ? s->get : s->method; break;
+    case MemberKind::PropertyPut: index = s->put; break;
     }
     return index >= 0 ? &m_members[std::size_t(index)] : nullptr;
 }
 
-const Member* Interface::findByName(QStringView name, MemberKind kind) const { return find(dispId(name), kind); }
+const Member* Interface::findByName(QStringView name, MemberKind kind) const
+{
+    const int id = dispId(name);
+    return id == -1 && !m_byName.contains(fold(name)) ? nullptr : find(id, kind);
+}
 
 QString Interface::nameOf(int id) const
 {
-    if (id < 1 || id > int(m_slots.size()))
-        return {};
-    return m_slots[std::size_t(id - 1)].name;
+    const Slot* s = slotOf(id);
+    return s ? s->name : QString();
+}
+
+const EventInfo* EventInterface::find(int id) const
+{
+    for (const EventInfo& e : events)
+        if (e.dispId == id)
+            return &e;
+    return nullptr;
+}
+
+const EventInfo* EventInterface::find(QStringView name) const
+{
+    for (const EventInfo& e : events)
+        if (name.compare(e.name, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
 }
 
 // ---- Object ----------------------------------------------------------------------------------

@@ -58,11 +58,13 @@ struct Member {
 
 // The dispatch interface of a class: members in declaration order, dispatch ids 1, 2, 3 …
 // (a property's get and put share one id), names matched without regard to case. A member
-// may come with an id of its own above the ids so far; the ids it skips stay unused.
+// may come with an id of its own, in any order: a positive one (the ids it skips stay unused;
+// members after it follow on from the highest id so far) or a stock negative one (-550
+// Refresh, -552 AboutBox …). Two names on one id are a mistake of the class (logic_error).
 class Interface {
 public:
     const std::vector<Member>& members() const { return m_members; }
-    // Dispatch id of a name, or -1.
+    // Dispatch id of a name, or -1 (no member has that id).
     int dispId(QStringView name) const;
     const Member* find(int dispId, MemberKind kind) const;
     const Member* findByName(QStringView name, MemberKind kind) const;
@@ -76,8 +78,28 @@ private:
         int method = -1, get = -1, put = -1;
     };
     std::vector<Member> m_members;
-    std::vector<Slot> m_slots;  // index = dispId - 1
+    Slot* slotOf(int dispId);
+    const Slot* slotOf(int dispId) const;
+    std::vector<Slot> m_slots;     // index = dispId - 1
+    QHash<int, Slot> m_stock;      // dispId <= 0
     QHash<QString, int> m_byName;  // case-folded name -> dispId
+};
+
+struct EventInfo {
+    QString name;
+    int dispId = 0;
+    std::vector<Param> params;
+};
+
+// The events a class fires: its source interface (outgoing, implemented by the host's sink).
+struct EventInterface {
+    QString name;  // "_DThermoMeterViewEvents"
+    QUuid iid;
+    std::vector<EventInfo> events;
+
+    bool isEmpty() const { return events.empty() && iid.isNull(); }
+    const EventInfo* find(int dispId) const;
+    const EventInfo* find(QStringView name) const;
 };
 
 struct ClassInfo {
@@ -89,6 +111,7 @@ struct ClassInfo {
     TransactionAttribute transaction = TransactionAttribute::None;
     std::function<ObjectPtr()> factory;
     Interface iface;
+    EventInterface source;  // empty for a class without events
 
     QString className() const { return progId.mid(progId.lastIndexOf(u'.') + 1); }
     QString versionedProgId() const { return progId + u'.' + QString::number(version); }
@@ -212,6 +235,35 @@ public:
     // The next member gets dispatch id `id` (above the ids so far); those after it follow on.
     ClassBuilder& dispId(int id) { m_nextDispId = id; return *this; }
     ClassBuilder& interfaceName(QString n) { m_info.interfaceName = std::move(n); return *this; }
+    // The source interface and its events (params: name and type of each argument).
+    ClassBuilder& eventInterface(QString name, const char* iid)
+    {
+        m_info.source.name = std::move(name);
+        m_info.source.iid = QUuid::fromString(QLatin1StringView(iid));
+        return *this;
+    }
+    ClassBuilder& event(const char* name, int dispId, std::vector<Param> params = {})
+    {
+        m_info.source.events.push_back(EventInfo{QString::fromUtf8(name), dispId, std::move(params)});
+        return *this;
+    }
+    // A write-only property: reading it raises the get-not-supported error.
+    template <class... A>
+    ClassBuilder& writeOnly(const char* name, void (C::*fn)(A...), std::initializer_list<ParamSpec> names = {})
+    {
+        const int id = m_nextDispId;
+        add(name, MemberKind::PropertyPut, fn, names);
+        Member g;
+        g.name = QString::fromUtf8(name);
+        g.kind = MemberKind::PropertyGet;
+        g.dispId = id;
+        g.result = Type::Variant;
+        g.invoke = [](Object& o, QVariantList&) -> QVariant {
+            o.raise(hr::GetNotSupported, QStringLiteral("Property is write-only."));
+        };
+        m_info.iface.add(std::move(g));
+        return *this;
+    }
 
     template <class R, class... A>
     ClassBuilder& method(const char* name, R (C::*fn)(A...), std::initializer_list<ParamSpec> names = {})

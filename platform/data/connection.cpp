@@ -205,6 +205,21 @@ void Connection::open(const QString& dataSource, const QString& user, const QStr
     m_joined = false;
 }
 
+void Connection::openConnectionString(const QString& text)
+{
+    close();
+    // Qt's ODBC driver takes a text naming a driver or server as it is and puts "DSN=" before
+    // any other, so a data source's text goes without its own "DSN=".
+    QString given = text;
+    const bool whole = text.contains(QStringLiteral("DRIVER="), Qt::CaseInsensitive) ||
+                       text.contains(QStringLiteral("SERVER="), Qt::CaseInsensitive) ||
+                       text.contains(QStringLiteral(".dsn"), Qt::CaseInsensitive);
+    if (!whole && text.startsWith(QStringLiteral("DSN="), Qt::CaseInsensitive))
+        given = text.mid(4);
+    m_backend = detail::openOdbc(given, {}, {});
+    m_joined = false;
+}
+
 void Connection::openFolder(const QString& folder)
 {
     DataSource ds;

@@ -112,6 +112,9 @@ public:
     void open(const QString& dataSource, const QString& user = {}, const QString& password = {});
     // Opens the data folder directly (embedded road).
     void openFolder(const QString& folder);
+    // Opens an ODBC connection string ("DSN=x;UID=u;PWD=p;" or "Driver=d;Server=s;...") on the
+    // ODBC road, outside any ambient transaction; raises ConnectionFailed.
+    void openConnectionString(const QString& text);
     bool isOpen() const { return m_backend != nullptr; }
     void close();
     Road road() const;

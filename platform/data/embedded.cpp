@@ -54,6 +54,15 @@ quint64 fileId(const QString& path)
 
 QString mainFile(const QString& folder) { return folder + QStringLiteral("/.main.db"); }
 
+// The road reads no memory statistics, and keeping them takes a process-wide lock on every
+// allocation: thousands of them when a handle reads the folder's schema. Set before the first
+// handle; without effect (and harmless) once SQLite has been started by other code.
+void configureLibraryOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 struct Statement {
     sqlite3_stmt* st = nullptr;
     ~Statement() { sqlite3_finalize(st); }
@@ -191,6 +200,7 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
     std::unique_ptr<EmbeddedBackend> b(new EmbeddedBackend);
     b->m_folder = folder;
     const QString main = mainFile(folder);
+    configureLibraryOnce();
     const int rc = sqlite3_open_v2(QFile::encodeName(main).constData(), &b->m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

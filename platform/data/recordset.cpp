@@ -861,9 +861,18 @@ void Recordset::appendChunk(int index, const QByteArray& data)
     const FieldInfo& f = field(index);
     const qsizetype row = rowAt(m_pos);
     QVariant v;
-    if (m_appendField == index && cell(row, index).typeId() == QMetaType::QByteArray) {
-        v = cell(row, index).toByteArray() + data;
-    } else if (isBinaryType(f.type) || f.type == FieldType::Empty) {
+    if (m_appendField == index && m_editMode != EditMode::None && cell(row, index).typeId() == QMetaType::QByteArray) {
+        // Appended in place (the edit has begun, so the original is kept apart): a BLOB
+        // written in many pieces is not copied again at each piece.
+        QVariant& c = cell(row, index);
+        QByteArray bytes = c.toByteArray();
+        c.clear();
+        bytes.append(data);
+        c = QVariant(std::move(bytes));
+        m_changed[std::size_t(index)] = true;
+        return;
+    }
+    if (isBinaryType(f.type) || f.type == FieldType::Empty) {
         v = QVariant(data);
     } else {
         // Text: the pieces are decoded together, so a character split between two pieces

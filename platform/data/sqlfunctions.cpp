@@ -17,6 +17,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 #else
+#include "platform/data/serverclock.h"
 #include <sqlite3.h>
 #endif
 
@@ -66,7 +67,12 @@ int utf8Offset(const unsigned char* s, int n, sqlite3_int64 chars)
 
 void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+#ifdef FENNROW_SQLITE_EXTENSION
+    const QDateTime clock = QDateTime::currentDateTime();
+#else
+    const QDateTime clock = platform::data::serverNow();
+#endif
+    const QByteArray now = clock.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 

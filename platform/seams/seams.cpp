@@ -1,6 +1,8 @@
 #include "platform/seams/seams.h"
 #include "platform/seams/testsession.h"
 
+#include <QFileDialog>
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -192,6 +194,13 @@ bool startProgram(const QString& program, const QStringList& args, const QString
     if (program.isEmpty())
         return false;
     return QProcess::startDetached(program, args, workingFolder);
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    if (TestSession* session = TestSession::current())
+        return session->onFileDialog(caption, filter);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
 void beep()

@@ -109,6 +109,7 @@ void TestSession::clearRecords()
     ends_.clear();
     programs_.clear();
     popups_.clear();
+    fileDialogs_.clear();
     beeps_ = 0;
 }
 
@@ -170,6 +171,22 @@ bool TestSession::onStart(const QString& program, const QStringList& args, const
     const bool started = programsStart_ && !program.isEmpty();
     programs_.append({program, args, folder, started});
     return started;
+}
+
+void TestSession::answerFileDialog(const QString& path)
+{
+    fileAnswers_.push_back(path);
+}
+
+QString TestSession::onFileDialog(const QString& caption, const QString& filter)
+{
+    QString answer;
+    if (!fileAnswers_.empty()) {
+        answer = fileAnswers_.front();
+        fileAnswers_.pop_front();
+    }
+    fileDialogs_.append({caption, filter, answer});
+    return answer;
 }
 
 }  // namespace platform::seams

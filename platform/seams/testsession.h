@@ -43,6 +43,12 @@ struct PopupRecord {
     QString chosen;               // text of the entry chosen, empty for none
 };
 
+struct FileDialogRecord {
+    QString caption;
+    QString filter;
+    QString answer;  // empty: cancelled
+};
+
 struct ProgramRecord {
     QString program;
     QStringList args;
@@ -83,6 +89,10 @@ public:
     void answerPopup(PopupHandler handler);
     void answerPopup(const QString& entryText);
 
+    // File dialogs take the queued paths in order (an empty path cancels); with none queued
+    // the dialog is cancelled.
+    void answerFileDialog(const QString& path);
+
     // endProgram throws ProgramEnded instead of returning.
     void setThrowOnEnd(bool on);
     // What startProgram reports (true unless set).
@@ -93,6 +103,7 @@ public:
     const QList<PopupRecord>& popups() const { return popups_; }
     const QList<int>& endRequests() const { return ends_; }
     const QList<ProgramRecord>& programs() const { return programs_; }
+    const QList<FileDialogRecord>& fileDialogs() const { return fileDialogs_; }
     int beeps() const { return beeps_; }
 
     int pendingMessageAnswers() const { return int(messageAnswers_.size()); }
@@ -107,6 +118,7 @@ public:
     void onEnd(int code);
     bool onStart(const QString& program, const QStringList& args, const QString& folder);
     void onBeep() { ++beeps_; }
+    QString onFileDialog(const QString& caption, const QString& filter);
 
 private:
     TestSession* previous_;
@@ -121,6 +133,8 @@ private:
     std::deque<PopupHandler> popupAnswers_;
     QList<PopupRecord> popups_;
     QList<ProgramRecord> programs_;
+    std::deque<QString> fileAnswers_;
+    QList<FileDialogRecord> fileDialogs_;
     int beeps_ = 0;
 };
 

@@ -4,6 +4,7 @@
 // environment (offscreen.h) and ends with 0 once the main window is shown.
 #include "workstation/app/offscreen.h"
 
+#include "platform/automation/classstore.h"
 #include "platform/automation/error.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
@@ -14,8 +15,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibrary>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -48,6 +51,24 @@ QString dataFolderProblem()
     return {};
 }
 
+// Loads the component libraries of the start-up's first objects while the data folder is
+// checked: loading them is most of what those first creations cost. Creating the objects, and
+// reporting a library that cannot be loaded, stay with the start-up.
+std::jthread preloadComponentLibraries()
+{
+    return std::jthread([] {
+        try {
+            for (const char16_t* progId : {u"Quillet.SQLExcute", u"Pellary.TransfersFile"}) {
+                const auto entry = platform::automation::classstore::findProgId(progId);
+                if (entry && !entry->libraryPath.isEmpty())
+                    QLibrary(entry->libraryPath).load();
+            }
+        } catch (const std::exception&) {
+            // the start-up meets the failure again and reports it
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -71,6 +92,7 @@ int main(int argc, char** argv)
         run.start(kOffscreenTimeoutMs);
     }
 
+    std::jthread preload = preloadComponentLibraries();
     const QString problem = dataFolderProblem();
     if (!problem.isEmpty()) {
         if (offscreen)
@@ -81,6 +103,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    preload.join();
     Maint::RegisterCoreForms();
     Maint::Main();
     if (offscreen) {

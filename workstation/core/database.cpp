@@ -2,6 +2,7 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
+#include "platform/data/machinesource.h"
 #include "platform/data/recordset.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
@@ -16,40 +17,14 @@ long ReadRegistryValue(RootKey root, const QString& subkey, const QString& name,
 
 namespace Maint {
 
-namespace {
-const QString kDsn = QStringLiteral("mssql");
-
-// Defined anywhere in the ODBC configuration (a user's own definition included).
-bool configuredAnywhere(const QString& dsn)
-{
-    for (const auto& ds : platform::settings::listDataSources())
-        if (ds.name.compare(dsn, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-}  // namespace
-
 std::shared_ptr<platform::data::Connection> OpenAdoConnection()
 {
-    QString driver;
-    QString user;
-    if (modReg::ReadRegistryValue(modReg::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\ODBC\\ODBC.INI\\ODBC Data Sources"),
-                                  kDsn, driver) == 0) {
-        if (modReg::ReadRegistryValue(modReg::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\ODBC\\ODBC.INI\\mssql"),
-                                      QStringLiteral("lastuser"), user) != 0)
-            return nullptr;
-    } else if (configuredAnywhere(kDsn)) {
-        return nullptr;  // defined for one user only: not the machine's data source
-    }
-    auto conn = std::make_shared<platform::data::Connection>();
-    try {
-        conn->open(kDsn, user, QString());
-    } catch (const std::exception&) {
+    using platform::data::MachineSourceState;
+    platform::data::MachineSource source = platform::data::openMachineDataSource();
+    if (source.state == MachineSourceState::Failed)
         platform::seams::messageBox(nullptr, platform::seams::Icon::Critical, QStringLiteral("提示"),
                                     QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接"));
-        return nullptr;
-    }
-    return conn;
+    return source.connection;
 }
 
 }  // namespace Maint

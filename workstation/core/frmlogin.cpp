@@ -41,6 +41,15 @@ std::shared_ptr<Recordset> recordsetOf(const QVariant& v)
 // A field assigned to a text: Null is the runtime's invalid use of Null.
 QString textOf(const Recordset& rs, const QString& field) { return platform::runtime::CStr(rs.value(field)); }
 
+// Saves the login's setting unless it holds the value already: each save rewrites and syncs
+// the settings file, and a doctor mostly logs in as the one before.
+void remember(const QString& key, const QString& value)
+{
+    const QString absent = value.isEmpty() ? QStringLiteral("-") : QString();
+    if (platform::settings::getSetting(app(), kSection, key, absent) != value)
+        platform::settings::saveSetting(app(), kSection, key, value);
+}
+
 void inform(QWidget* parent, const QString& text)
 {
     seams::messageBox(parent, seams::Icon::Information, QStringLiteral("提示"), text);
@@ -214,13 +223,13 @@ void frmLogin::cmdOK_Click()
             return;
         }
 
-        settings::saveSetting(app(), kSection, QStringLiteral("DeptCode"), selectedDeptCode());
-        settings::saveSetting(app(), kSection, QStringLiteral("LoginId"), loginId);
+        remember(QStringLiteral("DeptCode"), selectedDeptCode());
+        remember(QStringLiteral("LoginId"), loginId);
         if (ChkJzMM->isChecked() && settings::storeSecret(app(), kSection, QStringLiteral("Pwd"), password)) {
-            settings::saveSetting(app(), kSection, QStringLiteral("SavePwd"), QStringLiteral("1"));
+            remember(QStringLiteral("SavePwd"), QStringLiteral("1"));
         } else {
-            settings::saveSetting(app(), kSection, QStringLiteral("Pwd"), QString());
-            settings::saveSetting(app(), kSection, QStringLiteral("SavePwd"), QStringLiteral("0"));
+            remember(QStringLiteral("Pwd"), QString());
+            remember(QStringLiteral("SavePwd"), QStringLiteral("0"));
         }
 
         gStaffNo = rs->text(u"casher_no");

@@ -67,6 +67,8 @@ QString gHospitalName;
 int gDocFormKind = 0;
 QString gLastPrescNo;
 QString gLastRequestNo;
+QString gClinicId;
+QString gClinicType;
 
 ErrorRecord CaughtError(const QString& source)
 {

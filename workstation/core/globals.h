@@ -72,6 +72,10 @@ extern QString gHospitalName;
 extern QString gLastPrescNo;    // the prescription saved last (empty after a failed save)
 extern QString gLastRequestNo;  // the request number taken last
 
+// ---- the doctor's clinic (set by ClsClinic::GetClincNo) -------------------------------------
+extern QString gClinicId;
+extern QString gClinicType;
+
 // Which document form the record forms open (0: the health-check sheet).
 extern int gDocFormKind;
 

@@ -3,8 +3,10 @@
 #include "platform/data/connection.h"
 #include "platform/files/fileops.h"
 #include "platform/files/paths.h"
+#include "platform/files/programfile.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
+#include "platform/settings/appsettings.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 
@@ -47,21 +49,9 @@ QString ProgramFilesFolder()
 
 void SetProgramFilesFolder(const QString& folder) { programFilesOverride() = folder; }
 
-QString ProgramFileName(const QString& baseName)
-{
-#ifdef Q_OS_WIN
-    return baseName + QStringLiteral(".exe");
-#else
-    return baseName;
-#endif
-}
+QString ProgramFileName(const QString& baseName) { return files::programFileName(baseName); }
 
-QString ProgramVersionText()
-{
-    const QStringList parts = QCoreApplication::applicationVersion().split(u'.');
-    const auto field = [&](int i) { return i < parts.size() ? parts[i].trimmed().toInt() : 0; };
-    return QString::asprintf("%04d.%04d.0000.%04d", field(0), field(1), field(2));
-}
+QString ProgramVersionText() { return files::runningProgramVersionText(); }
 
 void RunFastCopyUpdate()
 {
@@ -115,11 +105,17 @@ void CheckDownloadUpdate()
             *gateway, QStringLiteral("select * from hiscomm.dbo.sysobjects where name  ='sys_update' and xtype ='u' "));
         if (!rs->isOpen() || rs->eof())
             return;
+        // The updater installs the rows in the order of iNo, so the last one is what it leaves.
         rs = fennrow_core::ExecuteSQLText(*gateway, QStringLiteral("select * from hiscomm.dbo.sys_update where modelname = '") +
-                                                        glbPublic::EscapeQuotes(exe) + u'\'');
+                                                        glbPublic::EscapeQuotes(exe) + QStringLiteral("' order by iNo desc"));
         if (!rs->isOpen() || rs->eof())
             return;
-        if (fennrow_core::TrimmedText(*rs, QStringLiteral("Version")) == version)
+        const QString stored = fennrow_core::TrimmedText(*rs, QStringLiteral("Version"));
+        if (stored == version)
+            return;
+        // A version the updater failed to install is not tried again at every start: a newer
+        // one, or the update menu, tries again.
+        if (platform::settings::getSetting(QStringLiteral("UpDate"), QStringLiteral("FailedVersion"), exe) == stored)
             return;
     } catch (const std::exception&) {
         return;

@@ -14,8 +14,9 @@ void SetProgramFilesFolder(const QString& folder);  // empty: back to the applic
 // The file name of a program of this system ("download" -> "download.exe" on Windows).
 QString ProgramFileName(const QString& baseName);
 
-// The running program's version as "%04d.%04d.0000.%04d" of major, minor and revision
-// (the application version "6.0.460" gives "0006.0000.0000.0460").
+// The running program's version text, read from its own file's version stamp as the
+// updater reads a published file's (platform/files/programfile.h): version 6.0.0.460 gives
+// "0006.0000.0000.0460", a program without a stamp "-1".
 QString ProgramVersionText();
 
 // Self-update by copying from the shared update folder: returns, or starts the outside
@@ -29,8 +30,10 @@ void ShowUpdaterNotStarted(const QString& program);
 }  // namespace Maint
 
 namespace Common {
-// Compares the program's version with the one published in hiscomm.dbo.sys_update and, when
-// they differ, starts the updater ("download ravod") and ends this program. Any failure
+// Compares the program's version with the one published last (highest iNo) in
+// hiscomm.dbo.sys_update and, when they differ, starts the updater ("download ravod") and ends
+// this program; not when the updater recorded that version as one it failed to install
+// (application "UpDate", section "FailedVersion", key the program's file name). Any failure
 // means no update.
 void CheckDownloadUpdate();
 }  // namespace Common

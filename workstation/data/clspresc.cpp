@@ -66,6 +66,11 @@ QString lineName(int line, int field)
 
 }  // namespace
 
+QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values)
+{
+    return insert(table, columns, values);
+}
+
 QString MasterInsert(const QString& prescNo, const MasterFields& m, const QString& diag)
 {
     return insert(QStringLiteral("outpdoctor.dbo.Presc_Master"), columns::PrescMaster(),
@@ -173,7 +178,7 @@ QString takePrescNo(WriterConnection& w)
 
 // Refuses a drug line whose batch has no stock row or less usable stock than the line needs
 // (amount × repetition).
-void checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
+double checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
 {
     using F = OrderDetailArray;
     const QString stockSource = QStringLiteral("药品库存");
@@ -191,6 +196,7 @@ void checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
         Raise(1000, stockSource,
               QStringLiteral("药品【") + name + QStringLiteral("】规格【") + lines.at(F::item_spec, line) +
                   QStringLiteral("】批次【") + lines.at(F::batch_no, line) + QStringLiteral("】库存不足!"));
+    return need;
 }
 
 // Every number of the lines, checked before the first statement runs.
@@ -203,6 +209,11 @@ void checkNumbers(const MasterFields& m, const OrderDetailArray& lines)
 }
 
 }  // namespace
+
+namespace outpdata::presc {
+QString TakePrescNo(WriterConnection& w) { return takePrescNo(w); }
+double CheckStock(WriterConnection& w, const OrderDetailArray& lines, int line) { return checkStock(w, lines, line); }
+}  // namespace outpdata::presc
 
 bool ClsPresc::AddPresc(const QString& strRegist_NO, const QString& strpatient_id, const QString& strname,
                         const QString& strname_phonetic, const QString& strsex, const QString& lngage,

@@ -11,6 +11,14 @@
 
 #include <QString>
 
+namespace outpdata {
+class WriterConnection;
+namespace presc {
+struct MasterFields;
+struct RequestFields;
+}  // namespace presc
+}  // namespace outpdata
+
 class ClsPresc {
 public:
     // Saves one drug prescription or treatment order: a number from the pharmacy's sequence,
@@ -65,6 +73,53 @@ public:
         const QString& strcosts, const QString& strcharges, const QString& strcharge_flag,
         const QString& strperform_flag, const QString& strexam_flag, const QString& strRCPT_NO,
         const QString& strEntered_by, const QString& strExam_Cancel_Flag, const QString& DeptCode);
+
+    // The save with charge (clscharge.cpp): the prescription as AddPresc writes it, flagged "T",
+    // with in the same transaction its receipt (a number from the operator's counter), the cash
+    // payment, one charge line per line, for strClassType "药品" the pharmacy's queue rows and
+    // the stock decrease, and the appointments of its laboratory and examination items. The
+    // decrease only takes stock that is there: a batch lowered since the check fails the save.
+    // ExamClass, ExamSubClass and StrPerformBy come back as the last appointment group left them.
+    bool AddPrescNew(const QString& strRegist_NO, const QString& strpatient_id, const QString& strname,
+                     const QString& strname_phonetic, const QString& strsex, const QString& lngage,
+                     const QString& strinentity, const QString& strcharge_type, const QString& strUnit_In_Contract,
+                     const QString& vartotal_costs, const QString& vartotal_charges, const QString& stroperator,
+                     const QString& strRCPT_NO, const QString& strOrder_dept, const QString& strPrescFlag,
+                     const QString& strVisit_no, const QString& CardNO, const QString& IsDj, const QString& Memo,
+                     QString& ExamClass, QString& ExamSubClass, QString& StrPerformBy, const QString& StrTestCause,
+                     const QString& StrSpecimen, const QString& StrSpecimennotes, const QString& StrClinSymp,
+                     const QString& StrPhySign, const QString& StrClinDiag, const QString& StrNotice,
+                     const QString& StrReqMemo, const QString& Birth_date, const OrderDetailArray& prescD,
+                     const QString& StrDiag, const QString& StrJs, const QString& strClassType, QString& LbPrescNo);
+
+    // The steps of AddPrescNew, on its connection and inside its transaction.
+    //
+    // The next receipt number of the operator gStaffNo ("99" from now on when it is blank):
+    // the counter row is locked, read and advanced; the sequence is what follows the operator.
+    QString AllocateReceiptNo(outpdata::WriterConnection& w);
+    // OUTP_RCPT_MASTER and the cash payment of the whole of total_costs.
+    void WriteReceiptMaster(outpdata::WriterConnection& w, const QString& rcptNo, const outpdata::presc::MasterFields& m);
+    void WriteChargeLine(outpdata::WriterConnection& w, const QString& rcptNo, const OrderDetailArray& prescD, int line);
+    // The dispensing number and the queue master; a sequence without a number fails the save.
+    QString WriteDispensingMaster(outpdata::WriterConnection& w, const outpdata::presc::MasterFields& m,
+                                  const QString& StrJs, const QString& StrPerformBy, const QString& rcptNo);
+    // The queue line, then the batch lowered by the amount while at least `need` (the stock
+    // check's need) is usable; otherwise the shortage error.
+    void WriteDispensingLine(outpdata::WriterConnection& w, const QString& dispensingNo, const QString& prescNo,
+                             const QString& Memo, const OrderDetailArray& prescD, int line, double need);
+    // One appointment per laboratory ("C") or examination ("D") group of the receipt's charge
+    // lines, with its items; the numbers joined by ",".
+    QString BookExamAppointments(outpdata::WriterConnection& w, const QString& rcptNo, const QString& prescNo,
+                                 const outpdata::presc::MasterFields& m, const outpdata::presc::RequestFields& r,
+                                 QString& ExamClass, QString& ExamSubClass, QString& StrPerformBy);
+
+    // Deletes an uncharged prescription and its lines; the ordering doctor's count of the visit
+    // goes down by one (drug orders, never below 0). A charged one is refused with a box.
+    bool DelPresc(const QString& prescNo, const QString& RegistNo);
+    // Voids a charged order: the pharmacy's pending rows withdrawn and their stock given back
+    // (IsPham), or the appointments cancelled; the prescription "C", the receipt state 1. One
+    // transaction from the first read; refusals show a box and change nothing.
+    bool PrescReturn(const QString& prescNo, bool IsPham);
 };
 
 // The statements of the prescription writers, shared by every ClsPresc save.
@@ -77,6 +132,18 @@ struct MasterFields {
     QString Regist_NO, patient_id, name, name_phonetic, sex, age, inentity, charge_type, Unit_In_Contract,
         total_costs, total_charges, operator_, RCPT_NO, Order_dept, PrescFlag, Visit_no, CardNO, IsDj, Memo;
 };
+
+// The appointment values of a save with charge.
+struct RequestFields {
+    QString TestCause, Specimen, Specimennotes, ClinSymp, PhySign, ClinDiag, Notice, ReqMemo, Birth_date;
+};
+
+// An insert naming its columns.
+QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values);
+// The new prescription number from the sequence; none fails the save.
+QString TakePrescNo(WriterConnection& w);
+// The stock check of a drug line; its need (amount × repetition).
+double CheckStock(WriterConnection& w, const OrderDetailArray& lines, int line);
 
 QString MasterInsert(const QString& prescNo, const MasterFields& m, const QString& diag);
 QString RequestMasterInsert(const QString& prescNo, const MasterFields& m, const QString& examNo,

@@ -80,4 +80,46 @@ inline const QStringList& ExamAppoints()
     return c;
 }
 
+// outpbill.OUTP_RCPT_MASTER.
+inline const QStringList& OutpRcptMaster()
+{
+    static const QStringList c = {"Rcpt_No", "Patient_Id", "name", "name_phonetic", "sex", "age", "inentity",
+                                  "charge_type", "unit_in_contract", "visit_date", "total_costs", "total_charges",
+                                  "operator", "charge_flag", "refunded_rcpt_no", "acct_no", "dept_code",
+                                  "checkout_affirm", "chargeup_operator", "Rcpt_type", "WardRcpt_no", "WardAcct_no",
+                                  "State_Flag", "QybVisitNo", "QybRefund", "QybCardNo"};
+    return c;
+}
+
+// outpbill.outp_charge_detail.
+inline const QStringList& OutpChargeDetail()
+{
+    static const QStringList c = {
+        "visit_date", "visit_no", "rcpt_no", "rcpt_sno", "item_class", "rcpt_class", "rcpt_on_inp_class",
+        "class_on_reckoning", "item_code", "item_name", "item_spec", "batch_no", "package_spec", "package_unit",
+        "repetition", "performed_by", "amount", "price", "units", "order_dept", "order_doctor", "perform_by", "costs",
+        "charges", "perform_stat", "presc_type", "subj_code", "package", "Dosage", "Frequency"};
+    return c;
+}
+
+// phamstorenew.Outp_Presc_Master_Temp, the pharmacy's queue.
+inline const QStringList& OutpPrescMasterTemp()
+{
+    static const QStringList c = {"Presc_No", "Presc_Date", "Patient_ID", "Name", "Name_Phonetic", "Sex", "Age",
+                                  "Identitys", "Charge_Type", "Unit_In_Contract", "Presc_Type", "Presc_Source",
+                                  "Reprtition", "Performed_By", "Ordered_By", "Order_Doctor", "Operator", "Totals",
+                                  "Rcpt_No", "presc_flag", "ZYZZ", "ZYYF", "PrescNum", "OperName", "CDrug_DJ",
+                                  "MBFlag"};
+    return c;
+}
+
+// phamstorenew.Outp_Presc_Detail_Temp.
+inline const QStringList& OutpPrescDetailTemp()
+{
+    static const QStringList c = {"Presc_No", "Presc_SNo", "ITEM_NO", "Pham_Code", "Pham_Spec", "Batch_Time",
+                                  "Package_Spec", "Package_Unit", "Quantity", "Package_Amount", "Costs", "Charges",
+                                  "Dosage", "Frequency", "DPrescType", "DPrescNo", "OrderNo", "OrderSubNo", "DMemo"};
+    return c;
+}
+
 }  // namespace outpdata::columns

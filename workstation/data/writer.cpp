@@ -57,6 +57,12 @@ void WriterConnection::commit()
     m_transaction = false;
 }
 
+void WriterConnection::begin()
+{
+    m_cn->beginTransaction();
+    m_transaction = true;
+}
+
 void ReportFailure(const QString& source) { glbPublic::ReportError(glbPublic::CaughtError(source)); }
 
 QString Quoted(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }

@@ -30,6 +30,8 @@ public:
     // field thisrow as a 32-bit integer.
     qint32 runCounted(const QString& sql, const QString& countSql = QStringLiteral("Select ThisRow = @@RowCount"));
     void commit();
+    // Begins the transaction of a connection opened NoTransaction (rolled back like the other).
+    void begin();
 
     platform::data::Connection& connection() { return *m_cn; }
 

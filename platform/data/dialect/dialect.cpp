@@ -563,7 +563,8 @@ void Statement::functions()
         } else if (sameWord(w, "getdate")) {
             const int close = next(open);
             if (close < m_e && kind(close) == Tok::RParen) {
-                replace(i, QStringLiteral("datetime('now','localtime')"));
+                // the road's own getdate(): the server clock (serverclock.h)
+                replace(i, QStringLiteral("getdate()"));
                 remove(i + 1, close + 1);
             }
         } else if (sameWord(w, "len")) {

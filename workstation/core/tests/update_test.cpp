@@ -1,6 +1,8 @@
 #include "workstation/core/update.h"
 
 #include "platform/files/fileops.h"
+#include "platform/files/programfile.h"
+#include "platform/settings/appsettings.h"
 #include "platform/text/gbk.h"
 #include "workstation/core/tests/corefixture.h"
 
@@ -113,21 +115,18 @@ TEST_F(FastCopy, ACopierThatCannotStartLeavesTheProgramRunning)
     EXPECT_TRUE(session.endRequests().isEmpty());
 }
 
-TEST(ProgramVersionText, FourFieldsOfFourDigitsWithBuildZero)
+TEST(ProgramVersionText, TheRunningProgramsOwnStamp)
 {
-    const struct {
-        const char* version;
-        const char* text;
-    } cases[] = {{"6.0.460", "0006.0000.0000.0460"}, {"1.2.3", "0001.0002.0000.0003"}, {"", "0000.0000.0000.0000"}};
-    for (const auto& c : cases) {
-        QCoreApplication::setApplicationVersion(QString::fromLatin1(c.version));
-        EXPECT_EQ(Maint::ProgramVersionText(), QString::fromLatin1(c.text)) << c.version;
-    }
+    // This test program is stamped 6.0.0.460 by the build; the text is the one the updater
+    // reads from the file.
+    EXPECT_EQ(Maint::ProgramVersionText(), QStringLiteral("0006.0000.0000.0460"));
+    EXPECT_EQ(Maint::ProgramVersionText(),
+              platform::files::versionText(platform::files::readVersionStamp(QCoreApplication::applicationFilePath())));
 }
 
 namespace {
 
-// The program in its own current folder, version 6.0.460.
+// The program in its own current folder, stamped 6.0.0.460.
 class DownloadUpdate : public CoreTest {
 protected:
     void SetUp() override
@@ -139,7 +138,6 @@ protected:
         QDir::setCurrent(current);
         gExeName = QStringLiteral("Fennrow");
         touch(current + u'/' + Maint::ProgramFileName(gExeName), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-        QCoreApplication::setApplicationVersion(QStringLiteral("6.0.460"));
     }
     void TearDown() override
     {
@@ -179,6 +177,37 @@ TEST_F(DownloadUpdate, AnyDifferenceStartsTheUpdaterAndEnds)
             EXPECT_TRUE(session.programs().isEmpty());
             EXPECT_TRUE(session.endRequests().isEmpty());
         }
+    }
+}
+
+TEST_F(DownloadUpdate, TheLastPublishedRowCountsAndAFailedInstallIsNotRetried)
+{
+    const auto publishTwo = [&](const char* first, const char* second) {
+        run(QStringLiteral("hiscomm"),
+            QStringLiteral("delete from sys_update; insert into sys_update (ProjectName, ModelName, Version, CreateTime, FileSize) "
+                           "values ('hiscomm', '%1', '%2', '2024-01-01 00:00:00', 1), ('hiscomm', '%1', '%3', '2024-01-02 00:00:00', 1);")
+                .arg(Maint::ProgramFileName(gExeName), QString::fromLatin1(first), QString::fromLatin1(second)));
+    };
+    const struct {
+        const char* first;
+        const char* second;
+        const char* failed;  // the version the updater recorded as failed
+        bool starts;
+    } cases[] = {
+        {"0001.0000.0000.0001", "0006.0000.0000.0460", "", false},  // the updater leaves the last row installed
+        {"0006.0000.0000.0460", "0007.0000.0000.0001", "", true},
+        {"0006.0000.0000.0460", "0007.0000.0000.0001", "0007.0000.0000.0001", false},
+        {"0006.0000.0000.0460", "0007.0000.0000.0002", "0007.0000.0000.0001", true},  // a newer one is tried
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 failed %3").arg(c.first, c.second, c.failed).toStdString());
+        session.clearRecords();
+        publishTwo(c.first, c.second);
+        platform::settings::saveSetting(QStringLiteral("UpDate"), QStringLiteral("FailedVersion"),
+                                        Maint::ProgramFileName(gExeName), QString::fromLatin1(c.failed));
+        Common::CheckDownloadUpdate();
+        EXPECT_EQ(session.programs().size(), c.starts ? 1 : 0);
+        EXPECT_EQ(session.endRequests().size(), c.starts ? 1 : 0);
     }
 }
 

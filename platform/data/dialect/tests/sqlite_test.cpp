@@ -2,6 +2,7 @@
 // databases attached, and the collations and function the engine registers.
 #include "platform/data/dialect/dialect.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,13 @@ void isNumeric(sqlite3_context* ctx, int, sqlite3_value** v)
     sqlite3_result_int(ctx, ok ? 1 : 0);
 }
 
+// The road's getdate(), which the dialect leaves to it.
+void getDate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
 using Rows = std::vector<std::vector<QString>>;
 
 class DialectOnSqlite : public ::testing::Test
@@ -57,6 +65,7 @@ protected:
         sqlite3_create_collation(m_db, "TSQL_DATE", SQLITE_UTF8, nullptr, compareDate);
         sqlite3_create_function(m_db, "isnumeric", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, isNumeric,
                                 nullptr, nullptr);
+        sqlite3_create_function(m_db, "getdate", 0, SQLITE_UTF8, nullptr, getDate, nullptr, nullptr);
         for (const QString& name : knownDatabases())
             exec("attach ':memory:' as " + name.toStdString());
     }

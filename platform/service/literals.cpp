@@ -1,4 +1,4 @@
-#include "dictservice/literals.h"
+#include "platform/service/literals.h"
 
 #include "platform/automation/error.h"
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace quillet {
+namespace platform::service {
 
 QString SqlText(const QString& text)
 {
@@ -58,4 +58,4 @@ QString SqlDate(const QDateTime& value)
     return QString::fromLatin1(buf);
 }
 
-}  // namespace quillet
+}  // namespace platform::service

@@ -1,0 +1,210 @@
+// The updater on a stored program of 30 MB:
+//   - installing it (InstallFiles: the row read, "tmp.zip" written, the entry unpacked and
+//     checked to a temporary file, flushed and renamed over the program) against the bare
+//     road (the row's BLOB read with sqlite3, the entry extracted with libzip, fsync, rename)
+//     (goal: at most 1.5 times);
+//   - publishing it (UploadFile: packed, then the row written with its body in one
+//     transaction) against the bare road (libzip pack, the BLOB written with sqlite3 in one
+//     transaction, synchronous=FULL) (goal: at most 1.5 times).
+#include "platform/data/connection.h"
+#include "platform/seams/testsession.h"
+#include "platform/testing/datafolder.h"
+#include "platform/testing/testenv.h"
+#include "updater/actdownload.h"
+#include "updater/actuploadfrm.h"
+#include "updater/globals.h"
+#include "updater/mdlcommon.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <zip.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+QString g_data, g_programs, g_source;
+
+void noOdbcConfiguration()
+{
+    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
+    QDir().mkpath(dir);
+    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
+        QFile f(dir + u'/' + QLatin1String(name));
+        (void)f.open(QIODevice::WriteOnly);
+    }
+    qputenv("ODBCSYSINI", dir.toLocal8Bit());
+    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
+}
+
+// A program-like file: stretches of random bytes between stretches of repeated code.
+void makeProgram(const QString& path, qint64 size)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (qint64 written = 0; written < size; written += block.size()) {
+        for (int i = 0; i < block.size(); ++i)
+            block[i] = (i / 4096) % 2 ? char(QRandomGenerator::global()->bounded(256)) : char("\x55\x48\x89\xe5"[i % 4]);
+        f.write(block.constData(), std::min<qint64>(block.size(), size - written));
+    }
+}
+
+void publish()
+{
+    Act_UploadFrm wizard;
+    if (!wizard.UploadFile(g_source, Mdl_common::GetFileProperties(g_source), QStringLiteral("bench")))
+        std::fprintf(stderr, "publishing failed\n");
+}
+
+void install()
+{
+    download::gCommandLine = QStringLiteral("ravod");
+    Act_Download w;
+    w.Timer1->stop();
+    if (!w.InstallFiles())
+        std::fprintf(stderr, "installing failed\n");
+}
+
+QByteArray path8(const QString& p) { return QFile::encodeName(p); }
+
+void bareInstall()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path8(g_data + QStringLiteral("/hiscomm.db")).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    // by the row's key: the text columns' collation is not the bare engine's
+    sqlite3_prepare_v2(db, "select FileBody from sys_update where iNo = 1", -1, &st, nullptr);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
+    const QString archive = g_programs + QStringLiteral("/bare.zip");
+    {
+        QFile out(archive);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    zip_t* z = zip_open(path8(archive).constData(), ZIP_RDONLY, nullptr);
+    zip_file_t* entry = zip_fopen_index(z, 0, 0);
+    const QString temp = g_programs + QStringLiteral("/bare.new");
+    QFile out(temp);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    zip_int64_t n;
+    while ((n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+        out.write(buffer.constData(), n);
+    zip_fclose(entry);
+    zip_close(z);
+    out.flush();
+    ::fsync(out.handle());
+    out.close();
+    std::rename(path8(temp).constData(), path8(g_programs + QStringLiteral("/bare")).constData());
+    QFile::remove(archive);
+}
+
+void barePublish()
+{
+    const QString archive = g_programs + QStringLiteral("/bare-pub.zip");
+    QFile::remove(archive);
+    zip_t* z = zip_open(path8(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    zip_file_add(z, "Fennrow", zip_source_file(z, path8(g_source).constData(), 0, -1), 0);
+    zip_close(z);
+    QFile in(archive);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray body = in.readAll();
+    sqlite3* db = nullptr;
+    sqlite3_open(path8(g_data + QStringLiteral("/hiscomm.db")).constData(), &db);
+    sqlite3_exec(db, "pragma synchronous=FULL; begin immediate", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "update sys_update set FileBody = ? where iNo = 2", -1, &st, nullptr);
+    sqlite3_bind_blob(st, 1, body.constData(), int(body.size()), SQLITE_STATIC);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::remove(archive);
+}
+
+void BM_Install(benchmark::State& state)
+{
+    for (auto _ : state)
+        install();
+}
+void BM_BareInstall(benchmark::State& state)
+{
+    for (auto _ : state)
+        bareInstall();
+}
+void BM_Publish(benchmark::State& state)
+{
+    for (auto _ : state)
+        publish();
+}
+void BM_BarePublish(benchmark::State& state)
+{
+    for (auto _ : state)
+        barePublish();
+}
+BENCHMARK(BM_Install)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareInstall)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Publish)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BarePublish)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+template <typename F>
+double timed(F body, int runs)
+{
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    for (int i = 0; i < runs; ++i)
+        body();
+    return std::chrono::duration<double>(clock::now() - start).count() / runs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::testing::isolateHome();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::seams::TestSession session;
+    noOdbcConfiguration();
+    g_data = platform::testing::makeDataFolder(false);
+    g_programs = platform::testing::homeDir() + QStringLiteral("/programs");
+    QDir().mkpath(g_programs);
+    download::SetProgramFolder(g_programs);
+    download::gProjectName = QStringLiteral("hiscomm");
+    g_source = platform::testing::homeDir() + u'/' + download::MainProgramFile();
+    makeProgram(g_source, 30 * 1024 * 1024);
+    publish();
+    platform::testing::runOn(g_data, QStringLiteral("hiscomm"),
+                             QStringLiteral("insert into sys_update (ProjectName, ModelName, Version, CreateTime, FileSize) "
+                                            "values ('bare', 'bare', '1', '2024-01-01 00:00:00', 1);"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // interleaved, so that both meet the same disk
+    double ins = 0, bareIns = 0, pub = 0, barePub = 0;
+    for (int round = 0; round < 3; ++round) {
+        ins += timed(install, 2);
+        bareIns += timed(bareInstall, 2);
+        pub += timed(publish, 2);
+        barePub += timed(barePublish, 2);
+    }
+    std::printf("install 30 MB / bare: %.2f (%.0f ms / %.0f ms; goal <= 1.50) %s\n", ins / bareIns, ins / 3 * 1e3,
+                bareIns / 3 * 1e3, ins <= 1.5 * bareIns ? "met" : "NOT met");
+    std::printf("publish 30 MB / bare: %.2f (%.0f ms / %.0f ms; goal <= 1.50) %s\n", pub / barePub, pub / 3 * 1e3,
+                barePub / 3 * 1e3, pub <= 1.5 * barePub ? "met" : "NOT met");
+    for (const auto& m : session.messages())
+        std::printf("message: %s\n", qPrintable(m.text));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "platform/automation/control.h"
+
+#include "platform/automation/classstore.h"
+
+#include <QWidget>
+#include <mutex>
+#include <stdexcept>
+
+namespace platform::automation {
+
+const EventInterface& EventSource::eventInterface() const
+{
+    static const EventInterface none;
+    return m_events ? *m_events : none;
+}
+
+int EventSource::connect(EventSinkPtr sink)
+{
+    if (!sink)
+        return 0;
+    const int cookie = m_nextCookie++;
+    m_sinks.emplace_back(cookie, std::move(sink));
+    return cookie;
+}
+
+bool EventSource::disconnect(int cookie)
+{
+    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it)
+        if (it->first == cookie) {
+            m_sinks.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void EventSource::fire(int dispId, QVariantList args) const
+{
+    const EventInfo* e = eventInterface().find(dispId);
+    if (!e)
+        throw std::logic_error("event not declared by the source interface");
+    const auto sinks = m_sinks;  // a sink may disconnect while it runs
+    for (const auto& [cookie, sink] : sinks) {
+        QVariantList a = args;
+        try {
+            sink->invoke(dispId, e->name, a);
+        } catch (...) {
+        }
+    }
+}
+
+Control::Control() = default;
+
+Control::~Control()
+{
+    delete m_widget.data();
+}
+
+QWidget* Control::widget()
+{
+    if (!m_made) {
+        m_made = true;
+        m_widget = createWidget();
+    }
+    return m_widget.data();
+}
+
+EventSource& Control::events()
+{
+    m_events.bind(classInfo().source);
+    return m_events;
+}
+
+std::shared_ptr<Control> asControl(const ObjectPtr& object) { return std::dynamic_pointer_cast<Control>(object); }
+
+namespace running {
+namespace {
+struct Entry {
+    int cookie;
+    QUuid clsid;
+    std::weak_ptr<Object> object;
+};
+struct Table {
+    std::mutex mutex;
+    std::vector<Entry> entries;
+    int next = 1;
+};
+Table& table()
+{
+    static Table t;
+    return t;
+}
+}  // namespace
+
+int registerObject(const QUuid& clsid, const ObjectPtr& object)
+{
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    std::erase_if(t.entries, [](const Entry& e) { return e.object.expired(); });
+    const int cookie = t.next++;
+    t.entries.push_back({cookie, clsid, object});
+    return cookie;
+}
+
+void revoke(int cookie)
+{
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    std::erase_if(t.entries, [cookie](const Entry& e) { return e.cookie == cookie; });
+}
+
+ObjectPtr find(const QUuid& clsid)
+{
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    for (auto it = t.entries.rbegin(); it != t.entries.rend(); ++it)
+        if (it->clsid == clsid)
+            if (ObjectPtr o = it->object.lock())
+                return o;
+    return nullptr;
+}
+}  // namespace running
+
+ObjectPtr activeOrNewObject(const QUuid& clsid)
+{
+    if (ObjectPtr o = running::find(clsid))
+        return o;
+    return createObject(clsid);
+}
+
+}  // namespace platform::automation

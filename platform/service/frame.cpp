@@ -1,0 +1,404 @@
+#include "platform/service/frame.h"
+
+#include "platform/automation/context.h"
+#include "platform/data/connection.h"
+#include "platform/settings/appsettings.h"
+#include "platform/settings/secrets.h"
+
+#include <QFileInfo>
+#include <mutex>
+
+namespace platform::service {
+
+using namespace platform;
+using automation::Error;
+
+namespace {
+const QString kSection = QStringLiteral("Connection");
+
+QString failureText(Failure form, const QString& sql, const QString& message)
+{
+    const auto doubled = [&] { return QString(message).replace(u'\'', QStringLiteral("''")); };  // never throws
+    switch (form) {
+    case Failure::Statement: return sql;
+    case Failure::StatementAndMessage: return sql + QStringLiteral(" Error:") + doubled();
+    case Failure::StatementTabMessage: return sql + QStringLiteral("\tError:") + doubled();
+    case Failure::StatementSqlStr: return sql + QStringLiteral(" SQLstr=") + doubled();
+    case Failure::Message: return message;
+    case Failure::MessageOrUnknown: return message.isEmpty() ? QStringLiteral("Unknown Error") : message;
+    case Failure::MessageThenStatement: return message + sql;
+    }
+    return message;
+}
+
+// The number and text of whatever a failing call threw.
+struct Caught {
+    qint32 number = automation::hr::Fail;
+    QString message;
+};
+Caught caught(std::exception_ptr p)
+{
+    try {
+        std::rethrow_exception(p);
+    } catch (const Error& e) {
+        return {e.number(), e.description()};
+    } catch (const std::exception& e) {
+        return {automation::hr::Fail, QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        return {};
+    }
+}
+
+thread_local QString t_lastStatement;
+
+const QString kSerializable = QStringLiteral("set transaction isolation level serializable");
+// Back to the session's usual isolation; the work is done (or undone) already, so a failure
+// here changes nothing the caller is told.
+void readCommitted(data::Connection& conn) noexcept
+{
+    try {
+        conn.execute(QStringLiteral("set transaction isolation level read committed"));
+    } catch (...) {
+    }
+}
+}  // namespace
+
+// ---- settings and connection -----------------------------------------------------------------
+
+ConnectionSettings ConnectionSettings::load(const ConnectionProfile& profile)
+{
+    const QString app = QString::fromLatin1(profile.application);
+    ConnectionSettings s;
+    s.commandTimeout = profile.commandTimeout;
+    if (!QFileInfo::exists(settings::settingsFilePath(app))) {  // nothing set: every value its default
+        s.dataSource = QStringLiteral("MSSQL");
+        return s;
+    }
+    s.dataSource = settings::getSetting(app, kSection, QStringLiteral("DataSource"), QStringLiteral("MSSQL"));
+    s.userName = settings::getSetting(app, kSection, QStringLiteral("UserName"), QString());
+    s.password = settings::loadSecret(app, kSection, QStringLiteral("Password")).value_or(QString());
+    if (profile.commandTimeoutSetting) {
+        bool ok = false;
+        const int t = settings::getSetting(app, kSection, QStringLiteral("CommandTimeout"),
+                                           QString::number(profile.commandTimeout))
+                          .toInt(&ok);
+        if (ok && t >= 0)
+            s.commandTimeout = t;
+    }
+    return s;
+}
+
+void ConnectionSettings::save(const ConnectionProfile& profile, const ConnectionSettings& s)
+{
+    const QString app = QString::fromLatin1(profile.application);
+    settings::saveSetting(app, kSection, QStringLiteral("DataSource"), s.dataSource);
+    settings::saveSetting(app, kSection, QStringLiteral("UserName"), s.userName);
+    settings::storeSecret(app, kSection, QStringLiteral("Password"), s.password);
+    if (profile.commandTimeoutSetting)
+        settings::saveSetting(app, kSection, QStringLiteral("CommandTimeout"), QString::number(s.commandTimeout));
+}
+
+std::shared_ptr<data::Connection> GetConnection(const ConnectionProfile& profile)
+{
+    const ConnectionSettings s = ConnectionSettings::load(profile);
+    auto conn = std::make_shared<data::Connection>();
+    conn->open(s.dataSource, s.userName, s.password);
+    conn->setCommandTimeout(s.commandTimeout);
+    return conn;
+}
+
+QString maskSecretLiterals(QString text, const QStringList& secrets)
+{
+    for (const QString& secret : secrets)
+        if (!secret.isEmpty())
+            text.replace(u'\'' + QString(secret).replace(u'\'', QStringLiteral("''")) + u'\'', QStringLiteral("'***'"));
+    return text;
+}
+
+// ---- optional arguments ----------------------------------------------------------------------
+
+QString optionalText(const QVariant& v)
+{
+    if (!v.isValid() || automation::isNull(v))
+        return QString();
+    return automation::coerce(v, automation::Type::Text).toString();
+}
+
+short optionalShort(const QVariant& v) { return automation::coerce(v, automation::Type::Int16).value<short>(); }
+int optionalLong(const QVariant& v) { return automation::coerce(v, automation::Type::Int32).value<int>(); }
+
+QString checkedDate(const QDateTime& value)
+{
+    const QDate d = value.date();
+    if (!value.isValid() || d < QDate(100, 1, 1) || d > QDate(9999, 12, 31))
+        throw Error(automation::hr::Overflow, QStringLiteral("Out of present range."));
+    return SqlDate(value);
+}
+
+QDateTime optionalDate(const QVariant& v)
+{
+    const QDateTime d = automation::coerce(v, automation::Type::Date).toDateTime();
+    checkedDate(d);
+    return d;
+}
+
+runtime::Currency optionalCurrency(const QVariant& v)
+{
+    return automation::coerce(v, automation::Type::Currency).value<runtime::Currency>();
+}
+
+// ---- statement builders ----------------------------------------------------------------------
+
+Conditions& Conditions::add(const QVariant& arg, const QString& first, const QString& later, const QString& close)
+{
+    if (!given(arg))
+        return *this;
+    return addLiteral(arg, first, later, SqlText(optionalText(arg)), close);
+}
+
+Conditions& Conditions::addLiteral(const QVariant& arg, const QString& first, const QString& later,
+                                   const QString& literal, const QString& close)
+{
+    if (!given(arg))
+        return *this;
+    if (!m_any)
+        m_sql += m_where + first;
+    else
+        m_sql += later;
+    m_sql += literal + close;
+    m_any = true;
+    return *this;
+}
+
+Conditions& Conditions::addText(const QString& first, const QString& later)
+{
+    m_sql += m_any ? later : m_where + first;
+    m_any = true;
+    return *this;
+}
+
+SetClauses& SetClauses::add(const QVariant& arg, const QString& first, const QString& later, const QString& close)
+{
+    if (!given(arg))
+        return *this;
+    return addLiteral(arg, first, later, SqlText(optionalText(arg)), close);
+}
+
+SetClauses& SetClauses::addLiteral(const QVariant& arg, const QString& first, const QString& later,
+                                   const QString& literal, const QString& close)
+{
+    if (!given(arg))
+        return *this;
+    m_text += (m_any ? later : first) + literal + close;
+    m_any = true;
+    return *this;
+}
+
+// ---- class tables ----------------------------------------------------------------------------
+
+namespace {
+std::mutex g_tablesMutex;
+std::vector<const ClassTable*>& tables()
+{
+    static std::vector<const ClassTable*> all;
+    return all;
+}
+
+// A registered class whose members come later.
+class PendingClass : public automation::Object {
+public:
+    explicit PendingClass(const automation::ClassInfo* info) : m_info(info) {}
+    const automation::ClassInfo& classInfo() const override { return *m_info; }
+
+private:
+    const automation::ClassInfo* m_info;
+};
+}  // namespace
+
+ClassTable::ClassTable(ConnectionProfile profile, std::span<const ClassId> classes)
+    : m_profile(profile), m_classes(classes)
+{
+    std::lock_guard lock(g_tablesMutex);
+    tables().push_back(this);
+}
+
+const ClassTable* ClassTable::forProgId(QStringView progId)
+{
+    const QStringView prefix = progId.left(progId.indexOf(u'.'));
+    std::lock_guard lock(g_tablesMutex);
+    for (const ClassTable* t : tables())
+        if (prefix.compare(QLatin1StringView(t->m_profile.application), Qt::CaseInsensitive) == 0)
+            return t;
+    return nullptr;
+}
+
+const ClassId& ClassTable::classId(const char* name) const
+{
+    for (const ClassId& c : m_classes)
+        if (qstricmp(c.name, name) == 0)
+            return c;
+    qFatal("unknown %s class %s", m_profile.application, name);
+}
+
+std::vector<const char*> ClassTable::classNames() const
+{
+    std::vector<const char*> names;
+    for (const ClassId& c : m_classes)
+        names.push_back(c.name);
+    return names;
+}
+
+const automation::ClassInfo& ClassTable::plainClass(const char* name) const
+{
+    for (const auto& ci : m_plain)
+        if (ci->className().compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
+            return *ci;
+    const ClassId& id = classId(name);
+    auto ci = std::make_unique<automation::ClassInfo>();
+    ci->progId = prefix() + u'.' + QString::fromLatin1(id.name);
+    ci->clsid = QUuid::fromString(QLatin1StringView(id.clsid));
+    ci->iid = QUuid::fromString(QLatin1StringView(id.iid));
+    ci->interfaceName = QStringLiteral("I") + ci->className();
+    ci->transaction = id.transaction;
+    const automation::ClassInfo* p = ci.get();
+    ci->factory = [p] { return std::static_pointer_cast<automation::Object>(std::make_shared<PendingClass>(p)); };
+    m_plain.push_back(std::move(ci));
+    return *m_plain.back();
+}
+
+// ---- the method frame ------------------------------------------------------------------------
+
+const QString& lastStatement() { return t_lastStatement; }
+
+const ConnectionProfile& ServiceObject::profile() const
+{
+    const ClassTable* table = ClassTable::forProgId(classInfo().progId);
+    if (!table)
+        qFatal("no class table for %s", qPrintable(classInfo().progId));
+    return table->profile();
+}
+
+RecordsetPtr ServiceObject::run(const QString& sql, Failure form, Kind kind, qint64* rows, const QStringList& secrets)
+{
+    t_lastStatement = sql;
+    automation::ObjectContext ctx(classInfo().transaction);
+    std::shared_ptr<data::Connection> conn;
+    RecordsetPtr rs;
+    Caught failure;
+    try {
+        conn = GetConnection(profile());
+        const bool procedure = kind == Kind::Procedure || kind == Kind::ProcedureConnected;
+        rs = procedure ? conn->executeProcedure(sql) : conn->execute(sql, rows);
+        switch (kind) {
+        case Kind::Finder:
+        case Kind::Procedure:
+            rs->disconnect();
+            conn->close();
+            ctx.setComplete();
+            return rs;
+        case Kind::Connected:
+        case Kind::ProcedureConnected:
+            rs->keepAlive(conn);
+            ctx.setComplete();
+            return rs;
+        case Kind::Writer:
+            rs.reset();
+            ctx.setComplete();
+            conn->close();
+            return nullptr;
+        }
+        return rs;
+    } catch (...) {
+        failure = caught(std::current_exception());
+    }
+    if (rs)
+        rs->close();
+    if (conn)
+        conn->close();
+    ctx.setAbort();
+    raise(automation::failureNumber(failure.number), maskSecretLiterals(failureText(form, sql, failure.message), secrets));
+}
+
+ObjectPtr ServiceObject::find(const QString& sql, Failure form, const QStringList& secrets)
+{
+    return run(sql, form, Kind::Finder, nullptr, secrets);
+}
+ObjectPtr ServiceObject::findConnected(const QString& sql, Failure form)
+{
+    return run(sql, form, Kind::Connected, nullptr);
+}
+ObjectPtr ServiceObject::findProcedure(const QString& call, Failure form, bool connected)
+{
+    return run(call, form, connected ? Kind::ProcedureConnected : Kind::Procedure, nullptr);
+}
+void ServiceObject::write(const QString& sql, Failure form, const QStringList& secrets)
+{
+    run(sql, form, Kind::Writer, nullptr, secrets);
+}
+qint64 ServiceObject::writeCounted(const QString& sql, Failure form, const QStringList& secrets)
+{
+    qint64 rows = 0;
+    run(sql, form, Kind::Writer, &rows, secrets);
+    return rows;
+}
+
+short ServiceObject::writeNumbered(const QString& numberSql, const QString& field,
+                                   const std::function<QString(short)>& insert, Failure form)
+{
+    QString sql = numberSql;
+    t_lastStatement = sql;
+    automation::ObjectContext ctx(classInfo().transaction);
+    std::shared_ptr<data::Connection> conn;
+    Caught failure;
+    try {
+        conn = GetConnection(profile());
+        // An own transaction on ODBC reads the highest number serializable, so that a second
+        // caller cannot insert the same one; on the embedded road beginTransaction writes at once.
+        const bool serializable = !conn->isJoined() && conn->road() == data::Road::Odbc;
+        if (serializable) {
+            sql = kSerializable;
+            conn->execute(sql);
+            sql = numberSql;
+        }
+        conn->beginTransaction();  // joined: the ambient transaction holds it
+        const short number = automation::coerce(conn->execute(sql)->value(field), automation::Type::Int16).value<short>();
+        sql = insert(number);
+        t_lastStatement = sql;
+        conn->execute(sql);
+        conn->commitTransaction();
+        if (serializable)
+            readCommitted(*conn);
+        conn->close();
+        ctx.setComplete();
+        return number;
+    } catch (...) {
+        failure = caught(std::current_exception());
+    }
+    if (conn) {
+        try {
+            if (conn->isOpen() && conn->inTransaction())
+                conn->rollbackTransaction();
+        } catch (...) {
+        }
+        if (conn->isOpen() && !conn->isJoined() && conn->road() == data::Road::Odbc)
+            readCommitted(*conn);
+        conn->close();
+    }
+    ctx.setAbort();
+    raise(automation::failureNumber(failure.number), failureText(form, sql, failure.message));
+}
+
+void ServiceObject::refuse(const QString& text)
+{
+    automation::ObjectContext ctx(classInfo().transaction);
+    ctx.setAbort();
+    raise(automation::hr::Exception, text);
+}
+
+void ServiceObject::completeWithoutStatement()
+{
+    automation::ObjectContext ctx(classInfo().transaction);
+    ctx.setComplete();
+}
+
+}  // namespace platform::service

@@ -1,0 +1,320 @@
+#include "workstation/data/druglookup.h"
+
+#include "platform/automation/classstore.h"
+#include "platform/automation/object.h"
+#include "platform/data/recordset.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/format.h"
+#include "platform/seams/seams.h"
+#include "workstation/core/gateway.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/core/globals.h"
+#include "workstation/data/pickers.h"
+#include "workstation/data/stockprocedures.h"
+#include "workstation/data/writer.h"
+
+using platform::data::Recordset;
+using platform::data::RecordsetPtr;
+namespace rt = platform::runtime;
+
+namespace outpdata {
+
+qint16 SpecialDrugClass(const QString& toxiProperty)
+{
+    if (toxiProperty == u"抗菌药品")
+        return 4;
+    if (toxiProperty == u"精神药")
+        return 3;
+    if (toxiProperty == u"毒性药")
+        return 1;
+    if (toxiProperty == u"麻醉药")
+        return 2;
+    return 0;
+}
+
+namespace {
+
+QString esc(const QString& text) { return glbPublic::EscapeQuotes(text); }
+
+RecordsetPtr executeProcedure(platform::automation::Object& gateway, const QString& call)
+{
+    auto rs = std::dynamic_pointer_cast<Recordset>(
+        platform::automation::toObject(gateway.call(u"ExecuteProcedure", call)));
+    return rs ? rs : Recordset::closed();
+}
+
+bool hasRows(const RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->eof(); }
+
+// A text column: Null reads as empty.
+QString textOf(const Recordset& rs, QStringView field)
+{
+    const QVariant v = rs.value(field);
+    return v.isNull() ? QString() : rt::CStr(v);
+}
+
+// A number column; Null is an error.
+double numberOf(const Recordset& rs, QStringView field)
+{
+    const QVariant v = rs.value(field);
+    if (v.isNull())
+        throw rt::ConversionError(rt::ConversionError::InvalidUseOfNull);
+    return rt::CDbl(rt::CStr(v));
+}
+
+qint32 wholeOf(const Recordset& rs, QStringView field) { return rt::CLng(numberOf(rs, field)); }
+
+// The price step: the price list's classes of the item, or the unpriced message.
+void priceStep(const QString& itemClass, const QString& code, const QString& spec, OrderItemLine& line)
+{
+    auto prices = platform::automation::createObject(u"Quillet.PriceLists");
+    auto rs = std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(
+        prices->call(u"FindByCode", rt::Trim(itemClass), rt::Trim(code), rt::Trim(spec))));
+    if (!hasRows(rs)) {
+        line.FeeType = 0;
+        for (QString* f : {&line.PerformedBy, &line.OutpClass, &line.InpClass, &line.SubjClass, &line.ReckClass,
+                           &line.MrClass})
+            f->clear();
+        platform::seams::messageBox(nullptr, platform::seams::Icon::Critical, QString::fromUtf16(Fennrow::ProgramTitle),
+                                    QStringLiteral("药品名(") + line.PhamName + QStringLiteral(")编码为（") +
+                                        line.PhamCode + QStringLiteral(")规格为（") + line.PhamSpec +
+                                        QStringLiteral(")的药在药品信息中存在，而在价表中没有！"));
+        return;
+    }
+    rs->moveFirst();
+    line.FeeType = rt::CInt(numberOf(*rs, u"fee_type_mask"));
+    line.OutpClass = textOf(*rs, u"Class_On_Outp_Rcpt");
+    line.InpClass = textOf(*rs, u"Class_On_Inp_Rcpt");
+    line.SubjClass = textOf(*rs, u"subj_code");
+    line.ReckClass = textOf(*rs, u"Class_On_Reckoning");
+    line.MrClass = textOf(*rs, u"Class_On_Mr");
+    rs->close();
+}
+
+// The members both drug pickers give back (the template road takes fewer).
+void copyPickedDrug(const PickerForm& p, OrderItemLine& line)
+{
+    line.PhamCode = p.PhamCode;
+    line.PhamName = p.PhamName;
+    line.PhamSpec = p.PhamSpec;
+    line.PhamUnit = p.PhamUnit;
+    line.Retail = p.retail;
+    line.Usable = rt::CLng(double(p.usable));
+    line.PackSpec = p.packSpec;
+    line.PackAmount = p.packAmount;
+    line.PackUnit = p.PackUnit;
+    line.DosAmount = p.dosAmount;
+    line.DosUnit = p.dosUnit;
+    line.Yb = p.Yb;
+}
+
+void copyPickedBatch(const PickerForm& p, OrderItemLine& line)
+{
+    copyPickedDrug(p, line);
+    line.BatchTime = p.batchTime;
+    line.PhamForm = p.PhamForm;
+    line.Material = p.Material;
+}
+
+// frmPhamStock gives the class in strDMBZ; the text is the chosen batch's toxi_property.
+void markFromDrugPicker(const PickerForm& p, const RecordsetPtr& rows, OrderItemLine& line)
+{
+    line.YbFound = rt::CInt(rt::Val(p.strDMBZ));
+    line.ToxiProperty.clear();
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        if (rt::Trim(textOf(*rows, u"pham_code")) == p.PhamCode && textOf(*rows, u"Pham_Spec") == p.PhamSpec &&
+            textOf(*rows, u"batch_time") == p.batchTime) {
+            line.ToxiProperty = textOf(*rows, u"toxi_property");
+            break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace outpdata
+
+using namespace outpdata;
+
+namespace Common {
+
+qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, const QString& drugName,
+                             const QString& drugCode, const QString& drugSpec, const QString& quantity,
+                             const QPoint& position, OrderItemLine& line, const QString& packageSpec)
+{
+    RecordsetPtr rows;
+    try {
+        RegisterStockProcedures();
+        auto gateway = fennrow_core::NewGateway();
+        rows = executeProcedure(*gateway, QStringLiteral("outpdoctor.dbo.Up_QueryStockBycode('") +
+                                              esc(rt::Trim(pharmacy)) + QStringLiteral("','") +
+                                              esc(rt::Trim(drugCode)) + QStringLiteral("')"));
+        if (!hasRows(rows))
+            return -1;
+        const QString wantedPack = rt::Trim(packageSpec);
+        const double wanted = rt::Val(quantity);
+        bool found = false;
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+            if (rows->isNull(u"Pham_Spec") || rows->text(u"Pham_Spec") != drugSpec)
+                continue;
+            if (!wantedPack.isEmpty() && rt::Trim(textOf(*rows, u"Package_Spec")) != wantedPack)
+                continue;
+            if (numberOf(*rows, u"packUsable") < wanted)
+                continue;
+            found = true;
+            break;
+        }
+        if (found) {
+            const Recordset& r = *rows;
+            line.PhamCode = drugCode;
+            line.PhamName = drugName;
+            line.PhamSpec = drugSpec;
+            line.PhamUnit = textOf(r, u"Pham_Unit");
+            line.BatchTime = textOf(r, u"batch_time");
+            const QString price = rt::Format(numberOf(r, u"Retail_Price"), QStringLiteral("###.00"));
+            line.Retail = rt::Val(price) == 0 ? 0.01 : rt::Val(price);
+            line.Usable = wholeOf(r, u"usable");
+            line.PackSpec = textOf(r, u"Package_Spec");
+            line.PackAmount = wholeOf(r, u"Package_Amount");
+            line.PackUnit = textOf(r, u"Package_Unit");
+            line.DosAmount = numberOf(r, u"dose_per_unit");
+            line.DosUnit = textOf(r, u"dose_unit");
+            const QString spec = textOf(r, u"Pham_Spec");
+            DrugMedicareInfo info;
+            if (glbPublic::GetDrugMedicareClass(drugCode, spec, info))
+                line.Yb = info.MedicareClass;
+            line.ToxiProperty = textOf(r, u"toxi_property");
+            line.YbFound = SpecialDrugClass(line.ToxiProperty);
+            line.PhamForm = textOf(r, u"pham_form");
+            line.Material = textOf(r, u"MATERIAL_PROPERTY");
+            line.FactoryId = textOf(r, u"firm_id");
+            priceStep(itemClass, drugCode, spec, line);
+            rows->close();
+            return 0;
+        }
+        auto picker = NewPicker(QStringLiteral("frmPhamStockZSD"));
+        picker->PhamName = drugName;
+        picker->PhamCode = drugCode;
+        if (!ShowPicker(*picker, rows, position.x(), position.y()))
+            return -1;
+        copyPickedBatch(*picker, line);
+        line.YbFound = rt::CInt(rt::Val(picker->DrugPhamIS));
+        line.ToxiProperty = picker->strDMBZ;
+        priceStep(itemClass, picker->PhamCode, picker->PhamSpec, line);
+        rows->close();
+        return 0;
+    } catch (...) {
+        if (rows)
+            rows->close();
+        ReportFailure(QStringLiteral("Common.FillDrugLineFromStock"));
+        return -1;
+    }
+}
+
+QString GetPharmacyCode(const QString& itemClass)
+{
+    if (itemClass == u"A")
+        return glbPublic::gWestPharmacyCode;
+    if (itemClass == u"B")
+        return glbPublic::gChinesePharmacyCode;
+    return {};
+}
+
+}  // namespace Common
+
+namespace glbPublic {
+
+namespace {
+
+qint16 fillFromDrugPicker(const QString& source, const QString& call, bool viaText, const QString& itemClass,
+                          const QPoint& position, OrderItemLine& line)
+{
+    RecordsetPtr rows;
+    try {
+        RegisterStockProcedures();
+        auto gateway = fennrow_core::NewGateway();
+        rows = viaText ? fennrow_core::ExecuteSQLText(*gateway, call) : executeProcedure(*gateway, call);
+        if (!hasRows(rows))
+            return -1;
+        auto picker = NewPicker(QStringLiteral("frmPhamStock"));
+        if (!ShowPicker(*picker, rows, position.x(), position.y()))
+            return -1;
+        if (viaText) {
+            copyPickedDrug(*picker, line);
+            line.Reserved2 = picker->packSpec;
+        } else {
+            copyPickedBatch(*picker, line);
+            markFromDrugPicker(*picker, rows, line);
+            priceStep(itemClass, picker->PhamCode, picker->PhamSpec, line);
+        }
+        rows->close();
+        return 0;
+    } catch (...) {
+        if (rows)
+            rows->close();
+        ReportFailure(source);
+        return -1;
+    }
+}
+
+}  // namespace
+
+qint16 FillDrugLineByPinyin(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
+                            const QPoint& position, OrderItemLine& line)
+{
+    return fillFromDrugPicker(QStringLiteral("glbPublic.FillDrugLineByPinyin"),
+                              QStringLiteral("outpdoctor.dbo.getphambypym ('") + EscapeQuotes(pharmacy) +
+                                  QStringLiteral("','") + EscapeQuotes(itemClass) + QStringLiteral("','") +
+                                  inputCode + QStringLiteral("')"),
+                              false, itemClass, position, line);
+}
+
+qint16 FillDrugLineForTemplate(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
+                               const QPoint& position, OrderItemLine& line)
+{
+    return fillFromDrugPicker(QStringLiteral("glbPublic.FillDrugLineForTemplate"),
+                              QStringLiteral(" outpdoctor.dbo.GetPhambypym '") + EscapeQuotes(pharmacy) +
+                                  QStringLiteral("','") + EscapeQuotes(itemClass) + QStringLiteral("', '") +
+                                  platform::runtime::Trim(inputCode) + QStringLiteral("','2' "),
+                              true, itemClass, position, line);
+}
+
+bool GetDrugMedicareClass(const QString& drugCode, const QString& spec, DrugMedicareInfo& info)
+{
+    try {
+        auto gateway = fennrow_core::NewGateway();
+        const QString sql =
+            QStringLiteral("select iNoPresc_Drug, MediCare_Class from phamStoreNew.dbo.Pham_Basic_info where "
+                           "Pham_Code='") +
+            EscapeQuotes(rt::Trim(drugCode)) + QStringLiteral("' and Pham_Spec='") + EscapeQuotes(rt::Trim(spec)) +
+            u'\'';
+        auto rs = fennrow_core::ExecuteSQLText(*gateway, rt::Trim(sql));
+        if (!hasRows(rs))
+            return false;
+        info.MedicareClass = rt::Trim(textOf(*rs, u"MediCare_Class"));
+        info.Found = 1;
+        rs->close();
+        return true;
+    } catch (...) {
+        ReportFailure(QStringLiteral("glbPublic.GetDrugMedicareClass"));
+        return false;
+    }
+}
+
+QString GetSupplierName(const QString& supplierId)
+{
+    try {
+        auto gateway = fennrow_core::NewGateway();
+        auto rs = fennrow_core::ExecuteSQLText(
+            *gateway, QStringLiteral(" select supplier,supplier_id from phamstorenew.dbo.pham_supplier_catalog   ") +
+                          QStringLiteral(" where supplier_id='") + EscapeQuotes(supplierId) + u'\'');
+        if (!hasRows(rs))
+            return {};
+        const QString name = rt::Trim(textOf(*rs, u"Supplier"));
+        rs->close();
+        return name;
+    } catch (...) {
+        ReportFailure(QStringLiteral("glbPublic.GetSupplierName"));
+        return {};
+    }
+}
+
+}  // namespace glbPublic

@@ -1,0 +1,191 @@
+#include "workstation/data/registration.h"
+
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/currency_ops.h"
+#include "platform/seams/seams.h"
+#include "workstation/core/database.h"
+#include "workstation/core/globals.h"
+#include "workstation/core/helpers.h"
+#include "workstation/data/cardmanage.h"
+#include "workstation/data/registrationtables.h"
+#include "workstation/data/writer.h"
+
+using platform::data::RecordsetPtr;
+using platform::runtime::Currency;
+using namespace outpdata;
+
+namespace {
+
+// A failure that was already reported (the server date), ending the call quietly.
+struct AlreadyReported {};
+
+QString insert(const QString& table, const QStringList& columns, const QStringList& values)
+{
+    return QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(u',') +
+           QStringLiteral(") values (") + values.join(u',') + u')';
+}
+
+QDateTime serverTime()
+{
+    const QDateTime t = Common::GetServerDate(false);
+    if (t == platform::runtime::zeroDate())
+        throw AlreadyReported{};
+    return t;
+}
+
+QString dateText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd")); }
+
+struct Visit {
+    QString registNo, visitNo;
+};
+
+// Steps shared by both registrations: the number, the visit number and the clinic_master row.
+Visit insertMaster(WriterConnection& w, const QString& patientId, const QString& name, const QString& sex,
+                   const QString& age, const QString& chargeType, const QString& unit, const QString& hcard,
+                   const QString& hcardno, const QString& clinicType)
+{
+    using namespace glbPublic;
+    Visit v;
+    const RecordsetPtr seq = w.run(QStringLiteral("exec OutpAdm.dbo.Get_Sequence 'RegistNO'"));
+    v.registNo = seq->isOpen() && !seq->eof() ? Common::TrimValue(seq->value(u"SequenceNo")) : QString();
+    if (v.registNo.isEmpty())
+        Raise(1000, QStringLiteral("OutpAdm.dbo.Get_Sequence"), QStringLiteral("未取得挂号号"));
+
+    const RecordsetPtr count =
+        w.run(QStringLiteral("select isnull(max(visit_no), 0) as VistNO from outpadm..clinic_master where patient_id = ") +
+              Quoted(patientId) + QStringLiteral(" and name = ") + Quoted(name));
+    const qint64 last = count->isOpen() && !count->eof()
+                            ? qint64(platform::runtime::Val(Common::TrimValue(count->value(u"VistNO"))))
+                            : 0;
+    v.visitNo = QString::number(last + 1);
+
+    const QDateTime first = serverTime();
+    const QDateTime second = serverTime();
+    w.run(insert(QStringLiteral("outpadm.dbo.Clinic_Master"), columns::ClinicMaster(),
+                 {Quoted(v.registNo), Quoted(dateText(first)), Quoted(v.visitNo), Quoted(gClinicId),
+                  QStringLiteral("'白天'"), Quoted(patientId), Quoted(name), Quoted(sex), Quoted(age),
+                  Quoted(chargeType), Quoted(unit), QStringLiteral("'0'"), Quoted(gUserDeptCode), Quoted(gUserName),
+                  QStringLiteral("'0'"), QStringLiteral("'1905-06-21'"), Quoted(gLoginId), QStringLiteral("getdate()"),
+                  QStringLiteral("''"), Quoted(clinicType), QStringLiteral("'0'"),
+                  Quoted(QString::number(second.date().dayOfWeek())), Quoted(hcard), Quoted(hcardno)}));
+    return v;
+}
+
+Currency priceOf(const QVariantList& row, int index)
+{
+    if (row.size() <= RegistrationFeeArray::Price)
+        Raise(9, QString(), QStringLiteral("挂号费用第%1行缺少价格").arg(index));
+    const QVariant& p = row.at(RegistrationFeeArray::Price);
+    if (p.metaType() == QMetaType::fromType<Currency>())
+        return p.value<Currency>();
+    if (p.isNull() || !p.isValid())
+        Raise(94, QString(), QStringLiteral("挂号费用第%1行价格为空").arg(index));
+    return platform::runtime::CCur(p.toString());
+}
+
+QString field(const QVariantList& row, int f) { return row.at(f).toString().trimmed(); }
+
+}  // namespace
+
+QString ClsClinic::InsertClinicMaster(const QString& strpatient_id, const QString& strname, const QString& strsex,
+                                      const QString& strage, const QString& strcharge_type,
+                                      const QString& strUnit_In_Contract, const QString& strHCard_no,
+                                      const QString& strhcardno, const QString& strClinicType)
+{
+    try {
+        WriterConnection w;
+        const Visit v = insertMaster(w, strpatient_id, strname, strsex, strage, strcharge_type, strUnit_In_Contract,
+                                     strHCard_no, strhcardno, strClinicType);
+        w.run(QStringLiteral("update outpadm.dbo.outp_patient_master set unit = ") + Quoted(strUnit_In_Contract) +
+              QStringLiteral(" where hcard_no = ") + Quoted(strhcardno));
+        w.commit();
+        return v.registNo;
+    } catch (const AlreadyReported&) {
+        return {};
+    } catch (...) {
+        ReportFailure(QStringLiteral("ClsClinic.InsertClinicMaster"));
+        return {};
+    }
+}
+
+QString ClsClinic::InsertClinicMasterIC(const QString& strpatient_id, const QString& strname, const QString& strsex,
+                                        const QString& strage, const QString& strcharge_type,
+                                        const QString& strUnit_In_Contract, const QString& strHCard_no,
+                                        const QString& strhcardno, const QString& strClinicType,
+                                        const QVariant& Detail)
+{
+    if (Detail.metaType() != QMetaType::fromType<RegistrationFeeArray>()) {
+        platform::seams::messageBox(nullptr, platform::seams::Icon::Critical, QStringLiteral("挂号"),
+                                    QStringLiteral("传入了非法的数组!"));
+        return {};
+    }
+    const RegistrationFeeArray fees = Detail.value<RegistrationFeeArray>();
+    try {
+        // Every price is read before the first statement.
+        Currency total{};
+        for (int i = fees.lowerBound(); i <= fees.upperBound(); ++i)
+            total = total + priceOf(fees.row(i), i);
+
+        WriterConnection w;
+        const Visit v = insertMaster(w, strpatient_id, strname, strsex, strage, strcharge_type, strUnit_In_Contract,
+                                     strHCard_no, strhcardno, strClinicType);
+        for (int i = fees.lowerBound(); i <= fees.upperBound(); ++i) {
+            const QVariantList& row = fees.row(i);
+            const QString price = platform::runtime::CStr(priceOf(row, i));
+            const QDateTime now = serverTime();
+            w.run(insert(QStringLiteral("[outpadm].[dbo].[Clinic_Detail]"), columns::ClinicDetail(),
+                         {Quoted(v.registNo), Quoted(dateText(now)), Quoted(field(row, RegistrationFeeArray::Item_Class)),
+                          Quoted(field(row, RegistrationFeeArray::Item_Code)),
+                          Quoted(field(row, RegistrationFeeArray::Item_Spec)), price, QString::number(i),
+                          Quoted(field(row, RegistrationFeeArray::Charge_Item)), Quoted(v.visitNo),
+                          Quoted(glbPublic::gClinicId), price, Quoted(field(row, RegistrationFeeArray::Item_Name)),
+                          QStringLiteral("'0'")}));
+        }
+        if (strClinicType != u"免费号" &&
+            !ClsCardManage().ReChargeICCard(w, strHCard_no, strpatient_id, total, QStringLiteral("1"),
+                                            QStringLiteral("挂号扣费")))
+            return {};  // told by the payment; rolled back here
+        w.commit();
+        return v.registNo;
+    } catch (const AlreadyReported&) {
+        return {};
+    } catch (...) {
+        ReportFailure(QStringLiteral("ClsClinic.InsertClinicMasterIC"));
+        return {};
+    }
+}
+
+QString ClsClinic::GetClincNo()
+{
+    using namespace glbPublic;
+    try {
+        WriterConnection w(WriterConnection::NoTransaction);
+        const RecordsetPtr rs = w.run(QStringLiteral("select CLinic_id, Clinic_dept, Doctor, Clinic_Type, Doctor_Title "
+                                                     "from [outpadm].[dbo].[Clinic_index] where Clinic_dept = ") +
+                                      Quoted(gUserDeptCode));
+        QString expertId, expertType, ordinaryId, ordinaryType;
+        if (rs->isOpen())
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+                const QString type = rs->text(u"Clinic_Type");
+                if (type == u"专家号" && rs->text(u"Doctor") == gUserName) {
+                    expertId = rs->text(u"CLinic_id");
+                    expertType = type;
+                }
+                if (type == u"普通号") {
+                    ordinaryId = rs->text(u"CLinic_id");
+                    ordinaryType = type;
+                }
+            }
+        if (!expertId.isEmpty()) {
+            gClinicId = expertId;
+            gClinicType = expertType;
+        } else {
+            gClinicId = ordinaryId;
+            gClinicType = ordinaryType;
+        }
+        return gClinicId;
+    } catch (...) {
+        ReportFailure(QStringLiteral("ClsClinic.GetClincNo"));
+        return {};
+    }
+}

@@ -1,0 +1,144 @@
+// Helper process of the reliability tests of the save with charge, on the data folder DIR
+// (the embedded road; boxes are answered and their texts printed as "F <text>").
+//   outp_chargechild sell DIR
+//       one drug prescription of 3 units of batch Y001/B1; prints "S <presc_no>" when saved
+//   outp_chargechild receipts DIR COUNT
+//       COUNT treatment saves under a blank staff number; prints "R <rcpt_no>" per save
+//   outp_chargechild kill DIR REGIST DELAY_US
+//       on visit REGIST a drug prescription of 4 lines when REGIST ends in an even digit, else a
+//       treatment order of laboratory and examination items; the process kills itself with
+//       SIGKILL after DELAY_US microseconds; prints "committed <presc_no>" if it gets there
+//   outp_chargechild time DIR REGIST
+//       the same save without the kill; prints the microseconds it took
+//   outp_chargechild void DIR PRESC_NO
+//       PrescReturn of a drug prescription; prints "V 1" or "V 0"
+#include "platform/data/connection.h"
+#include "platform/seams/testsession.h"
+#include "workstation/core/globals.h"
+#include "workstation/data/clspresc.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QStringList line(int sno, const QString& itemClass, const QString& amount)
+{
+    const bool drug = itemClass == u"A";
+    QStringList f(OrderDetailArray::FieldCount);
+    const QStringList common = {QString::number(sno), itemClass, "西药", "西药", "西药",
+                                drug ? "Y001" : "Z100", drug ? "阿莫西林" : "检验", drug ? "0.25g*24" : "/",
+                                drug ? "B1" : "", drug ? "1" : "1", "盒", "1",
+                                drug ? "XY" : (itemClass == u"D" ? "0405" : "12"), amount, "0.5", "粒",
+                                "D01", "wys", "0.5", "0.5", "0", "1", "", "", "tid", "1", "口服",
+                                QString::number(sno), "1", "", "3", "1"};
+    for (int i = 0; i < common.size(); ++i)
+        f[i] = common[i];
+    return f;
+}
+
+bool save(const QString& regist, const OrderDetailArray& lines, bool drug, QString& no)
+{
+    QString examClass, examSubClass, performBy = drug ? QStringLiteral("XY") : QString();
+    const QString e;
+    return ClsPresc().AddPrescNew(regist, "P001", "张三", "ZS", "男", "30岁", "", "自费", "", "1.5", "1.5", "王医生",
+                                  "", "D01", "", drug ? "1" : "0", "C001", "0", "", examClass, examSubClass,
+                                  performBy, e, e, e, e, e, "感冒", e, e, "1990-01-01", lines, "感冒", "1",
+                                  drug ? QStringLiteral("药品") : QString(), no);
+}
+
+OrderDetailArray killLines(bool drug)
+{
+    OrderDetailArray lines;
+    for (int i = 1; i <= 4; ++i)
+        lines.appendLine(drug ? line(i, "A", "1") : line(i, i % 2 ? "C" : "D", "1"));
+    return lines;
+}
+
+void printFailures(const platform::seams::TestSession& session)
+{
+    for (const auto& m : session.messages())
+        std::printf("F %s\n", m.text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    platform::seams::TestSession session;
+    if (args.size() < 3)
+        return 2;
+    platform::data::setDefaultDataFolder(args[2]);
+    glbPublic::gUserName = QStringLiteral("王医生");
+    glbPublic::gUserDeptCode = QStringLiteral("D01");
+    if (args[1] == u"sell" && args.size() == 3) {
+        glbPublic::gStaffNo = QStringLiteral("12");
+        OrderDetailArray lines;
+        lines.appendLine(line(1, "A", "3"));
+        QString no;
+        if (save(QStringLiteral("S%1").arg(::getpid()), lines, true, no))
+            std::printf("S %s\n", no.toUtf8().constData());
+        printFailures(session);
+        return 0;
+    }
+    if (args[1] == u"receipts" && args.size() == 4) {
+        OrderDetailArray lines;
+        lines.appendLine(line(1, "Z", "1"));
+        for (int i = 0; i < args[3].toInt(); ++i) {
+            glbPublic::gStaffNo.clear();
+            QString no;
+            if (save(QStringLiteral("R%1").arg(::getpid()), lines, false, no)) {
+                platform::data::Connection c;
+                c.openFolder(args[2]);
+                const auto rs = c.execute(QStringLiteral("select rcpt_no from outpdoctor..presc_master where "
+                                                         "presc_no='") +
+                                          no + u'\'');
+                std::printf("R %s\n", rs->text(0).toUtf8().constData());
+            }
+            printFailures(session);
+            session.clearRecords();
+        }
+        return 0;
+    }
+    if ((args[1] == u"kill" && args.size() == 5) || (args[1] == u"time" && args.size() == 4)) {
+        glbPublic::gStaffNo = QStringLiteral("12");
+        const bool drug = (args[3].back().digitValue() % 2) == 0;
+        const OrderDetailArray lines = killLines(drug);
+        QString no;
+        if (args[1] == u"kill") {
+            const long delay = args[4].toLong();
+            std::thread([delay] {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                ::kill(::getpid(), SIGKILL);
+            }).detach();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = save(args[3], lines, drug, no);
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        printFailures(session);
+        if (!ok)
+            return 1;
+        if (args[1] == u"time")
+            std::printf("%lld\n", static_cast<long long>(us));
+        else
+            std::printf("committed %s\n", no.toUtf8().constData());
+        std::fflush(stdout);
+        if (args[1] == u"kill")
+            std::this_thread::sleep_for(std::chrono::seconds(30));  // the timer ends it
+        return 0;
+    }
+    if (args[1] == u"void" && args.size() == 4) {
+        std::printf("V %d\n", ClsPresc().PrescReturn(args[3], true) ? 1 : 0);
+        printFailures(session);
+        return 0;
+    }
+    return 2;
+}
