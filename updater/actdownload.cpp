@@ -14,6 +14,7 @@
 #include "updater/signing.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,11 +161,25 @@ bool Act_Download::InstallFiles()
     if (download::gCommandLine == QStringLiteral("ravod"))
         ExeFileName = download::MainProgramFile();
     const QString folder = download::ProgramFolder();
-    QLockFile lock(QDir(folder).filePath(QStringLiteral("download.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.lock()) {
-        showError(QStringLiteral("程序目录不能写入: ") + QDir::toNativeSeparators(folder));
-        return false;
+    const QString lockPath = QDir(folder).filePath(QStringLiteral("download.lock"));
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(0);  // a live updater keeps its turn however long it installs
+    // A lock whose holder died is taken over. One killed while it was writing the file names
+    // no holder at all: after a few seconds it counts as left behind, not as being written.
+    auto leftHalfWritten = [&] {
+        qint64 pid = 0;
+        QString host, app;
+        const QFileInfo info(lockPath);
+        return info.exists() && !lock.getLockInfo(&pid, &host, &app) &&
+               info.lastModified().msecsTo(QDateTime::currentDateTime()) > 5000;
+    };
+    while (!lock.tryLock(500)) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            showError(QStringLiteral("程序目录不能写入: ") + QDir::toNativeSeparators(folder));
+            return false;
+        }
+        if (leftHalfWritten())
+            lock.removeStaleLockFile();
     }
     bool allInstalled = true;
     QString row;

@@ -1,6 +1,7 @@
 // An installer or a publisher killed at any moment leaves a whole program and a whole row.
 #include "installfixture.h"
 
+#include "platform/files/fileops.h"
 #include "platform/files/ziparchive.h"
 
 #include <QElapsedTimer>
@@ -66,6 +67,21 @@ TEST_F(Killed, AnInstallerKilledAnywhereLeavesTheOldOrTheNewProgram)
     timedRun(args);
     EXPECT_EQ(bytesOf(installed()), bytesOf(newSample()));
     std::printf("killed %d of 50 runs; %d left the new program\n", killed, newOnes);
+}
+
+// An installer killed while it wrote its lock file leaves a file that names no holder.
+TEST_F(Killed, AHalfWrittenLockLeftBehindDoesNotStopTheNextInstaller)
+{
+    ASSERT_TRUE(publish(newSample()));
+    installOld();
+    const QString lockPath = QDir(programs).filePath(QStringLiteral("download.lock"));
+    {
+        QFile f(lockPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(platform::files::setModificationTime(lockPath, QDateTime::currentDateTime().addSecs(-60)));
+    timedRun({QStringLiteral("install"), data, programs});
+    EXPECT_EQ(bytesOf(installed()), bytesOf(newSample()));
 }
 
 TEST_F(Killed, APublisherKilledAnywhereLeavesAVersionWithItsOwnBody)
