@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLibrary>
 #include <cstdio>
 #include <cstring>
@@ -51,12 +52,13 @@ QString dataFolderProblem()
     return {};
 }
 
-// Loads the component libraries of the start-up's first objects while the data folder is
-// checked: loading them is most of what those first creations cost. Creating the objects, and
-// reporting a library that cannot be loaded, stay with the start-up.
-std::jthread preloadComponentLibraries()
-{
-    return std::jthread([] {
+// What the start-up needs soon and what does not depend on the data folder, done while the
+// folder is checked, each on a thread of its own: the component libraries of the first objects
+// (loading them is most of what their first creation costs) and the fonts of the first window's
+// Chinese texts. Creating the objects, and reporting a library that cannot be loaded, stay with
+// the start-up. Both threads are joined when the check ends.
+struct Preload {
+    std::jthread libraries{[] {
         try {
             for (const char16_t* progId : {u"Quillet.SQLExcute", u"Pellary.TransfersFile"}) {
                 const auto entry = platform::automation::classstore::findProgId(progId);
@@ -66,8 +68,11 @@ std::jthread preloadComponentLibraries()
         } catch (const std::exception&) {
             // the start-up meets the failure again and reports it
         }
-    });
-}
+    }};
+    std::jthread fonts{[] {
+        (void)QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("科室姓名密码"));
+    }};
+};
 
 }  // namespace
 
@@ -92,8 +97,11 @@ int main(int argc, char** argv)
         run.start(kOffscreenTimeoutMs);
     }
 
-    std::jthread preload = preloadComponentLibraries();
-    const QString problem = dataFolderProblem();
+    QString problem;
+    {
+        const Preload preload;
+        problem = dataFolderProblem();
+    }
     if (!problem.isEmpty()) {
         if (offscreen)
             std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
@@ -103,7 +111,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    preload.join();
     Maint::RegisterCoreForms();
     Maint::Main();
     if (offscreen) {
