@@ -4,39 +4,23 @@
 //   - ClsPresc::PrescReturn of such a save against the same for its statements;
 // on the same data folder, synchronous=FULL both (goal: at most 1.3 times each).
 // Run in a temporary home with its own embedded data folder.
+#include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
-#include "platform/seams/testsession.h"
 #include "platform/testing/datafolder.h"
-#include "platform/testing/testenv.h"
 #include "workstation/core/globals.h"
 #include "workstation/data/clspresc.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 QString g_folder;
 int g_serial = 0;
-
-void noOdbcConfiguration()
-{
-    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
-    QDir().mkpath(dir);
-    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
-        QFile f(dir + u'/' + QLatin1String(name));
-        (void)f.open(QIODevice::WriteOnly);
-    }
-    qputenv("ODBCSYSINI", dir.toLocal8Bit());
-    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
-}
 
 void fillData()
 {
@@ -77,9 +61,7 @@ QString engineStatement(const QString& s)
 {
     for (const char* name : {"MZPresc", "Presc"})
         if (s.startsWith(u"exec PhamstoreNew.dbo.Get_Sequence") && s.contains(QStringLiteral("'%1'").arg(name)))
-            return QStringLiteral("update phamstorenew.sequence_numbers set next_value = next_value + 1 where "
-                                  "seq_name = '%1' returning next_value - 1")
-                .arg(QLatin1String(name));
+            return benchutil::sequenceStatement(QStringLiteral("phamstorenew"), QLatin1String(name));
     return platform::data::dialect::rewrite(s);
 }
 
@@ -96,7 +78,7 @@ QString replaced(QString s, const Keys& from, int n)
 }
 
 struct Bare {
-    sqlite3* db = nullptr;
+    std::unique_ptr<benchutil::BareEngine> engine;  // opened after the recorded saves
     QStringList saveStatements, returnStatements;
     Keys keys;
 
@@ -128,37 +110,12 @@ struct Bare {
             for (const QString& s : rec.statements())
                 returnStatements << engineStatement(s);
         }
-        sqlite3_open(":memory:", &db);
-        sqlite3_enable_load_extension(db, 1);
-        char* error = nullptr;
-        if (sqlite3_load_extension(db, FNSQL_PATH, nullptr, &error) != SQLITE_OK)
-            std::fprintf(stderr, "fnsql: %s\n", error ? error : "?");
-        for (const QString& name : platform::data::dialect::knownDatabases()) {
-            const QString sql = QStringLiteral("attach database '%1/%2.db' as %2; pragma %2.journal_mode=delete; "
-                                               "pragma %2.synchronous=full;")
-                                    .arg(g_folder, name);
-            sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        }
+        engine = std::make_unique<benchutil::BareEngine>(g_folder);
     }
-    ~Bare() { sqlite3_close(db); }
 
     void run(const QStringList& statements, int n)
     {
-        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
-        for (const QString& s : statements) {
-            const QByteArray sql = replaced(s, keys, n).toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
-                continue;
-            }
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int i = 0; i < sqlite3_column_count(st); ++i)
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        engine->run(statements, [&](const QString& s) { return replaced(s, keys, n); });
     }
 };
 
@@ -189,11 +146,8 @@ double seconds(clock_type::time_point start) { return std::chrono::duration<doub
 
 int main(int argc, char** argv)
 {
-    platform::testing::isolateHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::seams::TestSession session;
-    noOdbcConfiguration();
+    benchutil::Workstation workstation(argc, argv);
+    auto& session = workstation.session;
     fillData();
     glbPublic::gUserName = QStringLiteral("王医生");
     glbPublic::gUserDeptCode = QStringLiteral("D01");
@@ -227,16 +181,11 @@ int main(int argc, char** argv)
         bareReturnTime += seconds(start);
     }
     const int runs = 3 * kRuns;
-    std::printf("AddPrescNew 10 lines / bare transaction: %.2f (%.2f ms / %.2f ms; goal <= 1.30) %s\n",
-                saveTime / bareSaveTime, saveTime / runs * 1e3, bareSaveTime / runs * 1e3,
-                saveTime <= 1.3 * bareSaveTime ? "met" : "NOT met");
-    std::printf("PrescReturn 10 lines / bare transaction: %.2f (%.2f ms / %.2f ms; goal <= 1.30) %s\n",
-                returnTime / bareReturnTime, returnTime / runs * 1e3, bareReturnTime / runs * 1e3,
-                returnTime <= 1.3 * bareReturnTime ? "met" : "NOT met");
+    benchutil::reportRatio("AddPrescNew 10 lines / bare transaction", saveTime / runs, bareSaveTime / runs, 1.3);
+    benchutil::reportRatio("PrescReturn 10 lines / bare transaction", returnTime / runs, bareReturnTime / runs, 1.3);
     std::printf("statements: save %lld, void %lld\n", static_cast<long long>(bare().saveStatements.size()),
                 static_cast<long long>(bare().returnStatements.size()));
-    if (!session.messages().isEmpty())
-        std::printf("messages: %s\n", qPrintable(session.messages().first().text));
+    benchutil::printFirstMessage(session);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,16 +3,14 @@
 // recordsets bare (goal: at most 1.3 times); and PickCnDiagnosis with one match among the
 // 20,000 entries against a bare loop that upper-cases and searches the same codes (goal: at
 // most 1.5 times). Run in a temporary home with its own embedded data folder.
+#include "bench/benchutil.h"
 #include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
-#include "platform/seams/testsession.h"
 #include "platform/testing/datafolder.h"
-#include "platform/testing/testenv.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/lookups.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -84,28 +82,18 @@ BENCHMARK(BM_FillCaches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickCnDiagnosis)->Unit(benchmark::kMicrosecond);
 
-// Mean seconds per run of a body, over a fixed time.
+// Mean seconds per run of a body, over 1.5 s and at least 3 runs.
 template <class F>
 double timed(F body)
 {
-    using clock = std::chrono::steady_clock;
-    int runs = 0;
-    const auto start = clock::now();
-    while (clock::now() - start < std::chrono::milliseconds(1500) || runs < 3) {
-        body();
-        ++runs;
-    }
-    return std::chrono::duration<double>(clock::now() - start).count() / runs;
+    return benchutil::timed(body, std::chrono::milliseconds(1500), 3);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    platform::testing::isolateHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::seams::TestSession session;
+    benchutil::Workstation workstation(argc, argv, true);
     fillData();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -129,9 +117,8 @@ int main(int argc, char** argv)
     });
     QString code, main, name;
     const double pick = timed([&] { (void)Common::PickCnDiagnosis(QStringLiteral("only"), code, main, name); });
-    std::printf("fill caches / bare read: %.2f (goal <= 1.30) %s\n", fill / bare, fill <= 1.3 * bare ? "met" : "NOT met");
-    std::printf("PickCnDiagnosis / bare search: %.2f (goal <= 1.50) %s\n", pick / search,
-                pick <= 1.5 * search ? "met" : "NOT met");
+    benchutil::reportRatioOnly("fill caches / bare read", fill, bare, 1.3);
+    benchutil::reportRatioOnly("PickCnDiagnosis / bare search", pick, search, 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,37 +5,22 @@
 //   - glbPublic::SearchPriceItems over 50,000 price rows against its statement read bare
 //     (goal: at most 1.5 times).
 // Run in a temporary home with its own embedded data folder.
+#include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/seams/testsession.h"
 #include "platform/testing/datafolder.h"
-#include "platform/testing/testenv.h"
 #include "workstation/data/druglookup.h"
 #include "workstation/data/pickers.h"
 #include "workstation/data/priceitems.h"
 #include "workstation/data/stockprocedures.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 
 namespace {
-
-void noOdbcConfiguration()
-{
-    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
-    QDir().mkpath(dir);
-    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
-        QFile f(dir + u'/' + QLatin1String(name));
-        (void)f.open(QIODevice::WriteOnly);
-    }
-    qputenv("ODBCSYSINI", dir.toLocal8Bit());
-    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
-}
 
 const QString kItemStatement = QStringLiteral(
     "select a.item_class,a.class_on_outp_rcpt,a.class_on_inp_rcpt,a.class_on_reckoning,a.item_code,a.item_name,"
@@ -177,36 +162,18 @@ BENCHMARK(BM_PinyinProcedureBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPriceItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemStatementBare)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double timed(F body)
-{
-    using clock = std::chrono::steady_clock;
-    int runs = 0;
-    const auto start = clock::now();
-    while (clock::now() - start < std::chrono::milliseconds(1500) || runs < 5) {
-        body();
-        ++runs;
-    }
-    return std::chrono::duration<double>(clock::now() - start).count() / runs;
-}
+double timed(void (*body)()) { return benchutil::timed(body, std::chrono::milliseconds(1500)); }
 
 // Sums of three rounds.
-void report(const char* what, double lookup, double bare)
-{
-    std::printf("%s: %.2f (%.2f ms / %.2f ms; goal <= 1.50) %s\n", what, lookup / bare, lookup / 3 * 1e3, bare / 3 * 1e3,
-                lookup <= 1.5 * bare ? "met" : "NOT met");
-}
+void report(const char* what, double lookup, double bare) { benchutil::reportRatio(what, lookup / 3, bare / 3, 1.5); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    platform::testing::isolateHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::seams::TestSession session;
+    benchutil::Workstation workstation(argc, argv);
+    auto& session = workstation.session;
     g_session = &session;
-    noOdbcConfiguration();
     fillData();
     outpdata::RegisterStockProcedures();
     for (const char* form : {"frmPhamStock", "FrmZlxm"})
@@ -226,8 +193,7 @@ int main(int argc, char** argv)
     }
     report("FillDrugLineByPinyin / pinyin rows read bare", lookup, bare);
     report("SearchPriceItems / its statement read bare", items, itemsBare);
-    if (!session.messages().isEmpty())
-        std::printf("messages: %s\n", qPrintable(session.messages().first().text));
+    benchutil::printFirstMessage(session);
     benchmark::Shutdown();
     return 0;
 }

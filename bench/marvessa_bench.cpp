@@ -2,6 +2,7 @@
 // items) against Connection::execute and disconnect of the same statement (goal: at most 1.5
 // times); ClinicPrice.Add against its two statements in a bare write transaction of the
 // engine (goal: at most 1.3 times). Run in a temporary home with its own embedded data folder.
+#include "bench/benchutil.h"
 #include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
@@ -132,10 +133,8 @@ int main(int argc, char** argv)
     ObjectPtr o = createObject(u"Marvessa.ClinicPrice");
     const auto [bareF, find] = timedPair(bareFind, [&] { serviceFind(o); });
     const auto [bareA, add] = timedPair(bareAdd, [&] { serviceAdd(o); });
-    std::printf("ClinicPrice.Find / execute and disconnect: %.2f (goal <= 1.50) %s\n", find / bareF,
-                find <= 1.5 * bareF ? "met" : "NOT met");
-    std::printf("ClinicPrice.Add / bare write transaction: %.2f (goal <= 1.30) %s\n", add / bareA,
-                add <= 1.3 * bareA ? "met" : "NOT met");
+    benchutil::reportRatioOnly("ClinicPrice.Find / execute and disconnect", find, bareF, 1.5);
+    benchutil::reportRatioOnly("ClinicPrice.Add / bare write transaction", add, bareA, 1.3);
     benchmark::Shutdown();
     return 0;
 }

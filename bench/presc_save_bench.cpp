@@ -5,39 +5,21 @@
 //   - Common::GetVisitStatus for a 200-patient waiting tree against its 400 selects read bare
 //     into Recordsets on one connection (goal: at most 2 times).
 // Run in a temporary home with its own embedded data folder.
+#include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
-#include "platform/seams/testsession.h"
 #include "platform/testing/datafolder.h"
-#include "platform/testing/testenv.h"
 #include "workstation/data/clspresc.h"
 #include "workstation/data/visitstate.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
 QString g_folder;
 int g_serial = 0;
-
-void noOdbcConfiguration()
-{
-    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
-    QDir().mkpath(dir);
-    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
-        QFile f(dir + u'/' + QLatin1String(name));
-        (void)f.open(QIODevice::WriteOnly);
-    }
-    qputenv("ODBCSYSINI", dir.toLocal8Bit());
-    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
-}
 
 void fillData()
 {
@@ -98,8 +80,7 @@ QStringList engineStatements(QString* number)
     QStringList out;
     for (const QString& s : rec.statements()) {
         if (s.startsWith(u"exec PhamstoreNew.dbo.Get_Sequence")) {
-            out << QStringLiteral("update phamstorenew.sequence_numbers set next_value = next_value + 1 where "
-                                  "seq_name = 'MZPresc' returning next_value - 1");
+            out << benchutil::sequenceStatement(QStringLiteral("phamstorenew"), QStringLiteral("MZPresc"));
             continue;
         }
         QString r = platform::data::dialect::rewrite(s);
@@ -109,46 +90,17 @@ QStringList engineStatements(QString* number)
 }
 
 struct Bare {
-    sqlite3* db = nullptr;
-    QStringList statements;
     QString number;  // the number the recorded save took
+    QStringList statements;
+    benchutil::BareEngine engine{g_folder};  // opened after the recorded save
 
-    Bare()
-    {
-        statements = engineStatements(&number);
-        sqlite3_open(":memory:", &db);
-        sqlite3_enable_load_extension(db, 1);
-        char* error = nullptr;
-        if (sqlite3_load_extension(db, FNSQL_PATH, nullptr, &error) != SQLITE_OK)
-            std::fprintf(stderr, "fnsql: %s\n", error ? error : "?");
-        for (const QString& name : platform::data::dialect::knownDatabases()) {
-            const QString sql = QStringLiteral("attach database '%1/%2.db' as %2; pragma %2.journal_mode=delete; "
-                                               "pragma %2.synchronous=full;")
-                                    .arg(g_folder, name);
-            sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        }
-    }
-    ~Bare() { sqlite3_close(db); }
+    Bare() : statements(engineStatements(&number)) {}
 
     void save(int n)
     {
         const QString from = QStringLiteral("values ('") + number + QStringLiteral("',");
         const QString to = QStringLiteral("values ('X%1',").arg(n);
-        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
-        for (const QString& s : statements) {
-            const QByteArray sql = QString(s).replace(from, to).toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
-                continue;
-            }
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int i = 0; i < sqlite3_column_count(st); ++i)
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        engine.run(statements, [&](const QString& s) { return QString(s).replace(from, to); });
     }
 };
 
@@ -201,29 +153,12 @@ BENCHMARK(BM_BareTransaction10Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetVisitStatus200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare400Selects)->Unit(benchmark::kMillisecond);
 
-// Mean seconds per run of a body, over a fixed time.
-template <class F>
-double timed(F body)
-{
-    using clock = std::chrono::steady_clock;
-    int runs = 0;
-    const auto start = clock::now();
-    while (clock::now() - start < std::chrono::milliseconds(2000) || runs < 5) {
-        body();
-        ++runs;
-    }
-    return std::chrono::duration<double>(clock::now() - start).count() / runs;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    platform::testing::isolateHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::seams::TestSession session;
-    noOdbcConfiguration();
+    benchutil::Workstation workstation(argc, argv);
+    auto& session = workstation.session;
     fillData();
     bare();
     benchmark::Initialize(&argc, argv);
@@ -232,18 +167,14 @@ int main(int argc, char** argv)
     // interleaved, so that both meet the same disk
     double saveTime = 0, bareTime = 0;
     for (int round = 0; round < 3; ++round) {
-        saveTime += timed([] { savePresc(QStringLiteral("S%1").arg(++g_serial)); });
-        bareTime += timed([] { bare().save(++g_serial); });
+        saveTime += benchutil::timed([] { savePresc(QStringLiteral("S%1").arg(++g_serial)); });
+        bareTime += benchutil::timed([] { bare().save(++g_serial); });
     }
-    const double status = timed(visitStatuses);
-    const double selects = timed(bareSelects);
-    std::printf("AddPresc 10 lines / bare transaction: %.2f (%.2f ms / %.2f ms; goal <= 1.30) %s\n",
-                saveTime / bareTime, saveTime / 3 * 1e3, bareTime / 3 * 1e3,
-                saveTime <= 1.3 * bareTime ? "met" : "NOT met");
-    std::printf("GetVisitStatus x 200 / 400 bare selects: %.2f (%.2f ms / %.2f ms; goal <= 2.00) %s\n",
-                status / selects, status * 1e3, selects * 1e3, status <= 2 * selects ? "met" : "NOT met");
-    if (!session.messages().isEmpty())
-        std::printf("messages: %s\n", qPrintable(session.messages().first().text));
+    const double status = benchutil::timed(visitStatuses);
+    const double selects = benchutil::timed(bareSelects);
+    benchutil::reportRatio("AddPresc 10 lines / bare transaction", saveTime / 3, bareTime / 3, 1.3);
+    benchutil::reportRatio("GetVisitStatus x 200 / 400 bare selects", status, selects, 2);
+    benchutil::printFirstMessage(session);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,40 +4,22 @@
 // the same data folder, synchronous=FULL both (goal: at most 1.3 times); and one server-time
 // read, of which a registration makes five.
 // Run in a temporary home with its own embedded data folder.
+#include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
-#include "platform/seams/testsession.h"
 #include "platform/testing/datafolder.h"
-#include "platform/testing/testenv.h"
 #include "workstation/core/database.h"
 #include "workstation/core/globals.h"
 #include "workstation/data/registration.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
 QString g_folder;
 int g_serial = 0;
-
-void noOdbcConfiguration()
-{
-    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
-    QDir().mkpath(dir);
-    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
-        QFile f(dir + u'/' + QLatin1String(name));
-        (void)f.open(QIODevice::WriteOnly);
-    }
-    qputenv("ODBCSYSINI", dir.toLocal8Bit());
-    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
-}
 
 void fillData()
 {
@@ -77,8 +59,7 @@ QStringList engineStatements(QString* number)
     QStringList out;
     for (const QString& s : rec.statements()) {
         if (s.startsWith(u"exec OutpAdm.dbo.Get_Sequence")) {
-            out << QStringLiteral("update outpadm.sequence_numbers set next_value = next_value + 1 where seq_name = "
-                                  "'RegistNO' returning next_value - 1");
+            out << benchutil::sequenceStatement(QStringLiteral("outpadm"), QStringLiteral("RegistNO"));
             continue;
         }
         if (s.startsWith(u"exec hiscomm.dbo.Up_Sequence")) {
@@ -92,46 +73,17 @@ QStringList engineStatements(QString* number)
 }
 
 struct Bare {
-    sqlite3* db = nullptr;
-    QStringList statements;
     QString number;
+    QStringList statements;
+    benchutil::BareEngine engine{g_folder};  // opened after the recorded save
 
-    Bare()
-    {
-        statements = engineStatements(&number);
-        sqlite3_open(":memory:", &db);
-        sqlite3_enable_load_extension(db, 1);
-        char* error = nullptr;
-        if (sqlite3_load_extension(db, FNSQL_PATH, nullptr, &error) != SQLITE_OK)
-            std::fprintf(stderr, "fnsql: %s\n", error ? error : "?");
-        for (const QString& name : platform::data::dialect::knownDatabases()) {
-            const QString sql = QStringLiteral("attach database '%1/%2.db' as %2; pragma %2.journal_mode=delete; "
-                                               "pragma %2.synchronous=full;")
-                                    .arg(g_folder, name);
-            sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        }
-    }
-    ~Bare() { sqlite3_close(db); }
+    Bare() : statements(engineStatements(&number)) {}
 
     void save(int n)
     {
         const QString from = QStringLiteral("values ('") + number + QStringLiteral("',");
         const QString to = QStringLiteral("values ('X%1',").arg(n);
-        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
-        for (const QString& s : statements) {
-            const QByteArray sql = QString(s).replace(from, to).toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
-                continue;
-            }
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int i = 0; i < sqlite3_column_count(st); ++i)
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        engine.run(statements, [&](const QString& s) { return QString(s).replace(from, to); });
     }
 };
 
@@ -162,28 +114,12 @@ BENCHMARK(BM_GetServerDate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertClinicMasterIC3Fees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTransaction3Fees)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double timed(F body)
-{
-    using clock = std::chrono::steady_clock;
-    int runs = 0;
-    const auto start = clock::now();
-    while (clock::now() - start < std::chrono::milliseconds(2000) || runs < 5) {
-        body();
-        ++runs;
-    }
-    return std::chrono::duration<double>(clock::now() - start).count() / runs;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    platform::testing::isolateHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::seams::TestSession session;
-    noOdbcConfiguration();
+    benchutil::Workstation workstation(argc, argv);
+    auto& session = workstation.session;
     fillData();
     bare();
     std::printf("statements of one registration: %lld\n", static_cast<long long>(bare().statements.size()));
@@ -192,14 +128,11 @@ int main(int argc, char** argv)
 
     double saveTime = 0, bareTime = 0;
     for (int round = 0; round < 3; ++round) {
-        saveTime += timed([] { registerVisit(); });
-        bareTime += timed([] { bare().save(++g_serial); });
+        saveTime += benchutil::timed([] { registerVisit(); });
+        bareTime += benchutil::timed([] { bare().save(++g_serial); });
     }
-    std::printf("InsertClinicMasterIC 3 fees + card / bare transaction: %.2f (%.2f ms / %.2f ms; goal <= 1.30) %s\n",
-                saveTime / bareTime, saveTime / 3 * 1e3, bareTime / 3 * 1e3,
-                saveTime <= 1.3 * bareTime ? "met" : "NOT met");
-    if (!session.messages().isEmpty())
-        std::printf("messages: %s\n", qPrintable(session.messages().first().text));
+    benchutil::reportRatio("InsertClinicMasterIC 3 fees + card / bare transaction", saveTime / 3, bareTime / 3, 1.3);
+    benchutil::printFirstMessage(session);
     benchmark::Shutdown();
     return 0;
 }

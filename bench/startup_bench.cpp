@@ -2,13 +2,14 @@
 // data folder in a home of its own (the login scripted through the environment, as scripts/run
 // does it); the bare program shows a QMainWindow with a QMdiArea, started the same way.
 // 10 runs of each; goal: the workstation's median under 1 s and at most 3 times the bare one.
+#include "bench/benchutil.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -84,13 +85,6 @@ void BM_BareMainWindow(benchmark::State& state) { startProcess(state, "bare", QS
 BENCHMARK(BM_Workstation)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMainWindow)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -109,10 +103,10 @@ int main(int argc, char** argv)
         std::printf("\nstart-up against the bare program: not measured in this run\n");
         return 0;
     }
-    const double ws = median(g_seconds["workstation"]), bare = median(g_seconds["bare"]);
+    const double ws = benchutil::median(g_seconds["workstation"]), bare = benchutil::median(g_seconds["bare"]);
     std::printf("\nstart to main window, median of %zu runs: workstation %.0f ms, bare QMainWindow+QMdiArea %.0f ms, "
                 "ratio %.2f\ngoal median < 1 s: %s; goal at most 3 times the bare program: %s\n",
-                g_seconds["workstation"].size(), ws * 1000, bare * 1000, ws / bare, ws < 1.0 ? "met" : "NOT met",
-                ws <= 3 * bare ? "met" : "NOT met");
+                g_seconds["workstation"].size(), ws * 1000, bare * 1000, ws / bare, benchutil::verdict(ws < 1.0),
+                benchutil::verdict(ws <= 3 * bare));
     return 0;
 }

@@ -6,8 +6,8 @@
 //   - publishing it (UploadFile: packed, then the row written with its body in one
 //     transaction) against the bare road (libzip pack, the BLOB written with sqlite3 in one
 //     transaction, synchronous=FULL) (goal: at most 1.5 times).
+#include "bench/benchutil.h"
 #include "platform/data/connection.h"
-#include "platform/seams/testsession.h"
 #include "platform/testing/datafolder.h"
 #include "platform/testing/testenv.h"
 #include "updater/actdownload.h"
@@ -15,7 +15,6 @@
 #include "updater/globals.h"
 #include "updater/mdlcommon.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -25,24 +24,11 @@
 #include <zip.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
 QString g_data, g_programs, g_source;
-
-void noOdbcConfiguration()
-{
-    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
-    QDir().mkpath(dir);
-    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
-        QFile f(dir + u'/' + QLatin1String(name));
-        (void)f.open(QIODevice::WriteOnly);
-    }
-    qputenv("ODBCSYSINI", dir.toLocal8Bit());
-    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
-}
 
 // A program-like file: stretches of random bytes between stretches of repeated code.
 void makeProgram(const QString& path, qint64 size)
@@ -158,25 +144,12 @@ BENCHMARK(BM_BareInstall)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Publish)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BarePublish)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-template <typename F>
-double timed(F body, int runs)
-{
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    for (int i = 0; i < runs; ++i)
-        body();
-    return std::chrono::duration<double>(clock::now() - start).count() / runs;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    platform::testing::isolateHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::seams::TestSession session;
-    noOdbcConfiguration();
+    benchutil::Workstation workstation(argc, argv);
+    auto& session = workstation.session;
     g_data = platform::testing::makeDataFolder(false);
     g_programs = platform::testing::homeDir() + QStringLiteral("/programs");
     QDir().mkpath(g_programs);
@@ -194,15 +167,13 @@ int main(int argc, char** argv)
     // interleaved, so that both meet the same disk
     double ins = 0, bareIns = 0, pub = 0, barePub = 0;
     for (int round = 0; round < 3; ++round) {
-        ins += timed(install, 2);
-        bareIns += timed(bareInstall, 2);
-        pub += timed(publish, 2);
-        barePub += timed(barePublish, 2);
+        ins += benchutil::timedRuns(install, 2);
+        bareIns += benchutil::timedRuns(bareInstall, 2);
+        pub += benchutil::timedRuns(publish, 2);
+        barePub += benchutil::timedRuns(barePublish, 2);
     }
-    std::printf("install 30 MB / bare: %.2f (%.0f ms / %.0f ms; goal <= 1.50) %s\n", ins / bareIns, ins / 3 * 1e3,
-                bareIns / 3 * 1e3, ins <= 1.5 * bareIns ? "met" : "NOT met");
-    std::printf("publish 30 MB / bare: %.2f (%.0f ms / %.0f ms; goal <= 1.50) %s\n", pub / barePub, pub / 3 * 1e3,
-                barePub / 3 * 1e3, pub <= 1.5 * barePub ? "met" : "NOT met");
+    benchutil::reportRatio("install 30 MB / bare", ins / 3, bareIns / 3, 1.5, 0);
+    benchutil::reportRatio("publish 30 MB / bare", pub / 3, barePub / 3, 1.5, 0);
     for (const auto& m : session.messages())
         std::printf("message: %s\n", qPrintable(m.text));
     benchmark::Shutdown();

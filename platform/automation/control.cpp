@@ -48,6 +48,25 @@ void EventSource::fire(int dispId, QVariantList args) const
     }
 }
 
+void EventSource::fireInOut(int dispId, QVariantList& args) const
+{
+    const EventInfo* e = eventInterface().find(dispId);
+    if (!e)
+        throw std::logic_error("event not declared by the source interface");
+    const auto sinks = m_sinks;
+    for (const auto& [cookie, sink] : sinks) {
+        QVariantList a = args;
+        try {
+            sink->invoke(dispId, e->name, a);
+        } catch (...) {
+            continue;
+        }
+        for (std::size_t i = 0; i < e->params.size() && qsizetype(i) < a.size() && qsizetype(i) < args.size(); ++i)
+            if (e->params[i].byRef)
+                args[qsizetype(i)] = a[qsizetype(i)];
+    }
+}
+
 Control::Control() = default;
 
 Control::~Control()

@@ -56,6 +56,9 @@ public:
     // declare is a mistake of the control (logic_error). A sink's exception is its own
     // affair and does not reach the control.
     void fire(int dispId, QVariantList args) const;
+    // As fire, for an event with by-reference arguments: each sink gets the values the one
+    // before it left, and args ends as the last sink left it.
+    void fireInOut(int dispId, QVariantList& args) const;
 
 private:
     const EventInterface* m_events = nullptr;

@@ -45,6 +45,8 @@ std::optional<QSizeF> builtInPaperMm(int code)
         return QSizeF(182, 257);
     case Paper10x11:
         return QSizeF(254, 279.4);
+    case Paper10x14:
+        return QSizeF(254, 355.6);
     default:
         return std::nullopt;
     }
@@ -60,6 +62,7 @@ struct MappedFace {
 constexpr MappedFace MappedFaces[] = {
     {u"宋体", "Noto Serif CJK SC"},
     {u"黑体", "Noto Sans CJK SC"},
+    {u"仿宋", "Noto Serif CJK SC"},
 };
 
 const MappedFace* mappedFace(const QString& name)

@@ -87,6 +87,7 @@ namespace platform::printing {
 constexpr int PaperCustom = 256;
 constexpr int PaperA4 = 9;
 constexpr int PaperB5 = 13;
+constexpr int Paper10x14 = 16;
 constexpr int Paper10x11 = 45;
 constexpr int MaxPages = 32767;
 

@@ -4,12 +4,14 @@
 #include <QFileDialog>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +196,13 @@ bool startProgram(const QString& program, const QStringList& args, const QString
     if (program.isEmpty())
         return false;
     return QProcess::startDetached(program, args, workingFolder);
+}
+
+bool openUrl(const QString& url)
+{
+    if (TestSession* session = TestSession::current())
+        return session->onOpenUrl(url);
+    return QDesktopServices::openUrl(QUrl(url));
 }
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)

@@ -96,6 +96,10 @@ struct ProgramEnded {
 bool startProgram(const QString& program, const QStringList& args = {},
                   const QString& workingFolder = {});
 
+// Opens a URL (a file URL for a document) with the desktop's program for it. Returns
+// whether a program took it.
+bool openUrl(const QString& url);
+
 // Asks for a file to open and returns its path; empty when the dialog was cancelled. The
 // filter is Qt's ("Programs (*.exe);;All files (*)").
 QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);

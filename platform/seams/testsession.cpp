@@ -110,6 +110,7 @@ void TestSession::clearRecords()
     programs_.clear();
     popups_.clear();
     fileDialogs_.clear();
+    urls_.clear();
     beeps_ = 0;
 }
 
@@ -171,6 +172,17 @@ bool TestSession::onStart(const QString& program, const QStringList& args, const
     const bool started = programsStart_ && !program.isEmpty();
     programs_.append({program, args, folder, started});
     return started;
+}
+
+void TestSession::setUrlsOpen(bool opened)
+{
+    urlsOpen_ = opened;
+}
+
+bool TestSession::onOpenUrl(const QString& url)
+{
+    urls_.append(url);
+    return urlsOpen_;
 }
 
 void TestSession::answerFileDialog(const QString& path)

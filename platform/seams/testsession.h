@@ -97,6 +97,8 @@ public:
     void setThrowOnEnd(bool on);
     // What startProgram reports (true unless set).
     void setProgramsStart(bool started);
+    // What openUrl reports (true unless set).
+    void setUrlsOpen(bool opened);
 
     const QList<MessageRecord>& messages() const { return messages_; }
     const QList<ModalRecord>& modals() const { return modals_; }
@@ -104,6 +106,7 @@ public:
     const QList<int>& endRequests() const { return ends_; }
     const QList<ProgramRecord>& programs() const { return programs_; }
     const QList<FileDialogRecord>& fileDialogs() const { return fileDialogs_; }
+    const QStringList& openedUrls() const { return urls_; }
     int beeps() const { return beeps_; }
 
     int pendingMessageAnswers() const { return int(messageAnswers_.size()); }
@@ -118,6 +121,7 @@ public:
     void onEnd(int code);
     bool onStart(const QString& program, const QStringList& args, const QString& folder);
     void onBeep() { ++beeps_; }
+    bool onOpenUrl(const QString& url);
     QString onFileDialog(const QString& caption, const QString& filter);
 
 private:
@@ -136,6 +140,8 @@ private:
     std::deque<QString> fileAnswers_;
     QList<FileDialogRecord> fileDialogs_;
     int beeps_ = 0;
+    bool urlsOpen_ = true;
+    QStringList urls_;
 };
 
 }  // namespace platform::seams

@@ -12,6 +12,9 @@
 #include "workstation/core/frmmain.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/startup.h"
+#include "workstation/consultation/frmcf.h"
+#include "workstation/registration/frmregister.h"
+#include "workstation/statistics/statforms.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -112,6 +115,9 @@ int main(int argc, char** argv)
     }
 
     Maint::RegisterCoreForms();
+    Consultation::RegisterForms();
+    Registration::RegisterForms();
+    statistics::RegisterForms();
     Maint::Main();
     if (offscreen) {
         const bool shown = run.mainWindowShown();

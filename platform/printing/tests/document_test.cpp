@@ -147,7 +147,8 @@ TEST(PrintPaper, CodesOrientationAndForms)
         int code;
         double w, h;  // millimetres
     };
-    for (const Case& c : {Case{PaperB5, 182, 257}, Case{Paper10x11, 254, 279.4}, Case{PaperA4, 210, 297}}) {
+    for (const Case& c : {Case{PaperB5, 182, 257}, Case{Paper10x11, 254, 279.4}, Case{Paper10x14, 254, 355.6},
+                          Case{PaperA4, 210, 297}}) {
         ASSERT_TRUE(doc.setPaperSize(c.code)) << c.code;
         EXPECT_NEAR(doc.pageWidth(), c.w * mm, 0.01) << c.code;
         EXPECT_NEAR(doc.pageHeight(), c.h * mm, 0.01) << c.code;

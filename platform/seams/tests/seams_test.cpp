@@ -190,6 +190,17 @@ TEST(Seams, ProgramStartsAreRecorded)
     EXPECT_FALSE(session.programs()[1].started);
 }
 
+TEST(Seams, OpenedUrlsAreRecorded)
+{
+    TestSession session;
+    EXPECT_TRUE(openUrl("file:///tmp/a.xlsx"));
+    session.setUrlsOpen(false);
+    EXPECT_FALSE(openUrl("file:///tmp/b.xlsx"));
+    EXPECT_EQ(session.openedUrls(), (QStringList{"file:///tmp/a.xlsx", "file:///tmp/b.xlsx"}));
+    session.clearRecords();
+    EXPECT_TRUE(session.openedUrls().isEmpty());
+}
+
 TEST(Seams, ProductionStartPassesArgumentsWithoutAShell)
 {
     ASSERT_EQ(TestSession::current(), nullptr);

@@ -1,30 +1,15 @@
 // The save with charge under several processes and under kills, on one real data folder each.
+#include "childprocess.h"
 #include "datafixture.h"
 
-#include <QProcess>
-#include <random>
 #include <set>
 
 using namespace writertest;
+using childprocess::outputLines;
 
 namespace {
 
 const QString kChild = QStringLiteral(CHARGE_CHILD);
-
-QStringList outputLines(QProcess& p)
-{
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-std::vector<std::unique_ptr<QProcess>> startChildren(int n, const QStringList& args)
-{
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int p = 0; p < n; ++p) {
-        children.push_back(std::make_unique<QProcess>());
-        children.back()->start(kChild, args);
-    }
-    return children;
-}
 
 }  // namespace
 
@@ -36,7 +21,7 @@ TEST_F(ChargeReliability, EightProcessesSellingTheLastUnits)
 {
     run(QStringLiteral("phamstorenew"),
         QStringLiteral("update pham_stock_table set usable_quantity = 10 where pham_code = 'Y001'"));
-    auto children = startChildren(8, {QStringLiteral("sell"), folder});
+    auto children = childprocess::startChildren(kChild, 8, {QStringLiteral("sell"), folder});
     std::set<QString> sales;  // prescription numbers
     int refused = 0;
     for (auto& child : children) {
@@ -65,7 +50,8 @@ TEST_F(ChargeReliability, EightProcessesSellingTheLastUnits)
 TEST_F(ChargeReliability, FourProcessesShareTheCounterOf99)
 {
     constexpr int kSaves = 50;
-    auto children = startChildren(4, {QStringLiteral("receipts"), folder, QString::number(kSaves)});
+    auto children =
+        childprocess::startChildren(kChild, 4, {QStringLiteral("receipts"), folder, QString::number(kSaves)});
     std::set<QString> receipts;
     for (auto& child : children) {
         ASSERT_TRUE(child->waitForFinished(240000));
@@ -133,24 +119,16 @@ TEST_F(ChargeReliability, KilledSavesLeaveAllOrNothing)
     constexpr int kKills = 200;
     run(QStringLiteral("phamstorenew"),
         QStringLiteral("update pham_stock_table set usable_quantity = 100000 where pham_code = 'Y001'"));
-    QProcess timing;
-    timing.start(kChild, {QStringLiteral("time"), folder, QStringLiteral("T1")});
-    ASSERT_TRUE(timing.waitForFinished(60000));
-    const QStringList timed = outputLines(timing);
-    ASSERT_EQ(timing.exitCode(), 0) << timed.join(u'\n').toStdString();
-    const long saveUs = timed.value(0).toLong();
-    ASSERT_GT(saveUs, 0);
-    std::mt19937 random(20261226);
-    std::uniform_int_distribution<long> delay(0, saveUs * 3 / 2);
+    QString timed;
+    const long saveUs = childprocess::timedSave(kChild, {folder, QStringLiteral("T1")}, &timed);
+    ASSERT_GT(saveUs, 0) << timed.toStdString();
+    childprocess::KillDelays delays(20261226, saveUs);
     int committed = 0, none = 0, drugSaved = 0;
     for (int i = 1; i <= kKills; ++i) {
         const QString regist = QStringLiteral("K%1").arg(i);
         const bool drug = i % 2 == 0;
-        QProcess child;
-        child.start(kChild, {QStringLiteral("kill"), folder, regist, QString::number(delay(random))});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const bool said = QString::fromUtf8(child.readAllStandardOutput()).startsWith(u"committed");
-        platform::data::releaseIdleConnections(folder);
+        const auto killed = childprocess::killedSave(kChild, folder, {regist}, delays.next());
+        ASSERT_TRUE(killed.finished);
         const QString where = QStringLiteral("regist_no = '%1'").arg(regist);
         const QString rcpt = one(QStringLiteral("select rcpt_no from outpdoctor..presc_master where ") + where);
         const int masters = count(QStringLiteral("outpdoctor..presc_master"), where);
@@ -175,7 +153,7 @@ TEST_F(ChargeReliability, KilledSavesLeaveAllOrNothing)
             EXPECT_EQ(appoints, drug ? 0 : 2) << regist.toStdString();
             EXPECT_EQ(items, drug ? 0 : 4) << regist.toStdString();
         }
-        if (said) {
+        if (killed.saidCommitted) {
             EXPECT_EQ(masters, 1) << regist.toStdString();
         }
     }

@@ -12,16 +12,14 @@
 //       the same save without the kill; prints the microseconds it took
 //   outp_chargechild void DIR PRESC_NO
 //       PrescReturn of a drug prescription; prints "V 1" or "V 0"
+#include "childprocess.h"
 #include "platform/data/connection.h"
 #include "platform/seams/testsession.h"
 #include "workstation/core/globals.h"
 #include "workstation/data/clspresc.h"
 
 #include <QCoreApplication>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -59,13 +57,6 @@ OrderDetailArray killLines(bool drug)
     return lines;
 }
 
-void printFailures(const platform::seams::TestSession& session)
-{
-    for (const auto& m : session.messages())
-        std::printf("F %s\n", m.text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -73,9 +64,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     platform::seams::TestSession session;
-    if (args.size() < 3)
+    if (!childprocess::useDataFolder(args))
         return 2;
-    platform::data::setDefaultDataFolder(args[2]);
     glbPublic::gUserName = QStringLiteral("王医生");
     glbPublic::gUserDeptCode = QStringLiteral("D01");
     if (args[1] == u"sell" && args.size() == 3) {
@@ -85,7 +75,7 @@ int main(int argc, char** argv)
         QString no;
         if (save(QStringLiteral("S%1").arg(::getpid()), lines, true, no))
             std::printf("S %s\n", no.toUtf8().constData());
-        printFailures(session);
+        childprocess::printFailures(session);
         return 0;
     }
     if (args[1] == u"receipts" && args.size() == 4) {
@@ -102,8 +92,7 @@ int main(int argc, char** argv)
                                           no + u'\'');
                 std::printf("R %s\n", rs->text(0).toUtf8().constData());
             }
-            printFailures(session);
-            session.clearRecords();
+            childprocess::printFailures(session);
         }
         return 0;
     }
@@ -111,33 +100,12 @@ int main(int argc, char** argv)
         glbPublic::gStaffNo = QStringLiteral("12");
         const bool drug = (args[3].back().digitValue() % 2) == 0;
         const OrderDetailArray lines = killLines(drug);
-        QString no;
-        if (args[1] == u"kill") {
-            const long delay = args[4].toLong();
-            std::thread([delay] {
-                std::this_thread::sleep_for(std::chrono::microseconds(delay));
-                ::kill(::getpid(), SIGKILL);
-            }).detach();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = save(args[3], lines, drug, no);
-        const auto us =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-        printFailures(session);
-        if (!ok)
-            return 1;
-        if (args[1] == u"time")
-            std::printf("%lld\n", static_cast<long long>(us));
-        else
-            std::printf("committed %s\n", no.toUtf8().constData());
-        std::fflush(stdout);
-        if (args[1] == u"kill")
-            std::this_thread::sleep_for(std::chrono::seconds(30));  // the timer ends it
-        return 0;
+        return childprocess::killOrTime(args[1] == u"kill", args.value(4).toLong(), session,
+                                        [&](QString& no) { return save(args[3], lines, drug, no); });
     }
     if (args[1] == u"void" && args.size() == 4) {
         std::printf("V %d\n", ClsPresc().PrescReturn(args[3], true) ? 1 : 0);
-        printFailures(session);
+        childprocess::printFailures(session);
         return 0;
     }
     return 2;

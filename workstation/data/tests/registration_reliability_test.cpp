@@ -1,20 +1,13 @@
 // Registrations and card payments under several processes and under kills.
+#include "childprocess.h"
 #include "registrationfixture.h"
 
-#include <QProcess>
-#include <random>
-#include <set>
-
 using namespace regtest;
+using childprocess::outputLines;
 
 namespace {
 
 const QString kChild = QStringLiteral(REGISTRATION_CHILD);
-
-QStringList outputLines(QProcess& p)
-{
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
 
 }  // namespace
 
@@ -25,10 +18,7 @@ using RegistrationReliability = RegistrationTest;
 TEST_F(RegistrationReliability, TwoProcessesPayingNeverShareAReceipt)
 {
     patient("1001", "K1001", "100");
-    QProcess a, b;
-    for (QProcess* p : {&a, &b})
-        p->start(kChild, {"pay", folder, "1001", "50"});
-    for (QProcess* p : {&a, &b}) {
+    for (auto& p : childprocess::startChildren(kChild, 2, {"pay", folder, "1001", "50"})) {
         ASSERT_TRUE(p->waitForFinished(120000));
         ASSERT_EQ(p->exitCode(), 0);
         EXPECT_EQ(outputLines(*p), QStringList(50, "P 1"));
@@ -45,11 +35,8 @@ TEST_F(RegistrationReliability, TwoDesksAtOnce)
     for (int round = 0; round < 5; ++round) {
         const QString person = QString::number(1001 + round);
         patient(person, "K" + person, "16.5");
-        QProcess a, b;
-        for (QProcess* p : {&a, &b})
-            p->start(kChild, {"register", folder, person, "1"});
         QStringList lines;
-        for (QProcess* p : {&a, &b}) {
+        for (auto& p : childprocess::startChildren(kChild, 2, {"register", folder, person, "1"})) {
             ASSERT_TRUE(p->waitForFinished(120000));
             lines << outputLines(*p);
         }
@@ -58,10 +45,7 @@ TEST_F(RegistrationReliability, TwoDesksAtOnce)
         EXPECT_EQ(balance(person), "0");
     }
     patient("2001", "K2001", "10000");
-    QProcess a, b;
-    for (QProcess* p : {&a, &b})
-        p->start(kChild, {"register", folder, "2001", "20"});
-    for (QProcess* p : {&a, &b}) {
+    for (auto& p : childprocess::startChildren(kChild, 2, {"register", folder, "2001", "20"})) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_FALSE(outputLines(*p).contains("R -"));
     }
@@ -77,23 +61,15 @@ TEST_F(RegistrationReliability, KilledRegistrationsLeaveAllOrNothing)
 {
     constexpr int kKills = 200;
     patient("1001", "K1001", "100000");
-    QProcess timing;
-    timing.start(kChild, {"time", folder, "1001"});
-    ASSERT_TRUE(timing.waitForFinished(60000));
-    const QStringList timed = outputLines(timing);
-    ASSERT_EQ(timing.exitCode(), 0) << timed.join(u'\n').toStdString();
-    const long us = timed.value(0).toLong();
-    ASSERT_GT(us, 0);
-    std::mt19937 random(20261226);
-    std::uniform_int_distribution<long> delay(0, us * 3 / 2);
+    QString timed;
+    const long us = childprocess::timedSave(kChild, {folder, "1001"}, &timed);
+    ASSERT_GT(us, 0) << timed.toStdString();
+    childprocess::KillDelays delays(20261226, us);
     int committed = 1, said = 0;
     for (int i = 0; i < kKills; ++i) {
-        QProcess child;
-        child.start(kChild, {"kill", folder, "1001", QString::number(delay(random))});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        if (QString::fromUtf8(child.readAllStandardOutput()).startsWith(u"committed"))
-            ++said;
-        platform::data::releaseIdleConnections(folder);
+        const auto killed = childprocess::killedSave(kChild, folder, {"1001"}, delays.next());
+        ASSERT_TRUE(killed.finished) << i;
+        said += killed.saidCommitted;
         const int visits = count("outpadm.dbo.clinic_master");
         ASSERT_TRUE(visits == committed || visits == committed + 1) << i;
         committed = visits;

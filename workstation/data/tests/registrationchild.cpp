@@ -10,7 +10,7 @@
 //       microseconds, wherever it is; prints "committed <regist_no>" if it gets there
 //   outp_registrationchild time DIR PERSON
 //       the same registration without the kill; prints the microseconds it took
-#include "platform/data/connection.h"
+#include "childprocess.h"
 #include "platform/runtime/currency_ops.h"
 #include "platform/seams/testsession.h"
 #include "workstation/core/globals.h"
@@ -18,21 +18,9 @@
 #include "workstation/data/registration.h"
 
 #include <QCoreApplication>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <thread>
-#include <unistd.h>
 
 namespace {
-
-void printFailures(platform::seams::TestSession& session)
-{
-    for (const auto& m : session.messages())
-        std::printf("F %s\n", m.text.toUtf8().constData());
-    std::fflush(stdout);
-    session.clearRecords();
-}
 
 QString registerVisit(const QString& person)
 {
@@ -54,9 +42,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     platform::seams::TestSession session;
-    if (args.size() < 5 && !(args.size() == 4 && args[1] == u"time"))
+    if ((args.size() < 5 && !(args.size() == 4 && args[1] == u"time")) || !childprocess::useDataFolder(args))
         return 2;
-    platform::data::setDefaultDataFolder(args[2]);
     glbPublic::gUserName = "王医生";
     glbPublic::gUserDeptCode = "D01";
     glbPublic::gLoginId = "wys";
@@ -66,7 +53,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < args[4].toInt(); ++i) {
             const bool ok = ClsCardManage().ReChargeICCard("K" + person, person, platform::runtime::CCur(1.0), "1", "x");
             std::printf("P %d\n", ok ? 1 : 0);
-            printFailures(session);
+            childprocess::printFailures(session);
         }
         return 0;
     }
@@ -74,33 +61,15 @@ int main(int argc, char** argv)
         for (int i = 0; i < args[4].toInt(); ++i) {
             const QString no = registerVisit(person);
             std::printf("R %s\n", no.isEmpty() ? "-" : no.toUtf8().constData());
-            printFailures(session);
+            childprocess::printFailures(session);
         }
         return 0;
     }
     if (args[1] == u"kill" || args[1] == u"time") {
-        if (args[1] == u"kill") {
-            const long delay = args[4].toLong();
-            std::thread([delay] {
-                std::this_thread::sleep_for(std::chrono::microseconds(delay));
-                ::kill(::getpid(), SIGKILL);
-            }).detach();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const QString no = registerVisit(person);
-        const auto us =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-        printFailures(session);
-        if (no.isEmpty())
-            return 1;
-        if (args[1] == u"time")
-            std::printf("%lld\n", static_cast<long long>(us));
-        else
-            std::printf("committed %s\n", no.toUtf8().constData());
-        std::fflush(stdout);
-        if (args[1] == u"kill")
-            std::this_thread::sleep_for(std::chrono::seconds(30));  // the timer ends it
-        return 0;
+        return childprocess::killOrTime(args[1] == u"kill", args.value(4).toLong(), session, [&](QString& no) {
+            no = registerVisit(person);
+            return !no.isEmpty();
+        });
     }
     return 2;
 }

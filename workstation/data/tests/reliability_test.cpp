@@ -1,21 +1,16 @@
 // The writers under several processes and under kills, on one real data folder each.
+#include "childprocess.h"
 #include "datafixture.h"
 
-#include <QProcess>
 #include <map>
-#include <random>
 #include <set>
 
 using namespace writertest;
+using childprocess::outputLines;
 
 namespace {
 
 const QString kChild = QStringLiteral(WRITER_CHILD);
-
-QStringList outputLines(QProcess& p)
-{
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
 
 }  // namespace
 
@@ -27,11 +22,9 @@ using WriterReliability = WriterTest;
 TEST_F(WriterReliability, EightProcessesSavingOneVisit)
 {
     constexpr int kProcesses = 8, kSaves = 25;
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        children.push_back(std::make_unique<QProcess>());
-        children.back()->start(kChild, {QStringLiteral("saves"), folder, QString::number(p), QString::number(kSaves)});
-    }
+    auto children = childprocess::startChildren(kChild, kProcesses, [&](int p) {
+        return QStringList{QStringLiteral("saves"), folder, QString::number(p), QString::number(kSaves)};
+    });
     std::set<QString> prescNos, requestNos;
     std::map<QString, int> drugSaves;  // per doctor
     int prescriptions = 0, requests = 0;
@@ -74,10 +67,9 @@ TEST_F(WriterReliability, EightProcessesSavingOneVisit)
 TEST_F(WriterReliability, TwoProcessesSavingAPatientsFirstRecord)
 {
     constexpr int kRounds = 30;
-    QProcess a, b;
-    for (QProcess* p : {&a, &b})
-        p->start(kChild, {QStringLiteral("first"), folder, QString::number(kRounds)});
-    for (QProcess* p : {&a, &b}) {
+    const auto children =
+        childprocess::startChildren(kChild, 2, {QStringLiteral("first"), folder, QString::number(kRounds)});
+    for (const auto& p : children) {
         ASSERT_TRUE(p->waitForFinished(120000));
         ASSERT_EQ(p->exitCode(), 0);
         const QStringList lines = outputLines(*p);
@@ -95,23 +87,15 @@ TEST_F(WriterReliability, TwoProcessesSavingAPatientsFirstRecord)
 TEST_F(WriterReliability, KilledSavesLeaveAllOrNothing)
 {
     constexpr int kKills = 100;
-    QProcess timing;
-    timing.start(kChild, {QStringLiteral("time"), folder, QStringLiteral("T0")});
-    ASSERT_TRUE(timing.waitForFinished(60000));
-    const QStringList timed = outputLines(timing);
-    ASSERT_EQ(timing.exitCode(), 0) << timed.join(u'\n').toStdString();
-    const long saveUs = timed.value(0).toLong();
-    ASSERT_GT(saveUs, 0);
-    std::mt19937 random(20260507);
-    std::uniform_int_distribution<long> delay(0, saveUs * 3 / 2);
+    QString timed;
+    const long saveUs = childprocess::timedSave(kChild, {folder, QStringLiteral("T0")}, &timed);
+    ASSERT_GT(saveUs, 0) << timed.toStdString();
+    childprocess::KillDelays delays(20260507, saveUs);
     int committed = 0, none = 0;
     for (int i = 1; i <= kKills; ++i) {
         const QString regist = QStringLiteral("K%1").arg(i);
-        QProcess child;
-        child.start(kChild, {QStringLiteral("kill"), folder, regist, QString::number(delay(random))});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const bool said = QString::fromUtf8(child.readAllStandardOutput()).startsWith(u"committed");
-        platform::data::releaseIdleConnections(folder);
+        const auto killed = childprocess::killedSave(kChild, folder, {regist}, delays.next());
+        ASSERT_TRUE(killed.finished);
         const QString where = QStringLiteral("regist_no = '%1'").arg(regist);
         const int masters = count(QStringLiteral("outpdoctor..presc_master"), where);
         const int lines = one(QStringLiteral("select count(*) from outpdoctor..presc_detail where presc_no in (select "
@@ -121,7 +105,7 @@ TEST_F(WriterReliability, KilledSavesLeaveAllOrNothing)
         const int doctors = count(QStringLiteral("outpdoctor..DoctorManagePat"), where);
         EXPECT_TRUE((masters == 0 && lines == 0 && doctors == 0) || (masters == 1 && lines == 10 && doctors == 1))
             << regist.toStdString() << ": " << masters << "/" << lines << "/" << doctors;
-        if (said) {
+        if (killed.saidCommitted) {
             EXPECT_EQ(masters, 1) << regist.toStdString();
         }
         (masters ? committed : none)++;

@@ -11,18 +11,14 @@
 //       DELAY_US microseconds, wherever it is; prints "committed <presc_no>" if it gets there
 //   outp_writerchild time DIR REGIST
 //       the same save without the kill; prints the microseconds it took
-#include "platform/data/connection.h"
+#include "childprocess.h"
 #include "platform/seams/testsession.h"
 #include "workstation/core/globals.h"
 #include "workstation/data/clsmedrec.h"
 #include "workstation/data/clspresc.h"
 
 #include <QCoreApplication>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -63,13 +59,6 @@ OrderDetailArray tenLines()
     return lines;
 }
 
-void printFailures(const platform::seams::TestSession& session)
-{
-    for (const auto& m : session.messages())
-        std::printf("F %s\n", m.text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,9 +66,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     platform::seams::TestSession session;
-    if (args.size() < 3)
+    if (!childprocess::useDataFolder(args))
         return 2;
-    platform::data::setDefaultDataFolder(args[2]);
     if (args[1] == u"saves" && args.size() == 5) {
         const QString doctor = args[3].toInt() % 2 ? QStringLiteral("李医生") : QStringLiteral("王医生");
         OrderDetailArray lines;
@@ -91,8 +79,7 @@ int main(int argc, char** argv)
                 std::printf("P %s\n", no.toUtf8().constData());
             else if (i % 2 == 1 && request(doctor, no))
                 std::printf("R %s %s\n", no.toUtf8().constData(), glbPublic::gLastRequestNo.toUtf8().constData());
-            printFailures(session);
-            session.clearRecords();
+            childprocess::printFailures(session);
         }
         return 0;
     }
@@ -103,36 +90,15 @@ int main(int argc, char** argv)
             const qint32 id = clsMedrec().AddMr(patient, "R" + patient, "D01", "王医生", t, t, t, t, t, t, t, t, t, t,
                                                 t, t, t, t, t, "2026-01-01", t, t, t, t, t, t, t, t, t, t, t, "0");
             std::printf("%s %d\n", patient.toUtf8().constData(), id);
-            printFailures(session);
-            session.clearRecords();
+            childprocess::printFailures(session);
         }
         return 0;
     }
     if ((args[1] == u"kill" && args.size() == 5) || (args[1] == u"time" && args.size() == 4)) {
         const OrderDetailArray lines = tenLines();
-        QString no;
-        if (args[1] == u"kill") {
-            const long delay = args[4].toLong();
-            std::thread([delay] {
-                std::this_thread::sleep_for(std::chrono::microseconds(delay));
-                ::kill(::getpid(), SIGKILL);
-            }).detach();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = presc(args[3], QStringLiteral("王医生"), lines, no);
-        const auto us =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-        printFailures(session);
-        if (!ok)
-            return 1;
-        if (args[1] == u"time")
-            std::printf("%lld\n", static_cast<long long>(us));
-        else
-            std::printf("committed %s\n", no.toUtf8().constData());
-        std::fflush(stdout);
-        if (args[1] == u"kill")
-            std::this_thread::sleep_for(std::chrono::seconds(30));  // the timer ends it
-        return 0;
+        return childprocess::killOrTime(args[1] == u"kill", args.value(4).toLong(), session, [&](QString& no) {
+            return presc(args[3], QStringLiteral("王医生"), lines, no);
+        });
     }
     return 2;
 }

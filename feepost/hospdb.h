@@ -1,0 +1,58 @@
+#pragma once
+// The outside inpatient database (schema hosp) as the fee-posting control talks to it.
+//
+// Production: an ODBC data source of the site's own Oracle driver (not shipped here), opened
+// by its name with the operator's account; the statements go as written, their ":name"
+// parameters sent as ODBC markers with the values bound by name. Tests: a data source whose
+// driver is the embedded one, a data folder holding hosp.db (made from schema/hosp.sql),
+// attached as schema hosp; the Oracle forms the statements use are turned into SQLite's:
+// nvl -> ifnull, `insert into t(...) (select ...)` without the parentheses around the select
+// (upper-case HOSP. names need nothing: SQLite ignores the case of names).
+// On both roads an empty text is bound as Null, as Oracle stores it.
+//
+// A name that is not a configured data source does not open (never the workstation's default
+// data folder).
+#include "platform/data/connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+namespace feepost {
+
+using NamedValues = std::vector<std::pair<QString, QVariant>>;
+
+struct BoundStatement {
+    QString sql;
+    QVariantList values;  // one per marker, in order
+};
+
+// A statement with ":name" parameters (outside literals) as positional markers and their
+// values looked up by name (letter case ignored; a name used twice is bound twice). An
+// unbound name raises StatementFailed. embedded: also the Oracle forms in SQLite's words.
+BoundStatement bindNamed(QStringView text, const NamedValues& values, bool embedded);
+
+class HospDatabase {
+public:
+    // Raises ConnectionFailed.
+    void open(const QString& dataSource, const QString& user, const QString& password);
+    void close();
+    bool isOpen() const { return m_cn.isOpen(); }
+    bool embedded() const { return m_cn.isOpen() && m_cn.road() == platform::data::Road::Embedded; }
+
+    // Runs the statement made of the lines (joined by line breaks) with its named values.
+    platform::data::RecordsetPtr run(const QStringList& lines, const NamedValues& values = {},
+                                     qint64* rowsAffected = nullptr);
+
+    void beginTransaction() { m_cn.beginTransaction(); }
+    void commitTransaction() { m_cn.commitTransaction(); }
+    void rollbackTransaction() { m_cn.rollbackTransaction(); }
+    bool inTransaction() const { return m_cn.isOpen() && m_cn.inTransaction(); }
+
+private:
+    platform::data::Connection m_cn;
+};
+
+}  // namespace feepost

@@ -1,0 +1,669 @@
+#include "workstation/registration/frmregister.h"
+
+#include "platform/automation/classstore.h"
+#include "platform/automation/object.h"
+#include "platform/data/connection.h"
+#include "platform/automation/variant.h"
+#include "platform/data/recordset.h"
+#include "platform/desktop/focus.h"
+#include "platform/desktop/grid.h"
+#include "platform/desktop/keys.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/currency_ops.h"
+#include "platform/runtime/format.h"
+#include "platform/seams/seams.h"
+#include "workstation/core/database.h"
+#include "workstation/core/forms.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/core/globals.h"
+#include "workstation/core/helpers.h"
+#include "workstation/data/cardreader.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rt = platform::runtime;
+namespace seams = platform::seams;
+using platform::data::Recordset;
+using platform::data::RecordsetPtr;
+using platform::desktop::ValidateOnLeave;
+
+namespace {
+
+const QString kFormTitle = QStringLiteral("挂号处理");
+const QString kWriterTitle = QStringLiteral("挂号");
+const QString kFree = QStringLiteral("免费号");
+
+RecordsetPtr callFinder(const char16_t* progId, const char16_t* method, const QVariantList& args = {})
+{
+    auto service = platform::automation::createObject(progId);
+    QVariant result;
+    switch (args.size()) {
+    case 0: result = service->call(method); break;
+    case 1: result = service->call(method, args[0]); break;
+    default: result = service->call(method, args[0], args[1], args[2]); break;
+    }
+    return std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(result));
+}
+
+bool hasRows(const RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->eof(); }
+
+void closeQuietly(const RecordsetPtr& rs)
+{
+    if (rs && rs->isOpen())
+        rs->close();
+}
+
+// The trimmed text of a column; Null gives "".
+QString textOf(const Recordset& rs, QStringView field) { return Common::TrimValue(rs.value(field)); }
+
+// Chooses the entry of a drop-down list equal to the text; false when there is none.
+bool chooseEntry(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text, Qt::MatchExactly);
+    box->setCurrentIndex(i);
+    return i >= 0;
+}
+
+void noEntry(QComboBox* box) { box->setCurrentIndex(-1); }
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+}  // namespace
+
+FrmRegister::FrmRegister(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmRegister"));
+    setWindowTitle(kFormTitle);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    buildControls();
+    loadForm();
+}
+
+void FrmRegister::buildControls()
+{
+    using platform::desktop::CheckBox;
+    using platform::desktop::OptionButton;
+    auto named = [this](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto* top = new QVBoxLayout(this);
+
+    auto* fraFind = new QGroupBox(this);
+    auto* find = new QHBoxLayout(fraFind);
+    OptMod0 = named(new OptionButton(QStringLiteral("就诊卡"), fraFind), "OptMod_0");
+    OptMod1 = named(new OptionButton(QStringLiteral("病人ID"), fraFind), "OptMod_1");
+    txtHCardNo = named(new QLineEdit(fraFind), "txtHCardNo");
+    txtPatientID = named(new QLineEdit(fraFind), "txtPatientID");
+    cmdDK = named(new QPushButton(QStringLiteral("读卡"), fraFind), "cmdDK");
+    lblMzh = named(new QLabel(fraFind), "lblMzh");
+    lblMzh->hide();
+    OptMod1->hide();
+    txtPatientID->hide();
+    find->addWidget(OptMod0);
+    find->addWidget(txtHCardNo);
+    find->addWidget(OptMod1);
+    find->addWidget(txtPatientID);
+    find->addWidget(cmdDK);
+    find->addWidget(lblMzh);
+    top->addWidget(fraFind);
+
+    auto* fraPatient = new QGroupBox(this);
+    auto* g = new QGridLayout(fraPatient);
+    txtName = named(new QLineEdit(fraPatient), "txtName");
+    CmbSex = named(new QComboBox(fraPatient), "CmbSex");
+    txtAge = named(new QLineEdit(fraPatient), "txtAge");
+    txtAge->setMaxLength(3);
+    CmbChargeType = named(new QComboBox(fraPatient), "CmbChargeType");
+    txtUnitName = named(new QLineEdit(fraPatient), "txtUnitName");
+    TxtInsuranceNo = named(new QLineEdit(fraPatient), "TxtInsuranceNo");
+    TxtInsuranceNo->setMaxLength(20);
+    txtIdentityNo = named(new QLineEdit(fraPatient), "txtIdentityNo");
+    txtIdentityNo->setMaxLength(18);
+    cboOccupation = named(new QComboBox(fraPatient), "cboOccupation");
+    cmbMediCare = named(new QComboBox(fraPatient), "cmbMediCare");
+    cmbMediCare->hide();
+    TxtSympton = named(new QLineEdit(fraPatient), "TxtSympton");
+    ChkFirstVisit = named(new CheckBox(QStringLiteral("复诊标识"), fraPatient), "ChkFirstVisit");
+    ChkMrProvided = named(new CheckBox(QStringLiteral("提供病历"), fraPatient), "ChkMrProvided");
+    ChkMrProvided->hide();
+    txtZHYE = named(new QLineEdit(fraPatient), "txtZHYE");
+    txtZHYE->setEnabled(false);
+    QFont big = txtZHYE->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    txtZHYE->setFont(big);
+    Label16 = named(caption(QStringLiteral("医保号:"), fraPatient), "Label16");
+
+    g->addWidget(caption(QStringLiteral("姓名："), fraPatient), 0, 0);
+    g->addWidget(txtName, 0, 1);
+    g->addWidget(caption(QStringLiteral("性别："), fraPatient), 0, 2);
+    g->addWidget(CmbSex, 0, 3);
+    g->addWidget(caption(QStringLiteral("年龄："), fraPatient), 0, 4);
+    g->addWidget(txtAge, 0, 5);
+    g->addWidget(caption(QStringLiteral("费别："), fraPatient), 1, 0);
+    g->addWidget(CmbChargeType, 1, 1);
+    g->addWidget(caption(QStringLiteral("单位："), fraPatient), 1, 2);
+    g->addWidget(txtUnitName, 1, 3, 1, 3);
+    g->addWidget(Label16, 2, 0);
+    g->addWidget(TxtInsuranceNo, 2, 1);
+    g->addWidget(caption(QStringLiteral("身份证号："), fraPatient), 2, 2);
+    g->addWidget(txtIdentityNo, 2, 3, 1, 3);
+    g->addWidget(caption(QStringLiteral("职业："), fraPatient), 3, 0);
+    g->addWidget(cboOccupation, 3, 1);
+    g->addWidget(caption(QStringLiteral("症状："), fraPatient), 3, 2);
+    g->addWidget(TxtSympton, 3, 3, 1, 3);
+    g->addWidget(ChkFirstVisit, 4, 1);
+    g->addWidget(ChkMrProvided, 4, 2);
+    g->addWidget(cmbMediCare, 4, 3);
+    g->addWidget(caption(QStringLiteral("账户余额："), fraPatient), 5, 0);
+    g->addWidget(txtZHYE, 5, 1, 1, 2);
+    top->addWidget(fraPatient);
+
+    vsFFeeDisp = named(new platform::desktop::Grid(this), "vsFFeeDisp");
+    vsFFeeDisp->setCols(10);
+    vsFFeeDisp->setRows(10);
+    vsFFeeDisp->setFixedRows(1);
+    vsFFeeDisp->setFixedCols(0);
+    vsFFeeDisp->setEditable(false);
+    for (const auto& [col, width] : {std::pair{0, 200}, {1, 500}, {2, 2000}, {3, 1400}, {4, 800}, {5, 900},
+                                     {6, 700}, {7, 0}, {8, 0}, {9, 0}})
+        vsFFeeDisp->setColWidth(col, width);
+    vsFFeeDisp->setMinimumHeight(180);
+    top->addWidget(vsFFeeDisp);
+
+    fraVisit = named(new QGroupBox(this), "fraVisit");
+    fraVisit->hide();
+    auto* visit = new QHBoxLayout(fraVisit);
+    optPTH = named(new OptionButton(QStringLiteral("普通号"), fraVisit), "optPTH");
+    optMFH = named(new OptionButton(kFree, fraVisit), "optMFH");
+    labCost = named(new QLabel(fraVisit), "labCost");
+    optPTH->setAutoExclusive(false);
+    optMFH->setAutoExclusive(false);
+    visit->addWidget(optPTH);
+    visit->addWidget(optMFH);
+    visit->addWidget(labCost);
+    visit->addStretch();
+    cmdClear = named(new QPushButton(QStringLiteral("清屏(&L)"), fraVisit), "cmdClear");
+    CmdRegister = named(new QPushButton(QStringLiteral("挂号(&R)"), fraVisit), "CmdRegister");
+    cmdQuit = named(new QPushButton(QStringLiteral("退出(&X)"), fraVisit), "cmdQuit");
+    cmdRegist = named(new QPushButton(QStringLiteral("身份登记(&S)"), fraVisit), "cmdRegist");
+    cmdDelete = named(new QPushButton(QStringLiteral("删除(&D)"), fraVisit), "cmdDelete");
+    cmdRegist->hide();
+    cmdDelete->hide();
+    for (QPushButton* b : {cmdRegist, cmdClear, CmdRegister, cmdQuit, cmdDelete}) {
+        b->setAutoDefault(false);
+        visit->addWidget(b);
+    }
+    cmdDK->setAutoDefault(false);
+    top->addWidget(fraVisit);
+
+    auto* hints = new QHBoxLayout;
+    Label2 = named(new QLabel(QStringLiteral("提示信息"), this), "Label2");
+    LblInformation = named(new QLabel(this), "LblInformation");
+    hints->addWidget(Label2);
+    hints->addWidget(LblInformation, 1);
+    top->addLayout(hints);
+
+    setTabOrder(txtHCardNo, txtPatientID);
+    for (auto [a, b] : {std::pair<QWidget*, QWidget*>{txtPatientID, txtName}, {txtName, CmbSex}, {CmbSex, txtAge},
+                        {txtAge, CmbChargeType}, {CmbChargeType, txtUnitName}, {txtUnitName, TxtInsuranceNo},
+                        {TxtInsuranceNo, txtIdentityNo}, {txtIdentityNo, cboOccupation},
+                        {cboOccupation, TxtSympton}, {TxtSympton, ChkFirstVisit}, {ChkFirstVisit, CmdRegister}})
+        setTabOrder(a, b);
+
+    // Enter as Tab, control by control (the hint table); the card box and the name box keep it.
+    auto* enterAsTab = new platform::desktop::EnterAsTab(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtHCardNo, txtName, cmdDK, cmdClear, CmdRegister, cmdQuit,
+                                                      cmdRegist, cmdDelete, optPTH, optMFH, OptMod0, OptMod1,
+                                                      ChkFirstVisit})
+        enterAsTab->exclude(w);
+
+    // Hints.
+    auto hintOn = [this](ValidateOnLeave* v, const QString& onFocus, bool clearOnLeave) {
+        if (!onFocus.isNull())
+            connect(v, &ValidateOnLeave::gotFocus, this, [this, onFocus] { hint(onFocus); });
+        if (clearOnLeave)
+            connect(v, &ValidateOnLeave::lostFocus, this, [this] { hint({}); });
+    };
+
+    auto* vCard = new ValidateOnLeave(txtHCardNo);
+    hintOn(vCard, QStringLiteral("请输入病人住院号"), false);
+    connect(vCard, &ValidateOnLeave::gotFocus, this, [this] {
+        OptMod0->setValueQuietly(true);
+        cardAtFocus_ = txtHCardNo->text();
+    });
+    connect(vCard, &ValidateOnLeave::validate, this, [this](bool&) {
+        if (txtHCardNo->text() != cardAtFocus_ && !txtHCardNo->text().isEmpty())
+            lookUpCard();
+    });
+    connect(vCard, &ValidateOnLeave::lostFocus, this, [this] { cardAtFocus_.clear(); });
+    connect(txtHCardNo, &QLineEdit::returnPressed, this, [this] {
+        if (txtHCardNo->text().isEmpty())
+            return;
+        cardAtFocus_ = txtHCardNo->text();
+        lookUpCard();
+    });
+
+    auto* vId = new ValidateOnLeave(txtPatientID);
+    hintOn(vId, QStringLiteral("请输入病人住院号"), true);
+    connect(vId, &ValidateOnLeave::gotFocus, this, [this] {
+        OptMod1->setValueQuietly(true);
+        patientAtFocus_ = txtPatientID->text();
+        txtPatientID->selectAll();
+    });
+    connect(vId, &ValidateOnLeave::validate, this, [this](bool&) {
+        if (txtPatientID->text() != patientAtFocus_ && !txtPatientID->text().isEmpty())
+            lookUpPatientId();
+    });
+    connect(vId, &ValidateOnLeave::lostFocus, this, [this] { patientAtFocus_.clear(); });
+
+    auto* vAge = new ValidateOnLeave(txtAge);
+    hintOn(vAge, QStringLiteral("请输入病人年龄"), true);
+    connect(vAge, &ValidateOnLeave::gotFocus, this, [this] { ageAtFocus_ = rt::Trim(txtAge->text()); });
+    connect(vAge, &ValidateOnLeave::validate, this, [this](bool& cancel) {
+        const QString text = rt::Trim(txtAge->text());
+        if (text.isEmpty() || !rt::IsNumeric(text))
+            cancel = true;
+        if (!(text == ageAtFocus_ && !ageAtFocus_.isEmpty()))
+            txtAge->setProperty("Tag", rt::CStr(rt::Val(text)));
+    });
+
+    for (auto [box, text] : {std::pair<QWidget*, QString>{txtName, QStringLiteral("请输入病人姓名")},
+                             {TxtInsuranceNo, QStringLiteral("请输入医保号")},
+                             {TxtSympton, QStringLiteral("请输入症状描述")}})
+        hintOn(new ValidateOnLeave(box), text, true);
+    hintOn(new ValidateOnLeave(txtUnitName), QStringLiteral("请输入单位拼音输入码！"), false);
+    for (QWidget* box : std::initializer_list<QWidget*>{CmbSex, cmbMediCare, CmbChargeType, cboOccupation})
+        hintOn(new ValidateOnLeave(box), QString(), true);
+
+    connect(OptMod0, &OptionButton::optionClick, this, [this](bool byUser) {
+        if (byUser)
+            txtHCardNo->setFocus();
+    });
+    connect(cmdDK, &QPushButton::clicked, this, &FrmRegister::readCard);
+    connect(cmdClear, &QPushButton::clicked, this, &FrmRegister::clearScreen);
+    connect(CmdRegister, &QPushButton::clicked, this, &FrmRegister::registerVisit);
+    connect(cmdQuit, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(optMFH, &OptionButton::optionClick, this, [this] {
+        const bool free = optMFH->value();
+        optPTH->setValueQuietly(!free);
+        labCost->setVisible(!free);
+    });
+    connect(optPTH, &OptionButton::optionClick, this, [this] {
+        const bool paid = optPTH->value();
+        optMFH->setValueQuietly(!paid);
+        labCost->setVisible(paid);
+    });
+    connect(ChkFirstVisit, &CheckBox::checkClick, this, [this] {
+        const bool returnVisit = ChkFirstVisit->value() == 1;
+        optMFH->setValueQuietly(returnVisit);
+        optPTH->setValueQuietly(!returnVisit);
+        labCost->setVisible(!returnVisit);
+    });
+}
+
+void FrmRegister::loadForm()
+{
+    move(0, 0);
+    OptMod1->show();
+    txtPatientID->show();
+    Label16->setText(glbPublic::gHealthRoomEdition ? QStringLiteral("军 衔:") : QStringLiteral("医保号:"));
+    LoadLists();
+    cmdRegist->show();
+    fraVisit->show();
+    LoadClinicFees();
+    setFeeDisplay();
+    loaded_ = true;
+}
+
+void FrmRegister::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    move(0, 0);
+    setFixedSize(sizeHint());
+}
+
+void FrmRegister::keyPressEvent(QKeyEvent* event)
+{
+    // The form's own Enter acts only while no control has the focus; Escape does not close it.
+    const int code = platform::desktop::keyCode(event);
+    if (code == platform::desktop::key::Return || code == platform::desktop::key::Escape) {
+        if (!focusWidget())
+            focusNextChild();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmRegister::hint(const QString& text) { LblInformation->setText(text); }
+
+void FrmRegister::LoadLists()
+{
+    seams::OverrideCursor wait;
+    RecordsetPtr rs;
+    try {
+        rs = callFinder(u"Quillet.Occupations", u"Find");
+        if (rs && rs->isOpen())
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                cboOccupation->addItem(textOf(*rs, u"occupation_Name"));
+        closeQuietly(rs);
+        cmbMediCare->addItems({QStringLiteral("区医保"), QStringLiteral("兵团医保"), QStringLiteral("市医保"),
+                               QStringLiteral("其它")});
+        rs = callFinder(u"Quillet.ChargeTypes", u"FindAll");
+        if (!hasRows(rs)) {
+            closeQuietly(rs);
+            wait.restore();
+            seams::messageBox(this, seams::Icon::Critical, QStringLiteral("费用设置"), QStringLiteral("费别字典未设置！"));
+            return;
+        }
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            CmbChargeType->addItem(rt::CStr(rs->value(u"charge_type_name")));
+        // The card file also stores "其他"; the list offers it so that such a patient loads.
+        CmbSex->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("其他")});
+        closeQuietly(rs);
+        noEntry(CmbSex);
+        noEntry(CmbChargeType);
+        noEntry(cboOccupation);
+        noEntry(cmbMediCare);
+    } catch (...) {
+        wait.restore();
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadLists")));
+    }
+}
+
+void FrmRegister::ClearPatientFields()
+{
+    for (QLineEdit* box : {txtPatientID, txtName, txtAge, txtIdentityNo, TxtInsuranceNo, txtUnitName, TxtSympton})
+        box->clear();
+    txtAge->setProperty("Tag", QString());
+    lblMzh->clear();
+    for (QComboBox* box : {CmbSex, cboOccupation, CmbChargeType, cmbMediCare})
+        noEntry(box);
+    ChkFirstVisit->setValueQuietly(0);
+    ChkMrProvided->setValueQuietly(0);
+}
+
+void FrmRegister::LoadPatient(const QString& condition)
+{
+    RecordsetPtr rs;
+    try {
+        auto connection = Maint::OpenAdoConnection();
+        if (!connection)
+            throw rt::ConversionError(rt::ConversionError::InvalidArgument);
+        rs = connection->execute(
+            QStringLiteral("select a.*,b.Card_Position from outpadm.dbo.outp_patient_master a left outer join "
+                           "outpdoctor.dbo.CardMoney_Master b  on a.HCard_NO=b.Card_No and a.PersonNo=b.PersonNo "
+                           "where 1=1 ") +
+            condition + QStringLiteral(" order by a.PersonNo"));
+        if (!hasRows(rs)) {
+            closeQuietly(rs);
+            return;
+        }
+        rs->moveFirst();
+        txtName->setText(rt::CStr(rs->value(u"Name")));
+        lblMzh->setText(rt::CStr(rs->value(u"PersonNo")));
+        TxtInsuranceNo->setText(textOf(*rs, u"health_record_id"));
+        txtIdentityNo->setText(textOf(*rs, u"ID_NO"));
+        // A charge type the dictionary does not list is left unchosen.
+        chooseEntry(CmbChargeType, textOf(*rs, u"charge_type"));
+        const QString sex = textOf(*rs, u"Sex");
+        if (!chooseEntry(CmbSex, sex))
+            throw platform::automation::Error(380, QStringLiteral("性别“") + sex + QStringLiteral("”不在性别列表中"),
+                                              QStringLiteral("FrmRegister"));
+        txtZHYE->setText(rt::Format(rt::CCur(rt::CStr(rs->value(u"PrepaymentsUse"))), QStringLiteral("0.00")));
+        const QVariant birth = rs->value(u"BirthDay");
+        if (!birth.isNull() && birth.canConvert<QDateTime>() && birth.toDateTime().isValid()) {
+            const QDateTime birthDay = birth.toDateTime();
+            const int years = QDate::currentDate().year() - birthDay.date().year();
+            txtAge->setProperty("Tag", QString::number(years));
+            if (years > 100 || years < 0)
+                seams::messageBox(this, seams::Icon::Information, QStringLiteral("提示"),
+                                  QStringLiteral("请确认病人的出生日期是否输入错误"));
+            txtAge->setText(Common::GetAgeYears(birthDay));
+        }
+        txtPatientID->setText(rt::CStr(rs->value(u"PersonNo")));
+        txtUnitName->setText(textOf(*rs, u"Unit"));
+        if (txtHCardNo->text().isEmpty())
+            txtHCardNo->setText(textOf(*rs, u"HCard_no"));
+        rs->close();
+        CmdRegister->setFocus();
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadPatient")));
+    }
+}
+
+void FrmRegister::lookUpCard()
+{
+    ClearPatientFields();
+    LoadPatient(QStringLiteral(" and a.hcard_no='") + glbPublic::EscapeQuotes(txtHCardNo->text()) + u'\'');
+}
+
+void FrmRegister::lookUpPatientId()
+{
+    const QString id = txtPatientID->text();  // the clearing empties the box
+    ClearPatientFields();
+    LoadPatient(QStringLiteral(" and a.PersonNo='") + glbPublic::EscapeQuotes(id) + u'\'');
+}
+
+void FrmRegister::readCard()
+{
+    if (glbPublic::gVisitCardType != 1.0f)
+        return;
+    outpdata::WorkstationCardReader().beep(50);
+    if (!modIC::ReadCardNumber())
+        return;
+    txtHCardNo->setText(modIC::gICCardNo);
+    lookUpCard();
+}
+
+void FrmRegister::clearScreen()
+{
+    for (QLineEdit* box : {txtName, txtAge, txtHCardNo, txtIdentityNo, TxtInsuranceNo, txtUnitName, TxtSympton})
+        box->clear();
+    txtAge->setProperty("Tag", QString());
+    lblMzh->clear();
+    for (QComboBox* box : {CmbSex, cboOccupation, CmbChargeType, cmbMediCare})
+        noEntry(box);
+    txtHCardNo->setFocus();
+}
+
+// ---- fees and saving ------------------------------------------------------------------------
+
+RegistrationFeeArray FrmRegister::freeFeeRow()
+{
+    RegistrationFeeArray a;
+    a.appendRow({QStringLiteral("H01"), QStringLiteral("Z"), QStringLiteral("110100001A"), QStringLiteral("挂号费"),
+                 QStringLiteral("/"), QVariant::fromValue(rt::CCur(0.0)), 0});
+    return a;
+}
+
+void FrmRegister::LoadClinicFees()
+{
+    if (glbPublic::gClinicId.isEmpty())
+        return;
+    seams::OverrideCursor wait;
+    RecordsetPtr rs;
+    try {
+        rs = callFinder(u"Marvessa.ClinicPrice", u"Find", {rt::Trim(glbPublic::gClinicId)});
+        if (!hasRows(rs)) {
+            closeQuietly(rs);
+            vsFFeeDisp->setRows(1);
+            wait.restore();
+            seams::messageBox(this, seams::Icon::None, QString(), QStringLiteral("该号类的的费用项目未设置!"));
+            return;
+        }
+        feeTotal_ = rt::Currency{};
+        vsFFeeDisp->setRows(int(rs->recordCount()) + 1);
+        int row = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            AddFeeRow(++row, rt::CStr(rs->value(u"Item_Class")), rt::CStr(rs->value(u"Item_Code")),
+                      rt::CStr(rs->value(u"Item_Spec")));
+        rs->close();
+    } catch (...) {
+        wait.restore();
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadClinicFees")));
+    }
+}
+
+void FrmRegister::AddFeeRow(int row, const QString& itemClass, const QString& itemCode, const QString& itemSpec)
+{
+    RecordsetPtr rs;
+    try {
+        rs = callFinder(u"Quillet.PriceLists", u"FindByCode",
+                        {rt::Trim(itemClass), rt::Trim(itemCode), rt::Trim(itemSpec)});
+        if (!hasRows(rs)) {
+            closeQuietly(rs);
+            seams::messageBox(this, seams::Icon::None, QString(),
+                              QStringLiteral("未找到该号类的的费用项目的价格信息!"));
+            return;
+        }
+        rs->moveFirst();
+        vsFFeeDisp->setTextMatrix(row, 0, QString());
+        vsFFeeDisp->setTextMatrix(row, 1, rt::CStr(rs->value(u"item_class")));
+        vsFFeeDisp->setTextMatrix(row, 3, rt::CStr(rs->value(u"item_code")));
+        vsFFeeDisp->setTextMatrix(row, 4, rt::CStr(rs->value(u"item_Spec")));
+        vsFFeeDisp->setTextMatrix(row, 2, rt::CStr(rs->value(u"item_name")));
+        const QString price = rt::CStr(rs->value(u"Price"));
+        vsFFeeDisp->setTextMatrix(row, 5, price);
+        vsFFeeDisp->setTextMatrix(row, 6, rt::CStr(rs->value(u"Class_On_Reckoning")));
+        feeTotal_ = feeTotal_ + rt::CCur(price);
+        rs->close();
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.AddFeeRow")));
+    }
+}
+
+void FrmRegister::setFeeDisplay()
+{
+    if (feeTotal_ != rt::Currency{}) {
+        optPTH->setText(glbPublic::gClinicType);
+        optPTH->setValueQuietly(true);
+        optMFH->setValueQuietly(false);
+        labCost->setText(QStringLiteral("门诊诊查费：") + rt::Format(feeTotal_, QStringLiteral("0.00")) +
+                         QStringLiteral("元"));
+        labCost->show();
+    } else {
+        optPTH->hide();
+        optMFH->setValueQuietly(true);
+        labCost->hide();
+    }
+}
+
+bool FrmRegister::CheckRegistration()
+{
+    const QString ageTag = rt::Trim(txtAge->property("Tag").toString());
+    struct Check {
+        bool failed;
+        const char16_t* message;
+        QWidget* focus;
+    };
+    const Check checks[] = {
+        {rt::Trim(txtHCardNo->text()).isEmpty(), u"请输入就诊卡号！", txtHCardNo},
+        {rt::Trim(txtName->text()).isEmpty(), u"请输入病人姓名！", txtName},
+        {rt::Trim(CmbSex->currentText()).isEmpty(), u"请选择病人性别！", CmbSex},
+        {ageTag.isEmpty() || rt::Trim(txtAge->text()).isEmpty(), u"请输入病人年龄(XX岁)！", txtAge},
+        {!rt::IsNumeric(ageTag), u"请输入数值型数据！", txtAge},
+        {rt::Trim(CmbChargeType->currentText()).isEmpty(), u"请选择费别！", CmbChargeType},
+    };
+    for (const Check& c : checks)
+        if (c.failed) {
+            seams::messageBox(this, seams::Icon::Information, kFormTitle, QString::fromUtf16(c.message));
+            c.focus->setFocus();
+            return false;
+        }
+    return true;
+}
+
+std::optional<RegistrationFeeArray> FrmRegister::BuildFeeArray(bool paid)
+{
+    try {
+        if (vsFFeeDisp->rows() < 2)
+            return std::nullopt;
+        if (!paid)
+            return freeFeeRow();
+        RegistrationFeeArray a;
+        for (int row = 1; row < vsFFeeDisp->rows(); ++row) {
+            auto cell = [&](int col) { return rt::Trim(vsFFeeDisp->textMatrix(row, col)); };
+            a.appendRow({cell(6), cell(1), cell(3), cell(2), cell(4), QVariant::fromValue(rt::CCur(cell(5))), 0});
+        }
+        return a;
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.BuildFeeArray")));
+        return std::nullopt;
+    }
+}
+
+void FrmRegister::registerVisit()
+{
+    seams::OverrideCursor wait;
+    try {
+        if (!CheckRegistration())
+            return;
+        const QString patientId =
+            !lblMzh->text().isEmpty() && OptMod0->value() ? lblMzh->text() : txtPatientID->text();
+        const bool paid = glbPublic::gOneCardMode == 3.0f && !optMFH->value();
+        std::optional<RegistrationFeeArray> fees;
+        QString clinicType;
+        if (paid) {
+            const rt::Currency balance = rt::CCur(txtZHYE->text());
+            if (balance < feeTotal_) {
+                wait.restore();
+                seams::messageBox(this, seams::Icon::Critical, kWriterTitle,
+                                  QStringLiteral("账户余额不能小于扣费金额，请充值。"));
+                return;
+            }
+            fees = BuildFeeArray(true);
+            clinicType = glbPublic::gClinicType;
+        } else {
+            fees = BuildFeeArray(false);
+            clinicType = kFree;
+        }
+        if (!fees)  // no fee array: nothing can be written
+            throw rt::ConversionError(rt::ConversionError::TypeMismatch);
+        const QString card = rt::Trim(txtHCardNo->text());
+        registNo_ = ClsClinic().InsertClinicMasterIC(
+            rt::Trim(patientId), rt::Trim(txtName->text()), rt::Trim(CmbSex->currentText()),
+            rt::Trim(txtAge->property("Tag").toString()), rt::Trim(CmbChargeType->currentText()),
+            rt::Trim(txtUnitName->text()), card, card, clinicType, QVariant::fromValue(*fees));
+        wait.restore();
+        if (!rt::Trim(registNo_).isEmpty()) {
+            seams::messageBox(this, seams::Icon::Information, kWriterTitle, QStringLiteral("挂号成功!"));
+            accept();
+        } else {
+            seams::messageBox(this, seams::Icon::Critical, kWriterTitle, QStringLiteral("挂号失败"));
+        }
+    } catch (...) {
+        wait.restore();
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.CmdRegister_Click")));
+    }
+}
+
+namespace Registration {
+
+void RegisterForms()
+{
+    Forms::registerForm(QStringLiteral("FrmRegister"), [] { return new FrmRegister; });
+}
+
+}  // namespace Registration

@@ -1,0 +1,23 @@
+#pragma once
+// The two statistics procedures as procedures of the embedded road (on ODBC the hospital's
+// own run), registered once by RegisterStatisticsProcedures:
+//
+//   outpdoctor.up_OutpDeDoOrderTotalnew 'start','end','dept'[,'doctor']
+//       the charge lines of receipts whose state_flag is not 1, with visit_date in the
+//       period, of the ordering department and doctor when given: per department name,
+//       ordering doctor and reckoning class the sums of costs × repetition (Costs) and
+//       charges × repetition (Charges); columns deptname, doctor, Class, Costs, Charges;
+//       ordered by department code, doctor and class. The same sums as the fee detail's
+//       query, so a doctor's detail adds up to the doctor's row.
+//   outpdoctor.up_QueryCharge('start','end','dept','doctor','name','pinyin','rcpt_no')
+//       the period's receipts with a charge line of the department (and doctor), the
+//       receipt's name, pinyin and number when given: Rcpt_No, Name, Inentity, charge_type,
+//       visit_date, Total_Costs, total_charges, order_doctor (of the receipt's first such
+//       line), State_flag (as text), ordered by visit_date and Rcpt_No.
+//
+// An empty argument adds no condition.
+namespace statistics {
+
+void RegisterStatisticsProcedures();
+
+}  // namespace statistics
