@@ -346,7 +346,7 @@ qint64 scanInputFile(const InputFileIndex& index, const MatchRule& rule,
 
 const LookupSpec& lookupSpec(QStringView className, QStringView method)
 {
-    static const LookupSpec specs[] = {
+    static const LookupSpec layouts[] = {
         {"LocalAreaInput", "FindByPym", ListKind::Code, 2, "请选择地区", "地区输入法文件没有找到,请重新进入系统!!",
          "InputDept.FindByPym", true},
         {"LocalClinicNameInput", "FindByPymComm", ListKind::CodeComm, 2, "请选择诊疗项目",
@@ -390,12 +390,12 @@ const LookupSpec& lookupSpec(QStringView className, QStringView method)
         {"LocalCostCalcSchmInput", "FindByPym", ListKind::Code, 2, "请选择成本分解计算方案",
          "成本分解计算方案字典输入法文件没有找到,请重新进入系统!!", "InputCostCalcSchm.FindByPym", true},
     };
-    for (const LookupSpec& s : specs)
+    for (const LookupSpec& s : layouts)
         if (className.compare(QLatin1StringView(s.className), Qt::CaseInsensitive) == 0 &&
             method.compare(QLatin1StringView(s.method), Qt::CaseInsensitive) == 0)
             return s;
     Q_ASSERT_X(false, "lookupSpec", "unknown look-up");
-    return specs[0];
+    return layouts[0];
 }
 
 // ---------------------------------------------------------------------------------------------

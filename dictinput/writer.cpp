@@ -22,7 +22,7 @@ struct WriterSpec {
 
 const WriterSpec& writerSpec(QStringView className)
 {
-    static const WriterSpec specs[] = {
+    static const WriterSpec layouts[] = {
         {"LocalAreaInput", "Quillet.Areas", "Find", "InputDept.ExportPym"},
         {"LocalClinicNameInput", "Quillet.ClinicItemName", "Find", "LocalClinicNameInput.ExportPym"},
         {"LocalCountryInput", "Quillet.Countries", "Find", "InputDept.ExportPym"},
@@ -45,11 +45,11 @@ const WriterSpec& writerSpec(QStringView className)
         {"LocalCostSubjectInput", "Harrowin.CostSubjectDict", "findAll", "InputCostSubject.ExportPym"},
         {"LocalCostCalcSchmInput", "Harrowin.CostCalcSchmDict", "findAll", "InputCostCalcSchm.ExportPym"},
     };
-    for (const WriterSpec& s : specs)
+    for (const WriterSpec& s : layouts)
         if (className.compare(QLatin1StringView(s.className), Qt::CaseInsensitive) == 0)
             return s;
     Q_ASSERT_X(false, "writerSpec", "unknown class");
-    return specs[0];
+    return layouts[0];
 }
 
 // Every row of the service's recordset as the layout's values, asked for by field name.

@@ -12,9 +12,9 @@ namespace {
 class MarvessaData : public ::testing::Test {
 protected:
     void SetUp() override { folder = platform::testing::makeDataFolder(true); }
-    void addItem(const char* clinic, const char* charge, const char* cls, const char* code, const char* spec)
+    void addItem(const char* clinic, const char* charge, const char* cls, const char* code, const char* itemSpec)
     {
-        call("ClinicPrice", "Add", {s(clinic), s(charge), s(cls), s(code), s("名"), s(spec)});
+        call("ClinicPrice", "Add", {s(clinic), s(charge), s(cls), s(code), s("名"), s(itemSpec)});
     }
     QString folder;
 };

@@ -74,8 +74,8 @@ const MappedFace* mappedFace(const QString& name)
     return nullptr;
 }
 
-// A font spec laid out in twips: raw fonts whose pixel is one twip (em = size x 20), and the
-// line height and ascent of the spec. Text is laid out glyph by glyph from the fonts' own
+// A font style laid out in twips: raw fonts whose pixel is one twip (em = size x 20), and the
+// line height and ascent of the style. Text is laid out glyph by glyph from the fonts' own
 // character maps, without shaping, so that a PDF maps every glyph back to its character.
 struct Glyph {
     const QRawFont* font = nullptr;  // null: no face has the character
@@ -100,7 +100,7 @@ struct GlyphPart {
     QList<QPointF> positions;
 };
 
-size_t hashSpec(const FontSpec& f)
+size_t hashStyle(const FontStyle& f)
 {
     return qHashMulti(0, f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough);
 }
@@ -112,36 +112,36 @@ QRawFont rawFontFor(const QFont& font, double pixelSize)
     return raw;
 }
 
-const Metrics& metrics(const FontSpec& spec)
+const Metrics& metrics(const FontStyle& style)
 {
     struct Entry {
-        FontSpec spec;
+        FontStyle style;
         Metrics m;
     };
     static std::unordered_map<size_t, std::vector<std::unique_ptr<Entry>>> cache;
-    auto& bucket = cache[hashSpec(spec)];
+    auto& bucket = cache[hashStyle(style)];
     for (const auto& e : bucket)
-        if (e->spec.name == spec.name && e->spec.size == spec.size && e->spec.bold == spec.bold &&
-            e->spec.italic == spec.italic && e->spec.underline == spec.underline &&
-            e->spec.strikethrough == spec.strikethrough)
+        if (e->style.name == style.name && e->style.size == style.size && e->style.bold == style.bold &&
+            e->style.italic == style.italic && e->style.underline == style.underline &&
+            e->style.strikethrough == style.strikethrough)
             return e->m;
     auto e = std::make_unique<Entry>();
-    e->spec = spec;
+    e->style = style;
     Metrics& m = e->m;
-    m.em = (spec.size > 0 ? spec.size : 1) * 20;
-    m.raw = rawFontFor(resolveFont(spec), m.em);
-    FontSpec sans = spec;
+    m.em = (style.size > 0 ? style.size : 1) * 20;
+    m.raw = rawFontFor(resolveFont(style), m.em);
+    FontStyle sans = style;
     sans.name = QStringLiteral("黑体");
     m.fallback = rawFontFor(resolveFont(sans), m.em);
-    if (mappedFace(spec.name) || !m.raw.isValid()) {
+    if (mappedFace(style.name) || !m.raw.isValid()) {
         m.lineHeight = std::round(m.em);
         m.ascent = m.em * 0.88;
     } else {
         m.lineHeight = std::round(m.raw.ascent() + m.raw.descent());
         m.ascent = m.raw.ascent();
     }
-    m.underline = spec.underline;
-    m.strikethrough = spec.strikethrough;
+    m.underline = style.underline;
+    m.strikethrough = style.strikethrough;
     bucket.push_back(std::move(e));
     return bucket.back()->m;
 }
@@ -467,22 +467,22 @@ QString resolveFamily(const QString& name)
     return name.trimmed();
 }
 
-QFont resolveFont(const FontSpec& spec)
+QFont resolveFont(const FontStyle& style)
 {
-    QFont font(resolveFamily(spec.name));
-    font.setPointSizeF(spec.size > 0 ? spec.size : 1);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikethrough);
+    QFont font(resolveFamily(style.name));
+    font.setPointSizeF(style.size > 0 ? style.size : 1);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikethrough);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;
 }
 
-double lineHeight(const FontSpec& font) { return metrics(font).lineHeight; }
+double lineHeight(const FontStyle& font) { return metrics(font).lineHeight; }
 
-bool canRender(const QString& text, const FontSpec& font)
+bool canRender(const QString& text, const FontStyle& font)
 {
     const Metrics& m = metrics(font);
     for (uint code : text.toUcs4()) {
@@ -496,7 +496,7 @@ bool canRender(const QString& text, const FontSpec& font)
     return true;
 }
 
-double textWidth(const QString& text, const FontSpec& font)
+double textWidth(const QString& text, const FontStyle& font)
 {
     double width = 0;
     layoutGlyphs(text, metrics(font), &width);
@@ -531,8 +531,8 @@ TextFlow flowText(const QString& text, QPointF at, double leftMargin, double lin
 std::vector<TableColumn> parseTableFormat(const QString& format)
 {
     std::vector<TableColumn> columns;
-    const QString spec = format.section(u';', 0, 0);
-    for (const QString& part : spec.split(u'|')) {
+    const QString layout = format.section(u';', 0, 0);
+    for (const QString& part : layout.split(u'|')) {
         TableColumn column;
         QString rest;
         for (const QChar c : part) {
@@ -563,7 +563,7 @@ std::vector<TableColumn> parseTableFormat(const QString& format)
                 factor = 20;
             column.width = value * factor;
         }
-        if (part.trimmed().isEmpty() && spec.split(u'|').size() == 1)
+        if (part.trimmed().isEmpty() && layout.split(u'|').size() == 1)
             break;
         columns.push_back(column);
     }
@@ -578,7 +578,7 @@ struct Document::State {
     Orientation orientation = Orientation::Portrait;
     double ml = 1440, mr = 1440, mt = 1440, mb = 1440;
     QString header;
-    FontSpec headerFont{QStringLiteral("宋体"), 9};
+    FontStyle headerFont{QStringLiteral("宋体"), 9};
 
     std::vector<std::vector<Item>> pages;
     bool open = false;
@@ -588,7 +588,7 @@ struct Document::State {
 
     double x = 0, y = 0;
     bool xSetSinceDraw = false;
-    FontSpec font;
+    FontStyle font;
     int align = 0;
     QColor color = Qt::black;
     double pen = 15;
@@ -628,7 +628,7 @@ struct Document::State {
         item.page = page;
         pages[size_t(page) - 1].push_back(std::move(item));
     }
-    void addText(const QString& text, QPointF at, const FontSpec& f, Qt::Alignment alignment)
+    void addText(const QString& text, QPointF at, const FontStyle& f, Qt::Alignment alignment)
     {
         if (text.isEmpty())
             return;
@@ -653,7 +653,7 @@ struct Document::State {
     }
     // Lines of a text laid into a box.
     void addTextBox(const QRectF& box, const QString& text, Qt::Alignment alignment,
-                    const FontSpec& f)
+                    const FontStyle& f)
     {
         const double lh = lineHeight(f);
         const TextFlow flow = flowText(text, box.topLeft(), box.left(), lh);
@@ -747,7 +747,7 @@ double Document::marginTop() const { return d->mt; }
 double Document::marginBottom() const { return d->mb; }
 void Document::setPageHeader(const QString& leftMiddleRight) { d->header = leftMiddleRight; }
 QString Document::pageHeader() const { return d->header; }
-void Document::setHeaderFont(const FontSpec& font) { d->headerFont = font; }
+void Document::setHeaderFont(const FontStyle& font) { d->headerFont = font; }
 
 QSizeF Document::paperSizeMillimetres() const { return d->portraitTwips() / TwipsPerMm; }
 
@@ -805,8 +805,8 @@ void Document::setCurrentX(double twips)
 void Document::setCurrentY(double twips) { d->y = twips; }
 double Document::currentX() const { return d->x; }
 double Document::currentY() const { return d->y; }
-void Document::setFont(const FontSpec& font) { d->font = font; }
-const FontSpec& Document::font() const { return d->font; }
+void Document::setFont(const FontStyle& font) { d->font = font; }
+const FontStyle& Document::font() const { return d->font; }
 void Document::setFontName(const QString& name) { d->font.name = name; }
 
 void Document::setFontSize(double points)
@@ -828,7 +828,7 @@ void Document::setBrushColor(const QColor& color) { d->brush = color; }
 
 void Document::text(const QString& text)
 {
-    const FontSpec& f = d->font;
+    const FontStyle& f = d->font;
     const bool centred = d->align == 1 || d->align == 7;
     const auto widthOf = [&f](const QString& s) { return textWidth(s, f); };
     TextFlow flow = flowText(text, QPointF(d->x, d->y), d->ml, lineHeight(f), widthOf);
@@ -985,7 +985,7 @@ void Document::State::writeTable()
 {
     if (target() <= 0 || (table.rows.empty() && table.header.isEmpty()))
         return;
-    const FontSpec f = font;
+    const FontStyle f = font;
     const double lh = lineHeight(f);
     const double left = xSetSinceDraw ? x : ml;
     int cols = int(table.columns.size());

@@ -98,7 +98,7 @@ void setPaperFormResolver(PaperFormResolver resolver);
 
 enum class Orientation { Portrait = 1, Landscape = 2 };
 
-struct FontSpec {
+struct FontStyle {
     QString name = QStringLiteral("宋体");
     double size = 10;  // points
     bool bold = false;
@@ -106,18 +106,18 @@ struct FontSpec {
     bool underline = false;
     bool strikethrough = false;
     int charset = 134;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 // The font family a font name is drawn with ("宋体" -> the Noto CJK serif face, ...).
 QString resolveFamily(const QString& name);
-// The QFont of a font spec at its point size (for measuring and drawing at 72 points/inch).
-QFont resolveFont(const FontSpec& font);
+// The QFont of a font style at its point size (for measuring and drawing at 72 points/inch).
+QFont resolveFont(const FontStyle& font);
 // Line height and width of a text in twips, independent of any device.
-double lineHeight(const FontSpec& font);
-double textWidth(const QString& text, const FontSpec& font);
+double lineHeight(const FontStyle& font);
+double textWidth(const QString& text, const FontStyle& font);
 // Whether every character of a text has a glyph in the face or a fallback face.
-bool canRender(const QString& text, const FontSpec& font);
+bool canRender(const QString& text, const FontStyle& font);
 
 // The line-break rule of text(): where each line of a text starts. `end` is the writing
 // position after the text (X at the end of the last line when `widthOf` is given, else at
@@ -152,7 +152,7 @@ struct Item {
     QRectF rect;
     QLineF line;
     QString text;
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;  // of text within rect
     QColor color = Qt::black;                                // text and pen
     QColor fill;                                             // Rect: invalid = not filled
@@ -192,7 +192,7 @@ public:
     double marginBottom() const;
     void setPageHeader(const QString& leftMiddleRight);
     QString pageHeader() const;
-    void setHeaderFont(const FontSpec& font);  // default: 宋体 9
+    void setHeaderFont(const FontStyle& font);  // default: 宋体 9
     // The paper as a QPageSize (custom, exact millimetres, portrait) for a printer.
     QSizeF paperSizeMillimetres() const;
 
@@ -213,8 +213,8 @@ public:
     void setCurrentY(double twips);
     double currentX() const;
     double currentY() const;
-    void setFont(const FontSpec& font);
-    const FontSpec& font() const;
+    void setFont(const FontStyle& font);
+    const FontStyle& font() const;
     void setFontName(const QString& name);
     void setFontSize(double points);
     void setFontBold(bool on);

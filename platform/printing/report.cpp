@@ -16,7 +16,7 @@ namespace platform::printing {
 // ---- sections ------------------------------------------------------------------------------
 
 ReportControl& ReportSection::addLabel(const QString& name, const QRectF& rect, const QString& caption,
-                                       const FontSpec& font, Qt::Alignment alignment)
+                                       const FontStyle& font, Qt::Alignment alignment)
 {
     ReportControl c;
     c.kind = ReportControl::Kind::Label;
@@ -30,7 +30,7 @@ ReportControl& ReportSection::addLabel(const QString& name, const QRectF& rect, 
 }
 
 ReportControl& ReportSection::addTextBox(const QString& name, const QRectF& rect, const QString& dataField,
-                                         const FontSpec& font, Qt::Alignment alignment)
+                                         const FontStyle& font, Qt::Alignment alignment)
 {
     ReportControl& c = addLabel(name, rect, QString(), font, alignment);
     c.kind = ReportControl::Kind::TextBox;

@@ -40,7 +40,7 @@ struct ReportControl {
     QRectF rect;        // twips, from the section's top-left corner inside the left margin
     QString caption;    // Label
     QString dataField;  // TextBox: the field of the current row (without regard to case)
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
@@ -50,9 +50,9 @@ struct ReportSection {
     std::vector<ReportControl> controls;
 
     ReportControl& addLabel(const QString& name, const QRectF& rect, const QString& caption,
-                            const FontSpec& font = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+                            const FontStyle& font = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     ReportControl& addTextBox(const QString& name, const QRectF& rect, const QString& dataField,
-                              const FontSpec& font = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+                              const FontStyle& font = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     // A horizontal rule of the given width (or a vertical one when height > width).
     ReportControl& addRule(const QString& name, double x, double y, double width, double height = RuleThickness);
 };

@@ -32,7 +32,7 @@ void PrintMedicalRecord(const QString& name, const QString& sex, const QString& 
         vs.startDoc();
         vs.setTextAlign(6);
         const double f = vs.currentX();
-        platform::printing::FontSpec font{QStringLiteral("宋体"), 10};
+        platform::printing::FontStyle font{QStringLiteral("宋体"), 10};
         vs.setFont(font);
 
         const auto at = [&](double x, const QString& text) {

@@ -24,7 +24,7 @@ const QString Source = QStringLiteral("reportMachine");
 constexpr qint32 ObjectNotSet = 91;  // no connection to run the query on
 
 using platform::automation::Error;
-using platform::printing::FontSpec;
+using platform::printing::FontStyle;
 using platform::printing::Report;
 
 platform::data::RecordsetPtr runQuery(const QString& query)
@@ -49,8 +49,8 @@ Report physioReport(const QHash<QString, QString>& v)
     r.leftMargin = r.rightMargin = 500;
     r.topMargin = r.bottomMargin = 600;
     const double width = r.paperWidth - r.leftMargin - r.rightMargin;
-    const FontSpec body{QStringLiteral("宋体"), 10};
-    FontSpec title{QStringLiteral("黑体"), 16};
+    const FontStyle body{QStringLiteral("宋体"), 10};
+    FontStyle title{QStringLiteral("黑体"), 16};
     title.bold = true;
     const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
 

@@ -394,7 +394,7 @@ bool ClsPresc::PrescReturn(const QString& prescNo, bool IsPham)
                              rcpt + u'\'') == 0)
                 return refuse(QStringLiteral("药品已发，不能作废！"));
             struct Line {
-                QString sno, prescNo, code, spec, batch;
+                QString sno, prescNo, code, drugSpec, batch;
             };
             std::vector<Line> lines;
             const RecordsetPtr rs = w.run(
@@ -419,7 +419,7 @@ bool ClsPresc::PrescReturn(const QString& prescNo, bool IsPham)
                                      "usable_quantity=usable_quantity +") +
                       amount + QStringLiteral(" where  storage = '") + esc(pharmacy) +
                       QStringLiteral("' and   pham_code = '") + esc(l.code) + QStringLiteral("' and pham_spec ='") +
-                      esc(l.spec) + QStringLiteral("' and batch_time = '") + esc(l.batch) + u'\'');
+                      esc(l.drugSpec) + QStringLiteral("' and batch_time = '") + esc(l.batch) + u'\'');
             }
             w.run(QStringLiteral("delete  [phamstorenew].[dbo].[Outp_Presc_detail_Temp] where presc_no='") +
                   esc(dispensingNo) + u'\'');

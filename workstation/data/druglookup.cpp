@@ -64,11 +64,11 @@ double numberOf(const Recordset& rs, QStringView field)
 qint32 wholeOf(const Recordset& rs, QStringView field) { return rt::CLng(numberOf(rs, field)); }
 
 // The price step: the price list's classes of the item, or the unpriced message.
-void priceStep(const QString& itemClass, const QString& code, const QString& spec, OrderItemLine& line)
+void priceStep(const QString& itemClass, const QString& code, const QString& drugSpec, OrderItemLine& line)
 {
     auto prices = platform::automation::createObject(u"Quillet.PriceLists");
     auto rs = std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(
-        prices->call(u"FindByCode", rt::Trim(itemClass), rt::Trim(code), rt::Trim(spec))));
+        prices->call(u"FindByCode", rt::Trim(itemClass), rt::Trim(code), rt::Trim(drugSpec))));
     if (!hasRows(rs)) {
         line.FeeType = 0;
         for (QString* f : {&line.PerformedBy, &line.OutpClass, &line.InpClass, &line.SubjClass, &line.ReckClass,
@@ -177,16 +177,16 @@ qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, 
             line.PackUnit = textOf(r, u"Package_Unit");
             line.DosAmount = numberOf(r, u"dose_per_unit");
             line.DosUnit = textOf(r, u"dose_unit");
-            const QString spec = textOf(r, u"Pham_Spec");
+            const QString batchSpec = textOf(r, u"Pham_Spec");
             DrugMedicareInfo info;
-            if (glbPublic::GetDrugMedicareClass(drugCode, spec, info))
+            if (glbPublic::GetDrugMedicareClass(drugCode, batchSpec, info))
                 line.Yb = info.MedicareClass;
             line.ToxiProperty = textOf(r, u"toxi_property");
             line.YbFound = SpecialDrugClass(line.ToxiProperty);
             line.PhamForm = textOf(r, u"pham_form");
             line.Material = textOf(r, u"MATERIAL_PROPERTY");
             line.FactoryId = textOf(r, u"firm_id");
-            priceStep(itemClass, drugCode, spec, line);
+            priceStep(itemClass, drugCode, batchSpec, line);
             rows->close();
             return 0;
         }
@@ -277,14 +277,14 @@ qint16 FillDrugLineForTemplate(const QString& pharmacy, const QString& itemClass
                               true, itemClass, position, line);
 }
 
-bool GetDrugMedicareClass(const QString& drugCode, const QString& spec, DrugMedicareInfo& info)
+bool GetDrugMedicareClass(const QString& drugCode, const QString& drugSpec, DrugMedicareInfo& info)
 {
     try {
         auto gateway = fennrow_core::NewGateway();
         const QString sql =
             QStringLiteral("select iNoPresc_Drug, MediCare_Class from phamStoreNew.dbo.Pham_Basic_info where "
                            "Pham_Code='") +
-            EscapeQuotes(rt::Trim(drugCode)) + QStringLiteral("' and Pham_Spec='") + EscapeQuotes(rt::Trim(spec)) +
+            EscapeQuotes(rt::Trim(drugCode)) + QStringLiteral("' and Pham_Spec='") + EscapeQuotes(rt::Trim(drugSpec)) +
             u'\'';
         auto rs = fennrow_core::ExecuteSQLText(*gateway, rt::Trim(sql));
         if (!hasRows(rs))

@@ -19,8 +19,8 @@ qint16 SpecialDrugClass(const QString& toxiProperty);
 
 namespace Common {
 
-// The pharmacy's first batch (Up_QueryStockBycode order) with exactly the specification, the
-// package specification when one is given (trimmed; a Null counts as empty) and at least
+// The pharmacy's first batch (Up_QueryStockBycode order) with exactly the strength, the
+// package strength when one is given (trimmed; a Null counts as empty) and at least
 // `quantity` usable packages fills the line; when none passes the doctor chooses among all the
 // batches in frmPhamStockZSD. No batch at all: -1, nothing shown. Then the price step.
 qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, const QString& drugName,
@@ -39,14 +39,14 @@ namespace glbPublic {
 qint16 FillDrugLineByPinyin(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
                             const QPoint& position, OrderItemLine& line);
 
-// The same for the drug-template editor: one row per drug and specification, stock or not;
-// no price step; Reserved2 takes the package specification.
+// The same for the drug-template editor: one row per drug and strength, stock or not;
+// no price step; Reserved2 takes the package strength.
 qint16 FillDrugLineForTemplate(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
                                const QPoint& position, OrderItemLine& line);
 
 // The drug's insurance class (trimmed); True and info filled when the drug has a
 // Pham_Basic_info row, else info untouched.
-bool GetDrugMedicareClass(const QString& drugCode, const QString& spec, DrugMedicareInfo& info);
+bool GetDrugMedicareClass(const QString& drugCode, const QString& drugSpec, DrugMedicareInfo& info);
 
 // The supplier's name, trimmed; empty text when there is none.
 QString GetSupplierName(const QString& supplierId);

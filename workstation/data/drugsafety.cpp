@@ -19,13 +19,13 @@ namespace rt = platform::runtime;
 namespace {
 
 // The class, or nothing after a reported failure.
-std::optional<QString> toxiProperty(const QString& drugCode, const QString& spec)
+std::optional<QString> toxiProperty(const QString& drugCode, const QString& drugSpec)
 {
     try {
         auto cn = fennrow_core::RequireConnection(QStringLiteral("Common.GetDrugToxiProperty"));
         auto rs = cn->execute(QStringLiteral("select * from phamstorenew.dbo.pham_basic_info where  pham_code='") +
                               glbPublic::EscapeQuotes(drugCode) + QStringLiteral("' and pham_spec='") +
-                              glbPublic::EscapeQuotes(spec) + u'\'');
+                              glbPublic::EscapeQuotes(drugSpec) + u'\'');
         QString result;
         if (rs->isOpen() && !rs->eof()) {
             const QVariant v = rs->value(u"toxi_property");
@@ -76,14 +76,14 @@ QString kitPath()
 
 namespace Common {
 
-QString GetDrugToxiProperty(const QString& drugCode, const QString& spec)
+QString GetDrugToxiProperty(const QString& drugCode, const QString& drugSpec)
 {
-    return toxiProperty(drugCode, spec).value_or(QString());
+    return toxiProperty(drugCode, drugSpec).value_or(QString());
 }
 
-bool CheckDrugRight(const QString& drugCode, const QString& drugName, const QString& spec, const QString& rights)
+bool CheckDrugRight(const QString& drugCode, const QString& drugName, const QString& drugSpec, const QString& rights)
 {
-    const std::optional<QString> cls = toxiProperty(drugCode, spec);
+    const std::optional<QString> cls = toxiProperty(drugCode, drugSpec);
     if (!cls)
         return false;
     if (*cls == u"麻醉药" && !rights.contains(u'M', Qt::CaseInsensitive)) {

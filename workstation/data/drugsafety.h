@@ -11,12 +11,12 @@ namespace Common {
 
 // The drug's toxicology class (toxi_property), trimmed; empty text when the drug has no row, its
 // class is Null, or on failure (reported).
-QString GetDrugToxiProperty(const QString& drugCode, const QString& spec);
+QString GetDrugToxiProperty(const QString& drugCode, const QString& drugSpec);
 
 // True when the rights letters (any case) allow the drug: "麻醉药" needs "M", "精神药" needs "J".
 // A missing right shows its message and answers False; a failed look-up of the class is
 // reported and answers False too.
-bool CheckDrugRight(const QString& drugCode, const QString& drugName, const QString& spec, const QString& rights);
+bool CheckDrugRight(const QString& drugCode, const QString& drugName, const QString& drugSpec, const QString& rights);
 
 }  // namespace Common
 

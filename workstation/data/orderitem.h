@@ -30,7 +30,7 @@ struct OrderItemLine {
     QString ToxiProperty;  // toxi_property: "麻醉药", "精神药", "毒性药", "抗菌药品" ...
     QString PhamForm;
     QString FactoryId;
-    QString Reserved2;  // package specification of a drug-template line
+    QString Reserved2;  // package strength of a drug-template line
     QString Yb;         // medical-insurance class
     qint16 YbFound = 0;  // special-drug class: 0 ordinary, 1 toxic, 2 narcotic, 3 psychotropic, 4 antibacterial
 };

@@ -84,7 +84,7 @@ qint16 SearchPriceItems(const QString& performedBy, const QString& itemClass, co
 
 namespace Common {
 
-QString GetItemPrice(const QString& code, const QString& kind, const QString& spec)
+QString GetItemPrice(const QString& code, const QString& kind, const QString& drugSpec)
 {
     try {
         QString sql;
@@ -97,7 +97,7 @@ QString GetItemPrice(const QString& code, const QString& kind, const QString& sp
                   QString::number(sheet) + QStringLiteral(" And ") + kValidPrice;
         } else {
             sql = QStringLiteral("select price from hiscomm.dbo.price_list b where item_code='") +
-                  glbPublic::EscapeQuotes(code) + QStringLiteral("' and item_spec= '") + glbPublic::EscapeQuotes(spec) +
+                  glbPublic::EscapeQuotes(code) + QStringLiteral("' and item_spec= '") + glbPublic::EscapeQuotes(drugSpec) +
                   QStringLiteral("' order by case when ") + kValidPrice + QStringLiteral(" then 0 else 1 end");
         }
         auto gateway = fennrow_core::NewGateway();

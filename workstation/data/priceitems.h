@@ -21,8 +21,8 @@ namespace Common {
 
 // Kind "0": the total of the order-sheet template whose id is the code (a whole number), over
 // the valid price rows of its items; other kinds: the price of the item with that code and
-// specification, a valid price row first. Empty text when there is none or on failure (a
+// strength, a valid price row first. Empty text when there is none or on failure (a
 // template without a priced item is reported).
-QString GetItemPrice(const QString& code, const QString& kind, const QString& spec);
+QString GetItemPrice(const QString& code, const QString& kind, const QString& drugSpec);
 
 }  // namespace Common

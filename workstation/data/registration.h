@@ -20,7 +20,7 @@
 #include <vector>
 
 // The fee rows the registration form hands to InsertClinicMasterIC: per row fields 0 to 6
-// (charge item, item class, item code, item name, item specification, price as a currency
+// (charge item, item class, item code, item name, item strength, price as a currency
 // amount or numeric text, 0), rows indexed from the lower bound (0 unless given).
 class RegistrationFeeArray {
 public:

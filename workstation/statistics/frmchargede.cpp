@@ -275,11 +275,11 @@ void frmChargeDe::LoadReceipt()
                 g.setTextMatrix(line, 2, d.text(u"Batch_No"));
                 g.setTextMatrix(line, 3, d.text(u"package"));
                 g.setTextMatrix(line, 4, d.text(u"Package_Unit"));
-                const double spec = d.number(u"Package_Spec");
-                g.setTextMatrix(line, 5, rt::Format(d.number(u"Price") * spec, QStringLiteral("###0.00##")));
-                if (spec == 0)
+                const double packageSpec = d.number(u"Package_Spec");
+                g.setTextMatrix(line, 5, rt::Format(d.number(u"Price") * packageSpec, QStringLiteral("###0.00##")));
+                if (packageSpec == 0)
                     throw platform::automation::Error(11, QStringLiteral("除数为零"), QStringLiteral("frmChargeDe"));
-                g.setTextMatrix(line, 6, rt::CStr(d.number(u"Amount") / spec));
+                g.setTextMatrix(line, 6, rt::CStr(d.number(u"Amount") / packageSpec));
                 g.setTextMatrix(line, 7, glbPublic::GetDeptName(d.text(u"performed_by")));
                 const double costs = d.number(u"costs");
                 g.setTextMatrix(line, 8, rt::CStr(costs));

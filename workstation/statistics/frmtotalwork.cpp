@@ -164,7 +164,7 @@ void frmStatisticWindow::PrintStatistic()
         preview->PageHead = QStringLiteral("日期:") + mStartDate.toString(QStringLiteral("yyyy年MM月dd日")) +
                             QStringLiteral(" 到 ") + mEndDate.toString(QStringLiteral("yyyy年MM月dd日"));
         auto& doc = preview->vsPrint();
-        platform::printing::FontSpec head;
+        platform::printing::FontStyle head;
         head.name = QStringLiteral("黑体");
         head.size = 14;
         head.bold = true;

@@ -105,7 +105,7 @@ TEST(PrintText, TextKeepsYAndBreaksToTheLeftMargin)
     EXPECT_EQ(ding->page, 1);
 
     // Other faces: the line height follows the face, still one function.
-    FontSpec latin{"DejaVu Sans", 10};
+    FontStyle latin{"DejaVu Sans", 10};
     EXPECT_GT(lineHeight(latin), 200);
     EXPECT_LT(lineHeight(latin), 300);
 }

@@ -38,7 +38,7 @@ Report listReport(int rows)
     r.rightMargin = 300;
     r.topMargin = 500;
     r.bottomMargin = 600;
-    FontSpec bold{QStringLiteral("黑体"), 14};
+    FontStyle bold{QStringLiteral("黑体"), 14};
     bold.bold = true;
     r.section(Band::ReportHeader).height = 600;
     r.section(Band::ReportHeader).addLabel(QStringLiteral("lblTitle"), QRectF(0, 0, 4000, 500), QStringLiteral("标题"), bold,
@@ -49,7 +49,7 @@ Report listReport(int rows)
     detail.height = 1000;
     detail.addTextBox(QStringLiteral("txtName"), QRectF(0, 0, 2000, 300), QStringLiteral("NAME"));
     detail.addTextBox(QStringLiteral("txtCost"), QRectF(2000, 0, 1000, 300), QStringLiteral("cost"),
-                      FontSpec{QStringLiteral("宋体"), 9}, Qt::AlignRight | Qt::AlignVCenter);
+                      FontStyle{QStringLiteral("宋体"), 9}, Qt::AlignRight | Qt::AlignVCenter);
     auto& footer = r.section(Band::PageFooter);
     footer.height = 400;
     footer.addRule(QStringLiteral("rule"), 0, 0, 4900);

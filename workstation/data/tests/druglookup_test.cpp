@@ -13,7 +13,7 @@ class FromStock : public LookupTest {};
 struct StockCase {
     const char* what;
     const char* code;
-    const char* spec;
+    const char* drugSpec;
     const char* quantity;
     const char* packSpec;
     int status;
@@ -29,13 +29,13 @@ TEST_F(FromStock, TakesTheFirstPassingBatchOrOpensTheBatchPickerWithEveryRow)
         {"three pass: the oldest first", "D1", "0.25g", "1", "", 0, "2024-01-01", 0},
         {"the first holding the quantity", "D1", "0.25g", "2", "", 0, "2024-02-01", 0},
         {"quantity read as its leading number", "D1", "0.25g", "10盒", "", 0, "2024-03-01", 0},
-        {"package spec trimmed on both sides", "D1", "0.25g", "1", " 0.25g*12 ", 0, "2024-03-01", 0},
-        {"blank package spec: any", "D1", "0.25g", "1", "   ", 0, "2024-01-01", 0},
+        {"package drugSpec trimmed on both sides", "D1", "0.25g", "1", " 0.25g*12 ", 0, "2024-03-01", 0},
+        {"blank package drugSpec: any", "D1", "0.25g", "1", "   ", 0, "2024-01-01", 0},
         {"none holds the quantity", "D1", "0.25g", "11", "", -1, "", 4},
-        {"no batch of the package spec", "D1", "0.25g", "1", "0.25g*6", -1, "", 4},
-        {"specification letter case counts", "D1", "0.25G", "1", "", -1, "", 4},
-        {"Null package spec counts as empty", "D4", "1g", "1", "", 0, "2024-01-01", 0},
-        {"Null package spec against a wanted one", "D4", "1g", "1", "1g", -1, "", 1},
+        {"no batch of the package drugSpec", "D1", "0.25g", "1", "0.25g*6", -1, "", 4},
+        {"strength letter case counts", "D1", "0.25G", "1", "", -1, "", 4},
+        {"Null package drugSpec counts as empty", "D4", "1g", "1", "", 0, "2024-01-01", 0},
+        {"Null package drugSpec against a wanted one", "D4", "1g", "1", "1g", -1, "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,7 +45,7 @@ TEST_F(FromStock, TakesTheFirstPassingBatchOrOpensTheBatchPickerWithEveryRow)
         OrderItemLine line = usedLine();
         const qint16 status =
             Common::FillDrugLineFromStock(QStringLiteral("XF"), QStringLiteral("A"), QStringLiteral("名"),
-                                          QString::fromUtf8(c.code), QString::fromUtf8(c.spec),
+                                          QString::fromUtf8(c.code), QString::fromUtf8(c.drugSpec),
                                           QString::fromUtf8(c.quantity), QPoint(1500, 3000), line,
                                           QString::fromUtf8(c.packSpec));
         EXPECT_EQ(status, c.status);
@@ -102,7 +102,7 @@ TEST_F(FromStock, RetailKeepsTwoDecimalsAndTheMarkFollowsTheClass)
 {
     struct Case {
         const char* code;
-        const char* spec;
+        const char* drugSpec;
         const char* quantity;
         double retail;
         int mark;
@@ -114,13 +114,13 @@ TEST_F(FromStock, RetailKeepsTwoDecimalsAndTheMarkFollowsTheClass)
         {"D3", "5mg", "1", 0.2, 3, "精神药"},
         {"D4", "1g", "1", 0.1, 1, "毒性药"},
         {"D5", "1g", "9", 12.35, 4, "抗菌药品"},    // 12.345: the mask rounds a half away from zero
-        {"D'6", "x'y", "1", 1.0, 0, ""},           // apostrophes in code and spec; Null class
+        {"D'6", "x'y", "1", 1.0, 0, ""},           // apostrophes in code and drugSpec; Null class
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         OrderItemLine line = usedLine();
         ASSERT_EQ(Common::FillDrugLineFromStock(QStringLiteral("XF"), QStringLiteral("A"), QStringLiteral("n"),
-                                                QString::fromUtf8(c.code), QString::fromUtf8(c.spec),
+                                                QString::fromUtf8(c.code), QString::fromUtf8(c.drugSpec),
                                                 QString::fromUtf8(c.quantity), {}, line),
                   0);
         EXPECT_DOUBLE_EQ(line.Retail, c.retail);
@@ -166,7 +166,7 @@ TEST_F(FromStock, TheBatchPickerChoiceFillsTheLine)
     EXPECT_EQ(line.PackAmount, 12);
     EXPECT_EQ(line.YbFound, 4);
     EXPECT_EQ(line.ToxiProperty, "抗菌药品");
-    EXPECT_EQ(line.FeeType, 2) << "priced by the chosen specification";
+    EXPECT_EQ(line.FeeType, 2) << "priced by the chosen strength";
     EXPECT_EQ(line.FactoryId, "old-firm") << "not from the picker";
 }
 
@@ -300,7 +300,7 @@ TEST_F(ByPinyin, TheTemplateRoadListsEveryDrugOnceAndSkipsThePrices)
               -1);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].rows, QStringList({"D1|0.25g|2024-03-01", "D1|0.5g|2024-01-15", "D5|1g|2024-01-01"}))
-        << "the fullest batch of each drug and spec";
+        << "the fullest batch of each drug and drugSpec";
     shown().clear();
     session.answerModal(closeWithoutChoice());
     EXPECT_EQ(glbPublic::FillDrugLineForTemplate(QStringLiteral("XF"), QStringLiteral("A"), QStringLiteral("DXP"), {},

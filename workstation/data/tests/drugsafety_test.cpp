@@ -30,7 +30,7 @@ TEST_F(Rights, NarcoticsNeedMAndPsychotropicsNeedJInAnyCase)
 {
     struct Case {
         const char* code;
-        const char* spec;
+        const char* drugSpec;
         const char* rights;
         bool allowed;
         QString message;
@@ -47,13 +47,13 @@ TEST_F(Rights, NarcoticsNeedMAndPsychotropicsNeedJInAnyCase)
         {"NONE", "1g", "", true, {}},    // no row
         {"D9", "1ml", "J", false, kNarcotic},  // the class trimmed
         {"D10", "1ml", "", true, {}},    // classes compared exactly
-        {"D2", "10mg ", "", false, kNarcotic},  // trailing blanks of the spec ignored by the database
+        {"D2", "10mg ", "", false, kNarcotic},  // trailing blanks of the drugSpec ignored by the database
         {"x' or '1'='1", "1", "", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " / " + c.rights);
         session.clearRecords();
-        EXPECT_EQ(Common::CheckDrugRight(QString::fromUtf8(c.code), QStringLiteral("药"), QString::fromUtf8(c.spec),
+        EXPECT_EQ(Common::CheckDrugRight(QString::fromUtf8(c.code), QStringLiteral("药"), QString::fromUtf8(c.drugSpec),
                                          QString::fromUtf8(c.rights)),
                   c.allowed);
         if (c.message.isEmpty()) {

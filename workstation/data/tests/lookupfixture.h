@@ -17,7 +17,7 @@ struct Shown {
     QString form;
     QPoint pos;
     QString givenCode, givenName;
-    QStringList rows;  // "code|spec|batch" of drug rows, "class|code" of item rows
+    QStringList rows;  // "code|drugSpec|batch" of drug rows, "class|code" of item rows
 };
 inline std::vector<Shown>& shown()
 {

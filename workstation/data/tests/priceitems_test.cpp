@@ -121,7 +121,7 @@ TEST_F(PriceItems, ItemPricesCountValidRowsOnly)
     struct Case {
         const char* code;
         const char* kind;
-        const char* spec;
+        const char* drugSpec;
         const char* price;
         int reports;
     } cases[] = {
@@ -138,7 +138,7 @@ TEST_F(PriceItems, ItemPricesCountValidRowsOnly)
     int reports = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(Common::GetItemPrice(QString::fromUtf8(c.code), QString::fromUtf8(c.kind), QString::fromUtf8(c.spec)),
+        EXPECT_EQ(Common::GetItemPrice(QString::fromUtf8(c.code), QString::fromUtf8(c.kind), QString::fromUtf8(c.drugSpec)),
                   QString::fromUtf8(c.price));
         reports += c.reports;
         EXPECT_EQ(criticalBoxes(), reports);
