@@ -136,9 +136,15 @@ inline QString sequenceStatement(const QString& database, const QString& name)
 // and synchronous=FULL as the embedded store runs them, the fnsql functions loaded.
 class BareEngine {
 public:
-    explicit BareEngine(const QString& folder)
+    // With an in-memory main database SQLite commits each attached file on its own (no
+    // super-journal), which is less than the workstation's road does: it opens a main file so
+    // that a save across files is atomic. `acrossFiles` gives the bare engine the same.
+    explicit BareEngine(const QString& folder, bool acrossFiles = false)
     {
-        sqlite3_open(":memory:", &db_);
+        const QByteArray main = acrossFiles ? QFile::encodeName(folder + QStringLiteral("/.bare-main.db"))
+                                            : QByteArray(":memory:");
+        sqlite3_open(main.constData(), &db_);
+        sqlite3_exec(db_, "pragma journal_mode=delete; pragma synchronous=full;", nullptr, nullptr, nullptr);
         sqlite3_enable_load_extension(db_, 1);
         char* error = nullptr;
         if (sqlite3_load_extension(db_, FNSQL_PATH, nullptr, &error) != SQLITE_OK)

@@ -2,7 +2,8 @@
 //   - ClsPresc::AddPrescNew of 10 drug lines against a bare sqlite3 transaction of the same
 //     statements as the dialect rewrites them (the sequences as their engine statements);
 //   - ClsPresc::PrescReturn of such a save against the same for its statements;
-// on the same data folder, synchronous=FULL both (goal: at most 1.3 times each).
+// on the same data folder, synchronous=FULL both, the bare transaction atomic across the
+// files as the workstation's is (goal: at most 1.3 times each).
 // Run in a temporary home with its own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
@@ -78,7 +79,9 @@ QString replaced(QString s, const Keys& from, int n)
 }
 
 struct Bare {
-    std::unique_ptr<benchutil::BareEngine> engine;  // opened after the recorded saves
+    // opened after the recorded saves: atomic across files as the workstation's road is, and
+    // for comparison without the super-journal (each file committed on its own)
+    std::unique_ptr<benchutil::BareEngine> engine, perFile;
     QStringList saveStatements, returnStatements;
     Keys keys;
 
@@ -110,12 +113,13 @@ struct Bare {
             for (const QString& s : rec.statements())
                 returnStatements << engineStatement(s);
         }
-        engine = std::make_unique<benchutil::BareEngine>(g_folder);
+        engine = std::make_unique<benchutil::BareEngine>(g_folder, true);
+        perFile = std::make_unique<benchutil::BareEngine>(g_folder, false);
     }
 
-    void run(const QStringList& statements, int n)
+    void run(const QStringList& statements, int n, bool atomic = true)
     {
-        engine->run(statements, [&](const QString& s) { return replaced(s, keys, n); });
+        (atomic ? engine : perFile)->run(statements, [&](const QString& s) { return replaced(s, keys, n); });
     }
 };
 
@@ -158,7 +162,7 @@ int main(int argc, char** argv)
 
     // interleaved, so that both meet the same disk; the voids undo saves made for them
     constexpr int kRuns = 40;
-    double saveTime = 0, bareSaveTime = 0, returnTime = 0, bareReturnTime = 0;
+    double saveTime = 0, bareSaveTime = 0, returnTime = 0, bareReturnTime = 0, perFileSaveTime = 0;
     for (int round = 0; round < 3; ++round) {
         QStringList numbers;
         auto start = clock_type::now();
@@ -179,10 +183,17 @@ int main(int argc, char** argv)
         for (int i = 0; i < kRuns; ++i)
             bare().run(bare().returnStatements, first + i);
         bareReturnTime += seconds(start);
+
+        start = clock_type::now();
+        for (int i = 0; i < kRuns; ++i)
+            bare().run(bare().saveStatements, ++g_serial, false);
+        perFileSaveTime += seconds(start);
     }
     const int runs = 3 * kRuns;
     benchutil::reportRatio("AddPrescNew 10 lines / bare transaction", saveTime / runs, bareSaveTime / runs, 1.3);
     benchutil::reportRatio("PrescReturn 10 lines / bare transaction", returnTime / runs, bareReturnTime / runs, 1.3);
+    std::printf("for comparison: AddPrescNew / bare transaction without the super-journal: %.2f (%.2f ms)\n",
+                saveTime / perFileSaveTime, 1000 * perFileSaveTime / runs);
     std::printf("statements: save %lld, void %lld\n", static_cast<long long>(bare().saveStatements.size()),
                 static_cast<long long>(bare().returnStatements.size()));
     benchutil::printFirstMessage(session);

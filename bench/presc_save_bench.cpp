@@ -1,7 +1,8 @@
 // Saving a prescription and reading the visit state, against the bare work underneath:
 //   - ClsPresc::AddPresc of 10 drug lines against a bare sqlite3 transaction of the same
 //     statements as the dialect rewrites them (the sequence as its engine statement), on the
-//     same data folder, synchronous=FULL both (goal: at most 1.3 times);
+//     same data folder, synchronous=FULL both, the bare transaction atomic across the files
+//     as the workstation's is (goal: at most 1.3 times);
 //   - Common::GetVisitStatus for a 200-patient waiting tree against its 400 selects read bare
 //     into Recordsets on one connection (goal: at most 2 times).
 // Run in a temporary home with its own embedded data folder.
@@ -92,7 +93,7 @@ QStringList engineStatements(QString* number)
 struct Bare {
     QString number;  // the number the recorded save took
     QStringList statements;
-    benchutil::BareEngine engine{g_folder};  // opened after the recorded save
+    benchutil::BareEngine engine{g_folder, true};  // opened after the recorded save; atomic across files
 
     Bare() : statements(engineStatements(&number)) {}
 

@@ -1,7 +1,8 @@
 // Registering a paid visit against the bare work underneath: ClsClinic::InsertClinicMasterIC
 // with 3 fee rows and the card payment, against a bare sqlite3 transaction of the same
 // statements as the dialect rewrites them (the procedures as their engine statements), on
-// the same data folder, synchronous=FULL both (goal: at most 1.3 times); and one server-time
+// the same data folder, synchronous=FULL both, the bare transaction atomic across the files as
+// the workstation's is (goal: at most 1.3 times); and one server-time
 // read, of which a registration makes five.
 // Run in a temporary home with its own embedded data folder.
 #include "bench/benchutil.h"
@@ -75,7 +76,7 @@ QStringList engineStatements(QString* number)
 struct Bare {
     QString number;
     QStringList statements;
-    benchutil::BareEngine engine{g_folder};  // opened after the recorded save
+    benchutil::BareEngine engine{g_folder, true};  // opened after the recorded save; atomic across files
 
     Bare() : statements(engineStatements(&number)) {}
 

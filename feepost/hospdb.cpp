@@ -80,58 +80,36 @@ QString unwrapInsertSelect(const QString& s)
     return s;
 }
 
-QVariant valueFor(const QString& name, const NamedValues& values)
-{
-    for (const auto& [n, v] : values) {
-        if (n.compare(name, Qt::CaseInsensitive) == 0) {
-            if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
-                return QVariant(QMetaType::fromType<QString>());
-            return v;
-        }
-    }
-    throw platform::automation::Error(code::StatementFailed,
-                                QStringLiteral("The parameter :%1 has no value.").arg(name), kSource);
-}
 }  // namespace
 
-BoundStatement bindNamed(QStringView text, const NamedValues& values, bool embedded)
+QString sqliteForms(QStringView text)
 {
-    BoundStatement b;
-    b.sql.reserve(text.size());
+    QString sql;
+    sql.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         if (c == u'\'') {
             const qsizetype end = skipLiteral(text, i);
-            b.sql += text.mid(i, end - i);
+            sql += text.mid(i, end - i);
             i = end;
-        } else if (c == u':' && i + 1 < text.size() && (text[i + 1].isLetter() || text[i + 1] == u'_') &&
-                   (i == 0 || !isWordChar(text[i - 1]))) {
-            qsizetype j = i + 1;
-            while (j < text.size() && isWordChar(text[j]))
-                ++j;
-            b.values << valueFor(text.mid(i + 1, j - i - 1).toString(), values);
-            b.sql += u'?';
-            i = j;
-        } else if (embedded && (c == u'n' || c == u'N') && (i == 0 || !isWordChar(text[i - 1])) &&
+        } else if ((c == u'n' || c == u'N') && (i == 0 || !isWordChar(text[i - 1])) &&
                    text.mid(i, 3).compare(u"nvl", Qt::CaseInsensitive) == 0) {
             qsizetype j = i + 3;
             while (j < text.size() && text[j].isSpace())
                 ++j;
             if (j < text.size() && text[j] == u'(') {
-                b.sql += QStringLiteral("ifnull");
+                sql += QStringLiteral("ifnull");
                 i += 3;
             } else {
-                b.sql += c;
+                sql += c;
                 ++i;
             }
         } else {
-            b.sql += c;
+            sql += c;
             ++i;
         }
     }
-    if (embedded)
-        b.sql = unwrapInsertSelect(b.sql);
-    return b;
+    return unwrapInsertSelect(sql);
 }
 
 void HospDatabase::open(const QString& dataSource, const QString& user, const QString& password)
@@ -162,8 +140,13 @@ void HospDatabase::close() { m_cn.close(); }
 
 RecordsetPtr HospDatabase::run(const QStringList& lines, const NamedValues& values, qint64* rowsAffected)
 {
-    const BoundStatement b = bindNamed(lines.join(u'\n'), values, embedded());
-    return m_cn.executeBound(b.sql, b.values, rowsAffected);
+    // an empty text goes as Null, as Oracle stores it
+    NamedValues bound = values;
+    for (auto& [name, v] : bound)
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            v = QVariant(QMetaType::fromType<QString>());
+    const QString text = lines.join(u'\n');
+    return m_cn.executeNamed(embedded() ? sqliteForms(text) : text, bound, rowsAffected);
 }
 
 }  // namespace feepost

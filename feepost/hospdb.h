@@ -17,22 +17,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <utility>
-#include <vector>
 
 namespace feepost {
 
-using NamedValues = std::vector<std::pair<QString, QVariant>>;
+using platform::data::NamedValues;
 
-struct BoundStatement {
-    QString sql;
-    QVariantList values;  // one per marker, in order
-};
-
-// A statement with ":name" parameters (outside literals) as positional markers and their
-// values looked up by name (letter case ignored; a name used twice is bound twice). An
-// unbound name raises StatementFailed. embedded: also the Oracle forms in SQLite's words.
-BoundStatement bindNamed(QStringView text, const NamedValues& values, bool embedded);
+// On the embedded road: the Oracle forms of the statements in SQLite's words (literals kept).
+QString sqliteForms(QStringView text);
 
 class HospDatabase {
 public:

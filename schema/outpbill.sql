@@ -36,6 +36,7 @@ CREATE TABLE IF NOT EXISTS OUTP_RCPT_MASTER (
 );
 CREATE INDEX IF NOT EXISTS OUTP_RCPT_MASTER_patient ON OUTP_RCPT_MASTER (Patient_Id);
 CREATE INDEX IF NOT EXISTS OUTP_RCPT_MASTER_date ON OUTP_RCPT_MASTER (visit_date);
+CREATE INDEX IF NOT EXISTS OUTP_RCPT_MASTER_state ON OUTP_RCPT_MASTER (State_Flag);
 
 -- Payments, inserted by position: (rcpt_no, money_type, payment_no, payment_amount, refunded_amount).
 CREATE TABLE IF NOT EXISTS outp_payments_money (
@@ -81,3 +82,7 @@ CREATE TABLE IF NOT EXISTS outp_charge_detail (
     PRIMARY KEY (rcpt_no, rcpt_sno)
 );
 CREATE INDEX IF NOT EXISTS outp_charge_detail_date ON outp_charge_detail (visit_date);
+-- The fee totals by department, doctor and class and the receipt query read these alone.
+CREATE INDEX IF NOT EXISTS outp_charge_detail_totals
+    ON outp_charge_detail (order_dept, order_doctor, class_on_reckoning, visit_date, rcpt_no, repetition, costs, charges);
+CREATE INDEX IF NOT EXISTS outp_charge_detail_dept ON outp_charge_detail (order_dept, visit_date, rcpt_no, order_doctor);

@@ -43,6 +43,9 @@ CREATE INDEX IF NOT EXISTS presc_master_regist ON presc_master (Regist_NO);
 CREATE INDEX IF NOT EXISTS presc_master_patient ON presc_master (Patient_Id);
 CREATE INDEX IF NOT EXISTS presc_master_rcpt ON presc_master (rcpt_no);
 CREATE INDEX IF NOT EXISTS presc_master_date ON presc_master (visit_date);
+-- The workload and income statistics read this alone.
+CREATE INDEX IF NOT EXISTS presc_master_workload
+    ON presc_master (Order_dept, operator, visit_date, Patient_Id, total_costs, Presc_No);
 
 CREATE TABLE IF NOT EXISTS presc_detail (
     Presc_no varchar(20) COLLATE TSQL_CI NOT NULL,
@@ -85,6 +88,8 @@ CREATE TABLE IF NOT EXISTS presc_detail (
     tymdm varchar(20) COLLATE TSQL_CI,
     PRIMARY KEY (Presc_no, Presc_sno)
 );
+-- (Presc_sno before costs: the rows of one prescription and class keep their line order)
+CREATE INDEX IF NOT EXISTS presc_detail_class ON presc_detail (Presc_no, item_class, Presc_sno, costs);
 
 -- One row per visit and doctor who accepted or prescribed for it.
 CREATE TABLE IF NOT EXISTS DoctorManagePat (

@@ -11,37 +11,31 @@ namespace {
 class Hosp : public FeePost {};
 }  // namespace
 
-TEST_F(Hosp, NamedParametersAndOracleForms)
+TEST_F(Hosp, OracleFormsOnTheStandIn)
 {
     const struct {
         const char* text;
-        bool embedded;
         const char* sql;
-        int markers;
     } cases[] = {
-        {"select a from t where x=:x and y = :Y", true, "select a from t where x=? and y = ?", 2},
-        {"select ':x' from t where x=:x", true, "select ':x' from t where x=?", 1},  // not in a literal
-        {"select nvl(zgj,0) as zgj from t where a=:a", true, "select ifnull(zgj,0) as zgj from t where a=?", 1},
-        {"select nvl(zgj,0) from t where a=:a", false, "select nvl(zgj,0) from t where a=?", 1},  // ODBC: as written
-        {"select anvl(x), 'nvl(' from t", true, "select anvl(x), 'nvl(' from t", 0},
-        {"insert into t(a,b)\n (select :a,b from u where c=:a)", true, "insert into t(a,b)\n  select ?,b from u where c=? ", 2},
-        {"insert into t(a,b)\n (select :a,b from u)", false, "insert into t(a,b)\n (select ?,b from u)", 1},
-        {"update t set z=(select sum(z) from u where f=:a),fs=1 where f=:a", true,
-         "update t set z=(select sum(z) from u where f=?),fs=1 where f=?", 2},
-        {"select to_char(d,'hh24:mi') from t", true, "select to_char(d,'hh24:mi') from t", 0},
+        {"select nvl(zgj,0) as zgj from t where a=:a", "select ifnull(zgj,0) as zgj from t where a=:a"},
+        {"select NVL (x,1) from t", "select ifnull (x,1) from t"},
+        {"select anvl(x), 'nvl(' from t", "select anvl(x), 'nvl(' from t"},
+        {"insert into t(a,b)\n (select :a,b from u where c=:a)", "insert into t(a,b)\n  select :a,b from u where c=:a "},
+        {"update t set z=(select sum(z) from u where f=:a),fs=1 where f=:a",
+         "update t set z=(select sum(z) from u where f=:a),fs=1 where f=:a"},
+        {"insert into t(a) values ('(select 1)')", "insert into t(a) values ('(select 1)')"},
     };
-    const NamedValues values{{QStringLiteral("x"), 1}, {QStringLiteral("y"), 2}, {QStringLiteral("a"), 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const feepost::BoundStatement b = feepost::bindNamed(QString::fromLatin1(c.text), values, c.embedded);
-        EXPECT_EQ(b.sql, QString::fromLatin1(c.sql));
-        EXPECT_EQ(b.values.size(), c.markers);
+        EXPECT_EQ(feepost::sqliteForms(QString::fromLatin1(c.text)), QString::fromLatin1(c.sql));
     }
-    EXPECT_THROW(feepost::bindNamed(u"select 1 from t where a=:missing", values, true), platform::automation::Error);
-    // An empty text goes as Null.
-    const auto b = feepost::bindNamed(u"select :e", {{QStringLiteral("e"), QString()}}, true);
-    ASSERT_EQ(b.values.size(), 1);
-    EXPECT_TRUE(b.values[0].isNull());
+    // an empty text goes as Null, as Oracle stores it
+    HospDatabase db;
+    db.open(QStringLiteral("hospdb"), QStringLiteral("zy1001"), QStringLiteral("pw"));
+    auto rs = db.run({QStringLiteral("select :e is null, :f")}, {{QStringLiteral("e"), QString()}, {QStringLiteral("f"), QStringLiteral("x")}});
+    EXPECT_EQ(rs->value(0).toInt(), 1);
+    EXPECT_EQ(rs->value(1).toString(), QStringLiteral("x"));
+    EXPECT_THROW(db.run({QStringLiteral("select 1 from patient_info where zylsh=:missing")}), platform::automation::Error);
 }
 
 TEST_F(Hosp, StatementsRunOnTheStandIn)

@@ -66,8 +66,7 @@ TEST(HospOdbc, NamedValuesAndATransaction)
     EXPECT_EQ(rs->value(u"dj").toDouble(), 2.25);
     EXPECT_EQ(rs->value(u"rq").toDateTime(), rq);
     EXPECT_TRUE(rs->value(u"memo").isNull());
-    // nvl stays as written on this road (the driver's own SQL); a rollback leaves nothing.
-    EXPECT_EQ(feepost::bindNamed(u"select nvl(a,0) from t", {}, false).sql, QStringLiteral("select nvl(a,0) from t"));
+    // a rollback leaves nothing
     db.beginTransaction();
     db.run({QStringLiteral("insert into fee (pdh,sxh) values(:pdh,1)")}, {{QStringLiteral("pdh"), QStringLiteral("R1")}});
     db.rollbackTransaction();

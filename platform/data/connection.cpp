@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -345,6 +346,64 @@ RecordsetPtr Connection::executeBound(QStringView sql, const QVariantList& param
     if (rs->isOpen())
         rs->attach(m_backend);
     return rs;
+}
+
+RecordsetPtr Connection::executeNamed(QStringView sql, const NamedValues& values, qint64* rowsAffected)
+{
+    require();
+    const NamedStatement b = bindNamed(sql, values);
+    return executeBound(b.sql, b.values, rowsAffected);
+}
+
+namespace {
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Index just past the literal that opens at i ('...' with '' inside).
+qsizetype pastLiteral(QStringView s, qsizetype i)
+{
+    for (++i; i < s.size(); ++i) {
+        if (s[i] == u'\'') {
+            if (i + 1 < s.size() && s[i + 1] == u'\'')
+                ++i;
+            else
+                return i + 1;
+        }
+    }
+    return s.size();
+}
+}  // namespace
+
+NamedStatement bindNamed(QStringView text, const NamedValues& values)
+{
+    NamedStatement b;
+    b.sql.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c == u'\'') {
+            const qsizetype end = pastLiteral(text, i);
+            b.sql += text.mid(i, end - i);
+            i = end;
+        } else if (c == u':' && i + 1 < text.size() && (text[i + 1].isLetter() || text[i + 1] == u'_') &&
+                   (i == 0 || !isNameChar(text[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < text.size() && isNameChar(text[j]))
+                ++j;
+            const QStringView name = text.mid(i + 1, j - i - 1);
+            const auto v = std::find_if(values.begin(), values.end(), [&](const auto& nv) {
+                return QStringView(nv.first).compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (v == values.end())
+                raise(code::StatementFailed, QStringLiteral("The parameter :%1 has no value.").arg(name),
+                      QStringLiteral("Fennrow.Connection"));
+            b.values << v->second;
+            b.sql += u'?';
+            i = j;
+        } else {
+            b.sql += c;
+            ++i;
+        }
+    }
+    return b;
 }
 
 void Connection::beginTransaction()

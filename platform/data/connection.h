@@ -54,6 +54,8 @@
 #include <QVariantList>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace platform::data {
 
@@ -99,6 +101,16 @@ private:
     QStringList m_statements;
 };
 
+// Values for the ":name" parameters of a statement, looked up without regard to case.
+using NamedValues = std::vector<std::pair<QString, QVariant>>;
+
+struct NamedStatement {
+    QString sql;          // each ":name" outside literals turned into "?"
+    QVariantList values;  // one per marker, in order (a name used twice is bound twice)
+};
+// Raises StatementFailed for a name without a value.
+NamedStatement bindNamed(QStringView text, const NamedValues& values);
+
 class Connection {
 public:
     Connection();
@@ -129,6 +141,8 @@ public:
     // A statement in the engine's own SQL (SQLite on the embedded road) with '?' parameters
     // bound to the values: no rewriting, no quoting by the caller.
     RecordsetPtr executeBound(QStringView sql, const QVariantList& params = {}, qint64* rowsAffected = nullptr);
+    // The same with ":name" parameters bound by name (bindNamed).
+    RecordsetPtr executeNamed(QStringView sql, const NamedValues& values, qint64* rowsAffected = nullptr);
 
     // Seconds a statement may run before it fails with the time-out error (0: no limit, the
     // default). The embedded road stops the statement; on ODBC the driver's own limit holds.

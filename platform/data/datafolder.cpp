@@ -238,6 +238,7 @@ void runScript(const QString& folder, const QString& database, const QString& sc
     }
     exec(h.db, script.toUtf8());
     applyColumnRules(h.db);
+    exec(h.db, "ANALYZE");  // the planner's statistics, kept current by the road's PRAGMA optimize
     exec(h.db, "COMMIT");
 }
 

@@ -12,7 +12,7 @@ namespace platform::data {
 // declared types: triggers named fnrule_<table>_... that refuse text past its declared length
 // (char/varchar in GBK bytes, nchar/nvarchar in characters; RAISE(ABORT) with SQL Server's
 // "String or binary data would be truncated") and round numeric/decimal/money values to their
-// places on insert and update (see sqlfunctions.h).
+// places on insert and update (see sqlfunctions.h). Last, the planner's statistics (ANALYZE).
 void runScript(const QString& folder, const QString& database, const QString& script);
 
 // What is wrong with <folder>/<database>.db against the tables and columns the script

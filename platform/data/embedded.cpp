@@ -185,6 +185,14 @@ void raiseIfTruncated(sqlite3* db, sqlite3_stmt* st)
 
 EmbeddedBackend::~EmbeddedBackend()
 {
+    for (const Prepared& p : m_prepared)
+        sqlite3_finalize(p.st);
+    if (m_db && sqlite3_get_autocommit(m_db)) {
+        // the planner's statistics of the tables this connection used, as SQLite advises;
+        // skipped at once when another writer holds the files
+        sqlite3_busy_handler(m_db, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+    }
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -341,13 +349,25 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
     while (p < end) {
         const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
         Statement s;
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, p, int(end - p), &s.st, &tail);
-        if (rc != SQLITE_OK)
-            fail(rc);
+        const char* tail = end;
+        int rc = SQLITE_OK;
+        if (params && p == utf8.constData())
+            s.st = takePrepared(utf8);
+        if (!s.st) {
+            rc = sqlite3_prepare_v2(m_db, p, int(end - p), &s.st, &tail);
+            if (rc != SQLITE_OK)
+                fail(rc);
+        }
+        const bool whole = p == utf8.constData() && (tail == end || QByteArray(tail, int(end - tail)).trimmed().isEmpty());
         p = tail;
         if (!s.st)
             continue;  // blanks or a comment
+        const auto kept = qScopeGuard([&] {
+            if (params && whole) {
+                keepPrepared(utf8, s.st);
+                s.st = nullptr;
+            }
+        });
         if (sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(s.st))
             takeTurn();
         if (params) {
@@ -426,6 +446,29 @@ void EmbeddedBackend::rollback()
 }
 
 bool EmbeddedBackend::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+sqlite3_stmt* EmbeddedBackend::takePrepared(const QByteArray& sql)
+{
+    for (auto it = m_prepared.rbegin(); it != m_prepared.rend(); ++it)
+        if (it->sql == sql) {
+            sqlite3_stmt* st = it->st;
+            m_prepared.erase(std::next(it).base());
+            return st;
+        }
+    return nullptr;
+}
+
+void EmbeddedBackend::keepPrepared(const QByteArray& sql, sqlite3_stmt* st)
+{
+    constexpr std::size_t kKept = 32;
+    sqlite3_reset(st);  // ends its read, whatever the step left
+    sqlite3_clear_bindings(st);
+    if (m_prepared.size() >= kKept) {
+        sqlite3_finalize(m_prepared.front().st);
+        m_prepared.erase(m_prepared.begin());
+    }
+    m_prepared.push_back({sql, st});
+}
 
 void EmbeddedBackend::startWait()
 {

@@ -5,7 +5,10 @@
 #include "platform/data/backend.h"
 #include "platform/data/writequeue.h"
 
+#include <QByteArray>
+
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,6 +57,10 @@ private:
     void startWait();  // a statement's lock waits end at its command time-out
     void takeTurn();   // raises the time-out error when the deadline passes first
     void endTurnIfIdle();
+    // Statements run with bound parameters repeat their text (a voucher's lines, a
+    // procedure's steps): the last few stay prepared. A statement is taken out while it runs.
+    sqlite3_stmt* takePrepared(const QByteArray& sql);
+    void keepPrepared(const QByteArray& sql, sqlite3_stmt* st);
 
     sqlite3* m_db = nullptr;
     QString m_folder;
@@ -65,6 +72,11 @@ private:
     quint64 m_mainInode = 0;
     WriteTurn m_turn;
     BusyWait m_busy;
+    struct Prepared {
+        QByteArray sql;
+        sqlite3_stmt* st;
+    };
+    std::vector<Prepared> m_prepared;  // most recently used last
 };
 
 }  // namespace platform::data::detail

@@ -14,6 +14,70 @@ inline char32_t foldChar(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
+constexpr int kEnd = -1;
+constexpr int kInvalid = -2;
+
+// UTF-8 read as UTF-16 code units (a supplementary character as its surrogate pair). Anything
+// the strict decoder does not take (malformed or overlong forms, encoded surrogates, values
+// above U+10FFFF, noncharacters, the byte order mark) reads as kInvalid, so that the caller
+// can leave such text to QString's decoder.
+class Utf16Reader {
+public:
+    Utf16Reader(const char* p, const char* end)
+        : p_(reinterpret_cast<const unsigned char*>(p)), end_(reinterpret_cast<const unsigned char*>(end))
+    {
+    }
+
+    int next()
+    {
+        if (low_) {
+            const int u = low_;
+            low_ = 0;
+            return u;
+        }
+        if (p_ == end_)
+            return kEnd;
+        const unsigned c = *p_;
+        if (c < 0x80) {
+            ++p_;
+            return int(c);
+        }
+        char32_t cp;
+        int len;
+        char32_t least;
+        if (c >= 0xC2 && c <= 0xDF)
+            cp = c & 0x1F, len = 2, least = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            cp = c & 0x0F, len = 3, least = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            cp = c & 0x07, len = 4, least = 0x10000;
+        else
+            return kInvalid;
+        if (end_ - p_ < len)
+            return kInvalid;
+        for (int k = 1; k < len; ++k) {
+            const unsigned t = p_[k];
+            if ((t & 0xC0) != 0x80)
+                return kInvalid;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF ||
+            (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
+            return kInvalid;
+        p_ += len;
+        if (cp < 0x10000)
+            return int(cp);
+        cp -= 0x10000;
+        low_ = int(0xDC00 + (cp & 0x3FF));
+        return int(0xD800 + (cp >> 10));
+    }
+
+private:
+    const unsigned char* p_;
+    const unsigned char* end_;
+    int low_ = 0;
+};
+
 inline QStringView trimRight(QStringView s)
 {
     qsizetype n = s.size();
@@ -32,6 +96,21 @@ inline int digits(const char*& p, const char* end, int maxDigits, int& value)
         ++count;
     }
     return count;
+}
+
+// "dddd-dd-dd dd:dd:dd" or the same with ".ddd".
+inline bool canonicalShape(const char* s, int n)
+{
+    if (n != 19 && n != 23)
+        return false;
+    if (s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':' || (n == 23 && s[19] != '.'))
+        return false;
+    auto digit = [s](int i) { return static_cast<unsigned char>(s[i] - '0') < 10; };
+    bool ok = digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) && digit(9) &&
+              digit(11) && digit(12) && digit(14) && digit(15) && digit(17) && digit(18);
+    if (n == 23)
+        ok = ok && digit(20) && digit(21) && digit(22);
+    return ok;
 }
 
 inline void put2(char* o, int v)
@@ -60,7 +139,7 @@ int compareText(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-int compareTextUtf8(const char* a, int na, const char* b, int nb)
+int compareTextUtf8Decoded(const char* a, int na, const char* b, int nb)
 {
     while (na > 0 && a[na - 1] == ' ')
         --na;
@@ -86,6 +165,42 @@ int compareTextUtf8(const char* a, int na, const char* b, int nb)
     const QString ra = QString::fromUtf8(a + i, na - i);
     const QString rb = QString::fromUtf8(b + i, nb - i);
     return compareText(ra, rb);
+}
+
+int compareTextUtf8(const char* a, int na, const char* b, int nb)
+{
+    while (na > 0 && a[na - 1] == ' ')
+        --na;
+    while (nb > 0 && b[nb - 1] == ' ')
+        --nb;
+    // Equal bytes are equal code units: skip them, back to the start of a character.
+    int start = 0;
+    const int n = qMin(na, nb);
+    while (start < n && a[start] == b[start])
+        ++start;
+    if (start == na && start == nb)
+        return 0;
+    auto continues = [](const char* s, int len, int at) {
+        return at < len && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
+    };
+    while (start > 0 && (continues(a, na, start) || continues(b, nb, start)))
+        --start;
+    Utf16Reader ra(a + start, a + na), rb(b + start, b + nb);
+    for (;;) {
+        const int x = ra.next(), y = rb.next();
+        if (x < 0 || y < 0) {
+            if (x == kInvalid || y == kInvalid)
+                return compareTextUtf8Decoded(a, na, b, nb);
+            if (x == y)
+                return 0;
+            return x == kEnd ? -1 : 1;  // the shorter is less
+        }
+        if (x == y)
+            continue;
+        const char32_t fx = foldChar(char16_t(x)), fy = foldChar(char16_t(y));
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
 }
 
 bool normaliseDate(const char* s, int n, char* out, int* outLen)
@@ -166,6 +281,13 @@ bool normaliseDate(const char* s, int n, char* out, int* outLen)
 
 int compareDateUtf8(const char* a, int na, const char* b, int nb)
 {
+    // Same length and shape "yyyy-mm-dd hh:mm:ss[.fff]": normalising keeps such a text as it
+    // is, or (".000") drops the same tail from both or only from the smaller one, so the bytes
+    // as they stand give the same order.
+    if (na == nb && canonicalShape(a, na) && canonicalShape(b, nb)) {
+        const int c = std::memcmp(a, b, std::size_t(na));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     char ba[24], bb[24];
     int la = 0, lb = 0;
     if (normaliseDate(a, na, ba, &la))

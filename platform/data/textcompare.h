@@ -10,14 +10,19 @@ namespace platform::data::detail {
 // SQL Server's default text comparison: letter case (Unicode case folding, full-width Latin
 // read as its ASCII form) and trailing blanks ignored. Returns <0, 0, >0.
 int compareText(QStringView a, QStringView b);
-// The same over UTF-8 bytes (the collation's callback); ASCII runs without allocating.
+// The same over UTF-8 bytes (the collation's callback), without allocating: the text is read
+// as UTF-16 code units, so the order is compareText's. Text that is not well-formed UTF-8 is
+// compared as compareTextUtf8Decoded does.
 int compareTextUtf8(const char* a, int na, const char* b, int nb);
+// The same through QString's decoder (malformed bytes read as U+FFFD).
+int compareTextUtf8Decoded(const char* a, int na, const char* b, int nb);
 
 // A date text in the canonical form "yyyy-mm-dd hh:mm:ss[.fff]" when it reads as a date
 // ("2026-1-5", "2026/01/05 8:03", a date alone reads as midnight); false otherwise.
 // Writes at most 23 characters into out.
 bool normaliseDate(const char* s, int n, char* out, int* outLen);
-// The date collation: canonical forms compare as text; anything else as plain text.
+// The date collation: canonical forms compare as text; anything else as plain text. Two
+// texts already in one canonical shape compare as they stand.
 int compareDateUtf8(const char* a, int na, const char* b, int nb);
 
 // A date/time text as QDateTime (local time); invalid when it does not read as a date.

@@ -10,6 +10,7 @@ QColor oleColor(quint32 value)
     if (value & 0x80000000u) {
         const QPalette palette = QGuiApplication::palette();
         switch (value & 0xFFu) {
+        case 0x02: return palette.color(QPalette::Highlight);  // active caption
         case 0x05: return palette.color(QPalette::Base);
         case 0x08: return palette.color(QPalette::Text);
         case 0x0A: return palette.color(QPalette::Window);  // active border

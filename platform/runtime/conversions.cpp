@@ -385,6 +385,17 @@ qint32 CLng(const QVariant& value) { return CLng(numberOf(value)); }
 double Int(double value) { return std::floor(value); }
 double Fix(double value) { return std::trunc(value); }
 
+double Round(double value, int digits)
+{
+    if (digits < 0)
+        fail(ConversionError::InvalidArgument);
+    const double scale = std::pow(10.0, digits);
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled) || !std::isfinite(scale))
+        return value;
+    return std::nearbyint(scaled) / scale;
+}
+
 float toSingle(double value)
 {
     if (std::isnan(value))

@@ -57,6 +57,12 @@ qint32 CLng(B value) { return value ? -1 : 0; }
 double Int(double value);
 double Fix(double value);
 
+// The value rounded to `digits` decimals, halves to even on its binary value: scaled by the
+// power of ten in double precision, then rounded to the nearest whole number (2.675 scales to
+// exactly 267.5 and gives 2.68; 1.005 scales below 100.5 and gives 1). A value too large to
+// hold that many decimals is returned as it is. Negative digits throw InvalidArgument.
+double Round(double value, int digits = 0);
+
 // Single precision: the nearest float; Overflow beyond its range.
 float toSingle(double value);
 

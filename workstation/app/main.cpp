@@ -13,6 +13,10 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/startup.h"
 #include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/prescription/prescriptiontab.h"
+#include "workstation/consultation/treatment/orderstab.h"
+#include "workstation/consultation/visit/visit.h"
+#include "workstation/pickers/pickerforms.h"
 #include "workstation/registration/frmregister.h"
 #include "workstation/statistics/statforms.h"
 
@@ -116,6 +120,10 @@ int main(int argc, char** argv)
 
     Maint::RegisterCoreForms();
     Consultation::RegisterForms();
+    Consultation::InstallVisitTabs();
+    Consultation::InstallPrescriptionTab();
+    Consultation::InstallOrdersTab();
+    Pickers::RegisterForms();
     Registration::RegisterForms();
     statistics::RegisterForms();
     Maint::Main();

@@ -31,7 +31,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -120,6 +123,15 @@ void place(QWidget* w, int left, int top, int width, int height)
 
 constexpr int PanelHeight = 1575;  // twips below which the tab strip starts
 constexpr int TabBarHeight = 360;
+constexpr int QueueWidth = 2985;    // the patient queue's width when it has none
+
+// The window a child form is shown in: its sub-window inside the main window, else itself.
+QWidget* frameOf(QWidget* form)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        return sub;
+    return form;
+}
 
 }  // namespace
 
@@ -226,10 +238,11 @@ void frmCF::buildRecordTab(QWidget* page)
     FrameLR = frame(page, "FrameLR", QStringLiteral("病历内容:"));
     place(FrameLR, 60, 60, 8200, 5200);
     int top = 300;
+    constexpr int CaptionWidth = 1150;
     auto line = [&](std::initializer_list<std::pair<QString, QLineEdit**>> fields, int width) {
         Row r(FrameLR, top);
         for (const auto& [caption, target] : fields) {
-            r.label(caption, 900);
+            r.label(caption, CaptionWidth);
             *target = r.add(*target, width);
         }
         top += 390;
@@ -250,34 +263,37 @@ void frmCF::buildRecordTab(QWidget* page)
     txtDiag3 = edit("txtDiag3");
     txtCnDiag = edit("txtCnDiag");
     txtJY = edit("txtJY");
-    line({{QStringLiteral("主诉:"), &txtPatientTalk}}, 7000);
-    line({{QStringLiteral("现病史:"), &txtXbS}}, 7000);
-    line({{QStringLiteral("既往史:"), &txtJws}, {QStringLiteral("个人史:"), &TxtHys}}, 2540);
-    line({{QStringLiteral("月经史:"), &TxtYjs}, {QStringLiteral("过敏史:"), &txtGmS}}, 2540);
+    line({{QStringLiteral("【病人主诉】"), &txtPatientTalk}}, 6800);
+    line({{QStringLiteral("【现 病 史】"), &txtXbS}}, 6800);
+    line({{QStringLiteral("【既 往 史】"), &txtJws}, {QStringLiteral("【婚 育 史】"), &TxtHys}}, 2800);
+    line({{QStringLiteral("【月经史】"), &TxtYjs}, {QStringLiteral("【过 敏 史】"), &txtGmS}}, 2800);
     {
         Row r(FrameLR, top);
-        r.label(QStringLiteral("家族史:"), 900);
-        txtJzs = r.add(txtJzs, 2540);
-        r.label(QStringLiteral("婚姻:"), 900);
-        CobHy = r.add(combo("CobHy"), 1200);
-        r.label(QStringLiteral("发病:"), 600);
-        DtFbrq = r.add(named(new DatePicker, "DtFbrq"), 1300);
+        r.label(QStringLiteral("【家族史】"), CaptionWidth);
+        txtJzs = r.add(txtJzs, 1500);
+        r.label(QStringLiteral("【婚    姻】"), CaptionWidth);
+        CobHy = r.add(combo("CobHy"), 1100);
+        CobHy->addItems({QStringLiteral("未婚"), QStringLiteral("已婚"), QStringLiteral("离婚"), QStringLiteral("丧偶"),
+                         QStringLiteral("其他")});
+        CobHy->setCurrentIndex(-1);
+        r.label(QStringLiteral("【发病日期】"), CaptionWidth);
+        DtFbrq = r.add(named(new DatePicker, "DtFbrq"), 1500);
         top += 390;
     }
-    line({{QStringLiteral("体检:"), &txtExamSee}}, 7000);
-    line({{QStringLiteral("辅检:"), &txtExamResult}}, 7000);
+    line({{QStringLiteral("【查体】"), &txtExamSee}}, 6800);
+    line({{QStringLiteral("【辅助检查】"), &txtExamResult}}, 6800);
     {
         Row r(FrameLR, top);
-        r.label(QStringLiteral("血压:"), 900);
+        r.label(QStringLiteral("【血压】"), CaptionWidth);
         TxtGxy = r.add(TxtGxy, 700, 0);
         r.label(QStringLiteral("/"), 120);
         TxtDxy = r.add(TxtDxy, 700, 0);
         r.label(QStringLiteral("mmHg"), 600);
         top += 390;
     }
-    line({{QStringLiteral("诊断1:"), &txtDiagnosis}, {QStringLiteral("诊断2:"), &TxtDiag2}}, 2540);
-    line({{QStringLiteral("诊断3:"), &txtDiag3}, {QStringLiteral("中医诊断:"), &txtCnDiag}}, 2540);
-    line({{QStringLiteral("建议:"), &txtJY}}, 7000);
+    line({{QStringLiteral("【初步诊断】"), &txtDiagnosis}, {QStringLiteral("【诊断2】"), &TxtDiag2}}, 2800);
+    line({{QStringLiteral("【诊断3】"), &txtDiag3}, {QStringLiteral("【中医诊断】"), &txtCnDiag}}, 2800);
+    line({{QStringLiteral("【建议】"), &txtJY}}, 6800);
 
     frameCL = frame(page, "frameCL", QStringLiteral("处理意见"));
     place(frameCL, 60, 5300, 4100, 700);
@@ -315,11 +331,15 @@ void frmCF::buildClinicTab(QWidget* page)
     r.label(QStringLiteral("诊断:"), 540);
     CobDiagZL = r.add(named(new myGroupBox, "CobDiagZL"), 4000);
     ChkLLxm = r.add(named(new CheckBox(QStringLiteral("理疗项目")), "ChkLLxm"), 1100);
-    txtLLCs = r.add(edit("txtLLCs"), 500);
-    CmdAddClinic = r.add(button("CmdAddClinic", QStringLiteral("增加")), 800);
+    txtLLCs = r.add(edit("txtLLCs"), 500, 0);
+    r.add(named(new QLabel(QStringLiteral("次")), "Label55"), 300);
+    CmdAddClinic = r.add(button("CmdAddClinic", QStringLiteral("新增")), 800);
+    CmdAddClinic->setToolTip(QStringLiteral("新增一行数据"));
     CmdCliDel = r.add(button("CmdCliDel", QStringLiteral("删除")), 800);
+    CmdCliDel->setToolTip(QStringLiteral("删除选中行数据"));
     cmdSaveCli = r.add(button("cmdSaveCli", QStringLiteral("保存")), 800);
-    CmdZsd = r.add(button("CmdZsd", QStringLiteral("注射单")), 800);
+    cmdSaveCli->setToolTip(QStringLiteral("保存数据"));
+    CmdZsd = r.add(button("CmdZsd", QStringLiteral("模板")), 800);
     frCli = named(new QWidget(FrmClinic), "frCli");
     place(frCli, 0, 500, 12000, 5400);
     vsFcClinicS = grid("vsFcClinicS");
@@ -366,6 +386,7 @@ void frmCF::buildPrescTab(QWidget* page)
     place(tools, 0, 5180, 12000, 420);
     Row r3(tools, 30, 60, 360);
     cmdTrans = r3.add(button("cmdTrans", QStringLiteral("保存")), 700);
+    cmdTrans->setToolTip(QStringLiteral("保存处方！"));
     CmdAddPreRow = r3.add(button("CmdAddPreRow", QStringLiteral("新增")), 700);
     CmdPreDel = r3.add(button("CmdPreDel", QStringLiteral("删除")), 700);
     CmdPreDel->setToolTip(QStringLiteral("删除选中行数据"));
@@ -374,11 +395,14 @@ void frmCF::buildPrescTab(QWidget* page)
     cmdDelete = r3.add(button("cmdDelete", QStringLiteral("取消处方")), 900);
     cmdDelete->setToolTip(QStringLiteral("删除当前处方!"));
     cmdChkPresc = r3.add(button("cmdChkPresc", QStringLiteral("审核")), 700);
+    cmdChkPresc->setToolTip(QStringLiteral("保存完即审核"));
     CmdUseHIs = r3.add(button("CmdUseHIs", QStringLiteral("历史处方")), 900);
     CmdPrModel = r3.add(button("CmdPrModel", QStringLiteral("模板")), 700);
     cmdCYCF = r3.add(button("cmdCYCF", QStringLiteral("成药处方")), 900);
     CmdDtpw = r3.add(button("CmdDtpw", QStringLiteral("配伍禁忌")), 900);
-    CmdPrnPresc = r3.add(button("CmdPrnPresc", QStringLiteral("打印处方")), 900);
+    CmdDtpw->setToolTip(QStringLiteral("分析处方中的配伍禁忌等"));
+    CmdPrnPresc = r3.add(button("CmdPrnPresc", QStringLiteral("打印输液卡")), 1000);
+    CmdPrnPresc->setToolTip(QStringLiteral("打印处方"));
     CmdPrnPresc->hide();
     lblTotal = r3.add(named(new QLabel(QStringLiteral("预计金额:")), "lblTotal"), 1800);
     CobDiagCF->raise();
@@ -424,19 +448,19 @@ void frmCF::buildExamTab(QWidget* page)
     Frame3 = frame(page, "Frame3", QString());
     place(Frame3, 0, 0, 12000, 3600);
     Row r1(Frame3, 200), r2(Frame3, 600), r3(Frame3, 1000);
-    r1.label(QStringLiteral("类别:"), 540);
+    r1.label(QStringLiteral("类    别："), 900);
     CobExamType = r1.add(combo("CobExamType"), 1600);
     r1.label(QStringLiteral("部位:"), 540);
     CobPart = r1.add(named(new myGroupBox, "CobPart"), 4000);
-    r1.label(QStringLiteral("执行:"), 540);
+    r1.label(QStringLiteral("执行科室:"), 900);
     TxtPerform = r1.add(edit("TxtPerform"), 1600);
-    r2.label(QStringLiteral("主诉:"), 540);
+    r2.label(QStringLiteral("主    诉："), 900);
     TxtZS = r2.add(edit("TxtZS"), 4000);
-    r2.label(QStringLiteral("病史:"), 540);
+    r2.label(QStringLiteral("病    史："), 900);
     txtBs = r2.add(edit("txtBs"), 4000);
-    r3.label(QStringLiteral("诊断:"), 540);
+    r3.label(QStringLiteral("诊    断："), 900);
     txtClin_diag = r3.add(edit("txtClin_diag"), 4000);
-    r3.label(QStringLiteral("目的:"), 540);
+    r3.label(QStringLiteral("检查目的："), 900);
     txtTEST_CAUSE = r3.add(edit("txtTEST_CAUSE"), 3000);
     CmdSaveJCSQD = r3.add(button("CmdSaveJCSQD", QStringLiteral("保存")), 800);
     vsFGJcModel = grid("vsFGJcModel");
@@ -453,9 +477,11 @@ void frmCF::buildExamTab(QWidget* page)
     vsLSJC->setParent(Frame12);
     place(vsLSJC, 60, 270, 10600, 2000);
     cmdPrintJC = button("cmdPrintJC", QStringLiteral("打印"));
+    cmdPrintJC->setToolTip(QStringLiteral("打印检查申请单"));
     cmdPrintJC->setParent(Frame12);
     place(cmdPrintJC, 10720, 300, 1200, 375);
     cmdCancleJC = button("cmdCancleJC", QStringLiteral("作废"));
+    cmdCancleJC->setToolTip(QStringLiteral("作废检查申请单"));
     cmdCancleJC->setParent(Frame12);
     place(cmdCancleJC, 10720, 750, 1200, 375);
 }
@@ -465,19 +491,19 @@ void frmCF::buildLabTab(QWidget* page)
     Frame7 = frame(page, "Frame7", QStringLiteral("标本信息"));
     place(Frame7, 0, 0, 12000, 1250);
     Row r1(Frame7, 270), r2(Frame7, 700);
-    r1.label(QStringLiteral("执行:"), 540);
+    r1.label(QStringLiteral("执行科室:"), 900);
     CobPerformLab = r1.add(combo("CobPerformLab"), 1800);
-    r1.label(QStringLiteral("诊断:"), 540);
+    TxtLabPerform = r1.add(edit("TxtLabPerform"), 1300);
+    r1.label(QStringLiteral("临床诊断:"), 900);
     TxtClindiag = r1.add(edit("TxtClindiag"), 3000);
-    r1.label(QStringLiteral("日期:"), 540);
+    r1.label(QStringLiteral("申请日期:"), 900);
     TxtLabDate = r1.add(edit("TxtLabDate"), 1300);
-    r2.label(QStringLiteral("类别:"), 540);
+    r2.label(QStringLiteral("检验分类:"), 900);
     CobLabClass = r2.add(combo("CobLabClass"), 1800);
-    r2.label(QStringLiteral("标本:"), 540);
+    r2.label(QStringLiteral("标本："), 540);
     CobSpeciman = r2.add(combo("CobSpeciman"), 1400);
-    r2.label(QStringLiteral("备注:"), 540);
+    r2.label(QStringLiteral("标本说明:"), 900);
     txtLabMemo = r2.add(edit("txtLabMemo"), 2500);
-    TxtLabPerform = r2.add(edit("TxtLabPerform"), 1500);
 
     Frame8 = frame(page, "Frame8", QStringLiteral("检验项目"));
     place(Frame8, 0, 1300, 12000, 2400);
@@ -501,9 +527,11 @@ void frmCF::buildLabTab(QWidget* page)
     vsLSJY->setParent(Frame11);
     place(vsLSJY, 60, 270, 10600, 1900);
     cmdPrintJY = button("cmdPrintJY", QStringLiteral("打印"));
+    cmdPrintJY->setToolTip(QStringLiteral("打印检验申请单"));
     cmdPrintJY->setParent(Frame11);
     place(cmdPrintJY, 10720, 300, 1200, 375);
     cmdCancleJY = button("cmdCancleJY", QStringLiteral("作废"));
+    cmdCancleJY->setToolTip(QStringLiteral("作废检验申请单"));
     cmdCancleJY->setParent(Frame11);
     place(cmdCancleJY, 10720, 750, 1200, 375);
 }
@@ -581,11 +609,39 @@ void frmCF::connectHandlers()
     connect(cmdMrPrivew, &QPushButton::clicked, this, &frmCF::cmdMrPrivew_Click);
 
     enterAsTab_ = new EnterAsTab(this);
+    // the grids move between their own cells on Enter (the cursor advance of each grid)
+    for (Grid* grid : findChildren<Grid*>())
+        enterAsTab_->exclude(grid);
     auto* preview = new KeyPreview(this);
     connect(preview, &KeyPreview::keyDown, this, [this](int& keyCode, int) {
         if (keyCode == 113 && TabStrWork->currentIndex() == TabRecord)
             CmdLoadModel_Click();
     });
+}
+
+void frmCF::SelectPhamList(const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                           const QString& sheetName)
+{
+    if (prescriptionTab_)
+        prescriptionTab_->SelectPhamList(lRow, Sheetid, PerFormBy, sheetName);
+}
+
+bool frmCF::FindSetSamePhamZsd(const QString& Sheetid) const
+{
+    return prescriptionTab_ && prescriptionTab_->FindSetSamePhamZsd(Sheetid);
+}
+
+void frmCF::SelectPhamListFromHis(const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                                  const QString& sheetName)
+{
+    if (prescriptionTab_)
+        prescriptionTab_->SelectPhamListFromHis(lRow, Sheetid, PerFormBy, sheetName);
+}
+
+void frmCF::BJxw_RIS(const QString& ExamNo)
+{
+    if (prescriptionTab_)
+        prescriptionTab_->BJxw_RIS(ExamNo);
 }
 
 bool frmCF::VisitOpen() const
@@ -629,7 +685,8 @@ void frmCF::Form_Load()
     step([&] { if (recordTab_) recordTab_->GetAllListBox(); });
     step([&] { OptFz->setValue(true); });
     step([&] { if (prescriptionTab_) prescriptionTab_->FillPharmacyList(); });
-    step([&] { if (prescriptionTab_) prescriptionTab_->FormatDrugGrid(); });
+    step([&] { FormatPrescriptionGrids(); });
+    step([&] { FormatOrderGrids(); });
     step([&] { CmdDtpw->setEnabled(glbPublic::gDtJk == u"1"); });
     step([&] {
         const QString marker = platform::files::joinPath(platform::files::workstationFolder(), QStringLiteral("调试.txt"));
@@ -641,7 +698,7 @@ void frmCF::Form_Load()
         ModUpDate::AddColumnIfMissing(QStringLiteral("diag"), QStringLiteral("varchar(254) default ''"),
                                       QStringLiteral("presc_master"), QStringLiteral("outpdoctor"));
     });
-    step([&] { CobPrescType->setEditText(Trim(glbPublic::gDefaultPrescType.Name)); });
+    step([&] { CobPrescType->setCurrentText(Trim(glbPublic::gDefaultPrescType.Name)); });
     step([&] {
         actbar->setToolVisible(QStringLiteral("tbRIS"), glbPublic::gExamCriticalOn);
         actbar->setToolVisible(QStringLiteral("tbPACS"), glbPublic::gPacsOn);
@@ -823,8 +880,9 @@ void frmCF::ContralSize(float xw, float xy)
     auto py = [this](double twips) { return twipsToPixelsY(twips, this); };
     auto tw = [this](int pixels) { return pixelsToTwipsX(pixels, this); };
     auto th = [this](int pixels) { return pixelsToTwipsY(pixels, this); };
-    const double left = parentWidget() ? tw(x()) : 0.0;
-    step([&] { resize(px(xw - left), py(xy)); });
+    QWidget* window = frameOf(this);
+    const double left = window->parentWidget() ? tw(window->x()) : 0.0;
+    step([&] { window->resize(px(xw - left), py(xy)); });
     const double scaleWidth = tw(width());
     step([&] {
         lblTitle->resize(px(scaleWidth), lblTitle->height());
@@ -854,6 +912,30 @@ void frmCF::ContralSize(float xw, float xy)
         FrmClinic->resize(FrmClinic->width(), frameHeight);
         FraHisPham->resize(FraHisPham->width(), frameHeight);
     });
+}
+
+void frmCF::Form_Resize()
+{
+    frmMain* main = frmMain::instance();
+    if (!main || resizing_)
+        return;
+    // Laying out resizes the window, which comes back here.
+    resizing_ = true;
+    const auto done = qScopeGuard([this] { resizing_ = false; });
+    QWidget* window = frameOf(this);
+    QWidget* queue = Forms::sharedInstance(QStringLiteral("frmWork"));
+    QWidget* queueWindow = queue ? frameOf(queue) : nullptr;
+    if (queueWindow && queueWindow->width() == 0)
+        queueWindow->resize(twipsToPixelsX(QueueWidth, queueWindow), queueWindow->height());
+    window->move(queueWindow ? queueWindow->width() : twipsToPixelsX(QueueWidth, window), 0);
+    const float outerWidth = std::round(float(pixelsToTwipsX(main->frameGeometry().width(), main)));
+    ContralSize(outerWidth - 400, std::round(main->ScaleHeight()));
+}
+
+void frmCF::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
 }
 
 void frmCF::RefreshWin()

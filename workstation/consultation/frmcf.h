@@ -67,8 +67,22 @@ public:
 
     // Prepares everything that does not depend on a visit; the screen has no visit after it.
     void Form_Load();
+    // The column layouts of the grids, set once at load. The drug side reports its own
+    // failure and stops there; the order side raises it to the load.
+    void FormatPrescriptionGrids();
+    void FormatOrderGrids();
+    // Puts the window beside the patient queue, at the top of the main window, and lays it
+    // out for the main window's size.
+    void Form_Resize();
 
     // Public members.
+    // Forwarded to the prescription tab (nothing when the screen has none).
+    void SelectPhamList(const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                        const QString& sheetName);
+    bool FindSetSamePhamZsd(const QString& Sheetid) const;
+    void SelectPhamListFromHis(const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                               const QString& sheetName);
+    void BJxw_RIS(const QString& ExamNo);
     // Opens a registered visit on the screen; errors are reported, never raised.
     void GetVisitPatient(const QString& VisitNo, const QVariant& OldPat = {});
     Q_INVOKABLE void ContralSize(float xw, float xy);
@@ -200,6 +214,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -223,4 +238,5 @@ private:
     std::unique_ptr<Consultation::InsuranceTab> insuranceTab_;
     std::unique_ptr<Consultation::PrintPart> printPart_;
     platform::desktop::EnterAsTab* enterAsTab_ = nullptr;
+    bool resizing_ = false;
 };

@@ -58,6 +58,14 @@ public:
     virtual void RefreshHistoryTabs() = 0;
     // kind: 1 LIS, 2 RIS, 3 PACS
     virtual void OpenHistoryResults(int kind) = 0;
+    // Called back by the template and past-prescription windows through the screen's
+    // public members of the same names.
+    virtual void SelectPhamList(const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                                const QString& sheetName) = 0;
+    virtual bool FindSetSamePhamZsd(const QString& Sheetid) const = 0;
+    virtual void SelectPhamListFromHis(const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                                       const QString& sheetName) = 0;
+    virtual void BJxw_RIS(const QString& ExamNo) = 0;
 };
 
 // Treatment items and examination and laboratory requests.

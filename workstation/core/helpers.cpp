@@ -276,9 +276,7 @@ QVariant RoundTo2(const QString& number)
 {
     try {
         const double value = number.contains(u',') ? rt::CDbl(number) : rt::Val(number);
-        // Scaled in binary and rounded half to even, as the runtime's Round does: 2.675 * 100
-        // rounds to exactly 267.5 in binary, so 2.675 gives 2.68.
-        return std::nearbyint(value * 100.0) / 100.0;
+        return rt::Round(value, 2);
     } catch (...) {
         glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.RoundTo2")));
     }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QLibrary>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -45,7 +46,7 @@ void refuse(const QString& text)
                                 platform::seams::Buttons::OK);
 }
 
-using KitEntry = int (*)(int, int, const char*);
+using KitEntry = int (*)(int, int, char*);
 
 struct Kit {
     std::unique_ptr<QLibrary> library;
@@ -128,8 +129,11 @@ int CallDrugSafetyKit(int command, int flag, const QString& text)
     Kit& k = kit();
     if (!k.entry)
         return 0;
-    const QByteArray bytes = platform::text::encodeGbk(text);
-    return k.entry(command, flag, bytes.constData());
+    // The kit may write its answer into the buffer: at least 64 KiB, and the text with its
+    // terminator, all zero past the text.
+    QByteArray buffer = platform::text::encodeGbk(text);
+    buffer.resize(std::max<qsizetype>(64 * 1024, buffer.size() + 1), '\0');
+    return k.entry(command, flag, buffer.data());
 }
 
 void InitDrugSafetyKit()

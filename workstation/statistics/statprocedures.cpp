@@ -7,42 +7,93 @@
 using namespace platform::data;
 
 namespace statistics {
+
+// Conditions only for the arguments given, so the planner can use the indexes on them.
+BoundQuery DeptDoctorTotalsQuery(const QStringList& a)
+{
+    BoundQuery q;
+    q.values = {a.value(0), a.value(1)};
+    QString where = QStringLiteral("where b.State_Flag <> 1 and a.visit_date between ? and ? ");
+    if (!a.value(2).isEmpty()) {
+        where += QStringLiteral("and a.order_dept = ? ");
+        q.values << a.value(2);
+    }
+    if (!a.value(3).isEmpty()) {
+        where += QStringLiteral("and a.order_doctor = ? ");
+        q.values << a.value(3);
+    }
+    q.sql = QStringLiteral(
+                "select d.dept_name as deptname, a.order_doctor as doctor, a.class_on_reckoning as Class, "
+                "sum(a.costs * a.repetition) as Costs, sum(a.charges * a.repetition) as Charges "
+                "from outpbill.outp_charge_detail a join outpbill.OUTP_RCPT_MASTER b on a.rcpt_no = b.Rcpt_No "
+                "left join hiscomm.dept_dict d on d.dept_code = a.order_dept ") +
+            where +
+            QStringLiteral("group by a.order_dept, d.dept_name, a.order_doctor, a.class_on_reckoning "
+                           "order by a.order_dept, a.order_doctor, a.class_on_reckoning");
+    return q;
+}
+
+BoundQuery QueryChargeQuery(const QStringList& a)
+{
+    BoundQuery q;
+    // the line conditions, used twice: the first such line's doctor and the receipt's test
+    QString lines;
+    QVariantList lineValues;
+    if (!a.value(2).isEmpty()) {
+        lines += QStringLiteral(" and a.order_dept = ?");
+        lineValues << a.value(2);
+    }
+    if (!a.value(3).isEmpty()) {
+        lines += QStringLiteral(" and a.order_doctor = ?");
+        lineValues << a.value(3);
+    }
+    QString where = QStringLiteral("where 1 = 1");
+    QVariantList whereValues;
+    const struct {
+        int index;
+        const char16_t* condition;
+    } receipt[] = {{0, u" and b.visit_date >= ?"}, {1, u" and b.visit_date <= ?"}, {4, u" and b.name = ?"},
+                   {5, u" and b.name_phonetic = ?"}, {6, u" and b.Rcpt_No = ?"}};
+    for (const auto& r : receipt)
+        if (!a.value(r.index).isEmpty()) {
+            where += QString::fromUtf16(r.condition);
+            whereValues << a.value(r.index);
+        }
+    q.sql = QStringLiteral(
+                "select b.Rcpt_No as Rcpt_No, b.name as Name, b.inentity as Inentity, b.charge_type as charge_type, "
+                "b.visit_date as visit_date, b.total_costs as Total_Costs, b.total_charges as total_charges, "
+                "(select a.order_doctor from outpbill.outp_charge_detail a where a.rcpt_no = b.Rcpt_No") +
+            lines +
+            QStringLiteral(" order by a.rcpt_sno limit 1) as order_doctor, "
+                           "cast(b.State_Flag as text) as State_flag "
+                           "from outpbill.OUTP_RCPT_MASTER b ") +
+            where +
+            QStringLiteral(" and exists (select 1 from outpbill.outp_charge_detail a where a.rcpt_no = b.Rcpt_No") +
+            lines + QStringLiteral(") order by b.visit_date, b.Rcpt_No");
+    q.values = lineValues + whereValues + lineValues;
+    return q;
+}
+
 namespace {
 
-// "?1 = '' or x = ?1": an empty argument adds no condition.
+QStringList texts(const ProcedureArguments& args, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << argumentText(args, i);
+    return out;
+}
+
+RecordsetPtr run(Connection& cn, const BoundQuery& q) { return cn.executeBound(q.sql, q.values); }
+
 RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
 {
-    return cn.executeBound(
-        QStringLiteral(
-            "select d.dept_name as deptname, a.order_doctor as doctor, a.class_on_reckoning as Class, "
-            "sum(a.costs * a.repetition) as Costs, sum(a.charges * a.repetition) as Charges "
-            "from outpbill.outp_charge_detail a join outpbill.OUTP_RCPT_MASTER b on a.rcpt_no = b.Rcpt_No "
-            "left join hiscomm.dept_dict d on d.dept_code = a.order_dept "
-            "where b.State_Flag <> 1 and a.visit_date between ?1 and ?2 "
-            "and (?3 = '' or a.order_dept = ?3) and (?4 = '' or a.order_doctor = ?4) "
-            "group by a.order_dept, d.dept_name, a.order_doctor, a.class_on_reckoning "
-            "order by a.order_dept, a.order_doctor, a.class_on_reckoning"),
-        {argumentText(args, 0), argumentText(args, 1), argumentText(args, 2), argumentText(args, 3)});
+    return run(cn, DeptDoctorTotalsQuery(texts(args, 4)));
 }
 
 RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
 {
-    return cn.executeBound(
-        QStringLiteral(
-            "select b.Rcpt_No as Rcpt_No, b.name as Name, b.inentity as Inentity, b.charge_type as charge_type, "
-            "b.visit_date as visit_date, b.total_costs as Total_Costs, b.total_charges as total_charges, "
-            "(select a.order_doctor from outpbill.outp_charge_detail a where a.rcpt_no = b.Rcpt_No "
-            " and (?3 = '' or a.order_dept = ?3) and (?4 = '' or a.order_doctor = ?4) "
-            " order by a.rcpt_sno limit 1) as order_doctor, "
-            "cast(b.State_Flag as text) as State_flag "
-            "from outpbill.OUTP_RCPT_MASTER b "
-            "where (?1 = '' or b.visit_date >= ?1) and (?2 = '' or b.visit_date <= ?2) "
-            "and (?5 = '' or b.name = ?5) and (?6 = '' or b.name_phonetic = ?6) and (?7 = '' or b.Rcpt_No = ?7) "
-            "and exists (select 1 from outpbill.outp_charge_detail a where a.rcpt_no = b.Rcpt_No "
-            " and (?3 = '' or a.order_dept = ?3) and (?4 = '' or a.order_doctor = ?4)) "
-            "order by b.visit_date, b.Rcpt_No"),
-        {argumentText(args, 0), argumentText(args, 1), argumentText(args, 2), argumentText(args, 3), argumentText(args, 4),
-         argumentText(args, 5), argumentText(args, 6)});
+    return run(cn, QueryChargeQuery(texts(args, 7)));
 }
 
 }  // namespace

@@ -16,7 +16,19 @@
 //       line), State_flag (as text), ordered by visit_date and Rcpt_No.
 //
 // An empty argument adds no condition.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
 namespace statistics {
+
+// The engine's statement of each procedure for its arguments (texts in the call's order).
+struct BoundQuery {
+    QString sql;
+    QVariantList values;
+};
+BoundQuery DeptDoctorTotalsQuery(const QStringList& args);
+BoundQuery QueryChargeQuery(const QStringList& args);
 
 void RegisterStatisticsProcedures();
 

@@ -348,6 +348,75 @@ TEST(DataEngine, ConnectionErrorsAndReuse)
     EXPECT_EQ(count(b, QStringLiteral("select count(*) from exam..t")), 0);
 }
 
+TEST(DataEngine, NamedParameters)
+{
+    const struct {
+        const char* text;
+        const char* sql;
+        QList<int> values;
+    } cases[] = {
+        {"select a from t where x=:x and y = :Y", "select a from t where x=? and y = ?", {1, 2}},
+        {"select ':x' from t where x=:x", "select ':x' from t where x=?", {1}},  // not in a literal
+        {"select 'it''s :x' || :x", "select 'it''s :x' || ?", {1}},
+        {"update t set b=:a where c=:a", "update t set b=? where c=?", {3, 3}},  // bound twice
+        {"select b:x from t", "select b:x from t", {}},  // a name does not start inside a word
+        {"select to_char(d,'hh24:mi') from t", "select to_char(d,'hh24:mi') from t", {}},
+    };
+    const NamedValues values{{QStringLiteral("x"), 1}, {QStringLiteral("y"), 2}, {QStringLiteral("a"), 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const NamedStatement b = bindNamed(QString::fromLatin1(c.text), values);
+        EXPECT_EQ(b.sql, QString::fromLatin1(c.sql));
+        QList<int> got;
+        for (const QVariant& v : b.values)
+            got << v.toInt();
+        EXPECT_EQ(got, c.values);
+    }
+    EXPECT_EQ(errorOf([&] { bindNamed(u"select 1 from t where a=:missing", values); }), code::StatementFailed);
+
+    DataFolder folder;
+    Connection cn = folder.open();
+    cn.execute(u"create table exam..t (k int, v varchar(10))");
+    cn.executeNamed(u"insert into exam.t (k, v) values (:k, :v)", {{QStringLiteral("V"), QStringLiteral("O'Neil")}, {QStringLiteral("k"), 7}});
+    EXPECT_EQ(rows(cn.executeNamed(u"select v from exam.t where k = :k", {{QStringLiteral("k"), 7}})), (Rows{{"O'Neil"}}));
+}
+
+TEST(DataEngine, RepeatedBoundStatementsStayCorrect)
+{
+    // bound statements keep their preparation between runs: values, rows left unread, a
+    // failed run, a changed table and a pooled reuse must not show through
+    DataFolder folder;
+    {
+        Connection cn = folder.open();
+        cn.execute(u"create table exam..t (k int primary key, v varchar(10))");
+        const QString insert = QStringLiteral("insert into exam.t (k, v) values (?, ?)");
+        const QString select = QStringLiteral("select v from exam.t where k >= ? order by k");
+        for (int k = 1; k <= 3; ++k)
+            cn.executeBound(insert, {k, QStringLiteral("v%1").arg(k)});
+        EXPECT_EQ(rows(cn.executeBound(select, {2})), (Rows{{"v2"}, {"v3"}}));
+        EXPECT_EQ(rows(cn.executeBound(select, {3})), (Rows{{"v3"}}));
+        EXPECT_EQ(errorOf([&] { cn.executeBound(insert, {1, QStringLiteral("again")}); }), code::IntegrityViolation);
+        cn.executeBound(insert, {4, QVariant()});  // a Null where the failed run bound a text
+        EXPECT_EQ(rows(cn.executeBound(select, {4})), (Rows{{"<null>"}}));
+        cn.execute(u"alter table exam..t add w int");
+        cn.execute(u"update exam..t set w = k * 10");
+        EXPECT_EQ(rows(cn.executeBound(QStringLiteral("select * from exam.t where k = ?"), {2})),
+                  (Rows{{"2", "v2", "20"}}));
+        // a write in one transaction while a read of the same text is kept
+        cn.beginTransaction();
+        cn.executeBound(insert, {5, QStringLiteral("v5")});
+        cn.rollbackTransaction();
+        EXPECT_EQ(rows(cn.executeBound(select, {5})), Rows{});
+    }
+    // the pooled connection comes back with its statements and gives the same answers; another
+    // connection writes meanwhile without meeting a lock
+    Connection again = folder.open();
+    Connection other = folder.open();
+    other.executeBound(QStringLiteral("insert into exam.t (k, v) values (?, ?)"), {6, QStringLiteral("v6")});
+    EXPECT_EQ(rows(again.executeBound(QStringLiteral("select v from exam.t where k >= ? order by k"), {5})),
+              (Rows{{"v6"}}));
+}
+
 TEST(DataEngine, CommandTimeoutStopsALongStatement)
 {
     DataFolder folder;

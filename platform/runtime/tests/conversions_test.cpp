@@ -221,6 +221,30 @@ TEST(Conversions, IntFloorsAndFixTruncates)
     }
 }
 
+TEST(Conversions, RoundHalvesToEvenOnTheBinaryValue)
+{
+    struct Case {
+        double value;
+        int digits;
+        double rounded;
+    } cases[] = {
+        {2.5, 0, 2},      {3.5, 0, 4},          {-2.5, 0, -2},       {-3.5, 0, -4},    {0.5, 0, 0},
+        {7, 0, 7},        {1.25, 1, 1.2},       {-1.25, 1, -1.2},    {0.125, 2, 0.12}, {0.375, 2, 0.38},
+        {2.675, 2, 2.68},  // scales to exactly 267.5
+        {1.005, 2, 1},     // scales just below 100.5
+        {0.15, 1, 0.2},   {12.345, 2, 12.34},   {123456.785, 2, 123456.78},          {1e300, 2, 1e300},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(Round(c.value, c.digits), c.rounded) << c.value << " to " << c.digits;
+    EXPECT_EQ(Round(2.5), 2);
+    try {
+        Round(1.5, -1);
+        ADD_FAILURE() << "negative digits";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.number(), 5);
+    }
+}
+
 TEST(Conversions, SingleRoundsToFloatAndOverflows)
 {
     EXPECT_EQ(toSingle(0.1), 0.1f);

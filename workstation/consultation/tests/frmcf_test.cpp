@@ -5,9 +5,15 @@
 #include "platform/desktop/mygroupbox.h"
 #include "platform/desktop/tabstrip.h"
 #include "platform/desktop/twips.h"
+#include "platform/printing/document.h"
+#include "platform/printing/tests/pdfread.h"
 #include "platform/seams/testsession.h"
+#include "platform/testing/testenv.h"
 #include "workstation/core/forms.h"
+#include "workstation/core/frmmain.h"
+#include "workstation/core/frmprintpre.h"
 #include "workstation/core/globals.h"
+#include "workstation/core/tests/corefixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +22,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QRadioButton>
@@ -24,6 +33,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace platform::desktop;
@@ -55,6 +65,20 @@ public:
     }
     void RefreshHistoryTabs() override { log_.calls << "RefreshHistoryTabs"; }
     void OpenHistoryResults(int kind) override { log_.calls << QStringLiteral("OpenHistoryResults(%1)").arg(kind); }
+    void SelectPhamList(const QString& row, const QString& id, const QString& by, const QString& name) override
+    {
+        log_.calls << QStringList{"SelectPhamList", row, id, by, name}.join(u'|');
+    }
+    bool FindSetSamePhamZsd(const QString& id) const override
+    {
+        log_.calls << "FindSetSamePhamZsd(" + id + ")";
+        return id == u"7";
+    }
+    void SelectPhamListFromHis(const QString& row, const QString& id, const QString& by, const QString& name) override
+    {
+        log_.calls << QStringList{"SelectPhamListFromHis", row, id, by, name}.join(u'|');
+    }
+    void BJxw_RIS(const QString& no) override { log_.calls << "BJxw_RIS(" + no + ")"; }
 
 private:
     Log& log_;
@@ -149,7 +173,9 @@ TEST(FrmCF, WindowControlsAndCaptions)
         {"CmdXYZDDel", "-"}, {"CmdHisMr", "历史病历"}, {"CmdLgbl", "留观病历"}, {"CmdXYtx", "血液透析病历"},
         {"CmdLoadModel", "调用模板"}, {"cmdMRModel", "存为模板(&M)"}, {"CmdUse", "用上次病历"},
         {"cmdMrPrivew", "预览病历(&V)"}, {"lblTotal", "预计金额:"}, {"lblJs", "中药剂数:"}, {"Label46", "诊断:"},
-        {"Label13", "处方类别:"}, {"Label17", "药房:"},
+        {"Label13", "处方类别:"}, {"Label17", "药房:"}, {"Label55", "次"}, {"CmdAddClinic", "新增"},
+        {"CmdCliDel", "删除"}, {"cmdSaveCli", "保存"}, {"CmdZsd", "模板"}, {"CmdPrnPresc", "打印输液卡"},
+        {"cmdPrintJC", "打印"}, {"cmdCancleJC", "作废"}, {"cmdPrintJY", "打印"}, {"cmdCancleJY", "作废"},
     };
     for (const Caption& c : captions) {
         SCOPED_TRACE(c.name);
@@ -162,6 +188,38 @@ TEST(FrmCF, WindowControlsAndCaptions)
         else if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
         EXPECT_EQ(text, QString::fromUtf8(c.caption));
     }
+
+    struct Tip { const char* name; const char* tip; };
+    const Tip tips[] = {
+        {"CmdAddClinic", "新增一行数据"}, {"CmdCliDel", "删除选中行数据"}, {"cmdSaveCli", "保存数据"},
+        {"cmdTrans", "保存处方！"}, {"CmdPreDel", "删除选中行数据"}, {"cmdDelete", "删除当前处方!"},
+        {"cmdChkPresc", "保存完即审核"}, {"CmdDtpw", "分析处方中的配伍禁忌等"}, {"CmdPrnPresc", "打印处方"},
+        {"cmdPrintJC", "打印检查申请单"}, {"cmdCancleJC", "作废检查申请单"}, {"cmdPrintJY", "打印检验申请单"},
+        {"cmdCancleJY", "作废检验申请单"},
+    };
+    for (const Tip& t : tips)
+        EXPECT_EQ(own(cf, QString::fromLatin1(t.name)).value(0)->toolTip(), QString::fromUtf8(t.tip)) << t.name;
+
+    // The captions beside the record fields and the request boxes.
+    QStringList labels;
+    for (QLabel* l : cf.FrameLR->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        labels << l->text();
+    EXPECT_EQ(labels, (QStringList{"【病人主诉】", "【现 病 史】", "【既 往 史】", "【婚 育 史】", "【月经史】", "【过 敏 史】",
+                                   "【家族史】", "【婚    姻】", "【发病日期】", "【查体】", "【辅助检查】", "【血压】", "/",
+                                   "mmHg", "【初步诊断】", "【诊断2】", "【诊断3】", "【中医诊断】", "【建议】"}));
+    labels.clear();
+    for (QLabel* l : cf.Frame3->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        labels << l->text();
+    EXPECT_EQ(labels, (QStringList{"类    别：", "部位:", "执行科室:", "主    诉：", "病    史：", "诊    断：", "检查目的："}));
+    labels.clear();
+    for (QLabel* l : cf.Frame7->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        labels << l->text();
+    EXPECT_EQ(labels, (QStringList{"执行科室:", "临床诊断:", "申请日期:", "检验分类:", "标本：", "标本说明:"}));
+    QStringList marital;
+    for (int i = 0; i < cf.CobHy->count(); ++i)
+        marital << cf.CobHy->itemText(i);
+    EXPECT_EQ(marital, (QStringList{"未婚", "已婚", "离婚", "丧偶", "其他"}));
+    EXPECT_EQ(cf.CobHy->currentText(), "");
 
     // Every named member is findable by its name, once.
     const char* members[] = {
@@ -384,6 +442,11 @@ TEST(FrmCF, EnterMovesOnAndF2AppliesATemplate)
     cf.TabStrWork->setCurrentIndex(frmCF::TabClinic);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &cf, Qt::Key_F2);
     EXPECT_EQ(s.log.calls, QStringList{"ApplyRecordTemplate"});
+    // a grid keeps Enter for its own cursor: the focus stays in it
+    cf.TabStrWork->setCurrentIndex(frmCF::TabPresc);
+    cf.vsFc->setFocus();
+    QTest::keyClick(cf.vsFc, Qt::Key_Return);
+    EXPECT_TRUE(cf.vsFc->isAncestorOf(QApplication::focusWidget()) || cf.vsFc->hasFocus());
 }
 
 TEST(FrmCF, ContralSizeLaysOutThePanes)
@@ -498,7 +561,7 @@ TEST(FrmCF, RecordToolsHandTheVisitOn)
         cf.TxtZS->setText("旧主诉");
         cf.txtJws->setText("无");
         cf.txtGmS->setText("青霉素");
-        cf.CobHy->addItem("已婚");
+        cf.CobHy->setCurrentText("已婚");
         cf.LblIdno->setText("ID");
         for (QLineEdit* e : {cf.txtExamSee, cf.txtExamResult, cf.txtDispose, cf.TxtHys, cf.TxtYjs, cf.txtJzs,
                              cf.txtXbS, cf.txtJY, cf.txtCnDiag, cf.txtMemo, cf.txtDiagnosis, cf.TxtDiag2, cf.txtDiag3})
@@ -576,4 +639,177 @@ TEST(FrmCF, Screenshot)
     if (!out.isEmpty()) {
         EXPECT_TRUE(cf.grab().save(out));
     }
+}
+
+namespace {
+
+// The record sheet as the preview shows it: its texts, and the sheet printed to a PDF.
+struct RecordSheet {
+    QStringList texts;
+    bool pdf = false;
+};
+
+RecordSheet previewRecord(TestSession& session, frmCF& cf, const QString& pdfPath)
+{
+    RecordSheet sheet;
+    session.answerModal([&](QDialog* d) {
+        auto* pre = qobject_cast<frmPrintPre*>(d);
+        EXPECT_TRUE(pre);
+        if (!pre)
+            return 0;
+        for (const platform::printing::Item& i : pre->vsPrint().allItems())
+            if (i.kind == platform::printing::Item::Kind::Text)
+                sheet.texts << i.text;
+        sheet.pdf = pre->vsPrint().writePdf(pdfPath);
+        return 0;
+    });
+    cf.cmdMrPrivew->click();
+    return sheet;
+}
+
+}  // namespace
+
+TEST(FrmCF, RecordPreviewPrintsTheOpenRecord)
+{
+    TestSession session;
+    frmCF cf;
+    cf.lblName->setText("张三");
+    cf.lblSex->setText("男");
+    cf.lblAge->setText("30岁");
+    cf.TxtCardNo->setText("C1");
+    cf.txtPatientTalk->setText("头痛两天");
+    cf.txtJws->setText("体健");
+    cf.txtXbS->setText("受凉后");
+    cf.txtExamSee->setText(" 咽红 ");
+    cf.txtDiagnosis->setText("上感");
+    cf.TxtDiag2->setText("咽炎");
+    cf.txtDiag3->setText("");
+    cf.txtDispose->setText(" 多饮水 ");
+    cf.txtJY->setText(" 三日复诊");
+    cf.txtCnDiag->setText(" 感冒 ");
+
+    // No record added on this screen yet: the sheet is dated now, and the date is kept.
+    const QString pdfPath = platform::testing::homeDir() + QStringLiteral("/record-preview.pdf");
+    const QDateTime before = QDateTime::currentDateTime();
+    const RecordSheet sheet = previewRecord(session, cf, pdfPath);
+    ASSERT_EQ(session.modals().size(), 1);
+    EXPECT_TRUE(session.messages().isEmpty());
+    ASSERT_TRUE(cf.state().mRecordDate.isValid());
+    EXPECT_GE(cf.state().mRecordDate, before.addSecs(-1));
+    const QString today = cf.state().mRecordDate.date().toString("yyyy-MM-dd");
+    for (const QString& t : {QStringLiteral("姓名:张三"), QStringLiteral("性别:男"), QStringLiteral("年龄:30岁"),
+                             QStringLiteral("病历号:C1"), "就诊日期:" + today, QStringLiteral("头痛两天"),
+                             // past history and present illness joined without separator
+                             QStringLiteral("体健受凉后"), QStringLiteral("咽红"), QStringLiteral("上感"),
+                             QStringLiteral("            2、咽炎"), QStringLiteral("            3、"),
+                             // handling and advice, each trimmed, joined without separator
+                             QStringLiteral(" 多饮水三日复诊"), QStringLiteral("【中医诊断】感冒")})
+        EXPECT_TRUE(sheet.texts.contains(t)) << t.toStdString();
+
+    ASSERT_TRUE(sheet.pdf);
+    const auto pdf = platform::printing::pdftest::readPdf(pdfPath);
+    ASSERT_EQ(pdf.pages, 1);
+    const QString text = pdf.texts[0];
+    for (const char16_t* t : {u"病 史 录", u"姓名:张三", u"体健受凉后", u"多饮水三日复诊"})
+        EXPECT_TRUE(text.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString();
+
+    // A record added on this screen dates the sheet by its own date.
+    cf.state().mRecordDate = QDateTime(QDate(2026, 3, 5), QTime(9, 30));
+    const RecordSheet dated = previewRecord(session, cf, pdfPath);
+    EXPECT_TRUE(dated.texts.contains(QStringLiteral("就诊日期:2026-03-05")));
+    EXPECT_EQ(cf.state().mRecordDate, QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+}
+
+namespace {
+
+class FrameBesideQueue : public coretest::CoreTest {
+protected:
+    void TearDown() override
+    {
+        main.reset();
+        Forms::registerForm(QStringLiteral("frmWork"), {});
+        CoreTest::TearDown();
+    }
+    // A main window of a fixed size with the screen as a child window.
+    QMdiSubWindow* openScreen()
+    {
+        main = std::make_unique<frmMain>();
+        main->resize(1400, 900);
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        cf = new frmCF;
+        QMdiSubWindow* sub = main->mdiArea->addSubWindow(cf);
+        sub->move(300, 200);
+        sub->show();
+        return sub;
+    }
+    // Where the screen must end: right of the queue, at the top, as wide as the main
+    // window's outer width less 400 twips leaves, as high as its client area.
+    void expectBeside(QMdiSubWindow* sub, int queuePixels)
+    {
+        EXPECT_EQ(sub->pos(), QPoint(queuePixels, 0));
+        const double outer = std::round(pixelsToTwipsX(main->frameGeometry().width(), main.get()));
+        EXPECT_NEAR(sub->width(), twipsToPixelsX(outer - 400 - pixelsToTwipsX(queuePixels, sub)), 1);
+        EXPECT_NEAR(sub->height(), twipsToPixelsY(std::round(main->ScaleHeight())), 1);
+        EXPECT_EQ(cf->lblTitle->width(), cf->width());
+    }
+
+    std::unique_ptr<frmMain> main;
+    frmCF* cf = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FrameBesideQueue, WithoutAQueueTheScreenLeavesItsDesignedWidth)
+{
+    QMdiSubWindow* sub = openScreen();
+    cf->Form_Resize();
+    expectBeside(sub, twipsToPixelsX(2985, sub));
+    // The main window's own layout call ends beside the queue too: the resize comes back.
+    QMetaObject::invokeMethod(cf, "ContralSize", Q_ARG(float, main->ScaleWidth()), Q_ARG(float, main->ScaleHeight()));
+    expectBeside(sub, twipsToPixelsX(2985, sub));
+}
+
+TEST_F(FrameBesideQueue, TheScreenSitsRightOfTheQueue)
+{
+    QPointer<QWidget> queue;
+    Forms::registerForm(QStringLiteral("frmWork"), [&] {
+        queue = new QWidget;
+        queue->setProperty("Tag", QStringLiteral("日常业务"));
+        return queue.data();
+    });
+    QMdiSubWindow* sub = openScreen();
+    Forms::open(QStringLiteral("frmWork"), {}, main->mdiArea);
+    ASSERT_TRUE(queue);
+    auto* queueWindow = qobject_cast<QMdiSubWindow*>(queue->parentWidget());
+    ASSERT_TRUE(queueWindow);
+    queueWindow->resize(240, 500);
+    cf->Form_Resize();
+    expectBeside(sub, queueWindow->width());
+
+    // A queue that reports no width gets its designed one first.
+    queueWindow->setMinimumSize(0, 0);
+    queueWindow->resize(0, 500);
+    ASSERT_EQ(queueWindow->width(), 0);
+    cf->Form_Resize();
+    EXPECT_EQ(queueWindow->width(), twipsToPixelsX(2985, queueWindow));
+    expectBeside(sub, queueWindow->width());
+}
+
+TEST(FrmCF, CallBacksOfOtherWindowsReachThePrescriptionTab)
+{
+    Screen s;
+    frmCF& cf = *s.cf;
+    s.log.calls.clear();
+    cf.SelectPhamList("3", "12", "0201", "感冒方");
+    EXPECT_TRUE(cf.FindSetSamePhamZsd("7"));
+    EXPECT_FALSE(cf.FindSetSamePhamZsd("8"));
+    cf.SelectPhamListFromHis("2", "P001", "0201", "");
+    cf.BJxw_RIS("E1");
+    EXPECT_EQ(s.log.calls, (QStringList{"SelectPhamList|3|12|0201|感冒方", "FindSetSamePhamZsd(7)", "FindSetSamePhamZsd(8)",
+                                         "SelectPhamListFromHis|2|P001|0201|", "BJxw_RIS(E1)"}));
+    frmCF bare;  // no prescription tab: the calls are skipped
+    bare.setAttribute(Qt::WA_DeleteOnClose, false);
+    bare.SelectPhamList("1", "1", "", "");
+    EXPECT_FALSE(bare.FindSetSamePhamZsd("1"));
 }

@@ -52,6 +52,10 @@ struct Recorder : Consultation::VisitPanel, Consultation::RecordTab, Consultatio
     void LoadHistoryPrescriptions(bool) override {}
     void RefreshHistoryTabs() override {}
     void OpenHistoryResults(int) override {}
+    void SelectPhamList(const QString&, const QString&, const QString&, const QString&) override {}
+    bool FindSetSamePhamZsd(const QString&) const override { return false; }
+    void SelectPhamListFromHis(const QString&, const QString&, const QString&, const QString&) override {}
+    void BJxw_RIS(const QString&) override {}
 };
 
 class VisitTest : public coretest::CoreTest {
@@ -203,6 +207,7 @@ TEST_F(VisitTest, StartUpFollowsTheSwitches)
         const char* dtJk;
         bool ris, pacs, lis, gpReg, healthRoom, secondAudit, autoPrint;
     };
+    const QString defaultType = glbPublic::gDefaultPrescType.Name;
     const Case cases[] = {
         {"1", true, false, true, false, false, true, false},
         {"0", false, true, false, true, true, false, true},
@@ -221,6 +226,7 @@ TEST_F(VisitTest, StartUpFollowsTheSwitches)
         // The audit switch is re-read from the global parameters during the load.
         run("hiscomm", QStringLiteral("update global_parame_setup set parame_value = '%1' where parame_name = '门诊医生站下处方二次审核';")
                            .arg(c.secondAudit ? 1 : 0));
+        gDefaultPrescType.Name = QStringLiteral(" 急诊处方 ");
         tabFactories().insurance = [](frmCF&) { return std::make_unique<Insurance>(); };
         frmCF load;
         tabFactories() = {};
@@ -255,6 +261,12 @@ TEST_F(VisitTest, StartUpFollowsTheSwitches)
         EXPECT_EQ(load.ChkLLxm->value(), 0);
         EXPECT_EQ(load.TxtLabDate->text(), QDate::currentDate().toString("yyyy-MM-dd"));
         EXPECT_EQ(load.state().mCurrentRow, 0);
+        EXPECT_EQ(load.CobPrescType->currentText(), "急诊处方");
+        // The grid layouts are set.
+        EXPECT_EQ(load.vsFgPhamhis->cols(), 38);
+        EXPECT_EQ(load.vsXYZD->cols(), 3);
+        EXPECT_EQ(load.vsFcClinicS->cols(), 23);
+        EXPECT_EQ(load.vsLSJY->cols(), 11);
 
         QStringList ylb;
         for (int i = 0; i < load.comYLLB->count(); ++i)
@@ -271,6 +283,7 @@ TEST_F(VisitTest, StartUpFollowsTheSwitches)
     c.openFolder(platform::data::defaultDataFolder());
     EXPECT_NO_THROW(c.execute(u"select diag from outpdoctor.dbo.presc_master"));
     glbPublic::gHealthRoomEdition = glbPublic::gGpRegistration = false;
+    glbPublic::gDefaultPrescType.Name = defaultType;
 }
 
 TEST_F(VisitTest, StartUpWithTheDatabaseGoneReportsAndGoesOn)

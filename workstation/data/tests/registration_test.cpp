@@ -1,6 +1,10 @@
 // Registered visits: numbers, rows, the card payment inside the registration, clinics.
 #include "registrationfixture.h"
 
+#include "platform/settings/appsettings.h"
+
+#include <QFile>
+
 using namespace regtest;
 
 using Registration = RegistrationTest;
@@ -178,6 +182,24 @@ TEST_F(Registration, NoConnectionWritesNothing)
                     .isEmpty());
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(written(), 0);
+}
+
+TEST_F(Registration, FailedServerTimeReadWritesNothing)
+{
+    // the writer's own data source works; the gateway that reads the server's clock does not
+    patient(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("100"));
+    QFile f(platform::testing::homeDir() + QStringLiteral("/odbc/odbc.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[ODBC Data Sources]\nbroken=Nowhere\n[broken]\nDriver=/nonexistent/driver.so\n");
+    f.close();
+    platform::settings::saveSetting(QStringLiteral("Quillet"), QStringLiteral("Connection"), QStringLiteral("DataSource"),
+                                    QStringLiteral("broken"));
+    EXPECT_TRUE(registerVisit(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("普通号"),
+                              fees({QStringLiteral("5"), QStringLiteral("10")}))
+                    .isEmpty());
+    EXPECT_EQ(messages().size(), 1);  // the clock's failure, reported once
+    EXPECT_EQ(written(), 0);
+    EXPECT_EQ(balance(QStringLiteral("1001")), "100");
 }
 
 TEST_F(Registration, WithoutFeesStoresTheContractUnitByCard)

@@ -1,0 +1,252 @@
+// Committing an input code in the name column of the consultation screen's drug grid until
+// the row is filled (the pinyin procedure, its recordset, the stock picker answered at once
+// through the modal seam, the price step, the row fill and the after-edit), over 100,000
+// drugs with stock, against the bare SQLite query the procedure runs for the same code on
+// one sqlite3 connection. Goals: at most 1.5 times the bare query and under 50 ms, for
+// codes of 2, 3 and 4 letters. Run in a temporary home with its own embedded data folder.
+#include "bench/benchutil.h"
+#include "platform/desktop/grid.h"
+#include "platform/seams/testsession.h"
+#include "platform/testing/datafolder.h"
+#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/prescription/prescriptiontab.h"
+#include "workstation/core/globals.h"
+#include "workstation/data/pickers.h"
+#include "workstation/data/stockprocedures.h"
+
+#include <QDialog>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kDrugs = 100000;
+
+// A drug's input code: four to six letters, spread evenly over the alphabet.
+QString inputCode(int d)
+{
+    quint32 x = quint32(d) * 2654435761u + 12345u;
+    QString code;
+    const int length = 4 + int(x % 3);
+    for (int i = 0; i < length; ++i) {
+        x = x * 1103515245u + 12345u;
+        code += QChar(u'A' + char16_t((x >> 16) % 26));
+    }
+    return code;
+}
+
+QString codeOf(int d) { return QStringLiteral("P%1").arg(d, 6, 10, QChar(u'0')); }
+
+QString fillData()
+{
+    const QString folder = platform::testing::makeDataFolder(false);
+    QString names, stock, basic, prices;
+    for (int d = 0; d < kDrugs; ++d) {
+        const QString code = codeOf(d);
+        names += QStringLiteral("('%1', '药品%1', 1, '%2'),").arg(code, inputCode(d));
+        basic += QStringLiteral("('%1', '10mg', '片剂', 10, 'mg', null, '甲'),").arg(code);
+        stock += QStringLiteral("('XF', '%1', '10mg', '2024-01-01', '片', '10mg*10', '盒', 10, 100, 100, 0.5, 0.4, "
+                                "'F1'),")
+                     .arg(code);
+        prices += QStringLiteral("('A', '%1', '药品%1', '10mg', '片', 0.5, 'XF', 1, 'i', 'o', 'r', 's', 'm', null),")
+                      .arg(code);
+    }
+    names.chop(1);
+    stock.chop(1);
+    basic.chop(1);
+    prices.chop(1);
+    platform::testing::runOn(
+        folder, QStringLiteral("phamstorenew"),
+        QStringLiteral("insert into pham_name_dict (pham_code, pham_name, std_indicator, input_code) values ") + names +
+            QStringLiteral("; insert into pham_stock_table (storage, pham_code, pham_spec, batch_time, pham_unit, "
+                           "package_spec, package_unit, package_Amount, quantity, usable_quantity, Retail_Price, "
+                           "purchase_price, firm_id) values ") +
+            stock +
+            QStringLiteral("; insert into Pham_Basic_info (Pham_Code, Pham_Spec, pham_form, dose_per_unit, dose_unit, "
+                           "toxi_property, MediCare_Class) values ") +
+            basic + u';');
+    platform::testing::runOn(
+        folder, QStringLiteral("hiscomm"),
+        QStringLiteral("insert into price_list (item_class, item_code, item_name, item_spec, units, price, performed_by, "
+                       "fee_type_mask, class_on_inp_rcpt, class_on_outp_rcpt, class_on_reckoning, subj_code, "
+                       "class_on_mr, stop_date) values ") +
+            prices + u';');
+    return folder;
+}
+
+// A picker that lists its rows and is answered at once with the first.
+class FirstRowPicker : public outpdata::PickerForm {
+public:
+    void FillGrid() override
+    {
+        for (; !AdoRs->eof(); AdoRs->moveNext())
+            ++rows;
+    }
+    int rows = 0;
+};
+
+int answerFirst(QDialog* d)
+{
+    auto* p = static_cast<outpdata::PickerForm*>(d);
+    auto& rs = *p->AdoRs;
+    rs.moveFirst();
+    p->PhamCode = rs.text(u"pham_code");
+    p->PhamName = rs.text(u"item_name");
+    p->PhamSpec = rs.text(u"Pham_Spec");
+    p->PhamUnit = rs.text(u"Pham_Unit");
+    p->batchTime = rs.text(u"batch_time");
+    p->packSpec = rs.text(u"Package_Spec");
+    p->PackUnit = rs.text(u"Package_Unit");
+    p->packAmount = 10;
+    p->usable = 100;
+    p->retail = 0.5;
+    p->dosAmount = 10;
+    p->dosUnit = QStringLiteral("mg");
+    p->strDMBZ = QStringLiteral("0");
+    p->isOk = true;
+    return 1;
+}
+
+// The statement the pinyin procedure runs for a code (no picker rows of one drug per strength).
+const char* const kBareQuery =
+    "select s.pham_code as pham_code, n.pham_name as item_name, s.pham_spec as Pham_Spec, "
+    "s.pham_unit as Pham_Unit, s.batch_time as batch_time, s.package_spec as Package_Spec, "
+    "s.package_unit as Package_Unit, (case when coalesce(s.package_Amount, 0) = 0 then 1 else s.package_Amount end) "
+    "as Package_Amount, s.quantity * 1.0 / (case when coalesce(s.package_Amount, 0) = 0 then 1 else "
+    "s.package_Amount end) as packQuantity, s.quantity as Quantity, s.usable_quantity * 1.0 / (case when "
+    "coalesce(s.package_Amount, 0) = 0 then 1 else s.package_Amount end) as packUsable, s.usable_quantity as usable, "
+    "s.purchase_price * (case when coalesce(s.package_Amount, 0) = 0 then 1 else s.package_Amount end) as "
+    "packPurchase, s.purchase_price as Purchase_price, s.Retail_Price * (case when coalesce(s.package_Amount, 0) = 0 "
+    "then 1 else s.package_Amount end) as packRetail, s.Retail_Price as Retail_Price, b.pack_spec1 as pack_spec1, "
+    "b.pack_unit1 as pack_unit1, b.pack_spec2 as pack_spec2, b.pack_unit2 as pack_unit2, b.pack_level as pack_level, "
+    "s.Batch_No as Batch_No, s.Expire_Date as expire_date, s.firm_id as firm_id, s.location as location, s.pr_rate as "
+    "pr_rate, b.toxi_property as toxi_property, b.pham_form as pham_form, b.dose_unit as dose_unit, (case when "
+    "b.Pham_Code is null then 0 else b.dose_per_unit end) as dose_per_unit, b.MediCare_Class as MediCare_Class, "
+    "b.iNoPresc_Drug as iNoPresc_Drug, b.MATERIAL_PROPERTY as MATERIAL_PROPERTY, n.pham_name as pham_name "
+    "from phamstorenew.pham_stock_table s "
+    "left join phamstorenew.pham_name_dict n on n.rowid = (select min(x.rowid) from phamstorenew.pham_name_dict x "
+    "where x.pham_code = s.pham_code and x.std_indicator = 1) "
+    "left join phamstorenew.Pham_Basic_info b on b.Pham_Code = s.pham_code and b.Pham_Spec = s.pham_spec "
+    "where s.storage = ? and s.pham_code in (select m.pham_code from phamstorenew.pham_name_dict m "
+    "where m.input_code >= ? and m.input_code < ? and m.input_code like ? escape '!') and s.usable_quantity > 0 "
+    "order by s.pham_code, n.pham_name, s.pham_spec, s.batch_time";
+
+struct Bench {
+    platform::seams::TestSession* session = nullptr;
+    frmCF* screen = nullptr;
+    sqlite3* bare = nullptr;
+    sqlite3_stmt* query = nullptr;
+    QString code;
+    int bareRows = 0;
+
+    // One commit of the code in row 1, the row emptied first.
+    void commit()
+    {
+        platform::desktop::Grid* g = screen->vsFc;
+        for (int c = 3; c <= 18; ++c)
+            g->setTextMatrix(1, c, QString());
+        g->select(1, 3);
+        session->answerModal(answerFirst);
+        g->editCell();
+        g->setEditText(code);
+        if (!g->finishEditing() || g->textMatrix(1, 13).isEmpty())
+            std::fprintf(stderr, "entry of %s failed\n", qPrintable(code));
+    }
+
+    void bareQuery()
+    {
+        const QByteArray lower = code.toUtf8();
+        const QByteArray upper = (code + QChar(0xFFFF)).toUtf8();
+        const QByteArray pattern = (code + u'%').toUtf8();
+        sqlite3_reset(query);
+        sqlite3_bind_text(query, 1, "XF", -1, SQLITE_STATIC);
+        sqlite3_bind_text(query, 2, lower.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(query, 3, upper.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(query, 4, pattern.constData(), -1, SQLITE_TRANSIENT);
+        int rows = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(query); ++i)
+                benchmark::DoNotOptimize(sqlite3_column_text(query, i));
+            ++rows;
+        }
+        bareRows = rows;
+    }
+};
+
+Bench g_bench;
+
+void BM_CommitInputCode(benchmark::State& state)
+{
+    g_bench.code = inputCode(4242).left(int(state.range(0)));
+    for (auto _ : state)
+        g_bench.commit();
+}
+void BM_BareQuery(benchmark::State& state)
+{
+    g_bench.code = inputCode(4242).left(int(state.range(0)));
+    for (auto _ : state)
+        g_bench.bareQuery();
+}
+BENCHMARK(BM_CommitInputCode)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQuery)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchutil::Workstation workstation(argc, argv);
+    g_bench.session = &workstation.session;
+    const QString folder = fillData();
+    outpdata::RegisterStockProcedures();
+    outpdata::RegisterPicker(QStringLiteral("frmPhamStock"), [] { return std::make_unique<FirstRowPicker>(); });
+    glbPublic::gWestPharmacyCode = QStringLiteral("XF");
+    glbPublic::gChinesePharmacyCode = QStringLiteral("ZF");
+
+    Consultation::InstallPrescriptionTab();
+    frmCF screen;
+    screen.prescriptionTab()->FormatDrugGrid();
+    g_bench.screen = &screen;
+
+    sqlite3_open(":memory:", &g_bench.bare);
+    // The schema's collations come from the fnsql extension, as on the embedded road.
+    sqlite3_enable_load_extension(g_bench.bare, 1);
+    char* error = nullptr;
+    if (sqlite3_load_extension(g_bench.bare, FNSQL_PATH, nullptr, &error) != SQLITE_OK)
+        std::fprintf(stderr, "fnsql: %s\n", error ? error : "?");
+    sqlite3_free(error);
+    const QByteArray attach = QStringLiteral("attach database '%1/phamstorenew.db' as phamstorenew").arg(folder).toUtf8();
+    sqlite3_exec(g_bench.bare, attach.constData(), nullptr, nullptr, nullptr);
+    if (sqlite3_prepare_v2(g_bench.bare, kBareQuery, -1, &g_bench.query, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(g_bench.bare));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    for (int letters = 2; letters <= 4; ++letters) {
+        g_bench.code = inputCode(4242).left(letters);
+        double commit = 0, bare = 0;
+        for (int round = 0; round < 3; ++round) {
+            commit += benchutil::timed([] { g_bench.commit(); }, std::chrono::milliseconds(1000), 3);
+            bare += benchutil::timed([] { g_bench.bareQuery(); }, std::chrono::milliseconds(1000), 3);
+        }
+        commit /= 3;
+        bare /= 3;
+        const QByteArray what = QStringLiteral("commit of a %1-letter code (%2 rows) / its query bare")
+                                    .arg(letters)
+                                    .arg(g_bench.bareRows)
+                                    .toUtf8();
+        benchutil::reportRatio(what.constData(), commit, bare, 1.5);
+        std::printf("commit of a %d-letter code under 50 ms: %.2f ms %s\n", letters, commit * 1e3,
+                    benchutil::verdict(commit < 0.050));
+    }
+    benchutil::printFirstMessage(workstation.session);
+    sqlite3_finalize(g_bench.query);
+    sqlite3_close(g_bench.bare);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,193 @@
+// The collations' comparisons over UTF-8 against the QString road they replace: the order of
+// indexes already built on existing files depends on giving the same sign for every pair.
+#include "platform/data/textcompare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace platform::data::detail;
+
+namespace {
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+int textFast(const std::string& a, const std::string& b)
+{
+    return sign(compareTextUtf8(a.data(), int(a.size()), b.data(), int(b.size())));
+}
+int textDecoded(const std::string& a, const std::string& b)
+{
+    return sign(compareTextUtf8Decoded(a.data(), int(a.size()), b.data(), int(b.size())));
+}
+
+// The date collation as it was: both sides normalised, then compared as bytes.
+int dateReference(const std::string& a, const std::string& b)
+{
+    char ba[24], bb[24];
+    int la = 0, lb = 0;
+    const char* pa = a.data();
+    const char* pb = b.data();
+    int na = int(a.size()), nb = int(b.size());
+    if (normaliseDate(pa, na, ba, &la))
+        pa = ba, na = la;
+    if (normaliseDate(pb, nb, bb, &lb))
+        pb = bb, nb = lb;
+    const int c = std::memcmp(pa, pb, std::size_t(std::min(na, nb)));
+    if (c != 0)
+        return sign(c);
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+int dateFast(const std::string& a, const std::string& b)
+{
+    return sign(compareDateUtf8(a.data(), int(a.size()), b.data(), int(b.size())));
+}
+
+std::string utf8(const char16_t* s) { return QString::fromUtf16(s).toStdString(); }
+
+}  // namespace
+
+TEST(TextCollation, TrickyPairsKeepTheirOrder)
+{
+    const struct {
+        std::string a, b;
+        int expected;  // 2: whatever the decoding road gives
+    } cases[] = {
+        {"", "", 0},
+        {"abc", "ABC", 0},
+        {"abc   ", "ABC", 0},
+        {"abc", "abd", -1},
+        {"ab", "abc", -1},
+        {utf8(u"Ａｂｃ"), "abc", 0},                     // full-width Latin reads as ASCII
+        {utf8(u"ａ"), "B", -1},
+        {utf8(u"～"), "~", 0},
+        {utf8(u"Σίσυφος"), utf8(u"ΣΊΣΥΦΟΣ"), 0},          // Greek case pairs, final sigma
+        {utf8(u"Привет"), utf8(u"ПРИВЕТ"), 0},            // Cyrillic
+        {utf8(u"Ёж"), utf8(u"ёЖ  "), 0},
+        {utf8(u"中文"), utf8(u"中文字"), -1},
+        {utf8(u"中"), utf8(u"丮"), -1},                   // same first two bytes
+        {utf8(u"王医生"), utf8(u"王医生 "), 0},
+        {utf8(u"王医生"), utf8(u"李医生"), 1},
+        {"a" + utf8(u"中"), "A" + utf8(u"中") + " ", 0},
+        {utf8(u"\U00020000"), utf8(u"\uE000"), -1},       // as UTF-16: a surrogate is below U+E000
+        {utf8(u"\U00020000"), utf8(u"～"), 1},
+        {utf8(u"\U00010400"), utf8(u"\U00010428"), -1},   // supplementary letters are not folded
+        {utf8(u"\U0001F600x"), utf8(u"\U0001F600X"), 0},
+        {utf8(u"\U0001F600"), utf8(u"\U0001F601"), -1},  // differ in the last byte only
+        {utf8(u"ß"), "ss", 1},
+        {utf8(u"é"), "e", 1},
+        {utf8(u"ǅ"), utf8(u"ǆ"), 2},
+        {utf8(u"İ"), "i", 2},
+        {"\xff", "a", 2},                                 // invalid bytes
+        {"a\xff", "a\xfe", 2},
+        {"ab\xe4\xb8", "ab" + utf8(u"中"), 2},            // a cut character
+        {"ab\xe4\xb8" "A", "ab\xe4\xb8\xad", 2},
+        {"\xc0\xaf", "/", 2},                             // overlong
+        {"\xed\xa0\x80", "\xef\xbf\xbd", 2},              // an encoded surrogate
+        {"\xf4\x90\x80\x80", "a", 2},                     // above U+10FFFF
+        {"\xef\xbf\xbf", "\xef\xbf\xbe", 2},              // noncharacters
+        {"\xef\xbb\xbf" "a", "a", 2},                     // a byte order mark
+        {"\x80\x80" "a", "\x80\x80" "b", 2},
+        {utf8(u"中") + "\xff", utf8(u"中"), 2},
+    };
+    for (const auto& c : cases) {
+        const int old = textDecoded(c.a, c.b);
+        if (c.expected != 2) {
+            EXPECT_EQ(old, c.expected) << c.a << " | " << c.b;
+        }
+        EXPECT_EQ(textFast(c.a, c.b), old) << c.a << " | " << c.b;
+        EXPECT_EQ(textFast(c.b, c.a), -old) << c.b << " | " << c.a;
+        // the decoding road is compareText over QString
+        const QString qa = QString::fromStdString(c.a), qb = QString::fromStdString(c.b);
+        EXPECT_EQ(sign(compareText(qa, qb)), old) << c.a << " | " << c.b;
+    }
+}
+
+TEST(TextCollation, RandomMixedTextKeepsItsOrder)
+{
+    const std::vector<std::string> pieces = {
+        "a", "A", "z", "Z", "m", "0", "9", " ", "  ", "~", "_", "-",
+        utf8(u"中"), utf8(u"文"), utf8(u"医"), utf8(u"生"), utf8(u"丮"), utf8(u"王"),
+        utf8(u"Ａ"), utf8(u"ａ"), utf8(u"Ｚ"), utf8(u"～"), utf8(u"０"),
+        utf8(u"Σ"), utf8(u"σ"), utf8(u"ς"), utf8(u"Ω"), utf8(u"ω"), utf8(u"Ж"), utf8(u"ж"), utf8(u"Ё"), utf8(u"ё"),
+        utf8(u"é"), utf8(u"É"), utf8(u"ß"), utf8(u"İ"), utf8(u"ǅ"),
+        utf8(u"\U00020000"), utf8(u"\U0001F600"), utf8(u"\U00010400"), utf8(u"\U00010428"), utf8(u"\uE000"),
+        utf8(u"\uFFFD"), "\xff", "\x80", "\xe4\xb8", "\xc0\xaf", "\xed\xa0\x80", "\xef\xbf\xbf", "\xef\xbb\xbf",
+    };
+    std::mt19937 rng(12345);
+    auto piece = [&] { return pieces[rng() % pieces.size()]; };
+    auto text = [&](int most) {
+        std::string s;
+        for (int n = int(rng() % unsigned(most + 1)); n > 0; --n)
+            s += piece();
+        return s;
+    };
+    int mismatches = 0;
+    for (int i = 0; i < 5000 && mismatches < 10; ++i) {
+        // a shared start, so that the differences come after equal runs of bytes
+        const std::string prefix = text(3);
+        std::string a = prefix + text(4), b = prefix + text(4);
+        if (rng() % 4 == 0) {  // a copy differing in case or trailing blanks only
+            b = a;
+            for (char& ch : b)
+                if (ch >= 'a' && ch <= 'z' && rng() % 2)
+                    ch = char(ch - 32);
+            b.append(rng() % 3, ' ');
+        }
+        const int old = textDecoded(a, b);
+        if (textFast(a, b) != old || textFast(b, a) != -old) {
+            ++mismatches;
+            ADD_FAILURE() << "[" << a << "] [" << b << "] decoded " << old << " fast " << textFast(a, b);
+        }
+    }
+}
+
+TEST(DateCollation, CanonicalTextsCompareAsTheyDidThroughNormalising)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"2026-01-05 00:00:00", "2026-1-5", 0},
+        {"2026-01-05 00:00:00.000", "2026-01-05 00:00:00", 0},
+        {"2026-01-05 00:00:00.000", "2026-01-05 00:00:00.500", -1},
+        {"2026-01-05 00:00:00.000", "2026-01-05 00:00:00.000", 0},
+        {"2026-01-05 23:59:59.999", "2026-01-06 00:00:00.000", -1},
+        {"2026-12-31 23:59:59", "2026-12-31 23:59:59.999", -1},
+        {"2026-13-01 00:00:00", "2026-12-01 00:00:00", 1},  // not a date: as text
+        {"2026-13-01 00:00:00.000", "2026-13-01 00:00:00", 1},
+        {"2026-02-01 08:00:00", "2026/02/01 08:00", 0},
+        {"2026-02-01 08:00:00", "2026-02-01T08:00:00", 0},
+        {"2026-02-01 08:00:00", " 2026-02-01 08:00:00 ", 0},
+        {"2026-02-01 08:00:00", "abc", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dateReference(c.a, c.b), c.expected) << c.a << " | " << c.b;
+        EXPECT_EQ(dateFast(c.a, c.b), c.expected) << c.a << " | " << c.b;
+        EXPECT_EQ(dateFast(c.b, c.a), -c.expected) << c.b << " | " << c.a;
+    }
+
+    std::mt19937 rng(777);
+    auto two = [&](int lo, int hi) {
+        const int v = lo + int(rng() % unsigned(hi - lo + 1));
+        return std::string(1, char('0' + v / 10)) + char('0' + v % 10);
+    };
+    auto date = [&] {
+        std::string s = "2026-" + two(1, 13) + "-" + two(1, 3) + " " + two(0, 2) + ":" + two(0, 1) + ":" + two(0, 1);
+        switch (rng() % 5) {
+        case 0: s += ".000"; break;
+        case 1: s += "." + std::to_string(rng() % 10) + "00"; break;
+        case 2: s = s.substr(0, 10); break;  // a date alone
+        default: break;
+        }
+        return s;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const std::string a = date(), b = date();
+        ASSERT_EQ(dateFast(a, b), dateReference(a, b)) << a << " | " << b;
+    }
+}

@@ -1,0 +1,17 @@
+#include "workstation/consultation/treatment/orderstab.h"
+
+namespace Consultation {
+
+OrdersTabImpl::OrdersTabImpl(frmCF& screen) : cf_(screen)
+{
+    connectTreatment();
+    connectRequests();
+}
+OrdersTabImpl::~OrdersTabImpl() = default;
+
+void InstallOrdersTab()
+{
+    tabFactories().orders = [](frmCF& screen) { return std::make_unique<OrdersTabImpl>(screen); };
+}
+
+}  // namespace Consultation
