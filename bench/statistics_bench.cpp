@@ -6,8 +6,9 @@
 // bare and under 1 s), with the query plans; and the fee totals window's fill and totals of a
 // year's result (goal: under 200 ms).
 //
-// The data folder is made once and kept in /tmp/fennrow-statbench/v<kDataVersion>; delete it
-// (or raise the version) when the schema changes.
+// An argument runs only the figures whose description contains it ("receipt").
+// The data folder is made once and kept in /tmp/fennrow-statbench, by kDataVersion (raise it
+// when the data made here change) and the schema scripts' hash.
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
@@ -25,6 +26,7 @@
 #include "platform/desktop/grid.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -242,7 +244,17 @@ private:
 // The data folder, made once: a demo folder of the temporary home, filled, then copied.
 QString dataFolder()
 {
-    const QString cache = QStringLiteral("/tmp/fennrow-statbench/v%1").arg(kDataVersion);
+    QCryptographicHash schema(QCryptographicHash::Sha1);
+    const QString schemaDir = platform::testing::sourceDir() + QStringLiteral("/schema");
+    for (const QString& dir : {schemaDir, schemaDir + QStringLiteral("/demo")})
+        for (const QString& file : QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile f(dir + u'/' + file);
+            if (f.open(QIODevice::ReadOnly))
+                schema.addData(f.readAll());
+        }
+    const QString cache = QStringLiteral("/tmp/fennrow-statbench/v%1-%2")
+                              .arg(kDataVersion)
+                              .arg(QString::fromLatin1(schema.result().toHex().left(12)));
     if (QFileInfo::exists(cache + QStringLiteral("/.complete"))) {
         platform::data::setDefaultDataFolder(cache);
         return cache;
@@ -296,6 +308,16 @@ public:
         sqlite3_finalize(st);
         sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr);
         return rows;
+    }
+
+    QString scalar(const QByteArray& sql, const QVariantList& values)
+    {
+        sqlite3_stmt* st = prepare(sql, values);
+        QString out;
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
     }
 
     void printPlan(const QByteArray& sql, const QVariantList& values)
@@ -355,29 +377,32 @@ qint64 runWindowText(const Query& q)
     return rows;
 }
 
-template <class F>
-double medianOf(F body, int runs)
-{
-    body();  // warm
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(benchutil::timedRuns(body, 1));
-    return benchutil::median(times);
-}
-
-// Prints the figures of a query; returns the window's time.
-double measure(Bare& bare, const Query& q)
+// Prints the figures of a query: the two roads run by turns, the median of each.
+void measure(Bare& bare, const Query& q)
 {
     const QByteArray sql = q.sql.toUtf8();
-    qint64 windowRows = 0, bareRows = 0;
-    const double window = medianOf([&] { windowRows = runWindowText(q); }, 5);
-    const double alone = medianOf([&] { bareRows = bare.run(sql, q.values); }, 5);
+    qint64 windowRows = runWindowText(q), bareRows = bare.run(sql, q.values);  // warm both
+    std::vector<double> windows, bares;
+    for (int i = 0; i < 5; ++i) {
+        windows.push_back(benchutil::timedRuns([&] { windowRows = runWindowText(q); }, 1));
+        bares.push_back(benchutil::timedRuns([&] { bareRows = bare.run(sql, q.values); }, 1));
+    }
+    const double window = benchutil::median(windows), alone = benchutil::median(bares);
     const bool met = window <= 1.5 * alone && window < 1.0;
     std::printf("%s: %.1f ms, bare %.1f ms, ratio %.2f (goal <= 1.50 and < 1000 ms) %s; %lld rows%s\n", q.what,
                 window * 1e3, alone * 1e3, window / alone, benchutil::verdict(met), static_cast<long long>(windowRows),
                 windowRows == bareRows ? "" : " (bare rows differ!)");
     bare.printPlan(sql, q.values);
-    return window;
+}
+
+// A plain decimal text ("-12.5") in ten-thousandths.
+qint64 tenThousandths(const QString& text)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringList parts = text.mid(negative ? 1 : 0).split(u'.');
+    const qint64 whole = parts.value(0).toLongLong() * 10000;
+    const qint64 part = (parts.value(1) + QStringLiteral("0000")).left(4).toLongLong();
+    return negative ? -(whole + part) : whole + part;
 }
 
 QString rewritten(const QString& tsql) { return platform::data::dialect::rewrite(tsql); }
@@ -440,25 +465,52 @@ int main(int argc, char** argv)
         queries.push_back({"receipt procedure, one department, year", receipts.QueryCall(), true, b.sql, b.values});
     }
 
-    double yearTotals = 0;
-    for (const Query& q : queries) {
-        const double t = measure(bare, q);
-        if (yearTotals == 0)
-            yearTotals = t;
-    }
+    // An argument runs only the queries whose description contains it.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    for (const Query& q : queries)
+        if (only.isEmpty() || QString::fromUtf8(q.what).contains(only))
+            measure(bare, q);
+    if (!only.isEmpty() && !QStringLiteral("fee totals window").contains(only))
+        return 0;
 
-    // The fee totals window: the year's statistic of every department, less the procedure.
-    {
+    // The fee totals window, less its procedure run just before it. A month's result has the
+    // rows of a year's (every doctor with every class: 3,600 rows, 300 grid rows) and its
+    // procedure varies less, so the fill and totals are measured on it, and on the year.
+    for (const bool year : {false, true}) {
         frmTotalDeptDoctor f;
         f.Form_Load();
-        f.mskStartDate->setValue(QDateTime(first, QTime(0, 0)));
-        f.mskEndDate->setValue(QDateTime(last, QTime(23, 59, 59)));
+        f.mskStartDate->setValue(QDateTime(year ? first : QDate(2026, 3, 1), QTime(0, 0)));
+        f.mskEndDate->setValue(QDateTime(year ? last : QDate(2026, 3, 31), QTime(23, 59, 59)));
         f.comDeptCode->setCurrentIndex(f.comDeptCode->findText(QString()));
-        const double window = medianOf([&] { f.cmdSearch_Click(); }, 5);
-        const double fill = window - yearTotals;
-        std::printf("fee totals window, year: %.1f ms, of it the procedure %.1f ms, fill and totals %.1f ms "
-                    "(goal < 200 ms) %s; %d rows\n",
-                    window * 1e3, yearTotals * 1e3, fill * 1e3, benchutil::verdict(fill < 0.2), f.vsFa->rows());
+        const Query& procedure = queries[year ? 0 : 1];
+        f.cmdSearch_Click();
+        std::vector<double> windows, procedures, fills;
+        for (int i = 0; i < 7; ++i) {
+            procedures.push_back(benchutil::timedRuns([&] { runWindowText(procedure); }, 1));
+            windows.push_back(benchutil::timedRuns([&] { f.cmdSearch_Click(); }, 1));
+            fills.push_back(windows.back() - procedures.back());
+        }
+        const double fill = benchutil::median(fills);
+        std::printf("fee totals window, %s: %.1f ms, its procedure %.1f ms, fill and totals %.1f ms %s; %d rows\n",
+                    year ? "year" : "month", benchutil::median(windows) * 1e3, benchutil::median(procedures) * 1e3,
+                    fill * 1e3,
+                    year ? "(the difference of two long runs: see the month)"
+                         : (fill < 0.2 ? "(goal < 200 ms) met" : "(goal < 200 ms) NOT met"),
+                    f.vsFa->rows());
+        if (year) {
+            // the total row against the rows shown and against the lines' own sum, exactly
+            qint64 shown = 0;
+            for (int r = 3; r < f.vsFa->rows(); ++r)
+                shown += tenThousandths(f.vsFa->textMatrix(r, 2));
+            const qint64 total = tenThousandths(f.vsFa->textMatrix(2, 2));
+            const QString lines = bare.scalar(
+                "select sum(a.costs * a.repetition) from outpbill.outp_charge_detail a join outpbill.OUTP_RCPT_MASTER b "
+                "on a.rcpt_no = b.Rcpt_No where b.State_Flag <> 1 and a.visit_date between ? and ?",
+                {yearStart, yearEnd});
+            std::printf("fee totals window, year: total %s; equals the rows shown: %s; equals the lines' sum (%s): %s\n",
+                        qPrintable(f.vsFa->textMatrix(2, 2)), total == shown ? "yes" : "NO", qPrintable(lines),
+                        total == tenThousandths(lines) ? "yes" : "NO");
+        }
     }
     benchutil::printFirstMessage(ws.session);
     return 0;

@@ -36,7 +36,8 @@ CREATE TABLE IF NOT EXISTS OUTP_RCPT_MASTER (
 );
 CREATE INDEX IF NOT EXISTS OUTP_RCPT_MASTER_patient ON OUTP_RCPT_MASTER (Patient_Id);
 CREATE INDEX IF NOT EXISTS OUTP_RCPT_MASTER_date ON OUTP_RCPT_MASTER (visit_date);
-CREATE INDEX IF NOT EXISTS OUTP_RCPT_MASTER_state ON OUTP_RCPT_MASTER (State_Flag);
+-- A charge line's receipt state in one look-up (the fee totals read it for every line).
+CREATE INDEX IF NOT EXISTS OUTP_RCPT_MASTER_rcpt_state ON OUTP_RCPT_MASTER (Rcpt_No, State_Flag);
 
 -- Payments, inserted by position: (rcpt_no, money_type, payment_no, payment_amount, refunded_amount).
 CREATE TABLE IF NOT EXISTS outp_payments_money (

@@ -187,9 +187,9 @@ EmbeddedBackend::~EmbeddedBackend()
 {
     for (const Prepared& p : m_prepared)
         sqlite3_finalize(p.st);
-    if (m_db && sqlite3_get_autocommit(m_db)) {
-        // the planner's statistics of the tables this connection used, as SQLite advises;
-        // skipped at once when another writer holds the files
+    if (m_db && sqlite3_get_autocommit(m_db) && m_statementsRun >= kOptimizeAfter) {
+        // the planner's statistics of the tables a long-lived connection used, as SQLite
+        // advises; skipped at once when another writer holds the files
         sqlite3_busy_handler(m_db, nullptr, nullptr);
         sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
     }
@@ -342,6 +342,7 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     }
     startWait();
+    ++m_statementsRun;
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     RecordsetPtr result;

@@ -77,6 +77,10 @@ private:
         sqlite3_stmt* st;
     };
     std::vector<Prepared> m_prepared;  // most recently used last
+    // Closing a connection that ran this many statements (across its reuses) refreshes the
+    // planner's statistics; short-lived ones leave them alone.
+    static constexpr quint64 kOptimizeAfter = 1000;
+    quint64 m_statementsRun = 0;
 };
 
 }  // namespace platform::data::detail

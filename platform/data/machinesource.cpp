@@ -7,13 +7,11 @@ namespace platform::data {
 namespace {
 const QString kDsn = QStringLiteral("mssql");
 
-// Defined anywhere in the ODBC configuration (a user's own definition included).
+// Defined anywhere in the ODBC configuration (a user's own definition included); read from
+// the configuration files, without an environment of the driver manager.
 bool configuredAnywhere(const QString& dsn)
 {
-    for (const auto& ds : settings::listDataSources())
-        if (ds.name.compare(dsn, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return settings::dataSourceExists(dsn) || settings::userDataSourceExists(dsn);
 }
 }  // namespace
 

@@ -173,11 +173,20 @@ int compareTextUtf8(const char* a, int na, const char* b, int nb)
         --na;
     while (nb > 0 && b[nb - 1] == ' ')
         --nb;
-    // Equal bytes are equal code units: skip them, back to the start of a character.
+    // Equal bytes are equal code units, ASCII letters fold alone; the rest from the start of
+    // its character on is read as UTF-16.
     int start = 0;
     const int n = qMin(na, nb);
-    while (start < n && a[start] == b[start])
-        ++start;
+    for (; start < n; ++start) {
+        const unsigned char x = static_cast<unsigned char>(a[start]), y = static_cast<unsigned char>(b[start]);
+        if (x == y)
+            continue;
+        if ((x | y) & 0x80)
+            break;
+        const char32_t fx = foldChar(x), fy = foldChar(y);
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
     if (start == na && start == nb)
         return 0;
     auto continues = [](const char* s, int len, int at) {

@@ -28,13 +28,14 @@ std::mutex& odbcMutex()
     return m;
 }
 
-// Reads from the system data sources only, as the local machine's keys did.
+// Reads from the system data sources only, as the local machine's keys did (or, asked, from
+// the user's own only).
 class SystemDsnMode {
 public:
-    SystemDsnMode() : m_lock(odbcMutex())
+    explicit SystemDsnMode(UWORD mode = ODBC_SYSTEM_DSN) : m_lock(odbcMutex())
     {
         SQLGetConfigMode(&m_previous);
-        SQLSetConfigMode(ODBC_SYSTEM_DSN);
+        SQLSetConfigMode(mode);
     }
     ~SystemDsnMode() { SQLSetConfigMode(m_previous); }
     SystemDsnMode(const SystemDsnMode&) = delete;
@@ -54,12 +55,12 @@ QStringList splitNulList(const QByteArray& buf, int n)
     return out;
 }
 
-QStringList systemDsnNames()
+QStringList systemDsnNames(UWORD configMode = ODBC_SYSTEM_DSN)
 {
     QByteArray buf(64 * 1024, '\0');
     int n = 0;
     {
-        SystemDsnMode mode;
+        SystemDsnMode mode(configMode);
         n = SQLGetPrivateProfileString(nullptr, nullptr, "", buf.data(), int(buf.size()), "odbc.ini");
     }
     QStringList names;
@@ -175,6 +176,14 @@ bool writeMachineValue(const QString& subkey, const QString& name, const QString
 }
 
 bool dataSourceExists(const QString& name) { return systemDsnName(name).has_value(); }
+
+bool userDataSourceExists(const QString& name)
+{
+    for (const QString& s : systemDsnNames(ODBC_USER_DSN))
+        if (s.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 QList<DataSource> listDataSources()
 {

@@ -32,6 +32,8 @@ QString machineSettingsPath();
 
 // Whether name is a system data source of the ODBC configuration.
 bool dataSourceExists(const QString& name);
+// Whether name is a data source of the user's own ODBC configuration.
+bool userDataSourceExists(const QString& name);
 
 struct DataSource {
     QString name;

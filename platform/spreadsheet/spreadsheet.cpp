@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <xlsxwriter.h>
 
 namespace platform::spreadsheet {
@@ -55,6 +57,19 @@ bool isPlainNumber(const QString& text)
     return i == n && i > fracStart;
 }
 
+double fittedWidth(const QString& text)
+{
+    double units = 0;
+    for (const QChar ch : text) {
+        const char32_t u = ch.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+                          (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6);
+        units += wide ? 2 : 1;
+    }
+    return units + 1;
+}
+
 QString writeGrid(const desktop::Grid& grid, const QString& path, const GridPlacement& placement)
 {
     QFile::remove(path);
@@ -80,6 +95,13 @@ QString writeGrid(const desktop::Grid& grid, const QString& path, const GridPlac
             const lxw_col_t col = lxw_col_t(placement.firstCol + c);
             worksheet_set_column(sheet, col, col, columnWidth(twips), nullptr);
         }
+    }
+    for (int c = 0; c < std::min(placement.fitColumns, grid.cols()); ++c) {
+        double width = fittedWidth(QString());
+        for (int r = 0; r < grid.rows(); ++r)
+            width = std::max(width, fittedWidth(grid.textMatrix(r, c)));
+        const lxw_col_t col = lxw_col_t(placement.firstCol + c);
+        worksheet_set_column(sheet, col, col, width, nullptr);
     }
     for (int c = 0; c < grid.cols(); ++c) {
         const QString f = grid.colFormat(c);

@@ -28,7 +28,12 @@ struct GridPlacement {
     int firstRow = 0;         // sheet row of the grid's row 0 (0-based: 0 is row 1)
     int firstCol = 0;         // sheet column of the grid's column 0 (0 is A)
     QList<SheetCell> cells;   // further text cells
+    int fitColumns = 0;       // grid columns 0 .. n-1 sized to their longest text instead
 };
+
+// The width of a column that fits the text: one unit per character, two for a wide (CJK)
+// one, and one unit of margin.
+double fittedWidth(const QString& text);
 
 // True when text is written as a number into a column with a numeric format.
 bool isPlainNumber(const QString& text);

@@ -134,5 +134,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the start-up ended without a main window\n");
         return shown ? 0 : 1;
     }
-    return app.exec();
+    const int code = app.exec();
+    platform::data::releaseIdleConnections();  // closes the pooled connections (and keeps their statistics)
+    return code;
 }

@@ -321,6 +321,7 @@ void frmCF::buildRecordTab(QWidget* page)
     cmdMRModel = p2.add(button("cmdMRModel", QStringLiteral("存为模板(&M)")), 1150);
     CmdUse = p2.add(button("CmdUse", QStringLiteral("用上次病历")), 1150);
     cmdMrPrivew = p3.add(button("cmdMrPrivew", QStringLiteral("预览病历(&V)")), 1150);
+    cmdAddMR = p3.add(button("cmdAddMR", QStringLiteral("保存病历(&S)")), 1150);
 }
 
 void frmCF::buildClinicTab(QWidget* page)

@@ -134,7 +134,7 @@ public:
     Grid* vsXYZD;
     QPushButton *CmdXYZDAdd, *CmdXYZDDel;
     QWidget* Picture1;
-    QPushButton *CmdHisMr, *CmdLgbl, *CmdXYtx, *CmdLoadModel, *cmdMRModel, *CmdUse, *cmdMrPrivew;
+    QPushButton *CmdHisMr, *CmdLgbl, *CmdXYtx, *CmdLoadModel, *cmdMRModel, *CmdUse, *cmdMrPrivew, *cmdAddMR;
 
     // ---- tab 1: treatment ----
     QGroupBox* FrmClinic;

@@ -18,6 +18,10 @@
 
 class frmCF;
 
+namespace platform::desktop {
+class Grid;
+}
+
 namespace Consultation {
 
 // Record tab and its diagnoses, templates and last record.
@@ -90,11 +94,15 @@ public:
     virtual void FormatInsuranceGrids() = 0;
 };
 
-// Printing of prescriptions and request forms.
+// Printing of prescriptions and request forms. kind 1: the prescription on the prescription
+// tab (vsFc); kind 2: the earlier prescription opened in the history (vsFgPhamhis).
 class PrintPart {
 public:
     virtual ~PrintPart() = default;
-    virtual void PrintPrescription() = 0;
+    virtual void PrintPrescription(platform::desktop::Grid* grid, int kind) = 0;
+    virtual void PrintInfusionCard(platform::desktop::Grid* grid, int kind) = 0;
+    // The data report of a saved prescription (company-clinic edition).
+    virtual void PrintPrescriptionReport(const QString& prescNo) = 0;
     virtual void printExam(const QString& requestNo, const QString& examType, const QString& strZz,
                            const QString& strPart) = 0;
     virtual void PrintLab(const QString& requestNo, const QString& examType, const QString& strZz) = 0;

@@ -18,6 +18,8 @@
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
 #include "workstation/data/cardreader.h"
+#include "workstation/registration/frminregistcard.h"
+#include "workstation/registration/frmmzpatientquery.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -295,6 +297,8 @@ void FrmRegister::buildControls()
         if (byUser)
             txtHCardNo->setFocus();
     });
+    txtPatientID->installEventFilter(this);
+    connect(cmdRegist, &QPushButton::clicked, this, &FrmRegister::registerCard);
     connect(cmdDK, &QPushButton::clicked, this, &FrmRegister::readCard);
     connect(cmdClear, &QPushButton::clicked, this, &FrmRegister::clearScreen);
     connect(CmdRegister, &QPushButton::clicked, this, &FrmRegister::registerVisit);
@@ -473,6 +477,42 @@ void FrmRegister::readCard()
         return;
     txtHCardNo->setText(modIC::gICCardNo);
     lookUpCard();
+}
+
+bool FrmRegister::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtPatientID && event->type() == QEvent::KeyPress &&
+        platform::desktop::keyCode(static_cast<QKeyEvent*>(event)) == platform::desktop::key::F2) {
+        searchPatient();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmRegister::searchPatient()
+{
+    auto* search = new frmMzPatientQuery(this);
+    search->TransferFrom = 1;
+    seams::showModal(search);
+    txtPatientID->setText(search->PatientId);
+    delete search;
+    if (!txtPatientID->text().isEmpty()) {
+        lookUpPatientId();
+        patientAtFocus_ = txtPatientID->text();
+    }
+}
+
+void FrmRegister::registerCard()
+{
+    auto* card = new frmInRegistCard(this);
+    card->bFlag = true;
+    seams::showModal(card);
+    const QString number = card->HcardNo;
+    delete card;
+    OptMod0->setValueQuietly(true);
+    txtHCardNo->setText(number);
+    if (!number.isEmpty())
+        lookUpCard();
 }
 
 void FrmRegister::clearScreen()

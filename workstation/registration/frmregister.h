@@ -39,6 +39,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -49,6 +50,8 @@ private:
     void lookUpCard();
     void lookUpPatientId();
     void readCard();
+    void searchPatient();
+    void registerCard();
     void clearScreen();
     void LoadClinicFees();
     void AddFeeRow(int row, const QString& itemClass, const QString& itemCode, const QString& itemSpec);

@@ -22,13 +22,15 @@ BoundQuery DeptDoctorTotalsQuery(const QStringList& a)
         where += QStringLiteral("and a.order_doctor = ? ");
         q.values << a.value(3);
     }
+    // Grouped in the order of the totals index, so that no line is sorted; the department's
+    // name is looked up per group.
     q.sql = QStringLiteral(
-                "select d.dept_name as deptname, a.order_doctor as doctor, a.class_on_reckoning as Class, "
+                "select (select d.dept_name from hiscomm.dept_dict d where d.dept_code = a.order_dept) as deptname, "
+                "a.order_doctor as doctor, a.class_on_reckoning as Class, "
                 "sum(a.costs * a.repetition) as Costs, sum(a.charges * a.repetition) as Charges "
-                "from outpbill.outp_charge_detail a join outpbill.OUTP_RCPT_MASTER b on a.rcpt_no = b.Rcpt_No "
-                "left join hiscomm.dept_dict d on d.dept_code = a.order_dept ") +
+                "from outpbill.outp_charge_detail a join outpbill.OUTP_RCPT_MASTER b on a.rcpt_no = b.Rcpt_No ") +
             where +
-            QStringLiteral("group by a.order_dept, d.dept_name, a.order_doctor, a.class_on_reckoning "
+            QStringLiteral("group by a.order_dept, a.order_doctor, a.class_on_reckoning "
                            "order by a.order_dept, a.order_doctor, a.class_on_reckoning");
     return q;
 }

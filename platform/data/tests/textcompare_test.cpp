@@ -85,6 +85,9 @@ TEST(TextCollation, TrickyPairsKeepTheirOrder)
         {"a\xff", "a\xfe", 2},
         {"ab\xe4\xb8", "ab" + utf8(u"中"), 2},            // a cut character
         {"ab\xe4\xb8" "A", "ab\xe4\xb8\xad", 2},
+        {"x\xe4\xb8", "x\xe4\xb8" "A", 2},
+        {"\xe4\xb8" "A", "\xe4\xb8" "B", 2},
+        {"\xe4", "\xe4" "a", 2},
         {"\xc0\xaf", "/", 2},                             // overlong
         {"\xed\xa0\x80", "\xef\xbf\xbd", 2},              // an encoded surrogate
         {"\xf4\x90\x80\x80", "a", 2},                     // above U+10FFFF

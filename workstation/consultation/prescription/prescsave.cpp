@@ -194,9 +194,14 @@ void PrescriptionTabImpl::SavePrescription(const QString& auditFlag)
         }
 
         hourglass.restore();
+        if (gHealthRoomEdition && cf_.printPart())
+            cf_.printPart()->PrintPrescriptionReport(gLastPrescNo);
         seams::msgBox(&cf_, QStringLiteral("处方保存成功"), seams::vbInformation, QStringLiteral("传处方"));
-        if (gAutoPrintPresc && cf_.printPart())
-            cf_.printPart()->PrintPrescription();
+        if (gAutoPrintPresc && cf_.printPart()) {
+            cf_.printPart()->PrintPrescription(cf_.vsFc, 1);
+            if (cf_.opt1->value())
+                cf_.printPart()->PrintInfusionCard(cf_.vsFc, 1);
+        }
         s.mSafetyXml.clear();
         cf_.TxtCMemo->clear();
         frmCF::Grid* g = cf_.vsFc;

@@ -111,6 +111,8 @@ void OrdersTabImpl::RequestsPart::buildControls()
 
     // Only the quantity of a chosen template is edited; the start of an edit refuses the rest.
     cf.vsFGJcDetail->setEditable(Grid::Editable::KeyboardMouse);
+    // The ticks of the laboratory templates toggle; nothing else of that list is edited.
+    cf.VsFgLab->setEditable(Grid::Editable::KeyboardMouse);
     TxtPerformCheck = new ValidateOnLeave(cf.TxtPerform);
 }
 
@@ -133,6 +135,10 @@ void OrdersTabImpl::RequestsPart::connectHandlers()
     connect(cf.CobSpeciman, &QComboBox::activated, this, [this] { LoadLabSheets(cf_.CobSpeciman->currentText()); });
     connect(cf.CobPerformLab, &QComboBox::activated, this, [this] { CobPerformLab_Click(); });
     connect(cf.VsFgLab, &Grid::gridClick, this, [this] { VsFgLab_Click(); });
+    connect(cf.VsFgLab, &Grid::beforeEdit, this, [](int, int col, bool& cancel) {
+        if (col != LabTickCol)
+            cancel = true;
+    });
     connect(cf.CmdSelAllCli, &QPushButton::clicked, this, [this] { CmdSelAllCli_Click(); });
     connect(cf.CmdDeSelCli, &QPushButton::clicked, this, [this] { CmdDeSelCli_Click(); });
     connect(cf.CmdSaveLab, &QPushButton::clicked, this, [this] { SaveLabRequest(); });

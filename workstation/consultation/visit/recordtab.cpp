@@ -78,15 +78,7 @@ QDateTime today() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
 
 MedicalRecordTab::MedicalRecordTab(frmCF& cf) : cf_(cf), s_(cf.state())
 {
-    // The save button sits with the record buttons.
-    cmdAddMR_ = cf_.findChild<QPushButton*>(QStringLiteral("cmdAddMR"));
-    if (!cmdAddMR_) {
-        cmdAddMR_ = new QPushButton(QStringLiteral("保存病历(&S)"), cf_.Picture1);
-        cmdAddMR_->setObjectName(QStringLiteral("cmdAddMR"));
-        using platform::desktop::twipsToPixelsX;
-        using platform::desktop::twipsToPixelsY;
-        cmdAddMR_->setGeometry(twipsToPixelsX(1210), twipsToPixelsY(870), twipsToPixelsX(1150), twipsToPixelsY(375));
-    }
+    cmdAddMR_ = cf_.cmdAddMR;
     connect(cmdAddMR_, &QPushButton::clicked, this, &MedicalRecordTab::cmdAddMR_Click);
     connect(cf_.CmdXYZDAdd, &QPushButton::clicked, this, &MedicalRecordTab::CmdXYZDAdd_Click);
     connect(cf_.CmdXYZDDel, &QPushButton::clicked, this, &MedicalRecordTab::CmdXYZDDel_Click);

@@ -159,6 +159,7 @@ TEST_F(ChargeReliability, KilledSavesLeaveAllOrNothing)
     }
     std::printf("%d kills: %d saves committed, %d left nothing (a save takes %ld us)\n", kKills, committed, none, saveUs);
     EXPECT_GT(none, 0);
+    EXPECT_GT(committed, 0);  // the helper really saved
     // nothing without its prescription
     EXPECT_EQ(count(QStringLiteral("outpbill..outp_rcpt_master")), committed + 1);
     // (the timed save, T1, is a treatment order)

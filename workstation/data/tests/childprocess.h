@@ -122,18 +122,19 @@ private:
 };
 
 struct KilledRun {
-    bool finished = false;
+    bool finished = false;       // killed, or ended by itself without an error
     bool saidCommitted = false;  // it printed "committed" before the kill
 };
 
-// One helper run as "kill" ARGS DELAY to its end, then the test's idle connections on the
-// folder released so that the next read sees the files as the kill left them.
+// One helper run as "kill" FOLDER ARGS DELAY to its end, then the test's idle connections on
+// the folder released so that the next read sees the files as the kill left them.
 inline KilledRun killedSave(const QString& program, const QString& folder, const QStringList& args, long delayUs)
 {
     QProcess child;
-    child.start(program, QStringList{QStringLiteral("kill")} + args + QStringList{QString::number(delayUs)});
+    child.start(program, QStringList{QStringLiteral("kill"), folder} + args + QStringList{QString::number(delayUs)});
     KilledRun r;
-    r.finished = child.waitForFinished(60000);
+    r.finished = child.waitForFinished(60000) &&
+                 (child.exitStatus() == QProcess::CrashExit || child.exitCode() == 0);
     r.saidCommitted = QString::fromUtf8(child.readAllStandardOutput()).startsWith(u"committed");
     platform::data::releaseIdleConnections(folder);
     return r;

@@ -84,6 +84,7 @@ TEST_F(RegistrationReliability, KilledRegistrationsLeaveAllOrNothing)
     std::printf("%d kills: %d registrations committed (%d reported so), a registration takes %ld us\n", kKills,
                 committed - 1, said, us);
     EXPECT_GE(committed - 1, said);
+    EXPECT_GT(committed - 1, 0);  // the helper really registered
     EXPECT_EQ(one("select count(distinct rcpt_no) from outpdoctor.dbo.CardMoney_Detail"), QString::number(committed));
     platform::data::Connection cn;
     cn.openFolder(folder);

@@ -112,6 +112,7 @@ TEST_F(WriterReliability, KilledSavesLeaveAllOrNothing)
     }
     std::printf("%d kills: %d saves committed, %d left nothing (a save takes %ld us)\n", kKills, committed, none, saveUs);
     EXPECT_GT(none, 0);
+    EXPECT_GT(committed, 0);  // the helper really saved
     // numbers: every committed save its own, and the sequence is past all of them
     EXPECT_EQ(one(QStringLiteral("select count(distinct presc_no) from outpdoctor..presc_master")),
               QString::number(committed + 1));

@@ -246,7 +246,15 @@ namespace {
 // Records what the screen asks of its print part.
 struct RecordingPrint : Consultation::PrintPart {
     explicit RecordingPrint(QStringList& c) : calls(&c) {}
-    void PrintPrescription() override { *calls << "PrintPrescription"; }
+    void PrintPrescription(frmCF::Grid* grid, int kind) override
+    {
+        *calls << QStringLiteral("PrintPrescription %1 %2").arg(grid ? grid->objectName() : QString()).arg(kind);
+    }
+    void PrintInfusionCard(frmCF::Grid* grid, int kind) override
+    {
+        *calls << QStringLiteral("PrintInfusionCard %1 %2").arg(grid ? grid->objectName() : QString()).arg(kind);
+    }
+    void PrintPrescriptionReport(const QString& prescNo) override { *calls << "PrintPrescriptionReport " + prescNo; }
     void printExam(const QString&, const QString&, const QString&, const QString&) override {}
     void PrintLab(const QString&, const QString&, const QString&) override {}
     QStringList* calls;
@@ -283,7 +291,7 @@ TEST_F(PrescSave, PrintsWhenConfigured)
     grid->removeItem(1);
     cf->cmdTrans->click();
     EXPECT_EQ(messages(), (QStringList{"处方保存成功", "处方保存成功"}));
-    EXPECT_EQ(calls, QStringList{"PrintPrescription"});
+    EXPECT_EQ(calls, (QStringList{"PrintPrescription vsFc 1", "PrintInfusionCard vsFc 1"}));
     printing.reset();
 }
 

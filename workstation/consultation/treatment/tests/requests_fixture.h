@@ -68,7 +68,9 @@ struct PrintedForm {
 class RecordingPrint : public Consultation::PrintPart, public Consultation::RequestFormPrinter {
 public:
     RecordingPrint(std::vector<PrintedForm>& forms, bool& fail) : forms_(forms), fail_(fail) {}
-    void PrintPrescription() override {}
+    void PrintPrescription(platform::desktop::Grid*, int) override {}
+    void PrintInfusionCard(platform::desktop::Grid*, int) override {}
+    void PrintPrescriptionReport(const QString&) override {}
     void printExam(const QString&, const QString&, const QString&, const QString&) override {}
     void PrintLab(const QString&, const QString&, const QString&) override {}
     void PrintRequestForm(const QString& requestNo, const QString& date, platform::runtime::Currency amount,
@@ -98,8 +100,8 @@ public:
         run(QStringLiteral("hiscomm"),
             QStringLiteral(
                 "insert into dept_dict (serial_no, dept_code, dept_name, dept_alias, clinic_attr, input_code) values "
-                "(21, 'Y01', '放射科', '放射科', '6', 'FSK'), (22, 'Y02', '检验中心', '检验中心', '6', 'JYZX'),"
-                "(23, 'Y03', '超声科', '超声科', '6', 'CSK'), (24, 'Y04', '生化室', '生化室', '6', 'SHS');"
+                "(21, 'Y01', '放射科', '放射科', '6', 'YFS'), (22, 'Y02', '检验中心', '检验中心', '6', 'YJY'),"
+                "(23, 'Y03', '超声科', '超声科', '6', 'YCS'), (24, 'Y04', '生化室', '生化室', '6', 'YSH');"
                 "insert into SQD_Class (exam_class_code, Exam_class, PerFormBy) values ('02', '超声', 'Y03'), "
                 "('03', 'CT', 'Y01'), ('04', '心电', '');"
                 "insert into SQD_Part_dict (exam_class_code, PartName) values ('02', '肝胆'), ('02', '双肾'), "

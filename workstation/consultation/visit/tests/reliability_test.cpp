@@ -8,8 +8,23 @@ using namespace visittest;
 using childprocess::outputLines;
 
 namespace {
+
 const QString kChild = QStringLiteral(VISIT_CHILD);
+
+// One helper run as "kill DIR REGIST DELAY" to its end, then the idle connections on the folder
+// released so that the next read sees the files as the kill left them.
+childprocess::KilledRun killedSave(const QString& folder, const QString& regist, long delayUs)
+{
+    QProcess child;
+    child.start(kChild, {QStringLiteral("kill"), folder, regist, QString::number(delayUs)});
+    childprocess::KilledRun r;
+    r.finished = child.waitForFinished(60000);
+    r.saidCommitted = QString::fromUtf8(child.readAllStandardOutput()).contains(u"committed");
+    platform::data::releaseIdleConnections(folder);
+    return r;
 }
+
+}  // namespace
 
 using VisitReliability = coretest::CoreTest;
 
@@ -26,7 +41,7 @@ TEST_F(VisitReliability, KilledSavesLeaveTheRecordWithAllItsSlotsOrNothing)
     // The last few kills come long after the save: those records must be there whole.
     for (int i = 1; i <= kKills + 3; ++i) {
         const QString regist = QStringLiteral("K%1").arg(i);
-        const auto killed = childprocess::killedSave(kChild, folder, {folder, regist}, i > kKills ? saveUs * 20 : delays.next());
+        const auto killed = killedSave(folder, regist, i > kKills ? saveUs * 20 : delays.next());
         ASSERT_TRUE(killed.finished);
         const QList<QStringList> r = rows(QStringLiteral("select diagnosis, diagnos1, diagnos2, diagnos9, diag_code9, xy "
                                                           "from outpdoctor..outp_med_rec where regist_no = '%1'")
@@ -42,7 +57,8 @@ TEST_F(VisitReliability, KilledSavesLeaveTheRecordWithAllItsSlotsOrNothing)
             ++none;
         }
     }
-    std::printf("%d kills: %d saves committed, %d left nothing (a save takes %ld us)\n", kKills, committed, none, saveUs);
+    std::printf("%d kills (3 of them after the save): %d saves committed, %d left nothing (a save takes %ld us)\n",
+                kKills + 3, committed, none, saveUs);
     EXPECT_GT(none, 0);
 }
 

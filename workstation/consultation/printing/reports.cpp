@@ -1,0 +1,407 @@
+// The data reports: the request reports DRExam and DrLab, the prescription report DrPresc,
+// their connection and commands.
+#include "workstation/consultation/printing/cfprinting.h"
+
+#include "platform/automation/error.h"
+#include "platform/data/connection.h"
+#include "platform/data/dialect/dialect.h"
+#include "platform/printing/report.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/format.h"
+#include "platform/seams/seams.h"
+#include "platform/settings/appsettings.h"
+#include "platform/settings/machine.h"
+#include "platform/settings/secrets.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/database.h"
+#include "workstation/core/frmprintset.h"
+#include "workstation/core/gateway.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/core/globals.h"
+#include "workstation/core/helpers.h"
+#include "workstation/core/modprintset.h"
+
+#include <QDateTime>
+
+namespace rt = platform::runtime;
+namespace seams = platform::seams;
+using platform::data::Connection;
+using platform::data::Recordset;
+using platform::data::RecordsetPtr;
+using platform::printing::FontStyle;
+using platform::printing::Report;
+using Band = platform::printing::Report::Band;
+
+namespace Consultation {
+
+namespace {
+
+const QString kSource = QStringLiteral("frmCF");
+const QString kApp = QString::fromUtf16(glbPublic::SettingsApp);
+
+FontStyle font(double size = 12, bool bold = false, const QString& name = QStringLiteral("宋体"))
+{
+    FontStyle f;
+    f.name = name;
+    f.size = size;
+    f.bold = bold;
+    f.charset = 134;
+    return f;
+}
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+
+void label(platform::printing::ReportSection& s, const char* name, double l, double t, double w, double h,
+           const QString& caption = {}, const FontStyle& f = font(), Qt::Alignment a = kLeft)
+{
+    s.addLabel(QString::fromLatin1(name), QRectF(l, t, w, h), caption, f, a);
+}
+
+void setCaption(Report& r, const char* name, const QString& caption)
+{
+    if (platform::printing::ReportControl* c = r.control(QString::fromLatin1(name)))
+        c->caption = caption;
+}
+
+QString captionOf(Report& r, const char* name)
+{
+    platform::printing::ReportControl* c = r.control(QString::fromLatin1(name));
+    return c ? c->caption : QString();
+}
+
+QString trimmed(const Recordset& rs, const char* field)
+{
+    return rt::Trim(Common::TrimValue(rs.value(QString::fromLatin1(field))));
+}
+
+QString visitDate(const Recordset& rs)
+{
+    const QVariant v = rs.value(u"visit_date");
+    if (v.isNull() || !v.isValid())
+        return QString();
+    QDateTime d = v.toDateTime();
+    if (!d.isValid())
+        d = QDateTime::fromString(rt::Trim(v.toString()), Qt::ISODate);
+    return d.isValid() ? rt::Format(d, QStringLiteral("YYYY年MM月DD日")) : rt::Trim(v.toString());
+}
+
+QString hospitalName(Connection& c)
+{
+    RecordsetPtr rs = c.execute(u"select * from hiscomm..hospital_config ");
+    return rs->isOpen() && !rs->eof() ? trimmed(*rs, "hospital") : QString();
+}
+
+// The paper of a report: the named form of that size, or the size itself.
+void setPaper(Report& r, const QString& formName, const QString& widthMm, const QString& heightMm)
+{
+    const qint32 w = WholeMillimetres(widthMm), h = WholeMillimetres(heightMm);
+    QString name = formName;
+    const qint16 paper = ModPrintSet::SelectPaperForm(name, 0, {w * 1000, h * 1000});
+    r.paperSize = paper > 0 ? paper : platform::printing::PaperCustom;
+    r.paperWidth = w * 1440 / 25.4;
+    r.paperHeight = h * 1440 / 25.4;
+}
+
+void showReport(const Report& r, const QString& caption, QWidget* owner)
+{
+    auto doc = std::make_shared<platform::printing::Document>();
+    if (!r.layout(*doc)) {  // a form position the document does not know: the size itself
+        Report custom = r;
+        custom.paperSize = platform::printing::PaperCustom;
+        doc = std::make_shared<platform::printing::Document>();
+        custom.layout(*doc);
+    }
+    platform::printing::ReportWindow window(doc, caption, owner);
+    seams::showModal(&window);
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> OpenReportConnection()
+{
+    using namespace platform::settings;
+    const QString user = getSetting(kApp, QStringLiteral("Setting"), QStringLiteral("ReportUser"), QString());
+    if (user.isEmpty())
+        return fennrow_core::RequireConnection(kSource);
+    QString server;
+    if (readMachineValue(RootKey::LocalMachine, QStringLiteral("Software\\ODBC\\ODBC.INI\\mssql"),
+                         QStringLiteral("server"), server) != machine_error::Success)
+        return fennrow_core::RequireConnection(kSource);
+    const QString password =
+        loadSecret(kApp, QStringLiteral("Setting"), QStringLiteral("ReportPassword")).value_or(QString());
+    auto c = std::make_shared<Connection>();
+    c->open(QStringLiteral("mssql"), user, password);
+    return c;
+}
+
+bool SaveReportLogin(const QString& user, const QString& password)
+{
+    using namespace platform::settings;
+    return saveSetting(kApp, QStringLiteral("Setting"), QStringLiteral("ReportUser"), user) &&
+           storeSecret(kApp, QStringLiteral("Setting"), QStringLiteral("ReportPassword"), password);
+}
+
+RecordsetPtr ExecuteCommand(Connection& connection, const QString& tsql, const QVariantList& params)
+{
+    const QString sql = connection.road() == platform::data::Road::Embedded
+                            ? platform::data::dialect::rewrite(tsql)
+                            : tsql;
+    return connection.executeBound(sql, params);
+}
+
+namespace {
+
+void requestPageFooter(Report& r, bool laboratory)
+{
+    auto& f = r.section(Band::PageFooter);
+    f.height = laboratory ? 348 : 465;
+    const double w = laboratory ? 1434 : 1400;
+    f.addRule(QStringLiteral("Shape2"), laboratory ? 0 : 40, 0, 11370);
+    label(f, "Label2", 567, 80, w, 240, QStringLiteral("申请科室："));
+    label(f, "LblKdKs", 1701, 80, 1485, 240);
+    label(f, "Label3", 3969, 80, 1695, 240, QStringLiteral("申请医生："));
+    label(f, "LblDoctor", 5670, 80, 1485, 240);
+    label(f, "Label6", 7370, 80, w, 240, QStringLiteral("申请时间："));
+    label(f, "LblReqDate", 8504, 80, 1485, 240);
+}
+
+}  // namespace
+
+void BuildExamReport(Report& r)
+{
+    r.caption = QStringLiteral("检查申请单");
+    r.section(Band::ReportHeader).height = 0;
+    auto& h = r.section(Band::PageHeader);
+    h.height = 2307;
+    h.addRule(QStringLiteral("Shape1"), 40, 850, 11370);
+    label(h, "LblHosName", 0, 0, 11340, 300, QStringLiteral("医院名称"), font(14.25, true), kCentre);
+    label(h, "LblTitle", 0, 300, 11340, 300, QStringLiteral("申请单"), font(), kCentre);
+    label(h, "Label5", 2513, 570, 800, 240, QStringLiteral("姓名："));
+    label(h, "LblName", 3203, 570, 2000, 240);
+    label(h, "Label7", 5100, 570, 960, 240, QStringLiteral("性别："), font(), kRight);
+    label(h, "LblSex", 5964, 570, 840, 240);
+    label(h, "Label9", 6444, 570, 930, 240, QStringLiteral("年龄："));
+    label(h, "LblAge", 7134, 570, 1365, 240);
+    label(h, "Label11", 567, 570, 800, 240, QStringLiteral("ID："));
+    label(h, "LblMzh", 1334, 570, 1155, 240);
+    label(h, "Label17", 8394, 570, 800, 240, QStringLiteral("费别："));
+    label(h, "lblChargeType", 9099, 570, 1890, 240);
+    label(h, "Label8", 1134, 900, 1710, 240, QStringLiteral("症状："), font(), kRight);
+    label(h, "LblZz", 2835, 900, 7937, 234);
+    label(h, "Label1", 1134, 1200, 1710, 240, QStringLiteral("检查部位："), font(), kRight);
+    label(h, "LblJcbw", 2835, 1200, 4545, 240);
+    label(h, "Label14", 1134, 1500, 1710, 240, QStringLiteral("临床诊断："), font(), kRight);
+    label(h, "LblDiag", 2835, 1500, 4545, 240);
+    label(h, "Label16", 1134, 1800, 1710, 240, QStringLiteral("检查项目："), font(12, true), kRight);
+    auto& d = r.section(Band::Detail);
+    d.height = 570;
+    d.addTextBox(QStringLiteral("TxtSheetName"), QRectF(2268, 0, 2835, 570), QStringLiteral("tym"), font());
+    requestPageFooter(r, false);
+    r.section(Band::ReportFooter).height = 360;
+}
+
+void BuildLabReport(Report& r)
+{
+    r.caption = QStringLiteral("检验申请单");
+    r.section(Band::ReportHeader).height = 0;
+    auto& h = r.section(Band::PageHeader);
+    h.height = 2145;
+    h.addRule(QStringLiteral("Shape1"), 0, 850, 11370);
+    label(h, "LblHosName", 0, 0, 11340, 300, QStringLiteral("医院名称"), font(14.25, true), kCentre);
+    label(h, "LblTitle", 0, 300, 11340, 300, QStringLiteral("检验申请单"), font(), kCentre);
+    label(h, "Label5", 2313, 570, 900, 240, QStringLiteral("姓名："));
+    label(h, "LblName", 3003, 570, 2000, 240);
+    label(h, "Label7", 5100, 570, 960, 240, QStringLiteral("性别："), font(), kRight);
+    label(h, "LblSex", 5964, 570, 840, 240);
+    label(h, "Label9", 6444, 570, 930, 240, QStringLiteral("年龄："));
+    label(h, "LblAge", 7134, 570, 1365, 240);
+    label(h, "Label11", 567, 570, 645, 240, QStringLiteral("ID："));
+    label(h, "LblMzh", 1134, 570, 1155, 240);
+    label(h, "Label17", 8394, 570, 900, 240, QStringLiteral("费别："));
+    label(h, "lblChargeType", 9099, 570, 1890, 240);
+    label(h, "Label8", 1134, 900, 1701, 240, QStringLiteral("临床诊断："), font(), kRight);
+    label(h, "lblDiag", 2835, 900, 4545, 240);
+    label(h, "Label12", 1134, 1200, 1710, 240, QStringLiteral("标本："), font(), kRight);
+    label(h, "Label13", 2835, 1200, 4545, 240);
+    label(h, "Label14", 1134, 1500, 1710, 240, QStringLiteral("执行科室："), font(), kRight);
+    label(h, "LblZxks", 2835, 1500, 4545, 240);
+    label(h, "Label16", 1134, 1800, 1710, 240, QStringLiteral("检验项目："), font(12, true), kRight);
+    auto& d = r.section(Band::Detail);
+    d.height = 570;
+    d.addTextBox(QStringLiteral("TxtSheetName"), QRectF(1701, 0, 2835, 567), QStringLiteral("tym"), font());
+    requestPageFooter(r, true);
+    r.section(Band::ReportFooter).height = 342;
+}
+
+void BuildPrescReport(Report& r)
+{
+    r.caption = QStringLiteral("处方打印");
+    r.section(Band::ReportHeader).height = 0;
+    auto& h = r.section(Band::PageHeader);
+    h.height = 2940;
+    label(h, "LblHospital", 15, 15, 6810, 570, {}, font(15.75, true), kCentre);
+    label(h, "Label1", 1710, 585, 3420, 570, QStringLiteral("处方笺"), font(18, true), kCentre);
+    label(h, "Label20", 5820, 615, 945, 240, {}, font(10.5));
+    h.addRule(QStringLiteral("Shape1"), 0, 1095, 7000);
+    label(h, "Label4", 45, 1170, 945, 240, QStringLiteral("处方号:"));
+    label(h, "lblCfh", 990, 1170, 1485, 240);
+    label(h, "Label11", 2490, 1170, 465, 240, QStringLiteral("ID:"));
+    label(h, "LblMzh", 2910, 1170, 945, 240);
+    label(h, "Label13", 3795, 1170, 1155, 240, QStringLiteral("处方日期:"));
+    label(h, "LblCfRQ", 5010, 1170, 1710, 240);
+    label(h, "Label5", 45, 1455, 675, 240, QStringLiteral("姓名:"));
+    label(h, "LblName", 735, 1455, 2640, 240);
+    label(h, "Label7", 4140, 1455, 735, 240, QStringLiteral("性别:"), font(), kRight);
+    label(h, "LblSex", 5010, 1470, 420, 240);
+    label(h, "Label9", 5535, 1455, 675, 240, QStringLiteral("年龄:"));
+    label(h, "LblAge", 6150, 1455, 705, 240);
+    label(h, "Label2", 45, 1785, 705, 240, QStringLiteral("单位："));
+    label(h, "LblKdKs", 705, 1785, 2800, 240);
+    h.addRule(QStringLiteral("Shape2"), 0, 2100, 7000);
+    label(h, "Label6", 45, 2205, 705, 240, QStringLiteral("诊断:"));
+    label(h, "lblDiag", 705, 2205, 2970, 300);
+    label(h, "Label8", 3930, 2205, 795, 285, QStringLiteral("备注:"));
+    label(h, "lblMemo", 4755, 2205, 2460, 285);
+    h.addRule(QStringLiteral("Shape3"), 0, 2535, 7000);
+    label(h, "Label10", 195, 2595, 210, 300, QStringLiteral("R"), font(12, true, QStringLiteral("黑体")));
+    label(h, "Label12", 360, 2745, 330, 195, QStringLiteral("P:"), font(9, true));
+    auto& d = r.section(Band::Detail);
+    d.height = 2010;
+    auto box = [&d](const char* name, double l, double t, double w, double h2, const char* field, Qt::Alignment a) {
+        d.addTextBox(QString::fromLatin1(name), QRectF(l, t, w, h2), QString::fromLatin1(field), font(), a);
+    };
+    box("TxtItemName", 195, 75, 4050, 270, "item_name", kLeft);
+    box("Text2", 4230, 75, 1290, 270, "package", kLeft);
+    box("Text3", 5490, 75, 630, 270, "amounts", kRight);
+    box("Text4", 6135, 75, 930, 270, "package_unit", kLeft);
+    label(d, "Label14", 1413, 420, 747, 255, QStringLiteral("用法："));
+    box("Text5", 2343, 405, 885, 270, "dosage", kRight);
+    box("Text6", 3288, 405, 732, 270, "units", kLeft);
+    box("Text7", 4230, 405, 1290, 270, "Frequency", kRight);
+    box("Text8", 5655, 405, 1410, 270, "usage", kLeft);
+    auto& f = r.section(Band::PageFooter);
+    f.height = 1170;
+    label(f, "Label19", 45, 240, 1440, 285, QStringLiteral("金额："));
+    label(f, "Label15", 3405, 240, 2835, 285, QStringLiteral("军医"));
+    f.addRule(QStringLiteral("Shape4"), 45, 615, 7005);
+    label(f, "Label16", 3405, 720, 900, 300, QStringLiteral("核对："));
+    // The second footer row keeps the printed placement: 调配 beside 核对, then 审核.
+    label(f, "Label18", 3675, 720, 900, 315, QStringLiteral("调配："));
+    label(f, "Label24", 5415, 720, 900, 315, QStringLiteral("审核："));
+    r.section(Band::ReportFooter).height = 0;
+}
+
+void CFPrinting::printExam(const QString& prescNo, const QString& examType, const QString& strZz,
+                           const QString& strPart)
+{
+    requestReport(false, prescNo, examType, strZz, strPart);
+}
+
+void CFPrinting::PrintLab(const QString& prescNo, const QString& examType, const QString& strZz)
+{
+    requestReport(true, prescNo, examType, strZz, QString());
+}
+
+void CFPrinting::requestReport(bool laboratory, const QString& prescNo, const QString& examType,
+                               const QString& strZz, const QString& strPart)
+{
+    using namespace glbPublic;
+    try {
+        Report r;
+        laboratory ? BuildLabReport(r) : BuildExamReport(r);
+        auto c = OpenReportConnection();
+        const QString hospital = hospitalName(*c);
+        RecordsetPtr rs = ExecuteCommand(
+            *c,
+            QStringLiteral("select a.*,b.performed_by from outpdoctor..presc_master a, outpdoctor..presc_detail b "
+                           "where a.presc_no=b.presc_no and a.presc_no=?"),
+            {prescNo});
+        if (rs->isOpen() && !rs->eof()) {
+            setCaption(r, "lblChargeType", trimmed(*rs, "charge_type"));
+            setCaption(r, "LblKdKs", gUserDeptName);
+            setCaption(r, "LblTitle", examType + captionOf(r, "LblTitle"));
+            if (laboratory) {
+                setCaption(r, "Label13", strZz);
+                setCaption(r, "LblZxks", GetDeptName(trimmed(*rs, "performed_by")));
+            } else {
+                setCaption(r, "LblZz", strZz);
+                setCaption(r, "LblJcbw", strPart);
+            }
+            setCaption(r, "LblName", trimmed(*rs, "Name"));
+            setCaption(r, "LblSex", trimmed(*rs, "Sex"));
+            setCaption(r, "LblAge", trimmed(*rs, "Age"));
+            setCaption(r, "LblMzh", trimmed(*rs, "patient_id"));
+            setCaption(r, "LblReqDate", visitDate(*rs));
+            setCaption(r, "LblDoctor", trimmed(*rs, "Operator"));
+            setCaption(r, "LblDiag", trimmed(*rs, "Diag"));
+        }
+        RecordsetPtr items =
+            ExecuteCommand(*c, QStringLiteral("select distinct tym from outpdoctor..presc_detail where presc_no=? "),
+                           {prescNo});
+        r.setData(*items);
+        setCaption(r, "LblHosName", hospital);
+        r.bottomMargin = ReportTwips(gReqPaperBottom);
+        r.topMargin = ReportTwips(gReqPaperTop);
+        r.leftMargin = ReportTwips(gReqPaperLeft);
+        r.rightMargin = ReportTwips(gReqPaperRight);
+        setPaper(r, laboratory ? QStringLiteral("mzLabSqd") : QStringLiteral("mzExamSqd"), gReqPaperWidth,
+                 gReqPaperHeight);
+        showReport(r, r.caption, view_.window);
+    } catch (...) {
+        ReportError(CaughtError(kSource));
+    }
+}
+
+void CFPrinting::PrintPrescriptionReport(const QString& prescNo)
+{
+    using namespace glbPublic;
+    try {
+        Report r;
+        BuildPrescReport(r);
+        auto c = OpenReportConnection();
+        RecordsetPtr type = ExecuteCommand(
+            *c,
+            QStringLiteral("select b.PrescType from outpdoctor..presc_detail a, [outpdoctor].[dbo].[presc_type] b "
+                           "where b.OrdNo=a.PrescType and a.presc_no=?"),
+            {prescNo});
+        const QString mark = type->isOpen() && !type->eof() ? trimmed(*type, "PrescType").left(2) : QString();
+        const QString hospital = hospitalName(*c);
+        RecordsetPtr rs = ExecuteCommand(
+            *c,
+            QStringLiteral("select a.*,b.performed_by from outpdoctor..presc_master a, outpdoctor..presc_detail b "
+                           "where a.presc_no=b.presc_no and a.presc_no=?"),
+            {prescNo});
+        if (rs->isOpen() && !rs->eof()) {
+            setCaption(r, "Label20", mark);
+            setCaption(r, "LblKdKs", trimmed(*rs, "Unit_in_contract"));
+            setCaption(r, "LblName", trimmed(*rs, "Name"));
+            setCaption(r, "LblSex", trimmed(*rs, "Sex"));
+            setCaption(r, "LblAge", trimmed(*rs, "Age"));
+            setCaption(r, "LblMzh", trimmed(*rs, "patient_id"));
+            setCaption(r, "lblCfh", trimmed(*rs, "Presc_no"));
+            setCaption(r, "LblCfRQ", visitDate(*rs));
+            setCaption(r, "lblDiag", trimmed(*rs, "Diag"));
+        }
+        // A package size of 0 gives an empty quantity instead of failing the report.
+        RecordsetPtr detail = ExecuteCommand(
+            *c,
+            QStringLiteral("select *,amount/nullif(package_spec,0) amounts from outpdoctor..presc_detail "
+                           "where presc_no=?"),
+            {prescNo});
+        r.setData(*detail);
+        setCaption(r, "LblHospital", hospital);
+        r.section(Band::Detail).height = 798;
+        r.bottomMargin = ReportTwips(gPrescPaperBottom);
+        r.topMargin = ReportTwips(gPrescPaperTop);
+        r.leftMargin = ReportTwips(gPrescPaperLeft);
+        r.rightMargin = ReportTwips(gPrescPaperRight);
+        setPaper(r, QStringLiteral("mzcfdy"), gPrescPaperWidth, gPrescPaperHeight);
+        showReport(r, r.caption, view_.window);
+    } catch (...) {
+        ReportError(CaughtError(kSource));
+    }
+}
+
+}  // namespace Consultation

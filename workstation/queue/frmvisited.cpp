@@ -1,0 +1,438 @@
+#include "workstation/queue/frmvisited.h"
+
+#include "platform/automation/classstore.h"
+#include "platform/automation/object.h"
+#include "platform/desktop/actionbar.h"
+#include "platform/desktop/datepicker.h"
+#include "platform/desktop/grid.h"
+#include "platform/desktop/twips.h"
+#include "platform/printing/document.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/format.h"
+#include "platform/seams/seams.h"
+#include "platform/spreadsheet/spreadsheet.h"
+#include "workstation/core/frmcode.h"
+#include "workstation/core/frmprintpre.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/core/globals.h"
+#include "workstation/core/helpers.h"
+#include "workstation/queue/frmcfshow.h"
+#include "workstation/queue/frmhisclinic.h"
+#include "workstation/queue/queuecommon.h"
+#include "workstation/queue/queueprocedures.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace desk = platform::desktop;
+namespace rt = platform::runtime;
+namespace seams = platform::seams;
+using glbPublic::EscapeQuotes;
+using platform::data::RecordsetPtr;
+
+namespace {
+const QString kSource = Queue::ErrorSource(QStringLiteral("frmVisited"));
+
+QString literal(const QString& v) { return u'\'' + EscapeQuotes(v) + u'\''; }
+
+platform::data::RecordsetPtr recordsetOf(const QVariant& value)
+{
+    auto rs = std::dynamic_pointer_cast<platform::data::Recordset>(platform::automation::toObject(value));
+    return rs ? rs : platform::data::Recordset::closed();
+}
+
+// The personno of a one-card patient: the id as a number in plain decimal text, "0" when it
+// is not one.
+QString personNo(const QString& patientId)
+{
+    const QString t = rt::Trim(patientId);
+    if (!rt::IsNumeric(t))
+        return QStringLiteral("0");
+    return rt::CStr(rt::CDbl(t));
+}
+}  // namespace
+
+frmVisited::frmVisited(QWidget* parent) : QWidget(parent)
+{
+    Queue::RegisterQueueProcedures();
+    setObjectName(QStringLiteral("frmVisited"));
+    setWindowTitle(QStringLiteral("已诊病人"));
+    picBtn = new QWidget(this);
+    picBtn->setObjectName(QStringLiteral("picBtn"));
+    dtStart = new desk::DatePicker(picBtn);
+    dtEnd = new desk::DatePicker(picBtn);
+    txtName = new QLineEdit(picBtn);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    TxtDoctor = new QLineEdit(picBtn);
+    TxtDoctor->setObjectName(QStringLiteral("TxtDoctor"));
+    TxtDoctor->installEventFilter(this);
+    ChkZybz = new QCheckBox(QStringLiteral("门诊入院"), picBtn);
+    CmdQuery = new QPushButton(QStringLiteral("检索(&Q)"), picBtn);
+    CmdPrint = new QPushButton(QStringLiteral("打印(&P)"), picBtn);
+    CmdExport = new QPushButton(QStringLiteral("导出(&E)"), picBtn);
+    cmdClose = new QPushButton(QStringLiteral("关闭(&X)"), picBtn);
+    auto* row = new QHBoxLayout(picBtn);
+    row->addWidget(new QLabel(QStringLiteral("就诊日期:"), picBtn));
+    row->addWidget(dtStart);
+    row->addWidget(new QLabel(QStringLiteral("至"), picBtn));
+    row->addWidget(dtEnd);
+    row->addWidget(new QLabel(QStringLiteral("病人姓名"), picBtn));
+    row->addWidget(txtName);
+    row->addWidget(new QLabel(QStringLiteral("医生姓名"), picBtn));
+    row->addWidget(TxtDoctor);
+    row->addWidget(ChkZybz);
+    for (QPushButton* b : {CmdQuery, CmdPrint, CmdExport, cmdClose})
+        row->addWidget(b);
+    picBtn->adjustSize();
+    vsFa = new desk::Grid(this);
+    vsFa->setObjectName(QStringLiteral("vsFa"));
+    actbar = new desk::ActionBar(this);
+    actbar->hide();
+    actbar->addTool(QStringLiteral("tbMedRec"), QStringLiteral("病历"));
+    actbar->addTool(QStringLiteral("tbPresc"), QStringLiteral("处方"));
+    actbar->addTool(QStringLiteral("tbClinic"), QStringLiteral("处置"));
+    actbar->addBand(QStringLiteral("tbPopMenu"), QStringLiteral("菜单"), desk::ActionBar::BandKind::Popup);
+    for (const char* t : {"tbMedRec", "tbPresc", "tbClinic"})
+        actbar->addToBand(QStringLiteral("tbPopMenu"), QLatin1String(t));
+    resize(std::max(picBtn->width(), desk::twipsToPixelsX(15000, this)), desk::twipsToPixelsY(7000, this));
+
+    connect(CmdQuery, &QPushButton::clicked, this, &frmVisited::CmdQuery_Click);
+    connect(CmdPrint, &QPushButton::clicked, this, &frmVisited::CmdPrint_Click);
+    connect(CmdExport, &QPushButton::clicked, this, &frmVisited::CmdExport_Click);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        setAttribute(Qt::WA_DeleteOnClose);
+        close();
+        if (parentWidget() && parentWidget()->inherits("QMdiSubWindow"))
+            parentWidget()->close();
+    });
+    connect(actbar, &desk::ActionBar::toolClick, this, &frmVisited::actbar_ToolClick);
+    connect(vsFa, &desk::Grid::mouseDown, this, &frmVisited::vsFa_MouseDown);
+    Form_Load();
+}
+
+QString frmVisited::Scope() const
+{
+    const QString s = glbPublic::gQueryLevel;
+    return s == u"1" || s == u"2" ? s : QStringLiteral("0");
+}
+
+void frmVisited::Form_Load()
+{
+    const QDate today = QDate::currentDate();
+    dtStart->setValue(QDate(today.year(), today.month(), 1));
+    dtEnd->setValue(today);
+    if (Scope() == u"0") {
+        TxtDoctor->setText(glbPublic::gUserName);
+        TxtDoctor->setEnabled(false);
+    } else {
+        TxtDoctor->clear();
+        TxtDoctor->setEnabled(true);
+    }
+    SetupVisitedGrid();
+}
+
+void frmVisited::SetupVisitedGrid()
+{
+    auto& g = *vsFa;
+    g.setRows(1);
+    g.setCols(22);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setEditable(false);
+    const char* headers[] = {"序号", "就诊日期", "姓名",     "性别",       "年龄", "职业", "地址", "电话",
+                             "手机", "发病日期", "初步诊断", "治疗与处理", "初",   "复",   "传",   "就诊号",
+                             "处方数", "门诊号", "mrID",     "医生",       "入院", "血压"};
+    for (int c = 0; c < 22; ++c)
+        g.setTextMatrix(0, c, QString::fromUtf8(headers[c]));
+    g.setCellAlignment(0, 0, 0, 16, Qt::AlignCenter);
+    const int widths[] = {600, 1300, 1200, 600, 600, 1200, 1800, 1000, 1000, 1300, -1,
+                          1500, 500, 500, 500, -1, -1, 1000, -1, 1200, 600, 800};
+    for (int c = 0; c < 22; ++c)
+        if (widths[c] > 0)
+            g.setColWidth(c, widths[c]);
+    g.setColFormat(1, QStringLiteral("YYYY-MM-DD"));
+    g.setColFormat(9, QStringLiteral("YYYY-MM-DD"));
+    for (int c : {15, 16, 18})
+        g.setColHidden(c, true);
+    g.setColHidden(21, !glbPublic::gGeneralPracticeMode);
+}
+
+void frmVisited::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    picBtn->move(std::max(0, (width() - picBtn->width()) / 2), 0);
+    const int h = height() - picBtn->height() - desk::twipsToPixelsY(20, this);
+    if (h > 0)
+        vsFa->setGeometry(0, picBtn->height(), width(), h);
+}
+
+QString frmVisited::QueryCall() const
+{
+    const QString scope = Scope();
+    const QString start = dtStart->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000");
+    const QString end = dtEnd->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.999");
+    const QString dept = scope == u"1" ? glbPublic::gUserDeptCode : QString();
+    const QString doctor = scope == u"0" ? glbPublic::gUserName : rt::Trim(TxtDoctor->text());
+    return QStringLiteral("outpdoctor.dbo.up_QryDoctorJzJl(") + literal(start) + u',' + literal(end) + u',' +
+           literal(dept) + u',' + literal(doctor) + u',' + (ChkZybz->isChecked() ? u'1' : u'0') + u',' +
+           literal(rt::Trim(txtName->text())) + u')';
+}
+
+void frmVisited::CmdQuery_Click()
+{
+    seams::OverrideCursor hourglass;
+    auto& g = *vsFa;
+    g.setRows(1);
+    try {
+        auto gateway = platform::automation::createObject(u"Quillet.SQLExcute");
+        const RecordsetPtr rs = recordsetOf(gateway->call(u"ExecuteProcedure", QueryCall()));
+        const bool gp = glbPublic::gGeneralPracticeMode;
+        const qint64 count = rs->isOpen() ? rs->recordCount() : 0;
+        for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
+            const int r = g.rows();
+            g.setRows(r + 1);
+            g.setRow(r);
+            const auto text = [&](const char* f) { return rs->text(QString::fromLatin1(f)); };
+            g.setTextMatrix(r, 0, QString::number(r));
+            g.setTextMatrix(r, 10, text("Diagnosis"));
+            g.setTextMatrix(r, 11, text("Dispose"));
+            g.setTextMatrix(r, 17, text("patient_id"));
+            g.setTextMatrix(r, 2, text("patient_name"));
+            g.setTextMatrix(r, 9, text("visit_date"));
+            g.setTextMatrix(r, 1, text("visited_Date"));
+            g.setTextMatrix(r, 15, text("Regist_NO"));
+            g.setTextMatrix(r, 18, text("mr_id"));
+            g.setTextMatrix(r, 19, text("Doctor"));
+            g.setTextMatrix(r, 20, rt::Trim(text("zyflag")) == u"1" ? QStringLiteral("√") : QString());
+            if (gp) {
+                const bool first = rt::Val(text("fzbz")) == 0;
+                g.setTextMatrix(r, 12, first ? QStringLiteral("√") : QString());
+                g.setTextMatrix(r, 13, first ? QString() : QStringLiteral("√"));
+                g.setTextMatrix(r, 21, rt::Trim(text("xy")));
+            }
+            FillPatientDetails(text("patient_id"), r);
+        }
+        if (count == 0) {
+            hourglass.restore();
+            seams::messageBox(this, seams::Icon::Information, QStringLiteral("提示"), QStringLiteral("没有已诊病人数据！"));
+        }
+    } catch (...) {
+        hourglass.restore();
+        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+    }
+}
+
+void frmVisited::FillPatientDetails(const QString& patientId, int row)
+{
+    auto& g = *vsFa;
+    const bool oneCard = glbPublic::gOneCardMode != 0;
+    RecordsetPtr rs;
+    if (oneCard) {
+        // A patient id that is not a number has no one-card patient.
+        if (!rt::IsNumeric(rt::Trim(patientId)))
+            return;
+        rs = Common::SelectOutpPatients(QStringLiteral("personno=") + literal(personNo(patientId)));
+    } else {
+        rs = glbPublic::SelectPatientMasters(QStringLiteral("patient_id=") + literal(patientId));
+    }
+    if (!rs)
+        throw platform::automation::Error(0, kSource, QStringLiteral("病人资料读取失败"));
+    if (!rs->isOpen() || rs->eof())
+        return;
+    const auto text = [&](const char* f) { return rt::Trim(rs->text(QString::fromLatin1(f))); };
+    g.setTextMatrix(row, 3, text("Sex"));
+    if (oneCard) {
+        const QDateTime birth = rt::fromSqlText(rt::Trim(rs->text(QStringLiteral("BirthDay"))));
+        g.setTextMatrix(row, 4, birth.isValid() ? Common::GetAgeYears(birth) : QStringLiteral("0"));
+        g.setTextMatrix(row, 5, text("Occupation"));
+        g.setTextMatrix(row, 6, text("Address"));
+        g.setTextMatrix(row, 7, text("Phone"));
+        g.setTextMatrix(row, 8, text("Telephone"));
+    } else {
+        g.setTextMatrix(row, 4, text("Age"));
+        g.setTextMatrix(row, 5, text("Occupation"));
+        g.setTextMatrix(row, 6, text("home_address"));
+        g.setTextMatrix(row, 7, text("home_phone"));
+        g.setTextMatrix(row, 8, text("unit_phone"));
+    }
+}
+
+bool frmVisited::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TxtDoctor && event->type() == QEvent::FocusOut) {
+        if (!TxtDoctor_Validate())
+            QMetaObject::invokeMethod(TxtDoctor, [this] { TxtDoctor->setFocus(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmVisited::TxtDoctor_Validate()
+{
+    if (TxtDoctor->text() == mDoctorName)
+        return true;
+    RecordsetPtr rs;
+    bool keep = true;
+    try {
+        auto staffs = platform::automation::createObject(u"Quillet.Staffs");
+        rs = recordsetOf(staffs->call(u"FindOutpDoctorByInputcode", rt::Trim(TxtDoctor->text())));
+        const qint64 n = rs->isOpen() ? rs->recordCount() : 0;
+        if (n == 0) {
+            TxtDoctor->clear();
+            keep = false;
+        } else if (n == 1) {
+            mDoctorName = rs->text(QStringLiteral("Name"));
+            TxtDoctor->setText(mDoctorName);
+        } else {
+            frmSelDoctor pick(this);
+            pick.AddItems(*rs);
+            const QPoint origin = mapToGlobal(QPoint(0, 0));
+            const QPoint box = TxtDoctor->mapTo(this, QPoint(0, 0));
+            const int left = std::max(0, origin.x() + box.x() - desk::twipsToPixelsX(1000, this));
+            pick.move(left, origin.y() + box.y() + 2 * TxtDoctor->height());
+            seams::showModal(&pick);
+            if (pick.OK) {
+                mDoctorName = pick.staffName;
+                TxtDoctor->setText(mDoctorName);
+            } else {
+                mDoctorName.clear();
+                keep = false;
+            }
+        }
+        if (rs->isOpen())
+            rs->close();
+    } catch (...) {
+        if (rs && rs->isOpen())
+            rs->close();
+        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+    }
+    return keep;
+}
+
+void frmVisited::vsFa_MouseDown(int button, int, int x, int y)
+{
+    if (button == 2 && vsFa->rows() > 1)
+        actbar->popupBand(QStringLiteral("tbPopMenu"), vsFa->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void frmVisited::actbar_ToolClick(const QString& name)
+{
+    const int r = vsFa->row();
+    if (r < 1 || r >= vsFa->rows())
+        return;
+    QString registNo = vsFa->textMatrix(r, 15);
+    QString patientId = vsFa->textMatrix(r, 17);
+    QString mrId = vsFa->textMatrix(r, 18);
+    if (name.compare(u"tbMedRec", Qt::CaseInsensitive) == 0) {
+        if (registNo.isEmpty())
+            return;
+        Queue::OpenModal(QStringLiteral("frmMRShow"), [&](QWidget* w) {
+            QMetaObject::invokeMethod(w, "GetVisitPatient", Q_ARG(QString&, patientId), Q_ARG(QString&, registNo),
+                                      Q_ARG(QString&, mrId));
+        });
+    } else if (name.compare(u"tbPresc", Qt::CaseInsensitive) == 0) {
+        if (rt::Trim(registNo).isEmpty())
+            return;
+        frmCFShow show(this);
+        show.ShowMulitPresc(registNo);
+        seams::showModal(&show);
+    } else if (name.compare(u"tbClinic", Qt::CaseInsensitive) == 0) {
+        frmHisClinic clinic(this);
+        clinic.PatID = patientId;
+        seams::showModal(&clinic);
+    }
+}
+
+// ---- register and export ----
+
+QString frmVisited::RegisterPageHead() const
+{
+    QString head = QStringLiteral("日期:") + dtStart->value().date().toString(QStringLiteral("yyyy年MM月dd日")) +
+                   QStringLiteral(" 到 ") + dtEnd->value().date().toString(QStringLiteral("yyyy年MM月dd日"));
+    const QString doctor = rt::Trim(TxtDoctor->text());
+    if (!doctor.isEmpty())
+        head += QString(10, u' ') + QStringLiteral("医生：") + doctor;
+    return head;
+}
+
+std::vector<QStringList> frmVisited::RegisterBody() const
+{
+    const auto& g = *vsFa;
+    std::vector<QStringList> body;
+    for (int r = 1; r < g.rows(); ++r) {
+        const auto cell = [&](int c) { return rt::Trim(g.textMatrix(r, c)); };
+        const QString mobile = cell(8);
+        body.push_back({Queue::DateText(cell(1), QStringLiteral("yyyy-MM-dd")), cell(2).left(8), cell(3), cell(4),
+                        cell(5), cell(6), mobile.isEmpty() ? cell(7) : mobile,
+                        Queue::DateText(g.textMatrix(r, 9), QStringLiteral("yyyy-MM-dd")), cell(10), cell(11),
+                        cell(12), cell(13), cell(14)});
+    }
+    return body;
+}
+
+void frmVisited::PrintVisitRegister()
+{
+    if (vsFa->rows() < 2)
+        return;
+    seams::OverrideCursor hourglass;
+    try {
+        const std::vector<QStringList> body = RegisterBody();
+        frmPrintPre preview(this);
+        preview.PageHead = RegisterPageHead();
+        preview.NoFooter = true;
+        platform::printing::Document& vs = preview.vsPrint();
+        vs.setPaperSize(9);
+        vs.setOrientation(platform::printing::Orientation::Landscape);
+        vs.setMarginLeft(1000);
+        vs.setMarginTop(1200);
+        vs.setMarginRight(300);
+        vs.setMarginBottom(800);
+        vs.setPageHeader(QStringLiteral("|") + QStringLiteral("门诊病人登记簿") + QStringLiteral("\r\n"));
+        platform::printing::FontStyle headerFont;
+        headerFont.name = QStringLiteral("宋体");
+        headerFont.size = 14;
+        headerFont.bold = true;
+        vs.setHeaderFont(headerFont);
+        vs.startDoc();
+        platform::printing::FontStyle bodyFont;
+        bodyFont.name = QStringLiteral("宋体");
+        bodyFont.size = 9;
+        bodyFont.charset = 134;
+        vs.setFont(bodyFont);
+        vs.startTable();
+        vs.addTable(QStringLiteral("0.8in|1.20in|0.4in|0.4in|0.6in|1.5in|1.0in|0.8in|1.1in|1.9in|0.30in|0.30in|0.30in"),
+                    QStringLiteral("就诊日期|姓名|性别|年龄|职业|现住址及工作单位|联系方式|发病日期|初步诊断|治疗与处理|"
+                                   "初诊|复诊|传染病标识"),
+                    body);
+        const int last = int(body.size());
+        vs.setTableCell(platform::printing::TableSetting::RowHeight, 0, 0, 0, 12, 0.45 * 1440);
+        vs.setTableCell(platform::printing::TableSetting::RowHeight, 1, 0, last, 12, 0.20 * 1440);
+        vs.endTable();
+        vs.endDoc();
+        hourglass.restore();
+        seams::showModal(&preview);
+    } catch (...) {
+        hourglass.restore();
+        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+    }
+}
+
+void frmVisited::CmdPrint_Click() { PrintVisitRegister(); }
+
+platform::spreadsheet::ExportResult frmVisited::ExportGrid()
+{
+    seams::OverrideCursor hourglass;
+    platform::spreadsheet::GridPlacement placement;
+    placement.fitColumns = 11;  // A to K
+    platform::spreadsheet::ExportResult result =
+        platform::spreadsheet::exportGrid(*vsFa, QStringLiteral("已诊病人"), placement);
+    hourglass.restore();
+    if (!result.error.isEmpty())
+        glbPublic::ReportError(glbPublic::ErrorRecord(0, kSource, result.error));
+    return result;
+}
+
+void frmVisited::CmdExport_Click() { ExportGrid(); }

@@ -1,0 +1,425 @@
+#include "workstation/queue/frmwork.h"
+
+#include "platform/desktop/actionbar.h"
+#include "platform/desktop/twips.h"
+#include "platform/runtime/conversions.h"
+#include "platform/seams/seams.h"
+#include "workstation/consultation/frmcf.h"
+#include "workstation/core/forms.h"
+#include "workstation/core/frmmain.h"
+#include "workstation/core/gateway.h"
+#include "platform/data/connection.h"
+#include "platform/desktop/tabstrip.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/core/globals.h"
+#include "workstation/core/helpers.h"
+#include "workstation/data/visitstate.h"
+#include "workstation/queue/frmhistory.h"
+#include "workstation/queue/queuecommon.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace desk = platform::desktop;
+namespace rt = platform::runtime;
+namespace seams = platform::seams;
+using glbPublic::EscapeQuotes;
+using platform::data::RecordsetPtr;
+
+namespace {
+
+const QString kSource = Queue::ErrorSource(QStringLiteral("frmWork"));
+constexpr int kDesignWidth = 3200;  // twips
+
+QIcon picture(const QString& name)
+{
+    static const struct {
+        const char* name;
+        QColor colour;
+        const char* glyph;
+    } looks[] = {{"MAN", QColor(40, 90, 200), "男"},   {"WOMAN", QColor(210, 60, 120), "女"},
+                 {"BL", QColor(30, 140, 80), "病"},    {"CF", QColor(200, 120, 20), "处"},
+                 {"LS", QColor(110, 80, 160), "历"},   {"LSMX", QColor(120, 120, 120), "诊"}};
+    for (const auto& l : looks)
+        if (name == QLatin1String(l.name)) {
+            QPixmap pm(16, 16);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(l.colour);
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+            p.setPen(Qt::white);
+            QFont f = p.font();
+            f.setPixelSize(11);
+            p.setFont(f);
+            p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(l.glyph));
+            return QIcon(pm);
+        }
+    return {};
+}
+
+// A visit field that must have a value.
+QString required(const platform::data::Recordset& rs, const QString& field)
+{
+    if (rs.isNull(field))
+        throw platform::automation::Error(94, kSource, QStringLiteral("无效使用 Null"));
+    return rs.text(field);
+}
+
+}  // namespace
+
+// ---- frmLocateVisit ----
+
+frmLocateVisit::frmLocateVisit(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLocateVisit"));
+    setWindowTitle(QStringLiteral("定位"));
+    txtRegist = new QLineEdit(this);
+    txtRegist->setObjectName(QStringLiteral("txtRegist"));
+    cmdOK = new QPushButton(QStringLiteral("确认"), this);
+    CmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("就诊号:"), this));
+    row->addWidget(txtRegist);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(CmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &frmLocateVisit::cmdOK_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &frmLocateVisit::CmdCancel_Click);
+}
+
+void frmLocateVisit::cmdOK_Click()
+{
+    RegistNo = rt::Trim(txtRegist->text());
+    OK = true;
+    hide();
+    done(QDialog::Accepted);
+}
+
+void frmLocateVisit::CmdCancel_Click()
+{
+    hide();
+    done(QDialog::Rejected);
+}
+
+// ---- frmWork ----
+
+frmWork::frmWork(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmWork"));
+    setWindowTitle(QStringLiteral("日常业务"));
+    Queue::SetTag(this, QStringLiteral("日常业务"));
+    cboClass = new QComboBox(this);
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    tvTreeList = new QTreeWidget(this);
+    tvTreeList->setObjectName(QStringLiteral("tvTreeList"));
+    tvTreeList->setHeaderHidden(true);
+    tvTreeList->setContextMenuPolicy(Qt::NoContextMenu);
+    tvTreeList->viewport()->installEventFilter(this);
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    cmdRef = new QPushButton(QStringLiteral("刷新"), this);
+    cmdClose = new QPushButton(QStringLiteral("退出"), this);
+    actbar = new desk::ActionBar(this);
+    actbar->hide();
+    actbar->addTool(QStringLiteral("tbRefresh"), QStringLiteral("刷新"));
+    actbar->addTool(QStringLiteral("tbLocate"), QStringLiteral("定位"));
+    actbar->addBand(QStringLiteral("tbWork"), QStringLiteral("弹出菜单"), desk::ActionBar::BandKind::Popup);
+    actbar->addToBand(QStringLiteral("tbWork"), QStringLiteral("tbRefresh"));
+    actbar->addToBand(QStringLiteral("tbWork"), QStringLiteral("tbLocate"));
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(cboClass, 1);
+    top->addWidget(cmdRef);
+    top->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    layout->addWidget(tvTreeList, 1);
+    layout->addWidget(lblTotal);
+    resize(desk::twipsToPixelsX(kDesignWidth, this), desk::twipsToPixelsY(8000, this));
+
+    connect(cboClass, &QComboBox::activated, this, &frmWork::cboClass_Click);
+    connect(cmdRef, &QPushButton::clicked, this, &frmWork::cmdRef_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmWork::cmdClose_Click);
+    connect(actbar, &desk::ActionBar::toolClick, this, &frmWork::actbar_ToolClick);
+    connect(tvTreeList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { tvTreeList_NodeClick(item); });
+}
+
+QStringList frmWork::ImageNames()
+{
+    return {QStringLiteral("MAN"), QStringLiteral("WOMAN"), QStringLiteral("BL"),
+            QStringLiteral("CF"),  QStringLiteral("LS"),    QStringLiteral("LSMX")};
+}
+
+void frmWork::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!loaded_)
+        Form_Load();
+}
+
+void frmWork::Form_Load()
+{
+    loaded_ = true;
+    move(0, 0);
+    ContralSize(float(Queue::WorkAreaHeight()));
+    cboClass->clear();
+    cboClass->addItems({QStringLiteral("本医生待诊病人"), QStringLiteral("本科室待诊病人"), QStringLiteral("全院待诊病人")});
+    cboClass->setCurrentIndex(1);
+    LoadWaitingTree();
+}
+
+void frmWork::ContralSize(float xy)
+{
+    const int height = desk::twipsToPixelsY(int(std::lround(xy)), this);
+    if (height <= 0)
+        return;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const int extra = frame == this ? 0 : frame->height() - this->height();
+    frame->resize(frame->width(), height);
+    if (frame == this)
+        resize(width(), height);
+    (void)extra;
+}
+
+QString frmWork::WaitingTreeQuery(int scope, const QDate& startDate)
+{
+    const QString date = startDate.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString user = EscapeQuotes(glbPublic::gUserName);
+    const QString dept = EscapeQuotes(glbPublic::gUserDeptCode);
+    switch (scope) {
+    case 1:
+        return QStringLiteral(" select * from outpadm.dbo.clinic_master where (regist_status=0 or regist_status=2) ") +
+               QStringLiteral(" and visit_dept = '") + dept + QStringLiteral("' ") +
+               QStringLiteral(" and clinic_type not like '专家%' and visit_date >'") + date +
+               QStringLiteral("' order by regist_no desc");
+    case 2:
+        return QStringLiteral(" select * from outpadm.dbo.clinic_master where (regist_status=0 or regist_status=2) ") +
+               QStringLiteral(" and visit_date >'") + date + QStringLiteral("' order by regist_no desc");
+    default:
+        return QStringLiteral("select distinct * from ( ") +
+               QStringLiteral("select a.* from outpadm.dbo.clinic_master a, outpdoctor.dbo.doctormanagepat b where "
+                              "(a.regist_no=b.regist_no and b.order_doctor= '") +
+               user + QStringLiteral("')") + QStringLiteral(" and a.visit_date >'") + date + QStringLiteral("'") +
+               QStringLiteral("\r\n") + QStringLiteral(" union all ") + QStringLiteral("\r\n") +
+               QStringLiteral("select a.* from outpadm.dbo.clinic_master a  where ") + QStringLiteral(" a.doctor='") +
+               user + QStringLiteral("' and a.visit_dept = '") + dept +
+               QStringLiteral("' and (regist_status<>1 and regist_status<>3) and a.visit_date >'") + date +
+               QStringLiteral("') c order by regist_no desc");
+    }
+}
+
+QTreeWidgetItem* frmWork::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
+                                  const QString& image, const QString& tag)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvTreeList);
+    node->setText(0, text);
+    node->setData(0, KeyRole, key);
+    node->setData(0, TagRole, tag);
+    node->setData(0, ImageRole, image);
+    node->setIcon(0, picture(image));
+    return node;
+}
+
+QString frmWork::KeyOf(const QTreeWidgetItem* node) { return node ? node->data(0, KeyRole).toString() : QString(); }
+QString frmWork::TagOf(const QTreeWidgetItem* node) { return node ? node->data(0, TagRole).toString() : QString(); }
+QString frmWork::ImageOf(const QTreeWidgetItem* node) { return node ? node->data(0, ImageRole).toString() : QString(); }
+
+QTreeWidgetItem* frmWork::FindNode(const QString& key) const
+{
+    for (QTreeWidgetItemIterator it(tvTreeList); *it; ++it)
+        if (KeyOf(*it) == key)
+            return *it;
+    return nullptr;
+}
+
+void frmWork::LoadWaitingTree()
+{
+    seams::OverrideCursor hourglass;
+    lblTotal->clear();
+    tvTreeList->clear();
+    const int scope = cboClass->currentIndex();
+    if (scope < 0)
+        return;
+    int count = 0;
+    try {
+        auto conn = fennrow_core::RequireConnection(kSource);
+        const QDate start = Common::GetVisitListStartDate().date();
+        const RecordsetPtr rs = conn->execute(WaitingTreeQuery(scope, start));
+        QSet<QString> keys;
+        for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
+            const QString no = required(*rs, QStringLiteral("Regist_NO"));
+            const QString name = required(*rs, QStringLiteral("Name"));
+            const QString sex = required(*rs, QStringLiteral("Sex"));
+            const QString patientId = required(*rs, QStringLiteral("patient_id"));
+            if (keys.contains(no))
+                continue;  // one entry per visit
+            keys.insert(no);
+            QTreeWidgetItem* visit = AddNode(nullptr, QStringLiteral("A") + no, name + u'(' + no + u')',
+                                             sex == u"女" ? QStringLiteral("WOMAN") : QStringLiteral("MAN"),
+                                             QStringLiteral("病人"));
+            AddNode(visit, QStringLiteral("B") + no, QStringLiteral("病历"), QStringLiteral("BL"), patientId);
+            AddNode(visit, QStringLiteral("C") + no, QStringLiteral("处方"), QStringLiteral("CF"), patientId);
+            AddNode(visit, QStringLiteral("L") + no, QStringLiteral("历史"), QStringLiteral("LS"), patientId);
+            ++count;
+        }
+    } catch (...) {
+        hourglass.restore();
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError(kSource);
+        seams::messageBox(this, seams::Icon::Critical, {}, err.Description);
+        return;
+    }
+    if (count > 0)
+        lblTotal->setText(QStringLiteral("共") + QString::number(count) + QStringLiteral("人"));
+}
+
+void frmWork::cboClass_Click() { LoadWaitingTree(); }
+void frmWork::cmdRef_Click() { LoadWaitingTree(); }
+
+void frmWork::cmdClose_Click()
+{
+    Queue::CloseWindow(QStringLiteral("门诊处方"));
+    Queue::CloseWindow(QStringLiteral("门诊病历"));
+    Queue::CloseWindow(QStringLiteral("历史"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    close();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    Queue::ShowList();
+}
+
+void frmWork::actbar_ToolClick(const QString& name)
+{
+    if (name.compare(u"tbRefresh", Qt::CaseInsensitive) == 0)
+        LoadWaitingTree();
+    else if (name.compare(u"tbLocate", Qt::CaseInsensitive) == 0)
+        LocateVisit();
+}
+
+bool frmWork::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvTreeList->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) {
+            actbar->popupBand(QStringLiteral("tbWork"), me->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmWork::OpenVisit(const QString& registNo, bool recordTab)
+{
+    frmCF* cf = Queue::SharedConsultation();
+    if (cf) {
+        cf->GetVisitPatient(registNo, false);
+        if (recordTab)
+            cf->TabStrWork->setCurrentIndex(frmCF::TabRecord);
+    }
+    Queue::CloseWindow(QStringLiteral("门诊病历"));
+    Queue::CloseWindow(QStringLiteral("历史"));
+}
+
+void frmWork::tvTreeList_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    try {
+        const QString key = KeyOf(node);
+        const QString registNo = key.mid(1);
+        const QString tag = TagOf(node);
+        const QString text = node->text(0);
+        if (tag == u"病人") {
+            OpenVisit(registNo, false);
+        } else if (text == u"病历") {
+            OpenVisit(registNo, true);
+        } else if (text == u"处方") {
+            OpenVisit(registNo, false);
+        } else if (text == u"历史") {
+            Queue::CloseWindow(QStringLiteral("门诊病历"));
+            Queue::CloseWindow(QStringLiteral("门诊处方"));
+            Queue::CloseWindow(QStringLiteral("历史"));
+            LoadVisitHistory(tag, key);
+        } else if (tag == u"历史明细") {
+            Queue::CloseWindow(QStringLiteral("门诊病历"));
+            Queue::CloseWindow(QStringLiteral("门诊处方"));
+            QMdiArea* area = frmMain::instance() ? frmMain::instance()->mdiArea : nullptr;
+            if (auto* history = qobject_cast<frmHistory*>(Forms::open(QStringLiteral("frmHistory"), {}, area))) {
+                QString no = registNo;
+                history->GetPatHistory(no);
+            }
+        }
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+    }
+}
+
+void frmWork::LoadVisitHistory(const QString& patientId, const QString& historyKey)
+{
+    try {
+        QTreeWidgetItem* history = FindNode(historyKey);
+        if (!history)
+            return;
+        if (history->childCount() > 0) {
+            history->setExpanded(true);
+            return;
+        }
+        const RecordsetPtr rs =
+            glbPublic::SelectClinicMasters(QStringLiteral(" a.patient_id='") + EscapeQuotes(rt::Trim(patientId)) + u'\'');
+        QSet<QString> keys;
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
+            const QString no = rs->text(QStringLiteral("Regist_NO"));
+            const QString key = QStringLiteral("M") + no;
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+            AddNode(history, key,
+                    Queue::DateText(rs->text(QStringLiteral("visit_date")), QStringLiteral("yyyy-MM-dd")) + u'(' +
+                        no.right(4) + u')',
+                    QStringLiteral("LSMX"), QStringLiteral("历史明细"));
+        }
+        history->setExpanded(true);
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+    }
+}
+
+void frmWork::LocateVisit()
+{
+    QString number;
+    try {
+        {
+            frmLocateVisit dialog(this);
+            seams::showModal(&dialog);
+            if (dialog.OK)
+                number = dialog.RegistNo;
+        }
+        if (number.isEmpty())
+            return;
+        const QString sought = QStringLiteral("A") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + number;
+        for (QTreeWidgetItemIterator it(tvTreeList); *it; ++it)
+            if (KeyOf(*it) == sought) {
+                tvTreeList->setCurrentItem(*it);
+                (*it)->setSelected(true);
+                (*it)->setExpanded(true);
+            }
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+    }
+}

@@ -1,0 +1,741 @@
+#include "workstation/registration/frminregistcard.h"
+
+#include "platform/automation/classstore.h"
+#include "platform/automation/error.h"
+#include "platform/automation/object.h"
+#include "platform/automation/variant.h"
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "platform/desktop/focus.h"
+#include "platform/desktop/keys.h"
+#include "platform/desktop/maskedit.h"
+#include "platform/desktop/twips.h"
+#include "platform/runtime/conversions.h"
+#include "platform/seams/seams.h"
+#include "platform/settings/machine.h"
+#include "workstation/core/database.h"
+#include "workstation/core/frmcode.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/core/globals.h"
+#include "workstation/core/helpers.h"
+#include "workstation/core/lookups.h"
+#include "workstation/data/cardaccount.h"
+#include "workstation/data/jiami.h"
+#include "workstation/registration/cardnumbers.h"
+#include "workstation/registration/frmaddunit.h"
+#include "workstation/registration/frmmzpatientquery.h"
+#include "workstation/registration/identityrules.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rt = platform::runtime;
+namespace seams = platform::seams;
+using platform::data::Recordset;
+using platform::data::RecordsetPtr;
+using platform::desktop::ValidateOnLeave;
+
+namespace {
+
+const QString kPrompt = QStringLiteral("提示");
+const QString kOrdinaryPrefix = QStringLiteral("99");
+
+QString quoted(const QString& text) { return glbPublic::EscapeQuotes(text); }
+
+RecordsetPtr executeSql(const QString& sql)
+{
+    auto service = platform::automation::createObject(u"Quillet.SQLExcute");
+    return std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(service->call(u"ExecuteSQLText", sql)));
+}
+
+void closeQuietly(const RecordsetPtr& rs)
+{
+    if (rs && rs->isOpen())
+        rs->close();
+}
+
+// The trimmed text of a column; Null gives "".
+QString textOf(const Recordset& rs, QStringView field) { return Common::TrimValue(rs.value(field)); }
+
+// The entry equal to the text is chosen; none when the list does not hold it.
+void chooseEntry(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text, Qt::MatchExactly)); }
+
+std::shared_ptr<platform::data::Connection> requireConnection(const QString& source)
+{
+    auto connection = Maint::OpenAdoConnection();
+    if (!connection)
+        throw platform::automation::Error(91, QStringLiteral("数据源连接失败"), source);
+    return connection;
+}
+
+}  // namespace
+
+frmInRegistCard::frmInRegistCard(QWidget* parent) : QDialog(parent)
+{
+    Registration::RegisterCardNumberProcedures();
+    setObjectName(QStringLiteral("frmInRegistCard"));
+    setWindowTitle(QStringLiteral("卡档案登记"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    buildControls();
+}
+
+void frmInRegistCard::buildControls()
+{
+    auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto label = [](const QString& text, QWidget* parent, const char* role = nullptr) {
+        auto* l = new QLabel(text, parent);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (role)
+            l->setStyleSheet(QString::fromLatin1(role));
+        return l;
+    };
+    const char* red = "color: red;";
+    const char* highlight = "color: palette(highlight);";
+    auto* top = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("卡档案信息"), this);
+    auto* frameLayout = new QVBoxLayout(frame);
+    top->addWidget(frame);
+
+    auto* line0 = new QHBoxLayout;
+    txtHCardNo = named(new QLineEdit(frame), "txtHCardNo");
+    txtHCardNo->setMaxLength(20);
+    TxtPerNo = named(new QLineEdit(frame), "TxtPerNo");
+    txtPatientID = named(new QLineEdit(frame), "txtPatientID");
+    txtPatientID->setMaxLength(20);
+    line0->addWidget(label(QStringLiteral("卡号"), frame, red));
+    line0->addWidget(txtHCardNo, 2);
+    line0->addWidget(label(QStringLiteral("门诊号"), frame));
+    line0->addWidget(TxtPerNo, 1);
+    line0->addWidget(label(QStringLiteral("住院号"), frame));
+    line0->addWidget(txtPatientID, 1);
+    frameLayout->addLayout(line0);
+
+    auto* inner = named(new QGroupBox(frame), "fraPatient");
+    frameLayout->addWidget(inner);
+    auto* g = new QGridLayout(inner);
+    txtPatientName = named(new QLineEdit(inner), "txtPatientName");
+    txtPatientName->setMaxLength(20);
+    MaskBirthday = named(new platform::desktop::DateMaskEdit(inner), "MaskBirthday");
+    txtAge = named(new QLineEdit(inner), "txtAge");
+    txtAge->setMaximumWidth(70);
+    txtPatientNameSpell = named(new QLineEdit(inner), "txtPatientNameSpell");
+    txtPatientNameSpell->setMaxLength(20);
+    cboSex = named(new QComboBox(inner), "cboSex");
+    txtIdentityNo = named(new QLineEdit(inner), "txtIdentityNo");
+    txtIdentityNo->setMaxLength(18);
+    txtNation = named(new QLineEdit(inner), "txtNation");
+    TxtCardNo = named(new QLineEdit(inner), "TxtCardNo");
+    TxtCardNo->setMaxLength(20);
+    cboChargeType = named(new QComboBox(inner), "cboChargeType");
+    txtUnitPhone = named(new QLineEdit(inner), "txtUnitPhone");
+    txtUnitPhone->setMaxLength(20);
+    txtHomePhone = named(new QLineEdit(inner), "txtHomePhone");
+    txtHomePhone->setMaxLength(20);
+    txtUnitName = named(new QLineEdit(inner), "txtUnitName");
+    txtUnitName->setMaxLength(80);
+    cmddwmc = named(new QPushButton(QStringLiteral("…"), inner), "cmddwmc");
+    cmddwmc->setMaximumWidth(32);
+    txtHomeAddress = named(new QLineEdit(inner), "txtHomeAddress");
+    txtHomeAddress->setMaxLength(80);
+    txtPassword = named(new QLineEdit(inner), "txtPassword");
+    TxtConfirmPass = named(new QLineEdit(inner), "TxtConfirmPass");
+    for (QLineEdit* box : {txtPassword, TxtConfirmPass}) {
+        box->setEchoMode(QLineEdit::Password);
+        box->setMaxLength(8);
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+    txtUseMoney = named(new QLineEdit(inner), "txtUseMoney");
+    txtUseMoney->setEnabled(false);
+    txtCountry = named(new QLineEdit(inner), "txtCountry");
+    txtCountry->hide();
+    auto* countryLabel = label(QStringLiteral("国籍"), inner);
+    countryLabel->hide();
+
+    auto* birth = new QHBoxLayout;
+    birth->addWidget(MaskBirthday);
+    birth->addWidget(txtAge);
+    auto* unit = new QHBoxLayout;
+    unit->addWidget(txtUnitName);
+    unit->addWidget(cmddwmc);
+    g->addWidget(label(QStringLiteral("姓名"), inner, red), 0, 0);
+    g->addWidget(txtPatientName, 0, 1);
+    g->addWidget(label(QStringLiteral("出生日期"), inner, red), 0, 2);
+    g->addLayout(birth, 0, 3);
+    g->addWidget(countryLabel, 0, 4);
+    g->addWidget(txtCountry, 0, 5);
+    g->addWidget(label(QStringLiteral("姓名拼音"), inner), 1, 0);
+    g->addWidget(txtPatientNameSpell, 1, 1);
+    g->addWidget(label(QStringLiteral("性别"), inner, red), 1, 2);
+    g->addWidget(cboSex, 1, 3);
+    g->addWidget(label(QStringLiteral("身份证号"), inner), 2, 0);
+    g->addWidget(txtIdentityNo, 2, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("民族"), inner, red), 2, 4);
+    g->addWidget(txtNation, 2, 5);
+    g->addWidget(label(QStringLiteral("社保卡号"), inner), 3, 0);
+    g->addWidget(TxtCardNo, 3, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("费别"), inner, red), 3, 4);
+    g->addWidget(cboChargeType, 3, 5);
+    g->addWidget(label(QStringLiteral("电话"), inner, highlight), 4, 0);
+    g->addWidget(txtUnitPhone, 4, 1);
+    g->addWidget(label(QStringLiteral("手机"), inner, highlight), 4, 2);
+    g->addWidget(txtHomePhone, 4, 3);
+    g->addWidget(label(QStringLiteral("单位名称"), inner), 5, 0);
+    g->addLayout(unit, 5, 1, 1, 5);
+    g->addWidget(label(QStringLiteral("联系地址"), inner), 6, 0);
+    g->addWidget(txtHomeAddress, 6, 1, 1, 5);
+    auto* rule = new QFrame(inner);
+    rule->setFrameShape(QFrame::HLine);
+    g->addWidget(rule, 7, 0, 1, 6);
+    g->addWidget(label(QStringLiteral("卡密码"), inner, red), 8, 0);
+    g->addWidget(txtPassword, 8, 1);
+    g->addWidget(label(QStringLiteral("余额:"), inner), 8, 2);
+    g->addWidget(txtUseMoney, 8, 3);
+    g->addWidget(label(QStringLiteral("确认卡密码"), inner, red), 9, 0);
+    g->addWidget(TxtConfirmPass, 9, 1);
+
+    auto* bottom = new QHBoxLayout;
+    lblInf = named(new QLabel(frame), "lblInf");
+    lblInf->setStyleSheet(QStringLiteral("color: darkred;"));
+    cbSave = named(new QPushButton(QStringLiteral("保存(&S)"), frame), "cbSave");
+    cmdClear = named(new QPushButton(QStringLiteral("清屏(&C)"), frame), "cmdClear");
+    cmdExit = named(new QPushButton(QStringLiteral("退出(&X)"), frame), "cmdExit");
+    bottom->addWidget(lblInf, 1);
+    for (QPushButton* b : {cbSave, cmdClear, cmdExit, cmddwmc}) {
+        b->setAutoDefault(false);
+        if (b != cmddwmc)
+            bottom->addWidget(b);
+    }
+    frameLayout->addLayout(bottom);
+
+    QWidget* order[] = {txtHCardNo, txtPatientName, MaskBirthday, cboSex, txtIdentityNo, txtNation, TxtCardNo,
+                        cboChargeType, txtUnitPhone, txtHomePhone, txtUnitName, txtHomeAddress, txtPassword,
+                        TxtConfirmPass, cbSave, cmdClear, cmdExit, TxtPerNo, txtPatientNameSpell, cmddwmc, txtAge,
+                        txtUseMoney, txtPatientID};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // The form sees each key first: Enter as Tab, digits choose the sex, F2 in 门诊号 searches.
+    auto* enterAsTab = new platform::desktop::EnterAsTab(this);
+    for (QPushButton* b : {cbSave, cmdClear, cmdExit, cmddwmc})
+        enterAsTab->exclude(b);
+    auto* preview = new platform::desktop::KeyPreview(this);
+    connect(preview, &platform::desktop::KeyPreview::keyDown, this, [this](int& keyCode, int) {
+        try {
+            namespace key = platform::desktop::key;
+            if (cboSex->hasFocus()) {
+                int n = 0;
+                if (keyCode >= '1' && keyCode <= '9')
+                    n = keyCode - '0';
+                else if (keyCode >= 97 && keyCode <= 105)  // the numeric keypad's 1 to 9
+                    n = keyCode - 96;
+                if (n > 0 && n <= cboSex->count()) {
+                    cboSex->setCurrentIndex(n - 1);
+                    keyCode = 0;
+                }
+            } else if (keyCode == key::F2 && TxtPerNo->hasFocus()) {
+                searchPerson();
+            }
+        } catch (...) {
+            const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmInRegistCard"));
+            seams::messageBox(this, seams::Icon::Critical, QStringLiteral("错误"), e.Description);
+        }
+    });
+
+    auto watch = [this](QWidget* box, const QString& onEnter, bool clearOnLeave) {
+        auto* v = new ValidateOnLeave(box);
+        if (!onEnter.isNull())
+            connect(v, &ValidateOnLeave::gotFocus, this, [this, onEnter] { hint(onEnter); });
+        if (clearOnLeave)
+            connect(v, &ValidateOnLeave::lostFocus, this, [this] { hint({}); });
+        return v;
+    };
+    auto* vCard = watch(txtHCardNo, QStringLiteral("请刷卡"), false);
+    connect(vCard, &ValidateOnLeave::gotFocus, this, [this] { cardAtFocus_ = txtHCardNo->text(); });
+    connect(vCard, &ValidateOnLeave::validate, this, [this](bool&) {
+        if (txtHCardNo->text() != cardAtFocus_ && !txtHCardNo->text().isEmpty())
+            lookUpCard();
+    });
+    auto* vPer = watch(TxtPerNo, QStringLiteral("请按F2查找门诊病人主索引"), true);
+    connect(vPer, &ValidateOnLeave::gotFocus, this, [this] { personAtFocus_ = TxtPerNo->text(); });
+    connect(vPer, &ValidateOnLeave::validate, this, [this](bool&) {
+        if (TxtPerNo->text() != personAtFocus_ && !TxtPerNo->text().isEmpty())
+            lookUpPerson();
+    });
+    watch(txtPatientID, QStringLiteral("请输入病人ID号或按[F2]查询已存在病人记录!"), false);
+    auto* vName = watch(txtPatientName, QStringLiteral("请输入病人姓名或按[F2]查询已存在病人记录!"), true);
+    connect(vName, &ValidateOnLeave::lostFocus, this,
+            [this] { txtPatientNameSpell->setText(Common::GetPinyin(txtPatientName->text())); });
+    auto* vSpell = new ValidateOnLeave(txtPatientNameSpell);
+    connect(vSpell, &ValidateOnLeave::lostFocus, this,
+            [this] { txtPatientNameSpell->setText(Common::GetPinyin(txtPatientName->text())); });
+    for (QComboBox* list : {cboSex, cboChargeType}) {
+        auto* v = new ValidateOnLeave(list);
+        connect(v, &ValidateOnLeave::gotFocus, this, [this, list] { hint(GetListInfString(list)); });
+        connect(v, &ValidateOnLeave::lostFocus, this, [this] { hint({}); });
+    }
+    auto* vNation = watch(txtNation, QStringLiteral("请输入民族拼音输入码或名称！"), true);
+    connect(vNation, &ValidateOnLeave::gotFocus, this, [this] { nationAtFocus_ = txtNation->text(); });
+    connect(vNation, &ValidateOnLeave::validate, this, [this](bool& cancel) {
+        if (txtNation->text() != nationAtFocus_ && !txtNation->text().isEmpty())
+            lookUpNation(cancel);
+    });
+    auto* vUnit = watch(txtUnitName, QStringLiteral("请输入单位拼音输入码！"), true);
+    connect(vUnit, &ValidateOnLeave::gotFocus, this, [this] { unitAtFocus_ = txtUnitName->text(); });
+    connect(vUnit, &ValidateOnLeave::validate, this, [this](bool&) {
+        if (txtUnitName->text() != unitAtFocus_ && !txtUnitName->text().isEmpty())
+            lookUpUnit();
+    });
+    watch(txtPassword, QStringLiteral("密码最长位数8位，默认密码") + DefaultCardPassword(), true);
+    watch(TxtConfirmPass, QStringLiteral("最长8位数密码"), true);
+    connect(txtPassword, &QLineEdit::textEdited, this, [this] { passwordTyped_ = true; });
+
+    auto* vIdentity = new ValidateOnLeave(txtIdentityNo);
+    connect(vIdentity, &ValidateOnLeave::validate, this, [this](bool&) {
+        if (!txtIdentityNo->text().isEmpty())
+            identityLeft();
+    });
+    auto* vBirth = new ValidateOnLeave(MaskBirthday);
+    connect(vBirth, &ValidateOnLeave::validate, this, [this](bool&) { BirthDateRule(); });
+    auto* vAge = new ValidateOnLeave(txtAge);
+    connect(vAge, &ValidateOnLeave::validate, this, [this](bool&) { AgeRule(); });
+
+    connect(cmddwmc, &QPushButton::clicked, this, &frmInRegistCard::addUnit);
+    connect(cmdClear, &QPushButton::clicked, this, [this] { ClearForm(); });
+    connect(cbSave, &QPushButton::clicked, this, &frmInRegistCard::save);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+void frmInRegistCard::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (loaded_)
+        return;
+    loaded_ = true;
+    const QSize client(platform::desktop::twipsToPixelsX(9375, this), platform::desktop::twipsToPixelsY(6585, this));
+    setFixedSize(client.expandedTo(sizeHint()));
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    loadForm();
+}
+
+void frmInRegistCard::loadForm()
+{
+    seams::OverrideCursor wait;
+    try {
+        cboSex->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("其他")});
+        cboSex->setCurrentIndex(-1);
+        cboChargeType->clear();
+        try {
+            auto service = platform::automation::createObject(u"Quillet.ChargeTypes");
+            auto rs = std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(service->call(u"FindAll")));
+            if (rs && rs->isOpen())
+                for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                    cboChargeType->addItem(rt::CStr(rs->value(u"charge_type_name")));
+            closeQuietly(rs);
+        } catch (...) {
+            const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmInRegistCard"));
+            wait.restore();
+            seams::messageBox(this, seams::Icon::None, QString(), e.Description);
+        }
+        txtNation->setText(QStringLiteral("汉族"));
+        txtNation->setProperty("Tag", QStringLiteral("01"));
+        txtCountry->setText(QStringLiteral("中国"));
+        txtCountry->setProperty("Tag", QStringLiteral("CN"));
+        chooseEntry(cboChargeType, QStringLiteral("自费"));
+        txtPassword->setText(DefaultCardPassword());
+        TxtConfirmPass->setText(DefaultCardPassword());
+        txtUseMoney->setText(QStringLiteral("0"));
+        if (!HcardNo.isEmpty()) {
+            txtHCardNo->setText(HcardNo);
+        } else if (glbPublic::gAutoCardNo) {
+            previewNo_ = QueryHCardNo(kOrdinaryPrefix, false);
+            txtHCardNo->setText(previewNo_);
+        }
+    } catch (...) {
+        wait.restore();
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.Form_Load")));
+    }
+}
+
+void frmInRegistCard::hint(const QString& text) { lblInf->setText(text); }
+
+QString frmInRegistCard::GetListInfString(const QComboBox* list)
+{
+    QString out;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString labelText = i < 9 ? QString::number(i + 1) : QString(QChar(65 + i - 9));
+        out += labelText + u'.' + list->itemText(i) + u' ';
+    }
+    return out;
+}
+
+QString frmInRegistCard::SetHCardNo(const QString& prefix) { return QueryHCardNo(prefix, true); }
+
+QString frmInRegistCard::QueryHCardNo(const QString& prefix, bool draw)
+{
+    try {
+        Registration::RegisterCardNumberProcedures();
+        const QString procedure = draw ? QStringLiteral("outpadm..Get_SequenceGh '")
+                                       : QStringLiteral("outpadm..Get_SequenceQueryGh '");
+        RecordsetPtr rs = executeSql(procedure + quoted(prefix) + u'\'');
+        if (!rs || !rs->isOpen() || rs->eof())
+            return {};
+        const QString number = Common::TrimValue(rs->value(u"SequenceNo"));
+        rs->close();
+        return number;
+    } catch (...) {
+        return {};
+    }
+}
+
+QString frmInRegistCard::DefaultCardPassword()
+{
+    QString value;
+    if (platform::settings::readMachineValue(platform::settings::RootKey::LocalMachine,
+                                             QStringLiteral("Software\\Fennrow\\Deployment"),
+                                             QStringLiteral("DefaultCardPassword"), value) == 0 &&
+        !rt::Trim(value).isEmpty())
+        return rt::Trim(value);
+    return QStringLiteral("527194");
+}
+
+void frmInRegistCard::ClearForm(bool focusCard)
+{
+    for (QLineEdit* box : {txtPatientID, TxtPerNo}) {
+        box->clear();
+        box->setEnabled(true);
+    }
+    personCode_.clear();
+    txtPassword->setText(DefaultCardPassword());
+    TxtConfirmPass->setText(DefaultCardPassword());
+    passwordTyped_ = true;
+    TxtCardNo->clear();
+    TxtCardNo->setEnabled(true);
+    for (QLineEdit* box : {txtPatientName, txtAge, txtPatientNameSpell, txtNation, txtHomeAddress, txtHomePhone,
+                           txtIdentityNo, txtUnitName, txtUnitPhone})
+        box->clear();
+    lastAgeText_.clear();
+    MaskBirthday->clearDate();
+    cboChargeType->setCurrentIndex(-1);
+    cboSex->setCurrentIndex(-1);
+    txtCountry->setProperty("Tag", QString());
+    if (focusCard)
+        txtHCardNo->setFocus();
+}
+
+void frmInRegistCard::LoadPatient(const QString& condition)
+{
+    RecordsetPtr rs;
+    try {
+        auto connection = requireConnection(QStringLiteral("frmInRegistCard.LoadPatient"));
+        rs = connection->execute(QStringLiteral("select * from outpadm.dbo.outp_patient_master  where ") + condition);
+        if (rs && rs->isOpen() && !rs->eof()) {
+            rs->moveFirst();
+            // A Null reads as an empty text, a value a list does not hold as nothing chosen.
+            TxtCardNo->setEnabled(false);
+            txtPatientName->setText(textOf(*rs, u"Name"));
+            personCode_ = textOf(*rs, u"PersonNo");
+            TxtPerNo->setText(personCode_);
+            TxtPerNo->setEnabled(false);
+            txtPatientID->setEnabled(false);
+            txtIdentityNo->setText(textOf(*rs, u"ID_NO"));
+            TxtCardNo->setText(textOf(*rs, u"health_record_id"));
+            txtHomeAddress->setText(textOf(*rs, u"Address"));
+            chooseEntry(cboChargeType, textOf(*rs, u"charge_type"));
+            chooseEntry(cboSex, textOf(*rs, u"Sex"));
+            const QVariant birth = rs->value(u"BirthDay");
+            const QDateTime birthDay = birth.isNull() ? QDateTime() : rt::CDate(rt::CStr(birth));
+            if (birthDay.isValid())
+                MaskBirthday->setDate(birthDay.date());
+            else
+                MaskBirthday->clearDate();
+            BirthDateRule();
+            txtNation->setText(textOf(*rs, u"Nation"));
+            txtPatientID->setText(textOf(*rs, u"patient_id"));
+            txtUnitPhone->setText(textOf(*rs, u"Phone"));
+            txtHomePhone->setText(textOf(*rs, u"Telephone"));
+            txtPatientNameSpell->setText(textOf(*rs, u"Name_phonetic"));
+            txtUseMoney->setText(textOf(*rs, u"PrepaymentsUse"));
+            txtUnitName->setText(textOf(*rs, u"Unit"));
+            if (txtHCardNo->text().isEmpty())
+                txtHCardNo->setText(textOf(*rs, u"HCard_no"));
+        }
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.LoadPatient")));
+    }
+}
+
+void frmInRegistCard::LoadCardAccount(const QString& condition)
+{
+    passwordTyped_ = true;
+    RecordsetPtr rs;
+    try {
+        auto connection = requireConnection(QStringLiteral("frmInRegistCard.LoadCardAccount"));
+        rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.CardMoney_Master where ") + condition);
+        if (rs && rs->isOpen() && !rs->eof()) {
+            rs->moveFirst();
+            heldDigest_ = Common::TrimValue(rs->value(u"passWord"));
+            passwordTyped_ = false;
+        }
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.LoadCardAccount")));
+    }
+}
+
+void frmInRegistCard::lookUpCard()
+{
+    ClearForm(false);
+    const QString card = quoted(txtHCardNo->text());
+    LoadPatient(QStringLiteral("hcard_no='") + card + u'\'');
+    LoadCardAccount(QStringLiteral("card_no='") + card + u'\'');
+}
+
+void frmInRegistCard::lookUpPerson()
+{
+    const QString person = quoted(TxtPerNo->text());
+    LoadPatient(QStringLiteral("personno='") + person + u'\'');
+    LoadCardAccount(QStringLiteral("personno='") + person + u'\'');
+}
+
+void frmInRegistCard::searchPerson()
+{
+    auto* search = new frmMzPatientQuery(this);
+    search->TransferFrom = 1;
+    seams::showModal(search);
+    TxtPerNo->setText(search->PatientId);
+    delete search;
+    if (!TxtPerNo->text().isEmpty()) {
+        lookUpPerson();
+        personAtFocus_ = TxtPerNo->text();
+    }
+}
+
+void frmInRegistCard::lookUpNation(bool& cancel)
+{
+    RecordsetPtr rs;
+    try {
+        auto service = platform::automation::createObject(u"Quillet.Nations");
+        rs = std::dynamic_pointer_cast<Recordset>(
+            platform::automation::toObject(service->call(u"FindByInputcode", rt::Trim(txtNation->text()))));
+        const qsizetype n = rs && rs->isOpen() ? rs->recordCount() : 0;
+        if (n == 1) {
+            rs->moveFirst();
+            txtNation->setText(rt::CStr(rs->value(u"Nation_Name")));
+            txtNation->setProperty("Tag", rt::CStr(rs->value(u"nation_Code")));
+        } else if (n == 0) {
+            txtNation->clear();
+            txtNation->setProperty("Tag", QString());
+            cancel = true;
+        } else {
+            frmCode pick(this);
+            pick.Nts = rs;
+            pick.NtName = QStringLiteral("NATIONSNAME");
+            pick.nCount = qint16(n);
+            pick.move(txtNation->mapToGlobal(QPoint(0, txtNation->height())));
+            pick.GetItems2();
+            seams::showModal(&pick);
+            if (pick.OK) {
+                txtNation->setText(pick.ItemName);
+                txtNation->setProperty("Tag", pick.ItemCode);
+            } else {
+                txtNation->clear();
+                txtNation->setProperty("Tag", QString());
+                cancel = true;
+            }
+        }
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.txtNation_Validate")));
+    }
+}
+
+void frmInRegistCard::lookUpUnit()
+{
+    Common::PickedCodeName picked;
+    const bool none = Common::PickContractUnit(rt::Trim(txtUnitName->text()), picked);
+    if (!none && !(picked.Code.isEmpty() && picked.Name.isEmpty())) {
+        txtUnitName->setText(rt::Trim(picked.Name));
+        txtUnitName->setProperty("Tag", rt::Trim(picked.Code));
+    } else {
+        txtUnitName->clear();
+        txtUnitName->setProperty("Tag", QString());
+    }
+}
+
+void frmInRegistCard::addUnit()
+{
+    auto* dialog = new frmAddUnit(this);
+    seams::showModal(dialog);
+    // Only a unit that was saved is taken over.
+    if (dialog->Saved) {
+        txtUnitName->setText(dialog->txtUnitName->text());
+        txtUnitName->setProperty("Tag", dialog->txtunitcode->text());
+        unitAtFocus_ = txtUnitName->text();
+    }
+    delete dialog;
+}
+
+void frmInRegistCard::identityLeft()
+{
+    const IdentityRules::IdentityCheck check = IdentityRules::CheckIdentityNo(txtIdentityNo->text());
+    if (!check.passed()) {
+        seams::messageBox(this, seams::Icon::None, QString(), check.message);
+    } else {
+        MaskBirthday->setDate(check.birthDate);
+        chooseEntry(cboSex, check.sex);
+    }
+    BirthDateRule();
+}
+
+void frmInRegistCard::BirthDateRule()
+{
+    const QDate birth = MaskBirthday->date();
+    if (!birth.isValid()) {
+        MaskBirthday->selectAll();
+        return;
+    }
+    const int years = IdentityRules::YearsSince(birth, QDate::currentDate());
+    if (IdentityRules::QuestionBirthDate(years))
+        seams::messageBox(this, seams::Icon::Information, kPrompt, QStringLiteral("请确认病人的出生日期是否输入错误"));
+    lastAgeText_ = Common::GetAgeYears(birth.startOfDay());
+    txtAge->setText(lastAgeText_);
+}
+
+void frmInRegistCard::AgeRule()
+{
+    const QString typed = txtAge->text();
+    if (typed == lastAgeText_)
+        return;
+    int whole = 0;
+    const std::optional<QDate> birth = IdentityRules::BirthDateFromAge(typed, QDate::currentDate(), &whole);
+    if (!birth) {
+        seams::messageBox(this, seams::Icon::Information, kPrompt, QStringLiteral("请正确的输入病人的年龄"));
+        return;
+    }
+    MaskBirthday->setDate(*birth);
+    lastAgeText_ = QString::number(whole);
+    txtAge->setText(lastAgeText_);
+}
+
+bool frmInRegistCard::CheckBeforeSave(bool checkCard)
+{
+    auto refuse = [this](const QString& message, QWidget* focus) {
+        seams::messageBox(this, seams::Icon::Information, kPrompt, message);
+        if (focus)
+            focus->setFocus();
+        return false;
+    };
+    if (checkCard && txtHCardNo->text().isEmpty())
+        return refuse(QStringLiteral("请刷卡"), txtHCardNo);
+    if (!glbPublic::gHealthRoomEdition && txtUnitPhone->text().isEmpty() && txtHomePhone->text().isEmpty())
+        return refuse(QStringLiteral("电话、手机必须留一个联系方式。"), txtUnitPhone);
+    if (txtPatientName->text().isEmpty())
+        return refuse(QStringLiteral("请输入病人姓名"), txtPatientName);
+    if (txtNation->text().isEmpty()) {
+        txtNation->clear();
+        return refuse(QStringLiteral("民族必须录入。"), nullptr);
+    }
+    if (cboSex->currentIndex() < 0)
+        return refuse(QStringLiteral("请输入病人性别"), cboSex);
+    if (TxtConfirmPass->text() != txtPassword->text())
+        return refuse(QStringLiteral("两次密码不一样，请重新输入!"), TxtConfirmPass);
+    if (cboChargeType->currentIndex() < 0)
+        return refuse(QStringLiteral("请选择费别！"), cboChargeType);
+    if (MaskBirthday->isBlank() || !MaskBirthday->date().isValid()) {
+        MaskBirthday->selectAll();
+        return refuse(QStringLiteral("请输入病人的出生日期(YYYY-MM-DD)"), MaskBirthday);
+    }
+    return true;
+}
+
+void frmInRegistCard::CollectPatient()
+{
+    pat.CardNO = TxtCardNo->text();
+    pat.Name = txtPatientName->text();
+    pat.BirthDate = MaskBirthday->date();
+    pat.NamePhonetic = txtPatientNameSpell->text();
+    pat.ChargeType = cboChargeType->currentText();
+    pat.Sex = cboSex->currentText();
+    pat.Nation = txtNation->text();
+    pat.Citizenship = txtCountry->property("Tag").toString();
+    pat.HomeAddress = txtHomeAddress->text();
+    pat.HomePhone = txtHomePhone->text();
+    pat.IdNO = txtIdentityNo->text();
+    pat.Unit = txtUnitName->text();
+    pat.UnitPhone = txtUnitPhone->text();
+    pat.Operator = glbPublic::gUserName;
+}
+
+void frmInRegistCard::save()
+{
+    try {
+        const bool newPatient = personCode_.isEmpty();
+        if (glbPublic::gHealthRoomEdition && newPatient) {
+            // The operator's own sequence, drawn once the other checks have passed.
+            if (!CheckBeforeSave(false))
+                return;
+            txtHCardNo->setText(SetHCardNo(glbPublic::gStaffNo));
+            if (!CheckBeforeSave(true))
+                return;
+        } else if (!CheckBeforeSave(true)) {
+            return;
+        }
+        if (newPatient && !glbPublic::gHealthRoomEdition && !previewNo_.isEmpty() && txtHCardNo->text() == previewNo_) {
+            // The previewed number is reserved by nobody: the save draws its own.
+            txtHCardNo->setText(SetHCardNo(kOrdinaryPrefix));
+            previewNo_.clear();
+            if (!CheckBeforeSave(true))
+                return;
+        }
+        const QString digest = !heldDigest_.isEmpty() && !passwordTyped_ ? heldDigest_
+                                                                         : JiaMi::MD5Hex(txtPassword->text());
+        CollectPatient();
+        const QString birth = pat.BirthDate.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString card = txtHCardNo->text();
+        QString person;
+        ClsOutPat writer;
+        if (newPatient) {
+            person = writer.Add(card, pat.PatientId, pat.IdNO, QStringLiteral("1"), pat.CardNO, pat.Name,
+                                pat.ChargeType, pat.Sex, birth, pat.Nation, pat.Unit, pat.UnitPhone, pat.HomePhone,
+                                pat.HomeAddress, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                pat.Operator, digest, QStringLiteral("磁卡"), QString(), QStringLiteral("正常"),
+                                pat.NamePhonetic);
+            if (person.isEmpty())
+                return;  // the writer rolled back and reported
+        } else {
+            person = writer.UpDate(TxtPerNo->text(), card, pat.PatientId, pat.IdNO, QStringLiteral("1"), pat.CardNO,
+                                   pat.Name, pat.ChargeType, pat.Sex, birth, pat.Nation, pat.Unit, pat.UnitPhone,
+                                   pat.HomePhone, pat.HomeAddress, QStringLiteral("0"), QStringLiteral("0"),
+                                   QStringLiteral("0"), pat.Operator, digest, QStringLiteral("磁卡"), QString(),
+                                   QStringLiteral("正常"), pat.NamePhonetic);
+            if (person == u"False")
+                return;
+        }
+        if (bFlag) {
+            TxtPerNo->setEnabled(false);
+            TxtPerNo->setText(person);
+            personCode_ = person;
+            HcardNo = card;
+        } else {
+            ClearForm();
+        }
+        accept();
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.cbSave_Click")));
+    }
+}

@@ -1,0 +1,856 @@
+// The right pane of the template windows: item grid set-up, the loaders, line entry and the
+// header boxes.
+#include "workstation/templates/templatewindow.h"
+
+#include "platform/automation/classstore.h"
+#include "platform/automation/object.h"
+#include "platform/automation/variant.h"
+#include "platform/data/connection.h"
+#include "platform/desktop/focus.h"
+#include "platform/desktop/twips.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/currency_ops.h"
+#include "platform/runtime/format.h"
+#include "platform/seams/seams.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/frmcode.h"
+#include "workstation/core/gateway.h"
+#include "workstation/core/globals.h"
+#include "workstation/core/helpers.h"
+#include "workstation/core/lookups.h"
+#include "workstation/data/druglookup.h"
+#include "workstation/data/priceitems.h"
+#include "workstation/templates/templatesql.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <cmath>
+#include <memory>
+
+namespace seams = platform::seams;
+namespace rt = platform::runtime;
+using platform::desktop::Grid;
+
+namespace Templates {
+
+namespace {
+
+// Drug grid columns.
+namespace D {
+constexpr int No = 0, Class = 1, Name = 2, Spec = 3, Code = 4, ClassCode = 5, Dosage = 6, DosUnit = 7, Freq = 8,
+              Usage = 9, Amount = 10, PackUnit = 11, PackSpec = 12;
+}
+// Order-sheet grid columns.
+namespace S {
+constexpr int No = 0, Class = 1, Name = 2, Spec = 3, Code = 4, ClassCode = 5, Amount = 6, Price = 7;
+}
+
+QString joinedCacheField(const fennrow_core::FieldTable<QVariant, 4>& cache)
+{
+    QStringList parts;
+    for (int i = 0; i < cache.columns(); ++i) {
+        const QVariant v = cache.at(1, i);
+        parts << (v.isNull() ? QString() : v.toString());
+    }
+    return parts.join(u'|');
+}
+
+QString firstCacheEntry(const fennrow_core::FieldTable<QVariant, 4>& cache)
+{
+    const QVariant v = cache.at(1, 0);  // raises error 9 when the cache holds no row
+    return v.isNull() ? QString() : v.toString();
+}
+
+void ignoring(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+// ---- set-up -------------------------------------------------------------------------------
+
+void TemplateWindow::SetUpItemGrid()
+{
+    Grid& g = *vfgLabItems;
+    try {
+        platform::data::RecordsetPtr rs;
+        if (isDrug()) {
+            rs = glbPublic::SelectBillItemClasses(QStringLiteral(" class_code in ('a','b')"));
+        } else {
+            auto items = platform::automation::createObject(u"Quillet.PriceItems");
+            rs = std::dynamic_pointer_cast<platform::data::Recordset>(
+                platform::automation::toObject(items->call(u"FindAll")));
+        }
+        // An empty dictionary still formats the grid: the class list is then empty.
+        QList<ItemClass> classes;
+        QString combo;
+        if (rs && rs->isOpen()) {
+            for (; !rs->eof(); rs->moveNext()) {
+                const ItemClass c{Sql::text(*rs, QStringLiteral("class_name")), Sql::text(*rs, QStringLiteral("Class_Code"))};
+                classes << c;
+                const int k = int(classes.size());
+                combo += (k == 1 ? QStringLiteral("|#") : QStringLiteral("|#")) + QString::number(k) + u';' + c.Name +
+                         u'\t' + QString::number(k);
+            }
+        }
+        Classes = classes;
+        ClassComboList = combo;
+        if (isDrug()) {
+            FreqList = joinedCacheField(glbPublic::gFrequencies);
+            UsageList = joinedCacheField(glbPublic::gAdministrations);
+            g.setCols(13);
+            g.setFormatString(
+                QStringLiteral("<序号|<类别|<项目名称|<规格|<代码|类代码|<单次剂量|<单位|<频次|<用法|<总量|<单位|<包装规格"));
+            const int widths[] = {600, 800, 3000, 1000, 1000};
+            for (int c = 0; c < 5; ++c)
+                g.setColWidth(c, widths[c]);
+            g.setColHidden(D::Code, true);
+            g.setColWidth(D::Dosage, 1000);
+            g.setColWidth(D::Freq, 1000);
+            g.setColComboList(D::Freq, FreqList);
+            g.setColWidth(D::Usage, 1000);
+            g.setColComboList(D::Usage, UsageList);
+            g.setCellAlignment(0, 0, 0, 3, Qt::AlignCenter);
+            g.setColComboList(D::Class, ClassComboList);
+            g.setColHidden(D::ClassCode, true);
+        } else {
+            g.setCols(8);
+            const int widths[] = {600, 800, 4000, 1000, 1600};
+            for (int c = 0; c < 5; ++c)
+                g.setColWidth(c, widths[c]);
+            g.setColWidth(S::Amount, 1000);
+            g.setColWidth(S::Price, 1000);
+            g.setCellAlignment(0, 0, 0, 3, Qt::AlignCenter);
+            g.setColComboList(S::Class, ClassComboList);
+            g.setColHidden(S::ClassCode, true);
+        }
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".SetUpItemGrid")));
+    }
+}
+
+// ---- loaders ------------------------------------------------------------------------------
+
+void TemplateWindow::LoadAny(const QString& name, const QString& tag)
+{
+    if (isDrug())
+        LoadTemplate(name, tag);
+    else
+        LoadSheetTemplate(name, tag);
+}
+
+void TemplateWindow::LoadTemplate(const QString& name, const QString& tag)
+{
+    Grid& g = *vfgLabItems;
+    try {
+        auto conn = fennrow_core::RequireConnection(objectName());
+        seams::OverrideCursor wait;
+        const TemplateTag t = SplitTemplateTag(kind_, tag);
+        const QString id = Sql::idText(t.Id);
+        auto master = conn->execute(QStringLiteral("select * from outpdoctor.dbo.outp_pham_master where lab_sheet_id=") + id);
+        if (master->isOpen() && !master->eof()) {
+            const QString share = rt::Trim(Sql::text(*master, QStringLiteral("IsShare")));
+            if (share == u"0")
+                showScope(OptPerson);
+            else if (share == u"1")
+                showScope(OptDept);
+            else if (share == u"2")
+                showScope(OptAll);
+            if (rt::Trim(Sql::text(*master, QStringLiteral("IsUse"))) == u"0")
+                showScope(OptDisable);
+        }
+        auto items = conn->execute(QStringLiteral("select * from outpdoctor.dbo.outp_pham_items where lab_sheet_id=") + id);
+        txtLab[2]->setText(name);
+        txtLabTag[2] = t.Id;
+        txtLab[1]->setText(t.InputCode);
+        txtLab[3]->setText(rt::Trim(t.Memo));
+        g.setRows(1);
+        if (items->isOpen()) {
+            for (int m = 1; !items->eof(); items->moveNext(), ++m) {
+                g.setRows(m + 1);
+                SetRowClass(Sql::text(*items, QStringLiteral("item_class")), m);
+                g.setTextMatrix(m, D::No, Sql::text(*items, QStringLiteral("lab_item_no")));
+                g.setTextMatrix(m, D::Name, Sql::text(*items, QStringLiteral("lab_item_name")));
+                g.setTextMatrix(m, D::Code, Sql::text(*items, QStringLiteral("lab_item_code")));
+                g.setTextMatrix(m, D::Spec, Sql::text(*items, QStringLiteral("item_Spec")));
+                g.setTextMatrix(m, D::ClassCode, Sql::text(*items, QStringLiteral("item_class")));
+                g.setTextMatrix(m, D::Dosage, Sql::text(*items, QStringLiteral("Dosage")));
+                g.setTextMatrix(m, D::Freq, Sql::text(*items, QStringLiteral("Frequency")));
+                g.setTextMatrix(m, D::Usage, Sql::text(*items, QStringLiteral("Usage")));
+                g.setTextMatrix(m, D::DosUnit, Sql::text(*items, QStringLiteral("dos_units")));
+                g.setTextMatrix(m, D::Amount, Sql::text(*items, QStringLiteral("item_amount")));
+                g.setTextMatrix(m, D::PackSpec, rt::Trim(Sql::text(*items, QStringLiteral("packSpec"))));
+                g.setTextMatrix(m, D::PackUnit, Sql::text(*items, QStringLiteral("package_units")));
+            }
+        }
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".LoadTemplate")));
+    }
+}
+
+void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
+{
+    Grid& g = *vfgLabItems;
+    try {
+        auto conn = fennrow_core::RequireConnection(objectName());
+        seams::OverrideCursor wait;
+        const TemplateTag t = SplitTemplateTag(kind_, tag);
+        const QString id = Sql::idText(t.Id);
+        auto master = conn->execute(QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master where lab_sheet_id=") + id);
+        if (master->isOpen() && !master->eof()) {
+            const QString split = Sql::text(*master, QStringLiteral("splitFlag"));
+            ChkCli->setValueQuietly(split.isEmpty() || split == u"0" ? 0 : 1);
+            const QString kindText = rt::Trim(Sql::text(*master, QStringLiteral("sqd_type"))).toUpper();
+            // A tick from here has the effect of the user's click.
+            if (kindText == u"D") {
+                ChkJc->setValueQuietly(1);
+                ChkJc_Click();
+            } else if (kindText == u"C") {
+                ChkJY->setValueQuietly(1);
+                ChkJY_Click();
+            }
+            CobType->setCurrentText(rt::Trim(Sql::text(*master, QStringLiteral("Exam_class"))));
+            const QString share = rt::Trim(Sql::text(*master, QStringLiteral("IsShare")));
+            if (share == u"0")
+                showScope(OptPerson);
+            else if (share == u"1")
+                showScope(OptDept);
+            else if (share == u"2")
+                showScope(OptAll);
+            if (rt::Trim(Sql::text(*master, QStringLiteral("IsUse"))) == u"0")
+                showScope(OptDisable);
+            LblCost->setText(rt::Trim(Sql::text(*master, QStringLiteral("costs"))));
+        }
+        // One row per stored line, priced from the current price row of the same code, class and
+        // specification, else from the code's first current price row; a line whose code has no
+        // current price row is left out.
+        auto items = conn->execute(QStringLiteral("select * from outpdoctor.dbo.outp_sheet_items where lab_sheet_id=") + id);
+        auto prices = conn->execute(
+            QStringLiteral("select b.item_code,b.item_class,b.item_spec,b.price from hiscomm.dbo.price_list b "
+                           "where b.stop_date >getdate() and b.item_code in "
+                           "(select lab_item_code from outpdoctor.dbo.outp_sheet_items where lab_sheet_id=") +
+            id + u')');
+        struct PriceRow {
+            QString code, cls, spec;
+            QVariant price;
+        };
+        std::vector<PriceRow> priceRows;
+        if (prices->isOpen())
+            for (; !prices->eof(); prices->moveNext())
+                priceRows.push_back({Sql::text(*prices, QStringLiteral("item_code")),
+                                     Sql::text(*prices, QStringLiteral("item_class")),
+                                     Sql::text(*prices, QStringLiteral("item_spec")), prices->value(u"price")});
+        auto same = [](const QString& a, const QString& b) {
+            return rt::Trim(a).compare(rt::Trim(b), Qt::CaseInsensitive) == 0;
+        };
+        txtLab[2]->setText(name);
+        txtLabTag[2] = t.Id;
+        txtLab[0]->setText(glbPublic::GetDeptName(t.DeptCode));
+        txtLabTag[0] = t.DeptCode;
+        txtLab[1]->setText(t.InputCode);
+        g.setRows(1);
+        if (items->isOpen()) {
+            int i = 0;
+            for (; !items->eof(); items->moveNext()) {
+                const QString code = Sql::text(*items, QStringLiteral("lab_item_code"));
+                const QString cls = Sql::text(*items, QStringLiteral("item_class"));
+                const QString spec = Sql::text(*items, QStringLiteral("item_Spec"));
+                const PriceRow* match = nullptr;
+                for (const PriceRow& p : priceRows)
+                    if (same(p.code, code) && same(p.cls, cls) && same(p.spec, spec)) {
+                        match = &p;
+                        break;
+                    }
+                if (!match)
+                    for (const PriceRow& p : priceRows)
+                        if (same(p.code, code)) {
+                            match = &p;
+                            break;
+                        }
+                if (!match)
+                    continue;
+                ++i;
+                g.setRows(i + 1);
+                SetRowClass(cls, i);
+                g.setTextMatrix(i, S::No, Sql::text(*items, QStringLiteral("lab_item_no")));
+                g.setTextMatrix(i, S::Name, Sql::text(*items, QStringLiteral("lab_item_name")));
+                g.setTextMatrix(i, S::Code, code);
+                g.setTextMatrix(i, S::Spec, spec);
+                g.setTextMatrix(i, S::ClassCode, cls);
+                g.setTextMatrix(i, S::Amount, Sql::text(*items, QStringLiteral("item_amount")));
+                g.setTextMatrix(i, S::Price,
+                                match->price.isNull() || !match->price.isValid() ? QString()
+                                                                                  : rt::CStr(match->price.toDouble()));
+            }
+        }
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".LoadSheetTemplate")));
+    }
+}
+
+// ---- the class of a line ------------------------------------------------------------------
+
+void TemplateWindow::SetRowClass(const QString& code, int row)
+{
+    vfgLabItems->setTextMatrix(row, D::ClassCode, code);
+    for (const ItemClass& c : Classes)
+        if (c.Code == code) {
+            vfgLabItems->setTextMatrix(row, D::Class, c.Name);
+            return;
+        }
+}
+
+QString TemplateWindow::RowClassCode(int row) const
+{
+    if (row < 0 || row >= vfgLabItems->rows())
+        return {};
+    return vfgLabItems->textMatrix(row, D::ClassCode);
+}
+
+void TemplateWindow::ClearItemIfClassChanged(int row)
+{
+    ignoring([&] {
+        if (RowClassCode(row) != ClassBeforeEdit)
+            ClearRowItem(row);
+    });
+}
+
+void TemplateWindow::ClearRowItem(int row)
+{
+    Grid& g = *vfgLabItems;
+    if (row < 1 || row >= g.rows())
+        return;
+    g.setTextMatrix(row, 2, QString());
+    g.setTextMatrix(row, 4, QString());
+    g.setTextMatrix(row, 3, QString());
+    g.setTextMatrix(row, 6, QStringLiteral("1"));
+    if (isDrug()) {
+        g.setTextMatrix(row, D::Freq, QString());
+        g.setTextMatrix(row, D::Usage, QString());
+    }
+}
+
+// The class rules of the drug grid: a whole number 1..n is the n-th class, a class name that
+// class, a number above n leaves the class, anything else is the first class.
+void TemplateWindow::applyClassRulesDrug(int row, const QString& text)
+{
+    if (Classes.isEmpty())
+        return;  // no class to set: an unknown class stays unknown
+    const QString t = rt::Trim(text);
+    const int n = int(Classes.size());
+    if (rt::IsNumeric(t)) {
+        const double v = rt::CDbl(t);
+        if (v == std::floor(v) && v >= 1 && v <= n) {
+            SetRowClass(Classes[int(v) - 1].Code, row);
+            return;
+        }
+        if (v > n)
+            return;
+    } else {
+        for (const ItemClass& c : Classes)
+            if (c.Name == t) {
+                SetRowClass(c.Code, row);
+                return;
+            }
+    }
+    SetRowClass(Classes.front().Code, row);
+}
+
+// ---- lines --------------------------------------------------------------------------------
+
+void TemplateWindow::FillRowFromDrug(const QString& classCode, const QString& drugCode, const QString& name,
+                                     const QString& spec, const QString& dosUnit, const QString& packUnit,
+                                     const QString& packSpec)
+{
+    Grid& g = *vfgLabItems;
+    try {
+        const int r = g.row();
+        SetRowClass(classCode, r);
+        g.setTextMatrix(r, D::Code, drugCode);
+        g.setTextMatrix(r, D::Name, name);
+        g.setTextMatrix(r, D::Spec, spec);
+        g.setTextMatrix(r, D::ClassCode, classCode);
+        g.setTextMatrix(r, D::DosUnit, dosUnit);
+        g.setTextMatrix(r, D::PackUnit, packUnit);
+        g.setTextMatrix(r, D::Amount, QStringLiteral("1"));
+        g.setTextMatrix(r, D::PackSpec, packSpec);
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".FillRowFromDrug")));
+    }
+}
+
+void TemplateWindow::FillRowFromPriceItem(const QString& classCode, const QString& itemCode, const QString& name,
+                                          const QString& spec, const QString& price)
+{
+    Grid& g = *vfgLabItems;
+    try {
+        const int r = g.row();
+        SetRowClass(classCode, r);
+        g.setTextMatrix(r, S::Code, itemCode);
+        g.setTextMatrix(r, S::Name, name);
+        g.setTextMatrix(r, S::Spec, spec);
+        g.setTextMatrix(r, S::ClassCode, classCode);
+        g.setTextMatrix(r, S::Price, price);
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".FillRowFromPriceItem")));
+    }
+}
+
+bool TemplateWindow::CheckRowItem(int row)
+{
+    try {
+        Grid& g = *vfgLabItems;
+        const QString name = rt::Trim(g.textMatrix(row, 2));
+        if (name.isEmpty() || rt::Trim(g.textMatrix(row, 4)).isEmpty()) {
+            ClearRowItem(row);
+            return false;
+        }
+        if (rt::Trim(g.textMatrix(row, 5)).isEmpty()) {
+            seams::msgBox(this,
+                          QStringLiteral("项目<") + (isDrug() ? g.textMatrix(row, 2) : name) +
+                              QStringLiteral(">的门诊分类没有设置！\r\n请与价表维护人员联系!"),
+                          seams::vbInformation, QStringLiteral("门诊划价"));
+            return false;
+        }
+        return true;
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".CheckRowItem")));
+        return false;
+    }
+}
+
+void TemplateWindow::UpdateTotalCost()
+{
+    if (isDrug())
+        return;
+    try {
+        Grid& g = *vfgLabItems;
+        rt::Currency sum;
+        for (int r = 1; r < g.rows(); ++r) {
+            const QString amount = g.textMatrix(r, S::Amount);
+            const QString price = g.textMatrix(r, S::Price);
+            if (rt::IsNumeric(amount) && rt::IsNumeric(price))
+                sum = sum + rt::CCur(amount) * rt::CCur(price);
+        }
+        LblCost->setText(rt::Format(sum, QStringLiteral("###0.00")));
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".UpdateTotalCost")));
+    }
+}
+
+void TemplateWindow::mnuAddLabItem_Click()
+{
+    if (!editing())
+        return;
+    Grid& g = *vfgLabItems;
+    ignoring([&] {
+        g.setRows(g.rows() + 1);
+        const int r = g.rows() - 1;
+        g.setRow(r);
+        g.setTextMatrix(r, 0, QString::number(r));
+        CurrentRow = r;
+    });
+}
+
+void TemplateWindow::CmdAdd_Click()
+{
+    mnuAddLabItem_Click();
+    if (!editing())
+        return;
+    Grid& g = *vfgLabItems;
+    g.select(CurrentRow, 1);
+    if (isDrug()) {
+        try {
+            g.setTextMatrix(CurrentRow, D::Freq, firstCacheEntry(glbPublic::gFrequencies));
+            g.setTextMatrix(CurrentRow, D::Usage, firstCacheEntry(glbPublic::gAdministrations));
+        } catch (...) {
+            glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".CmdAdd")));
+        }
+    }
+    g.setFocus();
+}
+
+void TemplateWindow::mnuDeleteLabItem_Click()
+{
+    if (!editing())
+        return;
+    Grid& g = *vfgLabItems;
+    ignoring([&] {
+        const int r = g.row();
+        if (r < 1)
+            return;
+        if (seams::msgBox(this, QStringLiteral("是否要删除！"), seams::vbOKCancel, QStringLiteral("提示")) == seams::vbOK) {
+            g.removeItem(r);
+            for (int i = 1; i < g.rows(); ++i)
+                g.setTextMatrix(i, 0, QString::number(i));
+            CurrentRow = r - 1;
+        }
+        if (!isDrug())
+            UpdateTotalCost();
+    });
+}
+
+void TemplateWindow::fillDefaultFreqUsage(int row, bool onlyEmpty)
+{
+    Grid& g = *vfgLabItems;
+    if (row < 1 || row >= g.rows())
+        return;
+    ignoring([&] {
+        if (!onlyEmpty || g.textMatrix(row, D::Freq).isEmpty())
+            g.setTextMatrix(row, D::Freq, firstCacheEntry(glbPublic::gFrequencies));
+    });
+    ignoring([&] {
+        if (!onlyEmpty || g.textMatrix(row, D::Usage).isEmpty())
+            g.setTextMatrix(row, D::Usage, firstCacheEntry(glbPublic::gAdministrations));
+    });
+}
+
+void TemplateWindow::MoveToNextCell()
+{
+    Grid& g = *vfgLabItems;
+    const int c = g.col();
+    const int r = g.row();
+    const int wrapFrom = isDrug() ? 6 : 6;
+    if (c >= wrapFrom && (isDrug() || c <= 7)) {
+        if (r < g.rows() - 1) {
+            g.select(r + 1, 0);
+        } else {
+            g.setRows(g.rows() + 1);
+            g.select(g.rows() - 1, 0);
+        }
+    } else if (c == 2) {
+        // the name is taken over by its validation
+    } else {
+        g.setCol(c + 1);
+    }
+    CurrentRow = g.row();
+}
+
+// ---- grid events ----------------------------------------------------------------------------
+
+void TemplateWindow::vfgLabItems_BeforeEdit(int row, int col, bool& cancel)
+{
+    ignoring([&] {
+        if (col == 0 || col == 3 || col == 4 || col == 5) {
+            cancel = true;
+            return;
+        }
+        if (col == 2)
+            NameBeforeEdit = vfgLabItems->textMatrix(row, 2);
+        else if (col == 1)
+            ClassBeforeEdit = vfgLabItems->textMatrix(row, 5);
+    });
+}
+
+void TemplateWindow::vfgLabItems_ValidateEdit(int row, int col, bool& cancel)
+{
+    if (isDrug()) {
+        try {
+            if (col == D::Class) {
+                applyClassRulesDrug(row, vfgLabItems->editText());
+                ClearItemIfClassChanged(row);
+            } else if (col == D::Name) {
+                validateDrugName(row, cancel);
+            }
+        } catch (...) {
+            glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".vfgLabItems_ValidateEdit")));
+        }
+        return;
+    }
+    try {
+        if (col == S::Class)
+            sheetClassValidate(row, cancel);
+        else if (col == S::Name)
+            validateSheetName(row, cancel);
+        else
+            UpdateTotalCost();
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".vfgLabItems_ValidateEdit")));
+    }
+}
+
+void TemplateWindow::validateDrugName(int row, bool& cancel)
+{
+    Grid& g = *vfgLabItems;
+    QString t = g.editText();
+    g.setTextMatrix(row, D::Name, t);
+    if (t == NameBeforeEdit)
+        return;
+    t = glbPublic::EscapeQuotes(t);
+    const QString k = RowClassCode(row);
+    if (!t.isEmpty() && !k.isEmpty()) {
+        PickedLine = OrderItemLine{};
+        const bool none =
+            glbPublic::FillDrugLineForTemplate(Common::GetPharmacyCode(k), k, t, QPoint(0, 0), PickedLine) != 0;
+        if (none) {
+            ClearRowItem(row);
+            cancel = true;
+        } else if (!PickedLine.PhamCode.isEmpty()) {
+            FillRowFromDrug(k, PickedLine.PhamCode, PickedLine.PhamName, PickedLine.PhamSpec, PickedLine.DosUnit,
+                            PickedLine.PackUnit, PickedLine.Reserved2);
+            g.setEditText(g.textMatrix(row, D::Name));
+        } else {
+            ClearRowItem(row);
+            g.setCol(2);
+            cancel = true;
+            NameBeforeEdit.clear();
+            g.setEditText(g.textMatrix(row, D::Name));
+        }
+    }
+    if (!CheckRowItem(row))
+        ClearRowItem(row);
+}
+
+void TemplateWindow::validateSheetName(int row, bool& cancel)
+{
+    Grid& g = *vfgLabItems;
+    QString t = g.editText();
+    g.setTextMatrix(row, S::Name, t);
+    const QString c = RowClassCode(row);
+    if (t == NameBeforeEdit)
+        return;
+    t = glbPublic::EscapeQuotes(t);
+    if (!t.isEmpty() && !c.isEmpty()) {
+        PickedLine = OrderItemLine{};
+        const bool none = glbPublic::SearchPriceItems(QString(), c, t, QPoint(0, 0), PickedLine) != 0;
+        if (none) {
+            ClearRowItem(row);
+            cancel = true;
+        } else if (!PickedLine.PhamCode.isEmpty()) {
+            FillRowFromPriceItem(c, PickedLine.PhamCode, PickedLine.PhamName, PickedLine.PhamSpec,
+                                 rt::CStr(PickedLine.Retail));
+            g.setEditText(g.textMatrix(row, S::Name));
+        } else {
+            ClearRowItem(row);
+            g.setCol(2);
+            cancel = true;
+            NameBeforeEdit.clear();
+            g.setEditText(g.textMatrix(row, S::Name));
+        }
+    }
+    if (!CheckRowItem(row))
+        ClearRowItem(row);
+}
+
+void TemplateWindow::sheetClassValidate(int row, bool&)
+{
+    Grid& g = *vfgLabItems;
+    const QString t = g.editText();
+    const double v = rt::Val(t);
+    if (!t.isEmpty() && v >= 1) {
+        const int k = rt::CInt(v - 1);
+        if (k >= 0 && k < Classes.size())
+            SetRowClass(Classes[k].Code, row);
+    } else if (!t.isEmpty() && v == 0) {
+        for (const ItemClass& c : Classes)
+            if (c.Name == t) {
+                g.setTextMatrix(row, S::Class, c.Name);
+                g.setTextMatrix(row, S::ClassCode, c.Code);
+                g.setEditText(c.Name);
+                break;
+            }
+    }
+    ClearItemIfClassChanged(row);
+    UpdateTotalCost();
+}
+
+void TemplateWindow::sheetClassAfterEdit(int row)
+{
+    Grid& g = *vfgLabItems;
+    const QString c = g.textMatrix(row, S::Class);
+    const double v = rt::Val(c);
+    if (!Classes.isEmpty()) {
+        if (c.isEmpty() || v <= 1) {
+            g.setTextMatrix(row, S::Class, Classes.front().Name);
+            SetRowClass(Classes.front().Code, row);
+        } else if (v - 1 <= Classes.size() - 1) {
+            SetRowClass(Classes[rt::CInt(v - 1)].Code, row);
+        }
+    }
+    ClearItemIfClassChanged(row);
+}
+
+void TemplateWindow::vfgLabItems_AfterEdit(int row, int col)
+{
+    try {
+        if (isDrug()) {
+            if (col == D::Class) {
+                applyClassRulesDrug(row, vfgLabItems->textMatrix(row, D::Class));
+                ClearItemIfClassChanged(row);
+            }
+            return;
+        }
+        if (col == S::Class)
+            sheetClassAfterEdit(row);
+        UpdateTotalCost();
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".vfgLabItems_AfterEdit")));
+    }
+}
+
+void TemplateWindow::vfgLabItems_KeyDown(int& keyCode, int)
+{
+    if (!editing())
+        return;
+    Grid& g = *vfgLabItems;
+    ignoring([&] {
+        if (keyCode == 46) {
+            keyCode = 0;
+            if (!isDrug())
+                UpdateTotalCost();
+            mnuDeleteLabItem_Click();
+            if (CurrentRow < 1) {
+                cmdSave->setFocus();
+            } else {
+                g.select(CurrentRow, 1);
+                g.setFocus();
+            }
+        } else if (keyCode == 45) {
+            keyCode = 0;
+            mnuAddLabItem_Click();
+            g.select(CurrentRow, 1);
+            g.setFocus();
+        } else if (keyCode == 13 || keyCode == 9) {
+            keyCode = 0;
+            MoveToNextCell();
+            if (isDrug())
+                fillDefaultFreqUsage(g.row(), true);
+        }
+    });
+}
+
+void TemplateWindow::vfgLabItems_MouseDown(int button)
+{
+    if (button != 2)
+        return;
+    ignoring([&] {
+        for (QAction* a : {mnuAddLab, mnuEditLab, mnuDeleteLab})
+            a->setVisible(false);
+        const bool off = !editing();
+        if (off) {
+            mnuAddLabItem->setEnabled(false);
+            mnuDeleteLabItem->setEnabled(false);
+        }
+        seams::popupMenu(mnuLab, QCursor::pos());
+        for (QAction* a : {mnuAddLab, mnuEditLab, mnuDeleteLab})
+            a->setVisible(true);
+        mnuAddLabItem->setEnabled(true);
+        mnuDeleteLabItem->setEnabled(true);
+    });
+}
+
+// ---- kind boxes (order sheets) ------------------------------------------------------------
+
+void TemplateWindow::ChkJc_Click()
+{
+    CobType->hide();
+    ChkJY->setValueQuietly(0);
+    LblName->setText(QStringLiteral("检查分类:"));
+    LblName->show();
+    LblName->raise();
+    CobType->show();
+    Common::FillExamClassCombo(CobType);
+}
+
+void TemplateWindow::ChkJY_Click()
+{
+    CobType->hide();
+    ChkJc->setValueQuietly(0);
+    LblName->setText(QStringLiteral("检验标本:"));
+    LblName->show();
+    LblName->raise();
+    CobType->show();
+    Common::FillSpecimenCombo(CobType);
+}
+
+// ---- header boxes -------------------------------------------------------------------------
+
+void TemplateWindow::txtLab_GotFocus(int index)
+{
+    ignoring([&] {
+        if (!editing()) {
+            vfgLabItems->setFocus();
+            return;
+        }
+        if (index != 2)
+            DeptTextAtFocus = txtLab[0]->text();
+    });
+}
+
+void TemplateWindow::txtLab_LostFocus(int index)
+{
+    if (index != 2)
+        return;
+    const QString name = txtLab[2]->text();
+    if (rt::Trim(name).isEmpty())
+        return;
+    try {
+        txtLab[1]->setText(glbPublic::GetPinyinInitials(name));
+    } catch (...) {
+        // The input code stays as it was.
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".txtLab_LostFocus")));
+    }
+}
+
+void TemplateWindow::txtLab_Validate(int index, bool& cancel)
+{
+    if (txtLab[index]->text().isEmpty()) {
+        txtLabTag[index].clear();
+        return;
+    }
+    if (!isDrug() && index == 0 && txtLab[0]->text() != DeptTextAtFocus)
+        validateDept(cancel);
+}
+
+void TemplateWindow::validateDept(bool& cancel)
+{
+    std::unique_ptr<frmCode> pick;
+    try {
+        const QString text = txtLab[0]->text();
+        auto depts = platform::automation::createObject(u"Quillet.DeptS");
+        auto rs = std::dynamic_pointer_cast<platform::data::Recordset>(
+            platform::automation::toObject(depts->call(u"FindByInputcode", text)));
+        const qsizetype n = rs && rs->isOpen() ? rs->recordCount() : 0;
+        if (n == 1) {
+            txtLab[0]->setText(Sql::text(*rs, QStringLiteral("dept_name")));
+            txtLabTag[0] = Sql::text(*rs, QStringLiteral("dept_Code"));
+        } else if (n > 1) {
+            pick = std::make_unique<frmCode>(this);
+            pick->Nts = rs;
+            pick->nCount = qint16(std::min<qsizetype>(n, 32767));
+            pick->NtName = QStringLiteral("DEPTNAME");
+            pick->GetItems2();
+            const double left = platform::desktop::pixelsToTwipsX(x() + picLab->x() + txtLab[2]->x(), this);
+            const double top = platform::desktop::pixelsToTwipsY(
+                y() + picLab->y() + txtLab[2]->y() + txtLab[2]->height(), this);
+            pick->move(platform::desktop::twipsToPixelsX(left, this), platform::desktop::twipsToPixelsY(top, this));
+            seams::showModal(pick.get());
+            if (pick->OK) {
+                txtLab[0]->setText(pick->ItemName);
+                txtLabTag[0] = pick->ItemCode;
+            } else {
+                txtLab[0]->clear();
+                txtLabTag[0].clear();
+            }
+            pick.reset();
+        } else {
+            txtLab[0]->clear();
+            txtLabTag[0].clear();
+            cancel = true;
+        }
+        DeptTextAtFocus = txtLab[0]->text();
+    } catch (...) {
+        pick.reset();
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".txtLab_Validate")));
+    }
+}
+
+}  // namespace Templates

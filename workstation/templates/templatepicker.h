@@ -1,0 +1,105 @@
+#pragma once
+// The two template pickers of the consultation screen: drug templates (frmPhamSelect) and
+// order sheets (frmLabSelect). Each lists the active templates of one scope (own,
+// department, hospital), narrows them by input code as the doctor types (in memory, on the
+// templates loaded once), and imports the ticked ones through the screen's import methods.
+// One implementation serves both, with a table of their differences.
+#include "platform/data/recordset.h"
+#include "workstation/consultation/prescription/imports.h"
+#include "workstation/consultation/treatment/treatmentforms.h"
+
+#include <QDialog>
+#include <QString>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace platform::desktop {
+class Grid;
+class KeyPreview;
+class OptionButton;
+}  // namespace platform::desktop
+
+namespace Templates {
+
+class ConsultationScreen;
+
+enum class PickerKind { Drug, Sheet };
+
+class TemplatePicker : public QDialog {
+    Q_OBJECT
+public:
+    ~TemplatePicker() override;
+
+    PickerKind kind() const { return kind_; }
+
+    // Public fields read by the opener after the modal show (Sheetid is the opener's
+    // interface's own).
+    QString PerFormBy;
+    QString sheetName;
+    QString splitFlag;  // order sheets
+
+    // The screen the import goes to; found from the opener or the windows when not set.
+    ConsultationScreen* Target = nullptr;
+
+    QFrame* Fra;
+    platform::desktop::OptionButton *OptPerson, *OptDept, *OptAll;
+    QLineEdit* Text1;
+    QPushButton *CmdImp, *CmdExit;
+    platform::desktop::Grid* vsFgCliModel;
+
+    void SetUpTemplateGrid();
+    void LoadTemplates();
+    void FillTemplateGrid();
+    void OptionClick(platform::desktop::OptionButton* option);
+    void Text1_Change();
+    void CmdImp_Click();
+    void CmdExit_Click();
+    void vsFgCliModel_DblClick();
+    void vsFgCliModel_KeyDown(int& keyCode);
+    bool rowTicked(int row) const;
+    // The loaded templates (null before the first activation and after a close).
+    const platform::data::RecordsetPtr& templates() const { return rs_; }
+
+protected:
+    TemplatePicker(PickerKind kind, QWidget* parent);
+    virtual QString& sheetIdField() = 0;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    virtual ConsultationScreen* opener() const { return nullptr; }
+
+private:
+    void Form_Activate();
+    void applyFilter(bool withSearch);
+    void releaseTemplates();
+    void importDrugs();
+    void importSheets();
+    ConsultationScreen* screen() const;
+
+    PickerKind kind_;
+    bool activated_ = false;
+    platform::data::RecordsetPtr rs_;
+    platform::desktop::KeyPreview* preview_ = nullptr;
+};
+
+class frmPhamSelect : public TemplatePicker, public Consultation::frmPhamSelect {
+    Q_OBJECT
+public:
+    explicit frmPhamSelect(QWidget* parent = nullptr);
+
+protected:
+    QString& sheetIdField() override { return Sheetid; }
+};
+
+class frmLabSelect : public TemplatePicker, public Consultation::frmLabSelect {
+    Q_OBJECT
+public:
+    explicit frmLabSelect(QWidget* parent = nullptr);
+
+protected:
+    ConsultationScreen* opener() const override;
+    QString& sheetIdField() override { return Sheetid; }
+};
+
+}  // namespace Templates
