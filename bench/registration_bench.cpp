@@ -1,8 +1,9 @@
 // The desk's hot paths against the bare work underneath, on an embedded data folder of a
 // temporary home:
 // - the patient search over 100,000 patients with two conditions matching 2,000 (name and
-//   sex): frmMzPatientQuery's query with its filled grid, against the same statement read bare
-//   into a Recordset on an open connection (goal: at most 2 times);
+//   sex): frmMzPatientQuery's query with its filled grid, in a new window as each opening
+//   makes one, against the same statement read bare into a Recordset on an open connection
+//   (goal: at most 2 times; medians of 20 runs, three rounds);
 // - a paid registration with 3 fee rows at the desk (FrmRegister's "挂号(&R)": checks, fee
 //   array, the writer with the card payment), against a bare sqlite3 transaction of the same
 //   statements as the dialect rewrites them, synchronous=FULL both (goal: at most 1.5 times).
@@ -11,10 +12,7 @@
 #include "platform/data/dialect/dialect.h"
 #include "platform/desktop/grid.h"
 #include "platform/testing/datafolder.h"
-#include "workstation/core/database.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/helpers.h"
-#include "platform/runtime/conversions.h"
 #include "workstation/registration/frmmzpatientquery.h"
 #include "workstation/registration/frmregister.h"
 
@@ -23,7 +21,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -68,21 +69,25 @@ void fillData()
 
 // ---- the search
 
-frmMzPatientQuery& search()
+// A search window as each opening makes it, with the two conditions typed.
+std::unique_ptr<frmMzPatientQuery> newSearch()
 {
-    static frmMzPatientQuery* f = [] {
-        auto* q = new frmMzPatientQuery;
-        q->txtName->setText(QStringLiteral("张某"));
-        q->cboSex->setCurrentIndex(0);
-        return q;
-    }();
-    return *f;
+    auto q = std::make_unique<frmMzPatientQuery>();
+    q->txtName->setText(QStringLiteral("张某"));
+    q->cboSex->setCurrentIndex(0);
+    return q;
 }
 
-int searchOnce()
+// Seconds of one query with its grid filled, in a new window.
+double searchOnce(int* found = nullptr)
 {
-    search().cmdQuery->click();
-    return search().vfgQuery->rows() - 1;
+    auto q = newSearch();
+    const auto start = std::chrono::steady_clock::now();
+    q->cmdQuery->click();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (found)
+        *found = q->vfgQuery->rows() - 1;
+    return s;
 }
 
 int searchBare()
@@ -163,8 +168,15 @@ Bare& bare()
 
 void BM_SearchTwoConditions(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(searchOnce());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto q = newSearch();
+        state.ResumeTiming();
+        q->cmdQuery->click();
+        state.PauseTiming();
+        q.reset();
+        state.ResumeTiming();
+    }
 }
 void BM_SearchBareRecordset(benchmark::State& state)
 {
@@ -194,47 +206,9 @@ int main(int argc, char** argv)
     auto& session = workstation.session;
     session.setDefaultMessageAnswer(platform::seams::vbOK);
     fillData();
-    std::printf("patients found: %d of %d, %d expected (bare %d)\n", searchOnce(), kPatients, kMatching, searchBare());
-    {
-        const double viaOpen = benchutil::timed([] {
-            auto cn = Maint::OpenAdoConnection();
-            cn->execute(QStringLiteral("select * from outpadm.dbo.outp_patient_master  where 1=1  and sex like "
-                                       "'%男%' and name like '%张某%'"));
-        });
-        {
-            auto cn = Maint::OpenAdoConnection();
-            auto rs = cn->execute(QStringLiteral("select * from outpadm.dbo.outp_patient_master  where 1=1  and sex like "
-                                                 "'%男%' and name like '%张某%'"));
-            const double conv = benchutil::timedRuns([&] {
-                for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-                    for (const char16_t* f : {u"PersonNo", u"HCard_no", u"Name", u"Sex", u"health_record_id", u"ID_NO",
-                                              u"Unit", u"Address", u"Phone", u"Telephone"})
-                        benchmark::DoNotOptimize(Common::TrimValue(rs->value(f)));
-            }, 10);
-            const double dates = benchutil::timedRuns([&] {
-                for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-                    benchmark::DoNotOptimize(platform::runtime::CDate(platform::runtime::CStr(rs->value(u"BirthDay")))
-                                                 .toString(QStringLiteral("yyyy-MM-dd")));
-            }, 10);
-            std::printf("TMP texts %.2f ms dates %.2f ms\n", conv * 1e3, dates * 1e3);
-        }
-        std::printf("TMP open alone %.3f ms\n", benchutil::timed([] { auto cn = Maint::OpenAdoConnection(); }) * 1e3);
-        std::printf("TMP open+execute %.2f ms, bare %.2f ms, form %.2f ms\n", viaOpen * 1e3,
-                    benchutil::timed([] { searchBare(); }) * 1e3, benchutil::timed([] { searchOnce(); }) * 1e3);
-    }
-    {
-        auto* g = search().vfgQuery;
-        const double clear = benchutil::timedRuns([&] { g->setRows(2001); g->setRows(1); }, 10);
-        const double grow = benchutil::timedRuns([&] { g->setRows(1); g->setRows(2001); }, 10);
-        const double cells = benchutil::timedRuns([&] {
-            g->setRows(1);
-            g->setRows(2001);
-            for (int r = 1; r < 2001; ++r)
-                for (int c = 0; c < 10; ++c)
-                    g->setTextMatrix(r, c, QStringLiteral("abc"));
-        }, 10);
-        std::printf("TMP grow+clear %.2f ms, clear+grow %.2f ms, with 20000 cells %.2f ms\n", clear * 1e3, grow * 1e3, cells * 1e3);
-    }
+    int found = 0;
+    searchOnce(&found);
+    std::printf("patients found: %d of %d, %d expected (bare %d)\n", found, kPatients, kMatching, searchBare());
     bare();
     std::printf("statements of one registration: %lld\n", static_cast<long long>(bare().statements.size()));
     benchmark::Initialize(&argc, argv);
@@ -242,8 +216,13 @@ int main(int argc, char** argv)
 
     double searchTime = 0, searchBareTime = 0, saveTime = 0, bareTime = 0;
     for (int round = 0; round < 3; ++round) {
-        searchTime += benchutil::timed([] { searchOnce(); });
-        searchBareTime += benchutil::timed([] { searchBare(); });
+        std::vector<double> runs, bareRuns;
+        for (int i = 0; i < 20; ++i) {
+            runs.push_back(searchOnce());
+            bareRuns.push_back(benchutil::timedRuns([] { searchBare(); }, 1));
+        }
+        searchTime += benchutil::median(runs);
+        searchBareTime += benchutil::median(bareRuns);
         saveTime += benchutil::timed([] { registerAtDesk(); });
         bareTime += benchutil::timed([] { bare().save(++g_serial); });
     }

@@ -529,11 +529,16 @@ void Grid::refreshItem(QTableWidgetItem* it, int row, int col)
 {
     const QString raw = it->data(RawRole).toString();
     const bool fixed = isFixed(row, col);
+    // A role left empty is written only to clear what it held (most cells hold none).
+    const auto put = [it](int role, const QVariant& value) {
+        if (value.isValid() || it->data(role).isValid())
+            it->setData(role, value);
+    };
     it->setData(Qt::DisplayRole, computeDisplay(row, col, raw));
     if (colBoolean_.contains(col) && !fixed)
         it->setData(Qt::CheckStateRole, isTicked(raw) ? Qt::Checked : Qt::Unchecked);
     else
-        it->setData(Qt::CheckStateRole, QVariant());
+        put(Qt::CheckStateRole, QVariant());
     it->setData(Qt::TextAlignmentRole, int(effectiveAlignment(it, row, col, raw)));
     const QVariant back = it->data(BackRole);
     if (back.isValid())
@@ -541,8 +546,8 @@ void Grid::refreshItem(QTableWidgetItem* it, int row, int col)
     else if (fixed)
         it->setData(Qt::BackgroundRole, fixedBack_);
     else
-        it->setData(Qt::BackgroundRole, QVariant());
-    it->setData(Qt::ForegroundRole, it->data(ForeRole));
+        put(Qt::BackgroundRole, QVariant());
+    put(Qt::ForegroundRole, it->data(ForeRole));
     const Qt::ItemFlags flags = fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (it->flags() != flags)
         it->setFlags(flags);

@@ -14,9 +14,14 @@
 #include "workstation/core/startup.h"
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
+#include "workstation/consultation/insurance/insurancetab.h"
+#include "workstation/consultation/printing/cfprinting.h"
 #include "workstation/consultation/treatment/orderstab.h"
 #include "workstation/consultation/visit/visit.h"
+#include "workstation/followup/followupforms.h"
 #include "workstation/pickers/pickerforms.h"
+#include "workstation/queue/queueforms.h"
+#include "workstation/templates/templateforms.h"
 #include "workstation/registration/frmregister.h"
 #include "workstation/statistics/statforms.h"
 
@@ -123,7 +128,12 @@ int main(int argc, char** argv)
     Consultation::InstallVisitTabs();
     Consultation::InstallPrescriptionTab();
     Consultation::InstallOrdersTab();
+    Consultation::InstallPrintPart();
+    Consultation::InstallInsuranceTab();
     Pickers::RegisterForms();
+    Queue::RegisterForms();
+    Templates::RegisterForms();
+    FollowUp::RegisterForms();
     Registration::RegisterForms();
     statistics::RegisterForms();
     Maint::Main();

@@ -426,6 +426,7 @@ void frmCF::buildHisPrescTab(QWidget* page)
     CmdPhamCancel = r.add(button("CmdPhamCancel", QStringLiteral("作废处方")), 1000);
     cmdSecChk = r.add(button("cmdSecChk", QStringLiteral("审核")), 800);
     cmdPrintSYD = r.add(button("cmdPrintSYD", QStringLiteral("打印输液卡")), 1200);
+    CmdRePnt = r.add(button("CmdRePnt", QStringLiteral("打印处方")), 1000);
 }
 
 void frmCF::buildHisClinicTab(QWidget* page)
@@ -442,6 +443,7 @@ void frmCF::buildHisClinicTab(QWidget* page)
     LblHisCliTotal = r.add(lbl("LblHisCliTotal"), 1500);
     CmdCliClear = r.add(button("CmdCliClear", QStringLiteral("刷新")), 800);
     CmdCliCancel = r.add(button("CmdCliCancel", QStringLiteral("作废处置")), 1000);
+    CmdPrnMzlld = r.add(button("CmdPrnMzlld", QStringLiteral("打印理疗单")), 1100);
 }
 
 void frmCF::buildExamTab(QWidget* page)

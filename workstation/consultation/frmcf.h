@@ -170,13 +170,13 @@ public:
     QGroupBox* FraHisPham;
     Grid *vsFgPrMaster, *vsFgPhamhis;
     QLabel *lblPreseNo, *lblHisTotal;
-    QPushButton *CmdPhamClear, *CmdPhamCancel, *cmdSecChk, *cmdPrintSYD;
+    QPushButton *CmdPhamClear, *CmdPhamCancel, *cmdSecChk, *cmdPrintSYD, *CmdRePnt;
 
     // ---- tab 4: history treatment orders ----
     QGroupBox* Frame1;
     Grid *vsFcPrMaster, *vsFcHisClinic;
     QLabel* LblHisCliTotal;
-    QPushButton *CmdCliClear, *CmdCliCancel;
+    QPushButton *CmdCliClear, *CmdCliCancel, *CmdPrnMzlld;
 
     // ---- tab 5: examination request ----
     QGroupBox* Frame3;

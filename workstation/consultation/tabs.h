@@ -92,6 +92,8 @@ public:
     virtual ~InsuranceTab() = default;
     virtual QList<InsuranceCode> LoadInsuranceCodeTable() = 0;
     virtual void FormatInsuranceGrids() = 0;
+    // The city announcement and page (the handler of cmdClear).
+    virtual void cmdClear_Click() = 0;
 };
 
 // Printing of prescriptions and request forms. kind 1: the prescription on the prescription

@@ -15,6 +15,7 @@ class Grid;
 
 class frmHisClinic : public QDialog {
     Q_OBJECT
+    Q_PROPERTY(QString PatID MEMBER PatID)
 public:
     explicit frmHisClinic(QWidget* parent = nullptr);
 

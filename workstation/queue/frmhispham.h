@@ -19,6 +19,8 @@ class Grid;
 
 class frmHisPham : public QDialog, public Consultation::frmHisPham {
     Q_OBJECT
+    Q_PROPERTY(QString PatID MEMBER PatID)
+    Q_PROPERTY(QString ItemClass MEMBER ItemClass)
 public:
     explicit frmHisPham(QWidget* parent = nullptr);
 
@@ -29,9 +31,7 @@ public:
     QPushButton* cmdExit;
     QLabel *Label1, *Label2;
 
-    // The screen the lines go to; found when the window loads unless set before.
-    QPointer<frmCF> Target;
-
+    // Target (the screen the lines go to) is found when the window loads unless set before.
     void Form_Load();
     void LoadPrescMasters();
     void vsFgPrMaster_DblClick();

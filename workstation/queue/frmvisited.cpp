@@ -4,6 +4,7 @@
 #include "platform/automation/object.h"
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/datepicker.h"
+#include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
 #include "platform/printing/document.h"
@@ -22,6 +23,7 @@
 #include "workstation/queue/queueprocedures.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +71,8 @@ frmVisited::frmVisited(QWidget* parent) : QWidget(parent)
     txtName->setObjectName(QStringLiteral("txtName"));
     TxtDoctor = new QLineEdit(picBtn);
     TxtDoctor->setObjectName(QStringLiteral("TxtDoctor"));
-    TxtDoctor->installEventFilter(this);
+    auto* leave = new desk::ValidateOnLeave(TxtDoctor);
+    connect(leave, &desk::ValidateOnLeave::validate, this, [this](bool& cancel) { cancel = !TxtDoctor_Validate(); });
     ChkZybz = new QCheckBox(QStringLiteral("门诊入院"), picBtn);
     CmdQuery = new QPushButton(QStringLiteral("检索(&Q)"), picBtn);
     CmdPrint = new QPushButton(QStringLiteral("打印(&P)"), picBtn);
@@ -187,35 +190,54 @@ void frmVisited::CmdQuery_Click()
     seams::OverrideCursor hourglass;
     auto& g = *vsFa;
     g.setRows(1);
+    int filled = 0;
     try {
         auto gateway = platform::automation::createObject(u"Quillet.SQLExcute");
         const RecordsetPtr rs = recordsetOf(gateway->call(u"ExecuteProcedure", QueryCall()));
         const bool gp = glbPublic::gGeneralPracticeMode;
         const qint64 count = rs->isOpen() ? rs->recordCount() : 0;
-        for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            const int r = g.rows();
-            g.setRows(r + 1);
-            g.setRow(r);
-            const auto text = [&](const char* f) { return rs->text(QString::fromLatin1(f)); };
+        g.setRows(int(count) + 1);  // cut back to the lines filled when a line fails
+        auto fail = qScopeGuard([&] { g.setRows(filled + 1); });
+        const bool rows = count > 0;
+        const auto field = [&](const char* name) {
+            const QString n = QString::fromLatin1(name);
+            const int i = rs->fieldIndex(n);
+            if (i < 0)
+                (void)rs->text(n);  // raises the missing-field error
+            return i;
+        };
+        const int fDiag = rows ? field("Diagnosis") : -1, fDispose = rows ? field("Dispose") : -1,
+                  fPatient = rows ? field("patient_id") : -1, fName = rows ? field("patient_name") : -1,
+                  fOnset = rows ? field("visit_date") : -1, fVisited = rows ? field("visited_Date") : -1,
+                  fRegist = rows ? field("Regist_NO") : -1, fMr = rows ? field("mr_id") : -1,
+                  fDoctor = rows ? field("Doctor") : -1, fAdmitted = rows ? field("zyflag") : -1,
+                  fFz = rows && gp ? field("fzbz") : -1, fXy = rows && gp ? field("xy") : -1;
+        for (; rows && !rs->eof(); rs->moveNext()) {
+            const int r = filled + 1;
             g.setTextMatrix(r, 0, QString::number(r));
-            g.setTextMatrix(r, 10, text("Diagnosis"));
-            g.setTextMatrix(r, 11, text("Dispose"));
-            g.setTextMatrix(r, 17, text("patient_id"));
-            g.setTextMatrix(r, 2, text("patient_name"));
-            g.setTextMatrix(r, 9, text("visit_date"));
-            g.setTextMatrix(r, 1, text("visited_Date"));
-            g.setTextMatrix(r, 15, text("Regist_NO"));
-            g.setTextMatrix(r, 18, text("mr_id"));
-            g.setTextMatrix(r, 19, text("Doctor"));
-            g.setTextMatrix(r, 20, rt::Trim(text("zyflag")) == u"1" ? QStringLiteral("√") : QString());
+            g.setTextMatrix(r, 10, rs->text(fDiag));
+            g.setTextMatrix(r, 11, rs->text(fDispose));
+            const QString patientId = rs->text(fPatient);
+            g.setTextMatrix(r, 17, patientId);
+            g.setTextMatrix(r, 2, rs->text(fName));
+            g.setTextMatrix(r, 9, rs->text(fOnset));
+            g.setTextMatrix(r, 1, rs->text(fVisited));
+            g.setTextMatrix(r, 15, rs->text(fRegist));
+            g.setTextMatrix(r, 18, rs->text(fMr));
+            g.setTextMatrix(r, 19, rs->text(fDoctor));
+            g.setTextMatrix(r, 20, rt::Trim(rs->text(fAdmitted)) == u"1" ? QStringLiteral("√") : QString());
             if (gp) {
-                const bool first = rt::Val(text("fzbz")) == 0;
+                const bool first = rt::Val(rs->text(fFz)) == 0;
                 g.setTextMatrix(r, 12, first ? QStringLiteral("√") : QString());
                 g.setTextMatrix(r, 13, first ? QString() : QStringLiteral("√"));
-                g.setTextMatrix(r, 21, rt::Trim(text("xy")));
+                g.setTextMatrix(r, 21, rt::Trim(rs->text(fXy)));
             }
-            FillPatientDetails(text("patient_id"), r);
+            filled = r;
+            FillPatientDetails(patientId, r);
         }
+        fail.dismiss();
+        if (filled > 0)
+            g.setRow(filled);  // the last line is the current one, as after filling line by line
         if (count == 0) {
             hourglass.restore();
             seams::messageBox(this, seams::Icon::Information, QStringLiteral("提示"), QStringLiteral("没有已诊病人数据！"));
@@ -259,15 +281,6 @@ void frmVisited::FillPatientDetails(const QString& patientId, int row)
         g.setTextMatrix(row, 7, text("home_phone"));
         g.setTextMatrix(row, 8, text("unit_phone"));
     }
-}
-
-bool frmVisited::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == TxtDoctor && event->type() == QEvent::FocusOut) {
-        if (!TxtDoctor_Validate())
-            QMetaObject::invokeMethod(TxtDoctor, [this] { TxtDoctor->setFocus(); }, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool frmVisited::TxtDoctor_Validate()

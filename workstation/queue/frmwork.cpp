@@ -18,6 +18,7 @@
 #include "workstation/queue/queuecommon.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +40,7 @@ namespace {
 const QString kSource = Queue::ErrorSource(QStringLiteral("frmWork"));
 constexpr int kDesignWidth = 3200;  // twips
 
-QIcon picture(const QString& name)
+QIcon drawPicture(const QString& name)
 {
     static const struct {
         const char* name;
@@ -67,10 +68,34 @@ QIcon picture(const QString& name)
     return {};
 }
 
-// A visit field that must have a value.
-QString required(const platform::data::Recordset& rs, const QString& field)
+// The six pictures, drawn once.
+const QIcon& picture(const QString& name)
 {
-    if (rs.isNull(field))
+    static const QHash<QString, QIcon> icons = [] {
+        QHash<QString, QIcon> h;
+        for (const QString& n : frmWork::ImageNames())
+            h.insert(n, drawPicture(n));
+        return h;
+    }();
+    static const QIcon none;
+    const auto it = icons.constFind(name);
+    return it == icons.constEnd() ? none : *it;
+}
+
+// The position of a field of the visit rows.
+int fieldOf(const platform::data::Recordset& rs, const QString& field)
+{
+    const int i = rs.fieldIndex(field);
+    if (i < 0)
+        (void)rs.text(field);  // raises the missing-field error
+    return i;
+}
+
+// A visit field that must have a value.
+QString required(const platform::data::Recordset& rs, int field)
+{
+    const QVariant v = rs.value(field);
+    if (v.isNull())
         throw platform::automation::Error(94, kSource, QStringLiteral("无效使用 Null"));
     return rs.text(field);
 }
@@ -141,16 +166,17 @@ frmWork::frmWork(QWidget* parent) : QWidget(parent)
     actbar->addToBand(QStringLiteral("tbWork"), QStringLiteral("tbRefresh"));
     actbar->addToBand(QStringLiteral("tbWork"), QStringLiteral("tbLocate"));
 
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(cboClass, 1);
-    top->addWidget(cmdRef);
-    top->addWidget(cmdClose);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(cmdRef);
+    buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addLayout(top);
+    layout->addWidget(cboClass);
+    layout->addLayout(buttons);
     layout->addWidget(tvTreeList, 1);
+    layout->addSpacing(-2);  // lblTotal right under the tree
     layout->addWidget(lblTotal);
     resize(desk::twipsToPixelsX(kDesignWidth, this), desk::twipsToPixelsY(8000, this));
 
@@ -177,7 +203,7 @@ void frmWork::showEvent(QShowEvent* event)
 void frmWork::Form_Load()
 {
     loaded_ = true;
-    move(0, 0);
+    (qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : static_cast<QWidget*>(this))->move(0, 0);
     ContralSize(float(Queue::WorkAreaHeight()));
     cboClass->clear();
     cboClass->addItems({QStringLiteral("本医生待诊病人"), QStringLiteral("本科室待诊病人"), QStringLiteral("全院待诊病人")});
@@ -187,15 +213,12 @@ void frmWork::Form_Load()
 
 void frmWork::ContralSize(float xy)
 {
+    // The layout keeps the tree between the scope row and lblTotal, which sits right under it.
     const int height = desk::twipsToPixelsY(int(std::lround(xy)), this);
     if (height <= 0)
         return;
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    const int extra = frame == this ? 0 : frame->height() - this->height();
     frame->resize(frame->width(), height);
-    if (frame == this)
-        resize(width(), height);
-    (void)extra;
 }
 
 QString frmWork::WaitingTreeQuery(int scope, const QDate& startDate)
@@ -228,7 +251,7 @@ QString frmWork::WaitingTreeQuery(int scope, const QDate& startDate)
 QTreeWidgetItem* frmWork::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
                                   const QString& image, const QString& tag)
 {
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvTreeList);
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
     node->setText(0, text);
     node->setData(0, KeyRole, key);
     node->setData(0, TagRole, tag);
@@ -258,28 +281,42 @@ void frmWork::LoadWaitingTree()
     if (scope < 0)
         return;
     int count = 0;
+    // Visits are built apart and added at once; those built before an error are added too.
+    QList<QTreeWidgetItem*> visits;
+    const auto addVisits = [&] {
+        tvTreeList->addTopLevelItems(visits);
+        visits.clear();
+    };
     try {
         auto conn = fennrow_core::RequireConnection(kSource);
         const QDate start = Common::GetVisitListStartDate().date();
         const RecordsetPtr rs = conn->execute(WaitingTreeQuery(scope, start));
         QSet<QString> keys;
-        for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            const QString no = required(*rs, QStringLiteral("Regist_NO"));
-            const QString name = required(*rs, QStringLiteral("Name"));
-            const QString sex = required(*rs, QStringLiteral("Sex"));
-            const QString patientId = required(*rs, QStringLiteral("patient_id"));
+        const bool rows = rs->isOpen() && !rs->eof();
+        const int fNo = rows ? fieldOf(*rs, QStringLiteral("Regist_NO")) : -1;
+        const int fName = rows ? fieldOf(*rs, QStringLiteral("Name")) : -1;
+        const int fSex = rows ? fieldOf(*rs, QStringLiteral("Sex")) : -1;
+        const int fPatient = rows ? fieldOf(*rs, QStringLiteral("patient_id")) : -1;
+        for (; rows && !rs->eof(); rs->moveNext()) {
+            const QString no = required(*rs, fNo);
+            const QString name = required(*rs, fName);
+            const QString sex = required(*rs, fSex);
+            const QString patientId = required(*rs, fPatient);
             if (keys.contains(no))
                 continue;  // one entry per visit
             keys.insert(no);
             QTreeWidgetItem* visit = AddNode(nullptr, QStringLiteral("A") + no, name + u'(' + no + u')',
                                              sex == u"女" ? QStringLiteral("WOMAN") : QStringLiteral("MAN"),
                                              QStringLiteral("病人"));
+            visits << visit;
             AddNode(visit, QStringLiteral("B") + no, QStringLiteral("病历"), QStringLiteral("BL"), patientId);
             AddNode(visit, QStringLiteral("C") + no, QStringLiteral("处方"), QStringLiteral("CF"), patientId);
             AddNode(visit, QStringLiteral("L") + no, QStringLiteral("历史"), QStringLiteral("LS"), patientId);
             ++count;
         }
+        addVisits();
     } catch (...) {
+        addVisits();
         hourglass.restore();
         const glbPublic::ErrorRecord err = glbPublic::CaughtError(kSource);
         seams::messageBox(this, seams::Icon::Critical, {}, err.Description);

@@ -45,7 +45,7 @@ platform::data::RecordsetPtr SelectAllClinicMasters(const QString& condition);
 // rows, the placeholder row "1" and "西药".
 void SetupDrugLinesGrid(platform::desktop::Grid& grid);
 // The grid cut to its header and filled with the detail rows; class "A" shows 间隔 and 用法,
-// "B" hides them. 总量 of a line whose Package_Spec is 0: `totalWhenZero` ("" or "Amount").
+// "B" hides them. 总量 of a line whose Package_Spec is 0 is empty or its Amount.
 enum class ZeroPackage { Empty, Amount };
 void FillDrugLines(platform::desktop::Grid& grid, platform::data::Recordset& details, ZeroPackage zero);
 

@@ -40,6 +40,25 @@ constexpr int kWidths[15] = {1100, 1200, 1500, 800, 1500, 1500, 2000, 1500, 2000
 const char16_t* const kFields[12] = {u"PersonNo", u"HCard_no", u"Name", u"Sex", u"BirthDay", u"health_record_id",
                                      u"ID_NO", u"Unit", u"Address", nullptr, u"Phone", u"Telephone"};
 
+// A birth date as "YYYY-MM-DD"; the stored text "yyyy-mm-dd hh:mm:ss" is read without the
+// general date parser.
+QString dateText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString text = v.toString();
+    if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-' && (text.size() == 10 || text[10] == u' ')) {
+        bool y = false, m = false, d = false;
+        const QDate date(QStringView(text).left(4).toInt(&y), QStringView(text).mid(5, 2).toInt(&m),
+                         QStringView(text).mid(8, 2).toInt(&d));
+        if (y && m && d && date.isValid())
+            return text.left(10);
+    }
+    return rt::CDate(text).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 QString quoted(const QString& text) { return glbPublic::EscapeQuotes(text); }
 
 QString likeClause(const QString& column, const QString& text)
@@ -296,8 +315,7 @@ void frmMzPatientQuery::FillPatientGrid(const QString& where)
                     const QVariant v = rs->value(fields[c]);
                     if (v.isNull())
                         continue;
-                    const QString text = c == 4 ? rt::CDate(rt::CStr(v)).toString(QStringLiteral("yyyy-MM-dd"))
-                                                : Common::TrimValue(v);
+                    const QString text = c == 4 ? dateText(v) : Common::TrimValue(v);
                     if (!text.isEmpty())
                         vfgQuery->setTextMatrix(row, c, text);
                 }

@@ -97,8 +97,7 @@ void TemplateWindow::SetUpItemGrid()
                 const ItemClass c{Sql::text(*rs, QStringLiteral("class_name")), Sql::text(*rs, QStringLiteral("Class_Code"))};
                 classes << c;
                 const int k = int(classes.size());
-                combo += (k == 1 ? QStringLiteral("|#") : QStringLiteral("|#")) + QString::number(k) + u';' + c.Name +
-                         u'\t' + QString::number(k);
+                combo += QStringLiteral("|#") + QString::number(k) + u';' + c.Name + u'\t' + QString::number(k);
             }
         }
         Classes = classes;
@@ -174,8 +173,8 @@ void TemplateWindow::LoadTemplate(const QString& name, const QString& tag)
         txtLab[3]->setText(rt::Trim(t.Memo));
         g.setRows(1);
         if (items->isOpen()) {
+            g.setRows(int(items->recordCount()) + 1);
             for (int m = 1; !items->eof(); items->moveNext(), ++m) {
-                g.setRows(m + 1);
                 SetRowClass(Sql::text(*items, QStringLiteral("item_class")), m);
                 g.setTextMatrix(m, D::No, Sql::text(*items, QStringLiteral("lab_item_no")));
                 g.setTextMatrix(m, D::Name, Sql::text(*items, QStringLiteral("lab_item_name")));
@@ -518,8 +517,8 @@ void TemplateWindow::MoveToNextCell()
     Grid& g = *vfgLabItems;
     const int c = g.col();
     const int r = g.row();
-    const int wrapFrom = isDrug() ? 6 : 6;
-    if (c >= wrapFrom && (isDrug() || c <= 7)) {
+    // From the dose (drugs) or the amount (order sheets) on, the move wraps to the next line.
+    if (c >= 6) {
         if (r < g.rows() - 1) {
             g.select(r + 1, 0);
         } else {

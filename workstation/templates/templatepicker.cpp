@@ -283,25 +283,34 @@ void TemplatePicker::FillTemplateGrid()
     const bool drug = kind_ == PickerKind::Drug;
     const qsizetype n = rs_->recordCount();
     g.setRows(int(n) + 1);
+    // The fields by position, looked up once for the whole fill.
+    auto index = [this](const char* name) { return rs_->fieldIndex(QString::fromLatin1(name)); };
+    const int fName = index("sheet_name"), fOwner = index("orderby"), fPerformedBy = index("performed_by"),
+              fId = index("lab_sheet_id"), fShare = index("isshare"), fMemo = index(drug ? "Memo" : "splitFlag"),
+              fCosts = drug ? -1 : index("costs");
+    auto text = [this](int field) {
+        if (field < 0)
+            return QString();
+        const QVariant v = rs_->value(field);
+        return v.isNull() || !v.isValid() ? QString() : v.toString();
+    };
     int r = 1;
     for (rs_->moveFirst(); !rs_->eof(); rs_->moveNext(), ++r) {
-        const QString name = Sql::text(*rs_, QStringLiteral("sheet_name"));
-        const QString owner = glbPublic::GetDeptName(rt::Trim(Sql::text(*rs_, QStringLiteral("orderby"))));
-        const QString performedBy = rt::Trim(Sql::text(*rs_, QStringLiteral("performed_by")));
+        const QString name = text(fName);
+        const QString owner = glbPublic::GetDeptName(rt::Trim(text(fOwner)));
+        const QString performedBy = rt::Trim(text(fPerformedBy));
         bool bracket = !owner.isEmpty();
-        if (!drug && rt::Trim(Sql::text(*rs_, QStringLiteral("isshare"))) == u"2")
+        if (!drug && rt::Trim(text(fShare)) == u"2")
             bracket = false;
         g.setTextMatrix(r, 0, QStringLiteral("0"));
         g.setTextMatrix(r, 1, bracket ? name + u'(' + owner + u')' : name);
         g.setTextMatrix(r, 2, performedBy);
         g.setTextMatrix(r, 3, glbPublic::GetDeptName(performedBy));
-        g.setTextMatrix(r, 4, Sql::text(*rs_, QStringLiteral("lab_sheet_id")));
+        g.setTextMatrix(r, 4, text(fId));
         g.setTextMatrix(r, 5, name);
-        if (drug) {
-            g.setTextMatrix(r, 6, rt::Trim(Sql::text(*rs_, QStringLiteral("Memo"))));
-        } else {
-            g.setTextMatrix(r, 6, rt::Trim(Sql::text(*rs_, QStringLiteral("splitFlag"))));
-            const QString costs = rt::Trim(Sql::text(*rs_, QStringLiteral("costs")));
+        g.setTextMatrix(r, 6, rt::Trim(text(fMemo)));
+        if (!drug) {
+            const QString costs = rt::Trim(text(fCosts));
             g.setTextMatrix(r, 7, costs.isEmpty() ? QString() : rt::Format(rt::Val(costs), QStringLiteral("###0.00")));
         }
     }

@@ -49,6 +49,28 @@ void TemplateWindow::printPrepareRow(const QColor& color)
         g.setCellBackColor(r, 1, r, g.cols() - 1, color);
 }
 
+void TemplateWindow::BuildPrintDocument(frmPrintPre& preview)
+{
+    platform::desktop::Grid& g = *vfgLabItems;
+    auto& doc = preview.vsPrint();
+    doc.setPaperSize(platform::printing::Paper10x11);
+    setSelectionBack(g, oleColor(SysColor14));
+    printPrepareRow(oleColor(SysColor14));
+    // The document writes its header as each page opens: it is set before the first one.
+    doc.setPageHeader(QStringLiteral("单据名称：") + rt::Trim(txtLab[2]->text()) + QStringLiteral("       执行科室：") +
+                      rt::Trim(txtLab[0]->text()) + QStringLiteral("|\r\n"));
+    doc.startDoc();
+    platform::printing::FontStyle font;
+    font.name = QStringLiteral("宋体");
+    font.size = 11;
+    doc.setFont(font);
+    doc.text(QString());
+    doc.drawGrid(g);
+    doc.text(QString());
+    doc.text(QString());
+    doc.endDoc();
+}
+
 void TemplateWindow::CmdPrint_Click()
 {
     platform::desktop::Grid& g = *vfgLabItems;
@@ -57,23 +79,7 @@ void TemplateWindow::CmdPrint_Click()
     std::unique_ptr<frmPrintPre> preview;
     try {
         preview = std::make_unique<frmPrintPre>(this);
-        auto& doc = preview->vsPrint();
-        doc.setPaperSize(platform::printing::Paper10x11);
-        setSelectionBack(g, oleColor(SysColor14));
-        printPrepareRow(oleColor(SysColor14));
-        // The document writes its header as each page opens: it is set before the first one.
-        doc.setPageHeader(QStringLiteral("单据名称：") + rt::Trim(txtLab[2]->text()) + QStringLiteral("       执行科室：") +
-                          rt::Trim(txtLab[0]->text()) + QStringLiteral("|\r\n"));
-        doc.startDoc();
-        platform::printing::FontStyle font;
-        font.name = QStringLiteral("宋体");
-        font.size = 11;
-        doc.setFont(font);
-        doc.text(QString());
-        doc.drawGrid(g);
-        doc.text(QString());
-        doc.text(QString());
-        doc.endDoc();
+        BuildPrintDocument(*preview);
         seams::showModal(preview.get());
         setSelectionBack(g, oleColor(SysColor10));
         preview.reset();

@@ -79,7 +79,12 @@ void TemplateWindow::cmdSave_Click()
         QString sqdType, examClass, splitFlag, costs;
         QString prescType;
         if (isDrug()) {
-            prescType = Common::GetPrescTypeId(CobPrescType->currentText());
+            // A type list that was never filled names no type.
+            try {
+                prescType = Common::GetPrescTypeId(CobPrescType->currentText());
+            } catch (...) {
+                prescType.clear();
+            }
         } else {
             splitFlag = ChkCli->value() == 1 ? QStringLiteral("1") : QStringLiteral("0");
             sqdType = ChkJY->value() == 1 ? QStringLiteral("C") : ChkJc->value() == 1 ? QStringLiteral("D") : QString();

@@ -18,6 +18,7 @@
 
 class QAction;
 class QComboBox;
+class frmPrintPre;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -167,6 +168,8 @@ public:
     void cmdSave_Click();
     void CmdCancel_Click();
     void CmdPrint_Click();
+    // The print up to showing the preview: paper, colours, header, font and the grid, ended.
+    void BuildPrintDocument(frmPrintPre& preview);
 
 protected:
     explicit TemplateWindow(TemplateKind kind, QWidget* parent = nullptr);

@@ -123,6 +123,18 @@ TEST(Workstation, StartsOnAFreshMachineAndShowsTheMainWindow)
 
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(scalar(folder, QStringLiteral("select version from hiscomm.dbo.xt_version")).toString(), QStringLiteral("20170402"));
+    // the desk's demo: priced fee items of the demo doctor's clinics and a card patient, once
+    ws.prepare(folder);
+    EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from outpadm..Outp_Adm_Charge_Dict a where a.CLinic_id "
+                                            "like '0101%' and exists (select 1 from hiscomm..price_list p where "
+                                            "p.item_code = a.item_code and p.stop_date > getdate())"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from outpadm..outp_patient_master m, "
+                                            "outpdoctor..CardMoney_Master c where c.personno = m.personno "
+                                            "and m.HCard_NO = 'K900001'"))
+                  .toInt(),
+              1);
 }
 
 TEST(Workstation, AnUnexpectedMessageOrAMissingLoginEndsTheRunNonZero)

@@ -219,6 +219,7 @@ void PrescriptionTabImpl::CmdUseHIs_Click()
                     if (auto* picker = dynamic_cast<frmHisPham*>(w)) {
                         picker->PatID = patientId;
                         picker->ItemClass = itemClass;
+                        picker->Target = &cf;
                     }
                 });
 }

@@ -2,7 +2,10 @@
 // The windows of other subsystems that the prescription tab opens through Forms by name,
 // and what the tab relies on of them. Each is made new for one use and shown modally.
 
+#include <QPointer>
 #include <QString>
+
+class frmCF;
 
 namespace Consultation {
 
@@ -22,6 +25,7 @@ public:
     virtual ~frmHisPham() = default;
     QString PatID;
     QString ItemClass;
+    QPointer<frmCF> Target;  // the screen the lines go to
 };
 
 // "frmItemList": the hospital-preparation prescription of the open patient.

@@ -153,9 +153,9 @@ platform::data::RecordsetPtr ExecuteCommand(platform::data::Connection& connecti
                                             const QVariantList& params);
 
 // The layouts of the data reports.
-void BuildExamReport(platform::printing::Report& report);  // DRExam
-void BuildLabReport(platform::printing::Report& report);   // DrLab
-void BuildPrescReport(platform::printing::Report& report);  // DrPresc
+void DRExam(platform::printing::Report& report);  // DRExam
+void DrLab(platform::printing::Report& report);   // DrLab
+void DrPresc(platform::printing::Report& report);  // DrPresc
 
 // Sets tabFactories().print to this print part.
 void InstallPrintPart();

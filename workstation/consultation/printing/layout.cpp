@@ -195,6 +195,8 @@ void InstallPrintPart()
         QObject::connect(cf.CmdPrnPresc, &QPushButton::clicked, cf.CmdPrnPresc, [p] { p->CmdPrnPresc_Click(); });
         QObject::connect(cf.cmdPrintJC, &QPushButton::clicked, cf.cmdPrintJC, [p] { p->cmdPrintJC_Click(); });
         QObject::connect(cf.cmdPrintJY, &QPushButton::clicked, cf.cmdPrintJY, [p] { p->cmdPrintJY_Click(); });
+        QObject::connect(cf.CmdRePnt, &QPushButton::clicked, cf.CmdRePnt, [p] { p->CmdRePnt_Click(); });
+        QObject::connect(cf.CmdPrnMzlld, &QPushButton::clicked, cf.CmdPrnMzlld, [p] { p->CmdPrnMzlld_Click(); });
         return part;
     };
     // The request paper dialog prints on the shared screen.

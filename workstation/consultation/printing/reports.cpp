@@ -153,6 +153,12 @@ RecordsetPtr ExecuteCommand(Connection& connection, const QString& tsql, const Q
 
 namespace {
 
+// The commands of the report data: the request's distinct items, the prescription's lines.
+const QString CmdLab = QStringLiteral("select distinct tym from outpdoctor..presc_detail where presc_no=? ");
+// A package size of 0 gives an empty quantity instead of failing the report.
+const QString CmdDetail = QStringLiteral(
+    "select *,amount/nullif(package_spec,0) amounts from outpdoctor..presc_detail where presc_no=?");
+
 void requestPageFooter(Report& r, bool laboratory)
 {
     auto& f = r.section(Band::PageFooter);
@@ -169,7 +175,7 @@ void requestPageFooter(Report& r, bool laboratory)
 
 }  // namespace
 
-void BuildExamReport(Report& r)
+void DRExam(Report& r)
 {
     r.caption = QStringLiteral("检查申请单");
     r.section(Band::ReportHeader).height = 0;
@@ -202,7 +208,7 @@ void BuildExamReport(Report& r)
     r.section(Band::ReportFooter).height = 360;
 }
 
-void BuildLabReport(Report& r)
+void DrLab(Report& r)
 {
     r.caption = QStringLiteral("检验申请单");
     r.section(Band::ReportHeader).height = 0;
@@ -235,7 +241,7 @@ void BuildLabReport(Report& r)
     r.section(Band::ReportFooter).height = 342;
 }
 
-void BuildPrescReport(Report& r)
+void DrPresc(Report& r)
 {
     r.caption = QStringLiteral("处方打印");
     r.section(Band::ReportHeader).height = 0;
@@ -310,11 +316,11 @@ void CFPrinting::requestReport(bool laboratory, const QString& prescNo, const QS
     using namespace glbPublic;
     try {
         Report r;
-        laboratory ? BuildLabReport(r) : BuildExamReport(r);
-        auto c = OpenReportConnection();
-        const QString hospital = hospitalName(*c);
+        laboratory ? DrLab(r) : DRExam(r);
+        auto G_cnn = OpenReportConnection();
+        const QString hospital = hospitalName(*G_cnn);
         RecordsetPtr rs = ExecuteCommand(
-            *c,
+            *G_cnn,
             QStringLiteral("select a.*,b.performed_by from outpdoctor..presc_master a, outpdoctor..presc_detail b "
                            "where a.presc_no=b.presc_no and a.presc_no=?"),
             {prescNo});
@@ -337,9 +343,7 @@ void CFPrinting::requestReport(bool laboratory, const QString& prescNo, const QS
             setCaption(r, "LblDoctor", trimmed(*rs, "Operator"));
             setCaption(r, "LblDiag", trimmed(*rs, "Diag"));
         }
-        RecordsetPtr items =
-            ExecuteCommand(*c, QStringLiteral("select distinct tym from outpdoctor..presc_detail where presc_no=? "),
-                           {prescNo});
+        RecordsetPtr items = ExecuteCommand(*G_cnn, CmdLab, {prescNo});
         r.setData(*items);
         setCaption(r, "LblHosName", hospital);
         r.bottomMargin = ReportTwips(gReqPaperBottom);
@@ -359,17 +363,17 @@ void CFPrinting::PrintPrescriptionReport(const QString& prescNo)
     using namespace glbPublic;
     try {
         Report r;
-        BuildPrescReport(r);
-        auto c = OpenReportConnection();
+        DrPresc(r);
+        auto G_cnn = OpenReportConnection();
         RecordsetPtr type = ExecuteCommand(
-            *c,
+            *G_cnn,
             QStringLiteral("select b.PrescType from outpdoctor..presc_detail a, [outpdoctor].[dbo].[presc_type] b "
                            "where b.OrdNo=a.PrescType and a.presc_no=?"),
             {prescNo});
         const QString mark = type->isOpen() && !type->eof() ? trimmed(*type, "PrescType").left(2) : QString();
-        const QString hospital = hospitalName(*c);
+        const QString hospital = hospitalName(*G_cnn);
         RecordsetPtr rs = ExecuteCommand(
-            *c,
+            *G_cnn,
             QStringLiteral("select a.*,b.performed_by from outpdoctor..presc_master a, outpdoctor..presc_detail b "
                            "where a.presc_no=b.presc_no and a.presc_no=?"),
             {prescNo});
@@ -384,12 +388,7 @@ void CFPrinting::PrintPrescriptionReport(const QString& prescNo)
             setCaption(r, "LblCfRQ", visitDate(*rs));
             setCaption(r, "lblDiag", trimmed(*rs, "Diag"));
         }
-        // A package size of 0 gives an empty quantity instead of failing the report.
-        RecordsetPtr detail = ExecuteCommand(
-            *c,
-            QStringLiteral("select *,amount/nullif(package_spec,0) amounts from outpdoctor..presc_detail "
-                           "where presc_no=?"),
-            {prescNo});
+        RecordsetPtr detail = ExecuteCommand(*G_cnn, CmdDetail, {prescNo});
         r.setData(*detail);
         setCaption(r, "LblHospital", hospital);
         r.section(Band::Detail).height = 798;

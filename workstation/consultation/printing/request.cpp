@@ -5,6 +5,7 @@
 #include "platform/printing/document.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
+#include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/frmprintpre.h"
@@ -12,6 +13,8 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
+
+#include <QDateTime>
 
 #include <vector>
 
@@ -43,8 +46,11 @@ void CFPrinting::PrintRequestForm(const QString& requestNo, const QString& date,
                                   const QString& className, const QString& partOrSpecimen, const QString& urgentFlag,
                                   const QString& notes, const QVector<QStringList>& items)
 {
-    requestForm(requestNo.left(2) == u"HY", requestNo, date, amount, className, partOrSpecimen, urgentFlag, notes,
-                items);
+    // The zero date of a failed server query is not a request date: the workstation's instead.
+    const bool noDate = rt::Trim(date).isEmpty() || date == rt::Format(rt::zeroDate(), QStringLiteral("YYYY-MM-DD"));
+    requestForm(requestNo.left(2) == u"HY", requestNo,
+                noDate ? rt::Format(QDateTime::currentDateTime(), QStringLiteral("YYYY-MM-DD")) : date, amount,
+                className, partOrSpecimen, urgentFlag, notes, items);
 }
 
 void CFPrinting::requestForm(bool laboratory, const QString& /*requestNo*/, const QString& date, rt::Currency amount,

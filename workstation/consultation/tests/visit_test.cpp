@@ -197,6 +197,7 @@ struct Insurance : Consultation::InsuranceTab {
                 {"其他", "99", "门诊"}};
     }
     void FormatInsuranceGrids() override {}
+    void cmdClear_Click() override {}
 };
 
 }  // namespace

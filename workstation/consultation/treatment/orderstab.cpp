@@ -6,6 +6,7 @@ OrdersTabImpl::OrdersTabImpl(frmCF& screen) : cf_(screen)
 {
     connectTreatment();
     connectRequests();
+    offerToTemplatePickers();
 }
 OrdersTabImpl::~OrdersTabImpl() = default;
 

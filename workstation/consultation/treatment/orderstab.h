@@ -24,6 +24,9 @@ public:
 
     frmCF& screen() const { return cf_; }
 
+    // Makes the screen reachable by the template pickers (templatescreen.cpp).
+    void offerToTemplatePickers();
+
     // ---- the seam ----
     void LoadHistoryRequests(const QString& prefix) override;  // requests.cpp
 

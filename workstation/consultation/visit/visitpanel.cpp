@@ -1,6 +1,6 @@
 #include "workstation/consultation/visit/visitpanel.h"
 
-#include "workstation/consultation/visit/followupchecks.h"
+#include "workstation/followup/modgxytnb.h"
 
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
@@ -284,9 +284,9 @@ void PatientPanel::OfferToAcceptPatient(const QString& patientId, const QString&
 
 void PatientPanel::showCityInsurancePage()
 {
-    // The insurance tab's own handler runs on its button's click.
     if (glbPublic::gCityInsShowHistory)
-        cf_.cmdClear->click();
+        if (Consultation::InsuranceTab* tab = cf_.insuranceTab())
+            tab->cmdClear_Click();
 }
 
 void PatientPanel::CmdNxtPat_Click()
@@ -369,15 +369,15 @@ void PatientPanel::OfferFollowUpRecords(const QString& cardNo)
         const char* disease;
         const char* form;
     };
-    const Check checks[] = {{&ModGxyTnb::NeedsHypertensionFollowUp, "高血压", "FrmGxySf"},
-                            {&ModGxyTnb::NeedsDiabetesFollowUp, "糖尿病", "FrmTnbSf"}};
+    const Check checks[] = {{&FollowUp::ModGxyTnb::NeedsHypertensionFollowUp, "高血压", "FrmGxySf"},
+                            {&FollowUp::ModGxyTnb::NeedsDiabetesFollowUp, "糖尿病", "FrmTnbSf"}};
     for (const Check& c : checks) {
         if (!c.due(cardNo))
             continue;
         const QString disease = QString::fromUtf8(c.disease);
         const QString text = QStringLiteral("此人需要做") + disease + QStringLiteral("随访，是否做") + disease +
                              QStringLiteral("随访记录，点【是】做随访记录录入。\r\n   责任医生【") +
-                             ModGxyTnb::gFollowUpDoctor + QStringLiteral("】");
+                             FollowUp::ModGxyTnb::gFollowUpDoctor + QStringLiteral("】");
         if (seams::msgBox(&cf_, text, seams::vbYesNo, QStringLiteral("提示")) != seams::vbYes)
             continue;
         QMdiArea* frame = frmMain::instance() ? frmMain::instance()->mdiArea : nullptr;

@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 #include "platform/seams/testsession.h"
 #include "platform/testing/datafolder.h"
+#include "platform/testing/readback.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/tests/corefixture.h"
 #include "workstation/data/clspresc.h"
@@ -16,35 +17,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace writertest {
 
-// Rows of a statement (T-SQL through the embedded road) as texts, "<null>" for Null.
-inline std::vector<QStringList> rows(const QString& sql)
-{
-    platform::data::Connection c;
-    c.openFolder(platform::data::defaultDataFolder());
-    auto rs = c.execute(sql);
-    std::vector<QStringList> out;
-    if (!rs->isOpen())
-        return out;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            row << (rs->value(i).isNull() ? QStringLiteral("<null>") : rs->text(i));
-        out.push_back(row);
-    }
-    return out;
-}
-
-inline QString one(const QString& sql)
-{
-    const auto r = rows(sql);
-    return r.empty() || r.front().isEmpty() ? QStringLiteral("<none>") : r.front().front();
-}
-
-inline int count(const QString& table, const QString& where = {})
-{
-    return one(QStringLiteral("select count(*) from ") + table + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
-        .toInt();
-}
+using platform::testing::one;
+using platform::testing::rows;
+using platform::testing::count;
 
 // A drug line of the western pharmacy "XY": Y001 阿莫西林, batch B1, amount 48, one dose.
 inline QStringList drugLine(int sno = 1, const QString& itemClass = QStringLiteral("A"))

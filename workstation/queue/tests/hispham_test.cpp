@@ -89,8 +89,8 @@ protected:
 TEST_F(HisPham, MasterListByClassNewestFirstWithStatus)
 {
     frmHisPham w;
-    w.PatID = QStringLiteral("P1");
-    w.ItemClass = QStringLiteral("A");
+    w.setProperty("PatID", QStringLiteral("P1"));  // by name, as well as through the opener's interface
+    w.setProperty("ItemClass", QStringLiteral("A"));
     w.Form_Load();
     EXPECT_EQ(w.windowTitle(), u"复用历史处方");
     EXPECT_EQ(masters(w), (QStringList{QStringLiteral("NEW|%1 09:00:00|已作废").arg(daysAgo(2)),
@@ -234,6 +234,32 @@ TEST_F(HisPham, AFilledGridWithoutTicksImportsNothingAndStaysOpen)
     w.CmdImp_Click();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(messages().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HisPham, SettingsFirstWhenAPharmacyIsBlank)
+{
+    QStringList opened;
+    Forms::registerForm(QStringLiteral("frmSet"), [] {
+        auto* d = new QDialog;
+        d->setObjectName(QStringLiteral("frmSet"));
+        return d;
+    });
+    session.answerModal([&](QDialog* d) {
+        opened << d->objectName();
+        return 0;
+    });
+    glbPublic::gChinesePharmacyCode = QStringLiteral("  ");
+    frmHisPham w;
+    w.PatID = QStringLiteral("P1");
+    w.ItemClass = QStringLiteral("A");
+    w.Form_Load();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("frmSet")});
+    EXPECT_EQ(w.vsFgPrMaster->rows(), 3) << "the list loads after the settings";
+    Forms::registerForm(QStringLiteral("frmSet"), {});
 }
 
 }  // namespace

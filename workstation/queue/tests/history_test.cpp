@@ -1,33 +1,33 @@
 // The patient history window: the visit, the doctor's own prescriptions, their lines, the
 // record button and the layout.
 #include "workstation/queue/frmhistory.h"
+#include "workstation/records/frmhismrlist.h"
+#include "workstation/records/recordforms.h"
 #include "workstation/queue/tests/queuefixture.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace queuetest;
 
 namespace {
-
-// A record view that notes what it was asked for.
-class RecordViewDouble : public QDialog {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void GetVisitPatient(QString& patientId, QString& registNo, QString& mrId)
-    {
-        asked << patientId + u'|' + registNo + u'|' + mrId;
-    }
-    static inline QStringList asked;
-};
 
 class History : public QueueTest {
 protected:
     void SetUp() override
     {
         QueueTest::SetUp();
-        RecordViewDouble::asked.clear();
-        Forms::registerForm(QStringLiteral("frmMRShow"), [] { return new RecordViewDouble; });
+        Records::RegisterForms();
+        session.answerModal([this](QDialog* d) {
+            auto* view = qobject_cast<Records::frmMRShow*>(d);
+            shownRecords << (view ? view->txtDiagnosis->text() : QStringLiteral("?"));
+            return 0;
+        });
+        sql(QStringLiteral("insert into outpdoctor.dbo.outp_med_rec (Patient_ID, regist_no, dept_code, Doctor, diagnosis) "
+                           "values ('P1','R1','0101','王医生','诊断甲');"
+                           "insert into outpdoctor.dbo.outp_med_rec (Patient_ID, regist_no, dept_code, Doctor, diagnosis) "
+                           "values ('P1','R1','0101','李医生','别人的诊断')"));
         sql(QStringLiteral("insert into medrec.dbo.patient_master (patient_id, name, sex, nation, Age) values "
                            "('P1','张一','女','汉族','35岁')"));
         visit(QStringLiteral("R1"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), daysAgo(5));
@@ -39,11 +39,6 @@ protected:
         line(QStringLiteral("X1"), 2, QStringLiteral("A"), QStringLiteral("无包装"), 7, QStringLiteral("0"), 1);
         line(QStringLiteral("X3"), 1, QStringLiteral("B"), QStringLiteral("甘草"), 30, QStringLiteral("1"), 0.05);
         history = qobject_cast<frmHistory*>(Forms::open(QStringLiteral("frmHistory"), {}, main->mdiArea));
-    }
-    void TearDown() override
-    {
-        Forms::registerForm(QStringLiteral("frmMRShow"), {});
-        QueueTest::TearDown();
     }
     void load(const QString& no)
     {
@@ -58,6 +53,7 @@ protected:
         return out;
     }
     frmHistory* history = nullptr;
+    QStringList shownRecords;
 };
 
 TEST_F(History, FreshWindowPlaceholderTagAndPlace)
@@ -98,22 +94,25 @@ TEST_F(History, OwnPrescriptionsByOrdinalAndTheirLines)
     EXPECT_TRUE(g.colHidden(8));
 }
 
-TEST_F(History, UnknownNumberClearsTheWindowAndTheRecordButtonAsksForThatNumberOnly)
+TEST_F(History, UnknownNumberClearsTheWindowAndTheRecordButtonShowsNoOtherPatientsRecord)
 {
     load(QStringLiteral("R1"));
+    history->BtnBl_Click();
+    EXPECT_EQ(shownRecords, QStringList{QStringLiteral("诊断甲")}) << "the logged-in doctor's record of the visit";
+
     load(QStringLiteral("NONE"));
     EXPECT_TRUE(history->lblName->text().isEmpty());
     EXPECT_TRUE(history->lblAge->text().isEmpty());
     EXPECT_EQ(history->cboCf->count(), 0);
     EXPECT_EQ(history->vsFc->rows(), 1);
     EXPECT_TRUE(history->patientId().isEmpty());
+    session.answerModal([this](QDialog* d) {
+        auto* view = qobject_cast<Records::frmMRShow*>(d);
+        shownRecords << (view ? view->txtDiagnosis->text() : QStringLiteral("?"));
+        return 0;
+    });
     history->BtnBl_Click();
-    EXPECT_EQ(RecordViewDouble::asked, QStringList{QStringLiteral("|NONE|0")});
-
-    RecordViewDouble::asked.clear();
-    load(QStringLiteral("R1"));
-    history->BtnBl_Click();
-    EXPECT_EQ(RecordViewDouble::asked, QStringList{QStringLiteral("P1|R1|0")});
+    EXPECT_EQ(shownRecords, (QStringList{QStringLiteral("诊断甲"), QString()})) << "an empty view";
 }
 
 TEST_F(History, VisitsWithoutPatientOrOwnPrescriptions)
@@ -153,4 +152,3 @@ TEST_F(History, LaysItselfOutBesideTheTree)
 
 }  // namespace
 
-#include "history_test.moc"

@@ -16,9 +16,12 @@
 #include "workstation/core/frmcode.h"
 #include "workstation/core/frmprintpre.h"
 #include "workstation/core/helpers.h"
+#include "workstation/records/frmhismrlist.h"
+#include "workstation/records/recordforms.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -190,6 +193,27 @@ TEST_F(Visited, EmptyRangeShowsTheMessage)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("没有已诊病人数据！")});
 }
 
+TEST_F(Visited, ApostrophesAndReversedDatesRunWithoutAnSqlError)
+{
+    const struct {
+        const char* scope;
+        const char* name;
+        const char* doctor;
+        int days;
+    } cases[] = {{"0", "奥'尼尔", "", 0}, {"1", "", "李'四", 0}, {"2", "'; drop table x --", "'", 0}, {"2", "", "", -3}};
+    for (const auto& c : cases) {
+        session.clearRecords();
+        glbPublic::gQueryLevel = QLatin1String(c.scope);
+        frmVisited w;
+        w.dtEnd->setValue(QDate::currentDate().addDays(c.days));
+        w.txtName->setText(QString::fromUtf8(c.name));
+        if (w.TxtDoctor->isEnabled())
+            w.TxtDoctor->setText(QString::fromUtf8(c.doctor));
+        w.CmdQuery_Click();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("没有已诊病人数据！")}) << c.name << c.doctor;
+    }
+}
+
 TEST_F(Visited, DoctorBoxNoneOneAndManyWithThePickList)
 {
     glbPublic::gQueryLevel = QStringLiteral("1");
@@ -253,9 +277,16 @@ TEST_F(Visited, ToolsOpenTheRecordPrescriptionsAndTreatments)
             opened << QStringLiteral("clinic:") + c->PatID;
         return 0;
     });
+    session.answerModal([&](QDialog* d) {
+        if (auto* r = qobject_cast<Records::frmMRShow*>(d))
+            opened << QStringLiteral("record:") + r->txtDiagnosis->text();
+        return 0;
+    });
+    Records::RegisterForms();
     list->actbar_ToolClick(QStringLiteral("tbPresc"));
     list->actbar_ToolClick(QStringLiteral("tbClinic"));
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("presc:R1"), QStringLiteral("clinic:P1")}));
+    list->actbar_ToolClick(QStringLiteral("tbMedRec"));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("presc:R1"), QStringLiteral("clinic:P1"), QStringLiteral("record:诊断R1")}));
 
     frmVisited empty;
     session.answerPopup(QStringLiteral("处方"));
@@ -371,6 +402,25 @@ TEST_F(Visited, ExportWritesEveryStoredCellAndOpensTheFile)
     const auto unopened = list->ExportGrid();
     EXPECT_FALSE(unopened.opened);
     EXPECT_TRUE(messages().last().contains(unopened.path));
+}
+
+TEST_F(Visited, AFileThatCannotBeWrittenIsReported)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString before = platform::files::workstationFolder();
+    platform::files::setWorkstationFolder(blocker);
+    const auto result = list->ExportGrid();
+    platform::files::setWorkstationFolder(before);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(result.opened);
+    EXPECT_TRUE(session.openedUrls().isEmpty());
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_EQ(session.messages()[0].icon, platform::seams::Icon::Critical);
+    EXPECT_EQ(session.messages()[0].text, result.error);
 }
 
 TEST_F(Visited, EmptyGridExportsTheHeaderRow)

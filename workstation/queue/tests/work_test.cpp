@@ -224,7 +224,7 @@ TEST_F(WorkTree, LayoutCloseAndTheRightButtonMenu)
     ASSERT_TRUE(open());
     work->ContralSize(6000);
     EXPECT_EQ(work->parentWidget()->height(), platform::desktop::twipsToPixelsY(6000, work));
-    EXPECT_EQ(work->lblTotal->y(), work->tvTreeList->y() + work->tvTreeList->height() + 2);
+    EXPECT_EQ(work->lblTotal->y(), work->tvTreeList->y() + work->tvTreeList->height());
     session.answerPopup(QStringLiteral("刷新"));
     QTest::mouseClick(work->tvTreeList->viewport(), Qt::RightButton);
     ASSERT_EQ(session.popups().size(), 1);

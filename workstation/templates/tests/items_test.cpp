@@ -11,7 +11,7 @@ using Templates::frmPhamsheet;
 using Templates::frmsetsheet;
 using Templates::TemplateWindow;
 
-class Items : public TemplateTest {
+class TemplateItems : public TemplateTest {
 protected:
     // A drug window adding a template with one line of class `code`, holding a drug.
     void drugLine(TemplateWindow& w, const QString& code)
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(Items, DrugGridIsSetUpFromTheClassesAndCaches)
+TEST_F(TemplateItems, DrugGridIsSetUpFromTheClassesAndCaches)
 {
     frmPhamsheet w;
     Grid& g = *w.vfgLabItems;
@@ -51,7 +51,7 @@ TEST_F(Items, DrugGridIsSetUpFromTheClassesAndCaches)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Items, EmptyClassDictionaryStillFormatsTheGridAndShowsEveryLine)
+TEST_F(TemplateItems, EmptyClassDictionaryStillFormatsTheGridAndShowsEveryLine)
 {
     run(QStringLiteral("hiscomm"), QStringLiteral("delete from bill_item_class_dict;"));
     frmPhamsheet w;
@@ -62,7 +62,7 @@ TEST_F(Items, EmptyClassDictionaryStillFormatsTheGridAndShowsEveryLine)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Items, DrugLoaderShowsTheStoredLines)
+TEST_F(TemplateItems, DrugLoaderShowsTheStoredLines)
 {
     run(QStringLiteral("outpdoctor"),
         QStringLiteral("insert into outp_pham_master (lab_sheet_id, sheet_name, Input, operator, isshare, isuse) values "
@@ -84,7 +84,7 @@ TEST_F(Items, DrugLoaderShowsTheStoredLines)
     EXPECT_EQ(w.CobPrescType->currentText(), u"急诊处方");  // not touched by a load
 }
 
-TEST_F(Items, DrugClassRules)
+TEST_F(TemplateItems, DrugClassRules)
 {
     struct Case {
         const char* typed;
@@ -121,7 +121,7 @@ TEST_F(Items, DrugClassRules)
     }
 }
 
-TEST_F(Items, DrugLookUpFillsTheLineFromTheChosenBatch)
+TEST_F(TemplateItems, DrugLookUpFillsTheLineFromTheChosenBatch)
 {
     frmPhamsheet w;
     w.mnuAddLab_Click();
@@ -144,7 +144,7 @@ TEST_F(Items, DrugLookUpFillsTheLineFromTheChosenBatch)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Items, DrugLookUpWithoutAChoiceClearsTheLineAndKeepsTheEditor)
+TEST_F(TemplateItems, DrugLookUpWithoutAChoiceClearsTheLineAndKeepsTheEditor)
 {
     for (const char* typed : {"amxl", "qqqq"}) {
         frmPhamsheet w;
@@ -161,7 +161,7 @@ TEST_F(Items, DrugLookUpWithoutAChoiceClearsTheLineAndKeepsTheEditor)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Items, DrugNameWithoutClassIsCheckedOnly)
+TEST_F(TemplateItems, DrugNameWithoutClassIsCheckedOnly)
 {
     platform::data::StatementRecording rec;
     frmPhamsheet w;
@@ -196,7 +196,7 @@ TEST_F(Items, DrugNameWithoutClassIsCheckedOnly)
     EXPECT_EQ(call, u" outpdoctor.dbo.GetPhambypym '0201','A', 'O''N','2' ");
 }
 
-TEST_F(Items, LinesAreAddedDeletedAndRenumbered)
+TEST_F(TemplateItems, LinesAreAddedDeletedAndRenumbered)
 {
     frmPhamsheet w;
     Grid& g = *w.vfgLabItems;
@@ -236,7 +236,7 @@ TEST_F(Items, LinesAreAddedDeletedAndRenumbered)
     EXPECT_EQ(g.rows(), 4);
 }
 
-TEST_F(Items, DeleteKeyOnTheLastLineMovesTheFocusToSave)
+TEST_F(TemplateItems, DeleteKeyOnTheLastLineMovesTheFocusToSave)
 {
     frmsetsheet w;
     w.show();
@@ -254,7 +254,7 @@ TEST_F(Items, DeleteKeyOnTheLastLineMovesTheFocusToSave)
     EXPECT_EQ(w.focusWidget(), w.cmdSave);
 }
 
-TEST_F(Items, EnterAndTabMoveToTheNextCell)
+TEST_F(TemplateItems, EnterAndTabMoveToTheNextCell)
 {
     struct Case {
         bool drug;
@@ -286,7 +286,7 @@ TEST_F(Items, EnterAndTabMoveToTheNextCell)
     }
 }
 
-TEST_F(Items, MovesFillTheDefaultFrequencyAndUsageIntoEmptyCellsOnly)
+TEST_F(TemplateItems, MovesFillTheDefaultFrequencyAndUsageIntoEmptyCellsOnly)
 {
     frmPhamsheet w;
     w.mnuEditLab_Click();
@@ -303,7 +303,7 @@ TEST_F(Items, MovesFillTheDefaultFrequencyAndUsageIntoEmptyCellsOnly)
     EXPECT_TRUE(g.textMatrix(3, 0).isEmpty());
 }
 
-TEST_F(Items, GridMenuOffersTheLineEntriesOnly)
+TEST_F(TemplateItems, GridMenuOffersTheLineEntriesOnly)
 {
     frmsetsheet w;
     session.answerPopup(QString());
@@ -322,13 +322,15 @@ TEST_F(Items, GridMenuOffersTheLineEntriesOnly)
         EXPECT_TRUE(a->isVisible() && a->isEnabled());
 }
 
-TEST_F(Items, HeaderBoxes)
+TEST_F(TemplateItems, HeaderBoxes)
 {
     frmPhamsheet w;
     w.show();
-    // Viewing: keys are discarded.
+    // Viewing: keys are discarded and the focus goes on to the grid.
     QTest::keyClicks(w.txtLab[2], QStringLiteral("abc"));
     EXPECT_EQ(w.txtLab[2]->text(), u"感冒方");
+    w.txtLab_GotFocus(2);
+    EXPECT_EQ(w.focusWidget(), w.vfgLabItems);
     w.mnuEditLab_Click();
     w.txtLab[2]->setText(QStringLiteral("感冒新方"));
     w.txtLab[1]->setText(QStringLiteral("typed"));
@@ -346,7 +348,7 @@ TEST_F(Items, HeaderBoxes)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Items, SheetLoaderGivesOneRowPerStoredLine)
+TEST_F(TemplateItems, SheetLoaderGivesOneRowPerStoredLine)
 {
     run(QStringLiteral("hiscomm"),
         QStringLiteral("insert into price_list (item_class, item_code, item_name, item_spec, units, price, stop_date) values "
@@ -365,7 +367,7 @@ TEST_F(Items, SheetLoaderGivesOneRowPerStoredLine)
     EXPECT_EQ(w.LblCost->text(), u"11.2");  // the stored cost, not recomputed
 }
 
-TEST_F(Items, SheetKindBoxesFollowTheLoadedTemplate)
+TEST_F(TemplateItems, SheetKindBoxesFollowTheLoadedTemplate)
 {
     run(QStringLiteral("outpdoctor"),
         QStringLiteral("insert into outp_sheet_master (lab_sheet_id, performed_by, sheet_name, Input, operator, isshare, "
@@ -396,7 +398,7 @@ TEST_F(Items, SheetKindBoxesFollowTheLoadedTemplate)
     EXPECT_EQ(w.LblName->text(), u"检验标本:");
 }
 
-TEST_F(Items, SheetClassRules)
+TEST_F(TemplateItems, SheetClassRules)
 {
     struct Case {
         const char* typed;
@@ -417,7 +419,7 @@ TEST_F(Items, SheetClassRules)
     }
 }
 
-TEST_F(Items, SheetTotals)
+TEST_F(TemplateItems, SheetTotals)
 {
     struct Case {
         std::vector<std::pair<const char*, const char*>> lines;
@@ -442,7 +444,7 @@ TEST_F(Items, SheetTotals)
     }
 }
 
-TEST_F(Items, SheetLookUpTakesTheChosenPriceItem)
+TEST_F(TemplateItems, SheetLookUpTakesTheChosenPriceItem)
 {
     frmsetsheet w;
     w.mnuAddLab_Click();
@@ -466,7 +468,7 @@ TEST_F(Items, SheetLookUpTakesTheChosenPriceItem)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Items, DepartmentBoxLooksTheDepartmentUp)
+TEST_F(TemplateItems, DepartmentBoxLooksTheDepartmentUp)
 {
     run(QStringLiteral("hiscomm"),
         QStringLiteral("insert into dept_dict (serial_no, dept_code, dept_name, input_code) values "

@@ -11,7 +11,7 @@ using Templates::frmLabSelect;
 using Templates::frmPhamSelect;
 using Templates::TemplatePicker;
 
-class Picker : public TemplateTest {
+class TemplatePickers : public TemplateTest {
 protected:
     void SetUp() override
     {
@@ -39,7 +39,7 @@ protected:
     RecordingScreen screen;
 };
 
-TEST_F(Picker, FirstActivationLoadsEveryActiveTemplateAndShowsTheOwnOnes)
+TEST_F(TemplatePickers, FirstActivationLoadsEveryActiveTemplateAndShowsTheOwnOnes)
 {
     platform::data::StatementRecording rec;
     auto p = picker<frmPhamSelect>();
@@ -61,7 +61,7 @@ TEST_F(Picker, FirstActivationLoadsEveryActiveTemplateAndShowsTheOwnOnes)
     EXPECT_EQ(g.toolTip(), u"可双击导入模板");
 }
 
-TEST_F(Picker, ScopesFilterTheLoadedTemplates)
+TEST_F(TemplatePickers, ScopesFilterTheLoadedTemplates)
 {
     auto p = picker<frmPhamSelect>();
     platform::data::StatementRecording rec;
@@ -79,7 +79,7 @@ TEST_F(Picker, ScopesFilterTheLoadedTemplates)
     EXPECT_FALSE(p->OptPerson->value());
 }
 
-TEST_F(Picker, SearchMatchesTheInputCodeLiterally)
+TEST_F(TemplatePickers, SearchMatchesTheInputCodeLiterally)
 {
     auto p = picker<frmPhamSelect>();
     struct Case {
@@ -107,7 +107,21 @@ TEST_F(Picker, SearchMatchesTheInputCodeLiterally)
     EXPECT_EQ(p->Text1->text(), u"gm");
 }
 
-TEST_F(Picker, TicksReadMinusOneOrOne)
+TEST_F(TemplatePickers, LoginIdAndDepartmentAreQuotedInTheQuery)
+{
+    run(QStringLiteral("outpdoctor"),
+        QStringLiteral("insert into outp_pham_master (lab_sheet_id, sheet_name, Input, orderby, operator, isshare, isuse) "
+                       "values (5, '奥方', 'AF', 'k''1', 'o''brien', 1, 1);"));
+    glbPublic::gLoginId = QStringLiteral("o'brien");
+    glbPublic::gUserDeptCode = QStringLiteral("k'1");
+    auto p = picker<frmPhamSelect>();
+    EXPECT_EQ(names(*p), QStringList{"奥方"});
+    p->OptDept->click();
+    EXPECT_EQ(names(*p), QStringList{"奥方"});
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+TEST_F(TemplatePickers, TicksReadMinusOneOrOne)
 {
     auto p = picker<frmPhamSelect>();
     const std::pair<const char*, bool> cases[] = {{"1", true}, {"-1", true}, {"0", false}, {"", false}, {"2", false}};
@@ -117,7 +131,7 @@ TEST_F(Picker, TicksReadMinusOneOrOne)
     }
 }
 
-TEST_F(Picker, DrugImportTakesTheTickedTemplatesInGridOrderAfterClosing)
+TEST_F(TemplatePickers, DrugImportTakesTheTickedTemplatesInGridOrderAfterClosing)
 {
     auto p = picker<frmPhamSelect>();
     Grid& g = *p->vsFgCliModel;
@@ -138,7 +152,7 @@ TEST_F(Picker, DrugImportTakesTheTickedTemplatesInGridOrderAfterClosing)
     EXPECT_EQ(screen.memo.text(), u"旧说明冲服");
 }
 
-TEST_F(Picker, TemplatesAlreadyInThePrescriptionAreSkipped)
+TEST_F(TemplatePickers, TemplatesAlreadyInThePrescriptionAreSkipped)
 {
     screen.fc.setRows(2);
     screen.fc.setTextMatrix(1, 38, QStringLiteral("2"));
@@ -151,7 +165,7 @@ TEST_F(Picker, TemplatesAlreadyInThePrescriptionAreSkipped)
     EXPECT_FALSE(p->isVisible());
 }
 
-TEST_F(Picker, DoubleClickImportsTheRowWithTheTickedOnes)
+TEST_F(TemplatePickers, DoubleClickImportsTheRowWithTheTickedOnes)
 {
     auto p = picker<frmPhamSelect>();
     Grid& g = *p->vsFgCliModel;
@@ -162,7 +176,7 @@ TEST_F(Picker, DoubleClickImportsTheRowWithTheTickedOnes)
     EXPECT_TRUE(screen.calls.last() == u"RefreshWin");
 }
 
-TEST_F(Picker, KeysCloseTheDialog)
+TEST_F(TemplatePickers, KeysCloseTheDialog)
 {
     {
         auto p = picker<frmPhamSelect>();
@@ -202,7 +216,7 @@ TEST_F(Picker, KeysCloseTheDialog)
     }
 }
 
-TEST_F(Picker, LaterActivationsKeepTheScopeAndTheTicks)
+TEST_F(TemplatePickers, LaterActivationsKeepTheScopeAndTheTicks)
 {
     auto p = picker<frmPhamSelect>();
     p->OptDept->click();
@@ -215,7 +229,7 @@ TEST_F(Picker, LaterActivationsKeepTheScopeAndTheTicks)
     EXPECT_TRUE(p->rowTicked(1));
 }
 
-TEST_F(Picker, SheetPickerListsTheHospitalSheetsWithTheirPrice)
+TEST_F(TemplatePickers, SheetPickerListsTheHospitalSheetsWithTheirPrice)
 {
     run(QStringLiteral("outpdoctor"),
         QStringLiteral("insert into outp_sheet_master (lab_sheet_id, performed_by, sheet_name, Input, orderby, operator, "
@@ -233,7 +247,7 @@ TEST_F(Picker, SheetPickerListsTheHospitalSheetsWithTheirPrice)
     EXPECT_EQ(names(*p), (QStringList{"输液治疗(内科)", "胸片检查(内科)"}));
 }
 
-TEST_F(Picker, SheetImportFillsTheTreatmentEntryAndStaysOpen)
+TEST_F(TemplatePickers, SheetImportFillsTheTreatmentEntryAndStaysOpen)
 {
     run(QStringLiteral("outpdoctor"),
         QStringLiteral("insert into outp_sheet_master (lab_sheet_id, performed_by, sheet_name, Input, orderby, operator, "
@@ -266,7 +280,7 @@ TEST_F(Picker, SheetImportFillsTheTreatmentEntryAndStaysOpen)
     EXPECT_TRUE(screen.clinicS.textMatrix(3, 18).isEmpty());
 }
 
-TEST_F(Picker, PickersOpenThroughTheirFormNamesAndFindTheScreen)
+TEST_F(TemplatePickers, PickersOpenThroughTheirFormNamesAndFindTheScreen)
 {
     screen.show();  // the consultation screen is a window of the program
     session.answerModal([](QDialog* d) {

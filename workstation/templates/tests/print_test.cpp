@@ -20,7 +20,7 @@ using Templates::frmPhamsheet;
 using Templates::frmsetsheet;
 using Templates::TemplateWindow;
 
-class Print : public TemplateTest {
+class TemplatePrint : public TemplateTest {
 protected:
     void SetUp() override
     {
@@ -104,7 +104,7 @@ protected:
     int prints = 0;
 };
 
-TEST_F(Print, HeaderNamesTheTemplateAndTheDepartment)
+TEST_F(TemplatePrint, HeaderNamesTheTemplateAndTheDepartment)
 {
     struct Case {
         bool drug;
@@ -139,7 +139,7 @@ TEST_F(Print, HeaderNamesTheTemplateAndTheDepartment)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Print, HeaderOnlyGridPrintsNothing)
+TEST_F(TemplatePrint, HeaderOnlyGridPrintsNothing)
 {
     frmsetsheet w;
     w.vfgLabItems->setRows(1);
@@ -149,7 +149,7 @@ TEST_F(Print, HeaderOnlyGridPrintsNothing)
     EXPECT_TRUE(w.findChildren<frmPrintPre*>().isEmpty());
 }
 
-TEST_F(Print, UnsavedLinesArePrintedAndNothingIsQueried)
+TEST_F(TemplatePrint, UnsavedLinesArePrintedAndNothingIsQueried)
 {
     frmsetsheet w;
     select(w, QStringLiteral("单3行"));
@@ -170,7 +170,7 @@ TEST_F(Print, UnsavedLinesArePrintedAndNothingIsQueried)
     EXPECT_TRUE(w.cmdSave->isVisibleTo(&w));
 }
 
-TEST_F(Print, LongGridGoesOnOverPagesWithItsHeaderRowAndStamps)
+TEST_F(TemplatePrint, LongGridGoesOnOverPagesWithItsHeaderRowAndStamps)
 {
     for (bool drug : {true, false}) {
         std::unique_ptr<TemplateWindow> w;
@@ -203,7 +203,7 @@ TEST_F(Print, LongGridGoesOnOverPagesWithItsHeaderRowAndStamps)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Print, OneLineDrugTemplatePrints)
+TEST_F(TemplatePrint, OneLineDrugTemplatePrints)
 {
     frmPhamsheet w;
     select(w, QStringLiteral("药1行"));
@@ -217,7 +217,7 @@ TEST_F(Print, OneLineDrugTemplatePrints)
     EXPECT_EQ(shown.pdfPages, 1);
 }
 
-TEST_F(Print, ColoursAfterThePrintAndAfterAnError)
+TEST_F(TemplatePrint, ColoursAfterThePrintAndAfterAnError)
 {
     // The drug window colours row 2, the order-sheet window its last row.
     for (bool drug : {true, false}) {
@@ -257,7 +257,7 @@ TEST_F(Print, ColoursAfterThePrintAndAfterAnError)
     }
 }
 
-TEST_F(Print, ErrorOnAOneLineDrugTemplateColoursNoRow)
+TEST_F(TemplatePrint, ErrorOnAOneLineDrugTemplateColoursNoRow)
 {
     frmPhamsheet w;
     select(w, QStringLiteral("药1行"));
@@ -267,7 +267,7 @@ TEST_F(Print, ErrorOnAOneLineDrugTemplateColoursNoRow)
     EXPECT_EQ(w.vfgLabItems->rows(), 2);
 }
 
-TEST_F(Print, UnwritablePdfIsReportedOnce)
+TEST_F(TemplatePrint, UnwritablePdfIsReportedOnce)
 {
     frmsetsheet w;
     select(w, QStringLiteral("单3行"));
@@ -285,7 +285,7 @@ TEST_F(Print, UnwritablePdfIsReportedOnce)
     EXPECT_EQ(nodes(w).size(), 6);
 }
 
-TEST_F(Print, TwoPrintsMakeTwoPreviews)
+TEST_F(TemplatePrint, TwoPrintsMakeTwoPreviews)
 {
     frmsetsheet w;
     select(w, QStringLiteral("单1行"));

@@ -8,7 +8,7 @@ using Templates::frmPhamsheet;
 using Templates::frmsetsheet;
 using Templates::TemplateWindow;
 
-class Save : public TemplateTest {
+class TemplateSave : public TemplateTest {
 protected:
     // A new drug template of two lines, ready to save.
     void newDrugTemplate(TemplateWindow& w, const QString& name, const QString& input)
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(Save, ChecksComeInTheirOrder)
+TEST_F(TemplateSave, ChecksComeInTheirOrder)
 {
     struct Case {
         bool drug;
@@ -73,7 +73,7 @@ TEST_F(Save, ChecksComeInTheirOrder)
     EXPECT_EQ(scalar("select count(*) from outpdoctor.dbo.outp_sheet_master").toInt(), 4);
 }
 
-TEST_F(Save, NewDrugTemplateGetsAnIdFromTheSequence)
+TEST_F(TemplateSave, NewDrugTemplateGetsAnIdFromTheSequence)
 {
     frmPhamsheet w;
     newDrugTemplate(w, QStringLiteral("O'Neil方"), QStringLiteral("ONF"));
@@ -96,7 +96,7 @@ TEST_F(Save, NewDrugTemplateGetsAnIdFromTheSequence)
     EXPECT_EQ(nodes(w), (QStringList{"感冒方", "退热方", "旧感冒方", "O'Neil方"}));
 }
 
-TEST_F(Save, ChangedDrugTemplateGetsANewIdAndKeepsItsShare)
+TEST_F(TemplateSave, ChangedDrugTemplateGetsANewIdAndKeepsItsShare)
 {
     frmPhamsheet w;
     select(w, QStringLiteral("退热方"));  // shared with the department
@@ -120,7 +120,7 @@ TEST_F(Save, ChangedDrugTemplateGetsANewIdAndKeepsItsShare)
               QStringList{"8012|1|0"});
 }
 
-TEST_F(Save, ChangedOrderSheetKeepsItsIdAndShowsItAlone)
+TEST_F(TemplateSave, ChangedOrderSheetKeepsItsIdAndShowsItAlone)
 {
     frmsetsheet w;
     select(w, QStringLiteral("胸片检查"));
@@ -143,7 +143,7 @@ TEST_F(Save, ChangedOrderSheetKeepsItsIdAndShowsItAlone)
     EXPECT_TRUE(w.WindowState.isEmpty());
 }
 
-TEST_F(Save, NewOrderSheetTakesTheKindAndAnUnpricedLabel)
+TEST_F(TemplateSave, NewOrderSheetTakesTheKindAndAnUnpricedLabel)
 {
     frmsetsheet w;
     w.mnuAddLab_Click();
@@ -167,7 +167,7 @@ TEST_F(Save, NewOrderSheetTakesTheKindAndAnUnpricedLabel)
     EXPECT_EQ(nodes(w), QStringList{"尿检"});
 }
 
-TEST_F(Save, OrderSheetAmountsMustBeNumbers)
+TEST_F(TemplateSave, OrderSheetAmountsMustBeNumbers)
 {
     for (const char* amount : {"", "abc", "1);delete from outp_sheet_master;--"}) {
         frmsetsheet w;
@@ -184,7 +184,7 @@ TEST_F(Save, OrderSheetAmountsMustBeNumbers)
               (QStringList{"L0001|1", "Y0003|1"}));
 }
 
-TEST_F(Save, OnlyTheCreatorOrRightZChangesATemplate)
+TEST_F(TemplateSave, OnlyTheCreatorOrRightZChangesATemplate)
 {
     struct Case {
         const char* rights;
@@ -221,7 +221,7 @@ TEST_F(Save, OnlyTheCreatorOrRightZChangesATemplate)
     }
 }
 
-TEST_F(Save, CreatorMovesADepartmentTemplateToTheCurrentDepartment)
+TEST_F(TemplateSave, CreatorMovesADepartmentTemplateToTheCurrentDepartment)
 {
     glbPublic::gUserDeptCode = QStringLiteral("0105");
     frmPhamsheet w;
@@ -232,7 +232,7 @@ TEST_F(Save, CreatorMovesADepartmentTemplateToTheCurrentDepartment)
               QStringList{"zhangs|0105|1"});
 }
 
-TEST_F(Save, TemplateGoneMeanwhile)
+TEST_F(TemplateSave, TemplateGoneMeanwhile)
 {
     // Without right "Z" the change is refused; a "Z" user saves it as their own.
     for (const char* rights : {"", "Z"}) {
@@ -255,7 +255,7 @@ TEST_F(Save, TemplateGoneMeanwhile)
     }
 }
 
-TEST_F(Save, ConcurrentChangeOfOneDrugTemplateLeavesOne)
+TEST_F(TemplateSave, ConcurrentChangeOfOneDrugTemplateLeavesOne)
 {
     frmPhamsheet w;
     select(w, QStringLiteral("退热方"));
@@ -273,7 +273,7 @@ TEST_F(Save, ConcurrentChangeOfOneDrugTemplateLeavesOne)
     EXPECT_EQ(w.WindowState, u"Editting");
 }
 
-TEST_F(Save, FailureRollsTheWholeSaveBack)
+TEST_F(TemplateSave, FailureRollsTheWholeSaveBack)
 {
     frmsetsheet w;
     select(w, QStringLiteral("输液治疗"));
@@ -292,7 +292,7 @@ TEST_F(Save, FailureRollsTheWholeSaveBack)
     EXPECT_EQ(w.WindowState, u"Editting");
 }
 
-TEST_F(Save, EmptiedNameForgetsTheTemplateBeingChanged)
+TEST_F(TemplateSave, EmptiedNameForgetsTheTemplateBeingChanged)
 {
     frmPhamsheet w;
     w.mnuEditLab_Click();
@@ -307,7 +307,7 @@ TEST_F(Save, EmptiedNameForgetsTheTemplateBeingChanged)
     EXPECT_EQ(scalar("select count(*) from outpdoctor.dbo.outp_pham_items where lab_sheet_id=8001").toInt(), 2);
 }
 
-TEST_F(Save, EveryBoxKeepsQuotesWildcardsAndChineseText)
+TEST_F(TemplateSave, EveryBoxKeepsQuotesWildcardsAndChineseText)
 {
     const QString texts[] = {QStringLiteral("O'Neil's"), QStringLiteral("x' or '1'='1"), QStringLiteral("50%_折"),
                              QStringLiteral("中文名称")};
@@ -345,7 +345,7 @@ TEST_F(Save, EveryBoxKeepsQuotesWildcardsAndChineseText)
     }
 }
 
-TEST_F(Save, CancelShowsTheStoredTemplateAgain)
+TEST_F(TemplateSave, CancelShowsTheStoredTemplateAgain)
 {
     frmPhamsheet w;
     select(w, QStringLiteral("退热方"));

@@ -8,9 +8,9 @@ namespace {
 using Templates::SplitTemplateTag;
 using Templates::TemplateKind;
 
-class Tables : public TemplateTest {};
+class TemplateTables : public TemplateTest {};
 
-TEST_F(Tables, DemoHospitalHasTemplatesOfEachKindAndScope)
+TEST_F(TemplateTables, DemoHospitalHasTemplatesOfEachKindAndScope)
 {
     for (const char* table : {"outp_pham_master", "outp_sheet_master"}) {
         const QString t = QString::fromLatin1(table);
@@ -39,7 +39,7 @@ TEST_F(Tables, DemoHospitalHasTemplatesOfEachKindAndScope)
               0);
 }
 
-TEST_F(Tables, OpeningAWindowAddsItsMissingColumnOnce)
+TEST_F(TemplateTables, OpeningAWindowAddsItsMissingColumnOnce)
 {
     struct Case {
         const char* table;
@@ -73,7 +73,7 @@ TEST_F(Tables, OpeningAWindowAddsItsMissingColumnOnce)
     }
 }
 
-TEST_F(Tables, NodeTagsSplitIntoTheirFields)
+TEST_F(TemplateTables, NodeTagsSplitIntoTheirFields)
 {
     struct Case {
         TemplateKind kind;

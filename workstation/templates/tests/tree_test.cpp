@@ -13,7 +13,7 @@ using Templates::frmPhamsheet;
 using Templates::frmsetsheet;
 using Templates::TemplateWindow;
 
-class Tree : public TemplateTest {
+class TemplateTree : public TemplateTest {
 protected:
     // The last master query the window ran.
     static QString lastSelect(const platform::data::StatementRecording& rec, const QString& table)
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(Tree, OpeningListsTheOwnTemplatesAndShowsTheFirst)
+TEST_F(TemplateTree, OpeningListsTheOwnTemplatesAndShowsTheFirst)
 {
     frmPhamsheet w;
     EXPECT_EQ(nodes(w), (QStringList{"感冒方", "退热方", "旧感冒方"}));
@@ -47,7 +47,7 @@ TEST_F(Tree, OpeningListsTheOwnTemplatesAndShowsTheFirst)
     EXPECT_EQ(s.txtLabTag[0], u"0105");
 }
 
-TEST_F(Tree, ScopeOptionsFillTheTreeWithTheirFragments)
+TEST_F(TemplateTree, ScopeOptionsFillTheTreeWithTheirFragments)
 {
     struct Case {
         bool drug;
@@ -88,7 +88,7 @@ TEST_F(Tree, ScopeOptionsFillTheTreeWithTheirFragments)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Tree, RightZInAnyCaseListsEveryOwner)
+TEST_F(TemplateTree, RightZInAnyCaseListsEveryOwner)
 {
     for (const char* rights : {"ABZ", "z"}) {
         glbPublic::gRights = QString::fromLatin1(rights);
@@ -102,7 +102,7 @@ TEST_F(Tree, RightZInAnyCaseListsEveryOwner)
     }
 }
 
-TEST_F(Tree, QueryMatchesTheInputCodeWithinTheScope)
+TEST_F(TemplateTree, QueryMatchesTheInputCodeWithinTheScope)
 {
     run(QStringLiteral("outpdoctor"),
         QStringLiteral("insert into outp_pham_master (lab_sheet_id, sheet_name, Input, orderby, operator, isshare, isuse) values "
@@ -141,7 +141,7 @@ TEST_F(Tree, QueryMatchesTheInputCodeWithinTheScope)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
-TEST_F(Tree, NodeClickLoadsAnotherTemplateOnly)
+TEST_F(TemplateTree, NodeClickLoadsAnotherTemplateOnly)
 {
     frmPhamsheet w;
     w.txtLab[2]->setText(QStringLiteral("typed"));
@@ -164,7 +164,7 @@ TEST_F(Tree, NodeClickLoadsAnotherTemplateOnly)
     EXPECT_TRUE(w.OptDisable->value());
 }
 
-TEST_F(Tree, ContextMenuOffersTheTemplateEntries)
+TEST_F(TemplateTree, ContextMenuOffersTheTemplateEntries)
 {
     frmPhamsheet w;
     session.answerPopup(QString());
@@ -188,7 +188,7 @@ TEST_F(Tree, ContextMenuOffersTheTemplateEntries)
     EXPECT_EQ(w.vfgLabItems->editable(), platform::desktop::Grid::Editable::KeyboardMouse);
 }
 
-TEST_F(Tree, NewTemplateEmptiesTheGridOnly)
+TEST_F(TemplateTree, NewTemplateEmptiesTheGridOnly)
 {
     frmsetsheet w;
     w.CmdAddMaster->click();
@@ -206,7 +206,7 @@ TEST_F(Tree, NewTemplateEmptiesTheGridOnly)
     EXPECT_EQ(w.WindowState, u"Editting");
 }
 
-TEST_F(Tree, DeletingRemovesItemsThenMasterAndShowsTheNextNode)
+TEST_F(TemplateTree, DeletingRemovesItemsThenMasterAndShowsTheNextNode)
 {
     frmPhamsheet w;
     select(w, QStringLiteral("退热方"));
@@ -235,7 +235,7 @@ TEST_F(Tree, DeletingRemovesItemsThenMasterAndShowsTheNextNode)
     EXPECT_EQ(w.LastLoadedId, w.txtLabTag[2]);
 }
 
-TEST_F(Tree, DeletingTheOnlyNodeClearsTheDisplayAndKeepsTheState)
+TEST_F(TemplateTree, DeletingTheOnlyNodeClearsTheDisplayAndKeepsTheState)
 {
     frmsetsheet w;
     w.OptDept->click();
@@ -252,7 +252,7 @@ TEST_F(Tree, DeletingTheOnlyNodeClearsTheDisplayAndKeepsTheState)
     EXPECT_EQ(scalar("select count(*) from outpdoctor.dbo.outp_sheet_items where lab_sheet_id=8102").toInt(), 0);
 }
 
-TEST_F(Tree, DeletionRefusedByTheDatabaseKeepsBothTables)
+TEST_F(TemplateTree, DeletionRefusedByTheDatabaseKeepsBothTables)
 {
     run(QStringLiteral("outpdoctor"),
         QStringLiteral("create trigger keep_master before delete on outp_sheet_master "
@@ -268,7 +268,7 @@ TEST_F(Tree, DeletionRefusedByTheDatabaseKeepsBothTables)
     EXPECT_EQ(session.messages()[1].icon, platform::seams::Icon::Critical);
 }
 
-TEST_F(Tree, DeletionFollowsTheOwnerRule)
+TEST_F(TemplateTree, DeletionFollowsTheOwnerRule)
 {
     // A lower-case "z" lists other users' templates but does not let them go.
     glbPublic::gRights = QStringLiteral("z");
@@ -287,7 +287,7 @@ TEST_F(Tree, DeletionFollowsTheOwnerRule)
     EXPECT_EQ(scalar("select count(*) from outpdoctor.dbo.outp_pham_master where lab_sheet_id=8003").toInt(), 0);
 }
 
-TEST_F(Tree, LoginIdIsQuotedInTheOwnerCondition)
+TEST_F(TemplateTree, LoginIdIsQuotedInTheOwnerCondition)
 {
     run(QStringLiteral("outpdoctor"),
         QStringLiteral("insert into outp_pham_master (lab_sheet_id, sheet_name, Input, orderby, operator, isshare, isuse) values "

@@ -3,6 +3,7 @@
 // with one accepted visit (R1 of patient P1, doctor 张三), the demo drugs and their stock in the
 // western pharmacy 0201 and the herbal pharmacy 0202, plus a narcotic (Y0101 吗啡) and a
 // psychotropic (Y0102 地西泮); boxes and dialogs answered by the session.
+#include "platform/testing/readback.h"
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
 
@@ -31,29 +32,8 @@ namespace presctest {
 
 namespace C = Consultation::DrugCol;
 
-// Rows of a statement on the embedded road as texts, "<null>" for Null.
-inline std::vector<QStringList> rows(const QString& sql)
-{
-    platform::data::Connection c;
-    c.openFolder(platform::data::defaultDataFolder());
-    auto rs = c.execute(sql);
-    std::vector<QStringList> out;
-    if (!rs->isOpen())
-        return out;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            row << (rs->value(i).isNull() ? QStringLiteral("<null>") : rs->text(i));
-        out.push_back(row);
-    }
-    return out;
-}
-
-inline QString one(const QString& sql)
-{
-    const auto r = rows(sql);
-    return r.empty() || r.front().isEmpty() ? QStringLiteral("<none>") : r.front().front();
-}
+using platform::testing::one;
+using platform::testing::rows;
 
 // One drug row of the grid by its cells.
 struct Drug {

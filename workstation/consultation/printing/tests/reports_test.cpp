@@ -3,9 +3,11 @@
 #include "platform/data/connection.h"
 #include "platform/settings/appsettings.h"
 #include "workstation/core/caches.h"
+#include "workstation/core/forms.h"
 #include "workstation/core/frmprintset.h"
 
 #include <QFile>
+#include <QPointer>
 
 using namespace printtest;
 
@@ -149,4 +151,55 @@ TEST_F(DataReports, ReportLoginIsSealed)
     capture();
     part->PrintPrescriptionReport(QStringLiteral("CF0001"));
     EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(DataReports, ReportConnectionThroughTheDataSource)
+{
+    // The workstation's data source "mssql" with a server: the report login opens it.
+    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
+    auto write = [&dir](const char* name, const QString& text) {
+        QFile f(dir + u'/' + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    };
+    write("odbcinst.ini", QStringLiteral("[Fennrow Embedded]\nDescription=The data folder\nDriver=/nonexistent\n"));
+    write("odbc.ini", QStringLiteral("[ODBC Data Sources]\nmssql=Fennrow Embedded\n\n"
+                                     "[mssql]\nDriver=Fennrow Embedded\nDatabase=%1\nServer=dbhost\n")
+                          .arg(folder));
+    qputenv("ODBCINSTINI", "odbcinst.ini");
+    ASSERT_TRUE(Consultation::SaveReportLogin(QStringLiteral("rpt"), QStringLiteral("pw")));
+    auto c = Consultation::OpenReportConnection();
+    ASSERT_TRUE(c && c->isOpen());
+    auto rs = Consultation::ExecuteCommand(
+        *c, QStringLiteral("select count(*) n from outpdoctor..presc_detail where presc_no=?"), {QStringLiteral("JC0001")});
+    ASSERT_TRUE(rs->isOpen());
+    EXPECT_EQ(rs->value(0).toInt(), 3);
+    capture();
+    part->printExam(QStringLiteral("JC0001"), QStringLiteral("CT"), QString(), QString());
+    ASSERT_EQ(shown.size(), 1u) << messages().join(u'|').toStdString();
+    EXPECT_NE(shown[0].text(QStringLiteral("胸片")), nullptr);
+    qunsetenv("ODBCINSTINI");
+}
+
+TEST_F(DataReports, PaperDialogPrintsOnTheSharedScreen)
+{
+    Consultation::RegisterForms();
+    Consultation::InstallPrintPart();
+    QPointer<QWidget> screen = Forms::open(QStringLiteral("frmCF"),
+                                           {Forms::Instance::Shared, Forms::Placement::Separate, Forms::Showing::Modeless},
+                                           nullptr);
+    Consultation::tabFactories() = {};
+    ASSERT_TRUE(screen);
+    capture();
+    FrmPrintSet dialog;
+    dialog.printType = 1;
+    dialog.prescNo = QStringLiteral("JC0001");
+    dialog.PrintTitle = QStringLiteral("CT");
+    dialog.strZz = QStringLiteral("静脉血");
+    dialog.show();
+    dialog.OKButton->click();
+    ASSERT_EQ(shown.size(), 1u) << messages().join(u'|').toStdString();
+    EXPECT_EQ(shown[0].caption, u"检验申请单");
+    EXPECT_NE(shown[0].text(QStringLiteral("CT检验申请单")), nullptr);
+    delete screen.data();
 }

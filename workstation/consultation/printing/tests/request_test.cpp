@@ -1,5 +1,6 @@
 #include "cfprinting_fixture.h"
 
+#include "platform/data/connection.h"
 #include "platform/runtime/currency_ops.h"
 
 using namespace printtest;
@@ -90,6 +91,17 @@ TEST_F(RequestForm, LaboratoryFormLayout)
     EXPECT_EQ(picture->rect.size(), QSizeF(472 * 15, 118 * 15));
 }
 
+TEST_F(RequestForm, ZeroDatePrintsTheDay)
+{
+    capture();
+    part->PrintRequestForm(QStringLiteral("HY01"), QStringLiteral("1899-12-30"), rt::CCur(0.0), QString(), QString(),
+                           QStringLiteral("0"), QString(), {{QStringLiteral("S1"), QStringLiteral("血常规")}});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text(QStringLiteral("申请时间:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
+              nullptr);
+    EXPECT_NE(shown[0].text(QStringLiteral("金额:0元")), nullptr);
+}
+
 TEST_F(RequestForm, KindsAndUrgentFlags)
 {
     const std::pair<const char*, bool> kinds[] = {{"HY01", true}, {"JY01", false}, {"hy01", false}, {"", false},
@@ -124,7 +136,14 @@ TEST_F(RequestForm, ReprintButtons)
     // The examination list prints the examination form, items grouped once each.
     cf->vsLSJC->setRow(1);
     capture();
+    platform::data::StatementRecording rec;
     cf->cmdPrintJC->click();
+    EXPECT_TRUE(rec.statements().contains(
+        QStringLiteral("select tym,tymdm,'/' as Item_spec,'项' as units,sum(costs) price,performed_by,FREQ_DETAIL,"
+                       "(case when (len(tymdm)<6 and isnumeric(tymdm)=1) then '0' else '1' end ) ISZHXM "
+                       "from outpdoctor.dbo.presc_detail where presc_no='JC0001' group by tym,tymdm,performed_by,"
+                       "FREQ_DETAIL")))
+        << rec.statements().join(u'\n').toStdString();
     ASSERT_EQ(shown.size(), 1u) << messages().join(u'|').toStdString();
     const Shown& exam = shown[0];
     EXPECT_NE(exam.text(QStringLiteral("示范医院CT检查申请单")), nullptr);
@@ -154,7 +173,10 @@ TEST_F(RequestForm, ReprintWithoutLinesOrWithQuotes)
         session.clearRecords();
         savedRequest(QStringLiteral("JC0003"), cf->vsLSJC);
         cf->vsLSJC->setTextMatrix(1, 0, no);
+        platform::data::StatementRecording rec;
         cf->cmdPrintJC->click();
+        const QString escaped = QString(no).replace(u'\'', QStringLiteral("''"));
+        EXPECT_EQ(rec.statements().filter(QStringLiteral("presc_no='") + escaped + u'\'').size(), 1);
         EXPECT_TRUE(session.modals().isEmpty()) << no.toStdString();
         ASSERT_EQ(session.messages().size(), 1) << no.toStdString();
         EXPECT_EQ(session.messages()[0].text, u"该申请单没有申请项目，不能打印！");

@@ -3,6 +3,8 @@
 #include "platform/automation/error.h"
 #include "platform/runtime/conversions.h"
 
+#include <QApplication>
+
 using namespace printtest;
 using Consultation::CFPrinting;
 
@@ -272,6 +274,9 @@ TEST_F(ConsultPrint, SlipGuardAndFailures)
     part->PrintPrescription(cf->vsFc, 1);
     EXPECT_TRUE(session.modals().isEmpty());
     EXPECT_EQ(session.messages().size(), 1);
+
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<frmPrintPre*>(w), nullptr);  // a failing print leaves no window
 
     // A grid without drug rows.
     session.clearRecords();

@@ -4,6 +4,7 @@
 // (performed by Y03) and CT (Y01) with their body parts, a class without a department, order
 // sheets with current, expired, empty-dated and several current prices, laboratory sheets of
 // the specimens 血液 and 尿液. The print part records the request forms it is asked for.
+#include "platform/testing/readback.h"
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
 #include "workstation/consultation/treatment/orderstab.h"
@@ -33,29 +34,8 @@ namespace requeststest {
 
 using platform::desktop::Grid;
 
-// Rows of a statement on the embedded road as texts, "<null>" for Null.
-inline std::vector<QStringList> rows(const QString& sql)
-{
-    platform::data::Connection c;
-    c.openFolder(platform::data::defaultDataFolder());
-    auto rs = c.execute(sql);
-    std::vector<QStringList> out;
-    if (!rs->isOpen())
-        return out;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            row << (rs->value(i).isNull() ? QStringLiteral("<null>") : rs->text(i));
-        out.push_back(row);
-    }
-    return out;
-}
-
-inline QString one(const QString& sql)
-{
-    const auto r = rows(sql);
-    return r.empty() || r.front().isEmpty() ? QStringLiteral("<none>") : r.front().front();
-}
+using platform::testing::one;
+using platform::testing::rows;
 
 // One request form the print part was asked for.
 struct PrintedForm {

@@ -5,6 +5,7 @@
 // 6 and 9 digits, an input code with an apostrophe), and order-sheet templates split "0",
 // "1" and "2", one without a department and one whose department is unknown, holding
 // unpriced and drug items. The real price-item picker answers through the modal seam.
+#include "platform/testing/readback.h"
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
 #include "workstation/consultation/treatment/orderstab.h"
@@ -42,29 +43,8 @@ namespace treatmenttest {
 namespace Col = Consultation::treatment::Col;
 using platform::desktop::Grid;
 
-// Rows of a statement on the embedded road as texts, "<null>" for Null.
-inline std::vector<QStringList> rows(const QString& sql)
-{
-    platform::data::Connection c;
-    c.openFolder(platform::data::defaultDataFolder());
-    auto rs = c.execute(sql);
-    std::vector<QStringList> out;
-    if (!rs->isOpen())
-        return out;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            row << (rs->value(i).isNull() ? QStringLiteral("<null>") : rs->text(i));
-        out.push_back(row);
-    }
-    return out;
-}
-
-inline QString one(const QString& sql)
-{
-    const auto r = rows(sql);
-    return r.empty() || r.front().isEmpty() ? QStringLiteral("<none>") : r.front().front();
-}
+using platform::testing::one;
+using platform::testing::rows;
 
 // The template picker as its import calls the screen, for the templates given
 // (id, department, name, split flag); closed afterwards.

@@ -1,5 +1,6 @@
 // Order-sheet templates imported through the template picker's calls.
 #include "workstation/consultation/treatment/tests/treatment_fixture.h"
+#include "workstation/templates/consultationscreen.h"
 
 namespace {
 
@@ -150,3 +151,16 @@ TEST_F(TreatmentSheets, MergingIntoEntryRows)
 }
 
 }  // namespace
+
+TEST_F(TreatmentSheets, TheTemplatePickersReachTheScreen)
+{
+    Templates::ConsultationScreen* screen = Templates::screenOf(cf.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->vsFc(), cf->vsFc);
+    EXPECT_EQ(screen->vsFcClinicS(), cf->vsFcClinicS);
+    EXPECT_EQ(screen->TxtCMemo(), cf->TxtCMemo);
+    EXPECT_EQ(screen->TabStrWork(), cf->TabStrWork);
+    importSheets({sheet("11", "0105", "输液套餐", "0")});
+    EXPECT_TRUE(screen->FindSetSameZsd("11"));
+    EXPECT_FALSE(screen->FindSetSameZsd("12"));
+}

@@ -5,7 +5,7 @@
 #include "platform/data/procedures.h"
 #include "platform/desktop/tabstrip.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/visit/followupchecks.h"
+#include "workstation/followup/modgxytnb.h"
 #include "workstation/core/forms.h"
 #include "workstation/registration/frmregister.h"
 
@@ -205,9 +205,9 @@ public:
     static inline int made = 0;
 };
 template <class Kind>
-class FollowUp : public FollowUpWindow, public Kind {
+class FollowUpDouble : public FollowUpWindow, public Kind {
 public:
-    explicit FollowUp(const char* name)
+    explicit FollowUpDouble(const char* name)
     {
         setObjectName(name);
         setProperty("Tag", QString::fromLatin1(name));
@@ -242,8 +242,8 @@ TEST_F(VisitStates, FollowUpPromptInGeneralPractice)
         rs->moveFirst();
         return rs;
     });
-    Forms::registerForm("FrmGxySf", [] { return new FollowUp<Consultation::FrmGxySf>("FrmGxySf"); });
-    Forms::registerForm("FrmTnbSf", [] { return new FollowUp<Consultation::FrmTnbSf>("FrmTnbSf"); });
+    Forms::registerForm("FrmGxySf", [] { return new FollowUpDouble<Consultation::FrmGxySf>("FrmGxySf"); });
+    Forms::registerForm("FrmTnbSf", [] { return new FollowUpDouble<Consultation::FrmTnbSf>("FrmTnbSf"); });
     cf->lblAddress->setText("城关");
     cf->TxtCardNo->setText("C1");
     cf->lblAge->setText("30岁");
@@ -272,7 +272,7 @@ TEST_F(VisitStates, FollowUpPromptInGeneralPractice)
     ASSERT_TRUE(tnb);
     EXPECT_TRUE(tnb->isVisible());
     EXPECT_EQ(tnb->fields, (QStringList{"城关", "C1", "30岁", "张三", "汉", "111", "男", "222", "医保"}));
-    EXPECT_EQ(ModGxyTnb::gFollowUpDoctor, "");
+    EXPECT_EQ(FollowUp::ModGxyTnb::gFollowUpDoctor, "");
 
     // Yes to both: the open diabetes form is used again with the new patient's fields.
     cf->lblName->setText("张三丰");

@@ -1,0 +1,144 @@
+// The patient queue's two lists at their sizes: the department's waiting-patient tree of 500
+// visits (goal: at most 1.5 times its statement stepped bare plus 2,000 entries added to a
+// bare QTreeWidget), and the seen-patients list of 500 lines with one details look-up each
+// (goal: at most 1.5 times the same 501 statements stepped bare).
+#include "bench/benchutil.h"
+#include "platform/data/connection.h"
+#include "platform/data/dialect/dialect.h"
+#include "platform/desktop/datepicker.h"
+#include "platform/desktop/grid.h"
+#include "platform/testing/datafolder.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/globals.h"
+#include "workstation/core/helpers.h"
+#include "workstation/data/visitstate.h"
+#include "workstation/queue/frmvisited.h"
+#include "workstation/queue/frmwork.h"
+#include "workstation/queue/queueprocedures.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kVisits = 500;
+
+void fill(const QString& folder)
+{
+    platform::data::Connection c;
+    c.openFolder(folder);
+    c.beginTransaction();
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (int i = 0; i < kVisits; ++i) {
+        const QString no = QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString seen = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
+        c.execute(QStringLiteral("insert into outpadm.dbo.clinic_master (Regist_NO, patient_id, name, sex, visit_date, "
+                                 "visit_dept, regist_status, Clinic_Type) values ('%1','P%1','病人%1','%2','%3 08:00:00',"
+                                 "'0101',0,'普通号')")
+                      .arg(no, i % 2 ? QStringLiteral("女") : QStringLiteral("男"), day));
+        c.execute(QStringLiteral("insert into outpadm.dbo.clinic_master (Regist_NO, patient_id, name, sex, visit_date, "
+                                 "visit_dept, regist_status, Clinic_Type, doctor) values ('%1','Q%1','已诊%1','男',"
+                                 "'%2 09:00:00','0101',5,'普通号','王医生')")
+                      .arg(seen, day));
+        c.execute(QStringLiteral("insert into outpdoctor.dbo.outp_med_rec (Patient_ID, regist_no, dept_code, Doctor, "
+                                 "diagnosis, dispose, fbrq) values ('Q%1','%1','0101','王医生','诊断','处理','%2')")
+                      .arg(seen, day));
+        c.execute(QStringLiteral("insert into medrec.dbo.patient_master (patient_id, name, sex, Age, Occupation, "
+                                 "home_address, home_phone, unit_phone) values ('Q%1','已诊%1','男','40岁','职员',"
+                                 "'地址%1','88%1','139%1')")
+                      .arg(seen));
+    }
+    c.commitTransaction();
+}
+
+// The engine statement of a bound query with its values written in.
+QString inlined(const Queue::BoundQuery& q)
+{
+    QString sql = q.sql;
+    for (const QVariant& v : q.values) {
+        const qsizetype at = sql.indexOf(u'?');
+        sql.replace(at, 1, u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'');
+    }
+    return sql;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchutil::Workstation workstation(argc, argv);
+    const QString folder = platform::testing::makeDataFolder(true);
+    fill(folder);
+    using namespace glbPublic;
+    gUserName = QStringLiteral("王医生");
+    gUserDeptCode = QStringLiteral("0101");
+    gVisitListDays = QStringLiteral("3");
+    gQueryLevel = QStringLiteral("0");
+    gOneCardMode = 0;
+    LoadDeptCache();
+    Queue::RegisterQueueProcedures();
+    benchutil::BareEngine engine(folder);
+    auto noEdit = [](const QString& s) { return s; };
+
+    // The tree.
+    frmWork work;
+    work.cboClass->addItems({QStringLiteral("本医生待诊病人"), QStringLiteral("本科室待诊病人"), QStringLiteral("全院待诊病人")});
+    work.cboClass->setCurrentIndex(1);
+    work.LoadWaitingTree();
+    std::printf("tree visits: %d\n", work.tvTreeList->topLevelItemCount());
+    const QString treeSql = platform::data::dialect::rewrite(
+        frmWork::WaitingTreeQuery(1, Common::GetVisitListStartDate().date()));
+    QTreeWidget bareTree;
+    auto bareTreeRun = [&] {
+        engine.run({treeSql}, noEdit);
+        bareTree.clear();
+        for (int i = 0; i < kVisits; ++i) {
+            auto* top = new QTreeWidgetItem(&bareTree, QStringList{QStringLiteral("病人(W%1)").arg(i)});
+            for (const char* t : {"病历", "处方", "历史"})
+                new QTreeWidgetItem(top, QStringList{QString::fromUtf8(t)});
+        }
+    };
+
+    // The seen-patients list.
+    frmVisited seen;
+    seen.dtStart->setValue(QDate::currentDate());
+    seen.dtEnd->setValue(QDate::currentDate());
+    seen.CmdQuery_Click();
+    std::printf("seen lines: %d\n", seen.vsFa->rows() - 1);
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList seenStatements{inlined(Queue::SeenVisitsQuery(
+        {day + QStringLiteral(" 00:00:00.000"), day + QStringLiteral(" 23:59:59.999"), QString(), QStringLiteral("王医生"),
+         QStringLiteral("0"), QString()}))};
+    for (int i = 0; i < kVisits; ++i)
+        seenStatements << platform::data::dialect::rewrite(
+            QStringLiteral("select * from medrec.dbo.patient_master where patient_id='QS%1'").arg(i, 5, 10, QLatin1Char('0')));
+
+    double tree = 0, bare = 0, list = 0, bareList = 0;
+    for (int round = 0; round < 3; ++round) {
+        tree += benchutil::timed([&] { work.LoadWaitingTree(); }, std::chrono::milliseconds(1000), 3);
+        bare += benchutil::timed(bareTreeRun, std::chrono::milliseconds(1000), 3);
+        list += benchutil::timed([&] { seen.CmdQuery_Click(); }, std::chrono::milliseconds(1000), 3);
+        bareList += benchutil::timed([&] { engine.run(seenStatements, noEdit); }, std::chrono::milliseconds(1000), 3);
+    }
+    benchutil::reportRatio("department tree of 500 visits / statement bare + 2,000 bare tree items", tree / 3, bare / 3,
+                           1.5);
+    benchutil::reportRatio("seen-patients list of 500 lines / its 501 statements bare", list / 3, bareList / 3, 1.5);
+    // Where the list's time goes: the look-ups through the workstation's routine (a gateway
+    // each) and the grid's cells.
+    const double lookups = benchutil::timed([&] {
+        for (int i = 0; i < kVisits; ++i)
+            glbPublic::SelectPatientMasters(QStringLiteral("patient_id='QS%1'").arg(i, 5, 10, QLatin1Char('0')));
+    });
+    const double cells = benchutil::timed([&] {
+        seen.vsFa->setRows(1);
+        seen.vsFa->setRows(kVisits + 1);
+        for (int r = 1; r <= kVisits; ++r)
+            for (int c = 0; c < 22; ++c)
+                seen.vsFa->setTextMatrix(r, c, QStringLiteral("x%1").arg(c));
+    });
+    std::printf("  of which the 500 look-ups: %.2f ms, the 11,000 cells: %.2f ms\n", lookups * 1e3, cells * 1e3);
+    benchutil::printFirstMessage(workstation.session);
+    return 0;
+}

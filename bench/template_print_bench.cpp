@@ -1,0 +1,107 @@
+// Printing an order sheet of 300 lines: a new preview and its document built as the print does
+// up to showing it (paper, header, font, the grid over its pages, the page stamps)
+// against painting the same grid with Grid::paint onto the same pages of a bare QPdfWriter
+// (goal: at most 1.5 times). Run in a temporary home with its own embedded data folder.
+#include "bench/benchutil.h"
+#include "platform/desktop/grid.h"
+#include "platform/printing/document.h"
+#include "platform/testing/datafolder.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/frmprintpre.h"
+#include "workstation/core/globals.h"
+#include "workstation/templates/templatewindow.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+void fillData()
+{
+    const QString folder = platform::testing::makeDataFolder(true);
+    QString script = QStringLiteral(
+        "delete from outp_sheet_items; delete from outp_sheet_master;"
+        "insert into outp_sheet_master (lab_sheet_id, performed_by, sheet_name, Input, orderby, operator, isshare, isuse, "
+        "SplitFlag, costs) values (1, '0105', '三百项', 'SBX', '0101', 'zhangs', 0, 1, '0', 2400);");
+    for (int i = 1; i <= 300; ++i)
+        script += QStringLiteral("insert into outp_sheet_items (lab_sheet_id, lab_item_no, lab_item_code, lab_item_name, "
+                                 "item_class, item_spec, item_amount) values (1, %1, 'L0001', '静脉输液%1', 'E', '次', 1);")
+                      .arg(i);
+    platform::testing::runOn(folder, QStringLiteral("outpdoctor"), script);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchutil::Workstation ws(argc, argv);
+    fillData();
+    glbPublic::gLoginId = QStringLiteral("zhangs");
+    glbPublic::gUserDeptCode = QStringLiteral("0101");
+    glbPublic::gUserName = QStringLiteral("张三");
+    glbPublic::LoadDeptCache();
+
+    Templates::frmsetsheet w;
+    platform::desktop::Grid& g = *w.vfgLabItems;
+    std::printf("lines on show: %d\n", g.rows() - 1);
+
+    using clock = std::chrono::steady_clock;
+    std::vector<double> measured, bare;
+    int pages = 0;
+    for (int i = 0; i < 12; ++i) {
+        // Steps up to the showing: a new preview and its document.
+        const auto start = clock::now();
+        {
+            frmPrintPre preview(&w);
+            w.BuildPrintDocument(preview);
+            pages = preview.vsPrint().pageCount();
+            measured.push_back(std::chrono::duration<double>(clock::now() - start).count());
+        }
+
+        // The same pages of a bare writer: 10 x 11 in, the document's margins.
+        platform::printing::Document layout;
+        layout.setPaperSize(platform::printing::Paper10x11);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const auto bareStart = clock::now();
+        QPdfWriter writer(&out);
+        writer.setPageSize(QPageSize(layout.paperSizeMillimetres(), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        const double sx = writer.resolution() / 1440.0;
+        const QRectF area(layout.marginLeft() * sx, layout.marginTop() * sx,
+                          (layout.pageWidth() - layout.marginLeft() - layout.marginRight()) * sx,
+                          (layout.pageHeight() - layout.marginTop() - layout.marginBottom()) * sx);
+        int first = 0;
+        while (first < g.rows()) {
+            painter.save();
+            painter.translate(area.topLeft());
+            const int next = g.paint(painter, QRectF(QPointF(0, 0), area.size()), first);
+            painter.restore();
+            if (next <= first || next >= g.rows())
+                break;
+            first = next;
+            writer.newPage();
+        }
+        painter.end();
+        bare.push_back(std::chrono::duration<double>(clock::now() - bareStart).count());
+    }
+    std::printf("preview pages: %d\n", pages);
+    // The part of the measured time that only makes the preview window.
+    std::vector<double> making;
+    for (int i = 0; i < 12; ++i) {
+        const auto start = clock::now();
+        { frmPrintPre preview(&w); }
+        making.push_back(std::chrono::duration<double>(clock::now() - start).count());
+    }
+    std::printf("making and unloading the preview window alone: %.2f ms\n", benchutil::median(making) * 1e3);
+    benchutil::reportRatio("template print preview document (300 lines) vs bare Grid::paint on QPdfWriter",
+                           benchutil::median(measured), benchutil::median(bare), 1.5);
+    benchutil::printFirstMessage(ws.session);
+    return 0;
+}

@@ -1,0 +1,23 @@
+#include "workstation/followup/followupforms.h"
+
+#include "workstation/core/forms.h"
+#include "workstation/followup/followupprocedures.h"
+#include "workstation/followup/frmqrysfjl.h"
+#include "workstation/followup/frmprtsf.h"
+#include "workstation/followup/frmqrytj.h"
+#include "workstation/followup/frmsf.h"
+
+namespace FollowUp {
+
+void RegisterForms()
+{
+    RegisterFollowUpProcedures();
+    Forms::registerForm(QStringLiteral("FrmGxySf"), [] { return new FrmGxySf; });
+    Forms::registerForm(QStringLiteral("FrmTnbSf"), [] { return new FrmTnbSf; });
+    Forms::registerForm(QStringLiteral("FrmQrySfjl"), [] { return new FrmQrySfjl; });
+    Forms::registerForm(QStringLiteral("FrmQryTj"), [] { return new FrmQryTj; });
+    Forms::registerForm(QStringLiteral("FrmPrtGxySf"), [] { return new FrmPrtGxySf; });
+    Forms::registerForm(QStringLiteral("FrmPrtTnbSf"), [] { return new FrmPrtTnbSf; });
+}
+
+}  // namespace FollowUp

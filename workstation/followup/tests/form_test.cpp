@@ -1,0 +1,384 @@
+// The follow-up forms: save checks, computed boxes, the key filter, warnings, the record flows
+// and the print hand-off.
+#include "followupfixture.h"
+#include "platform/desktop/datepicker.h"
+#include "platform/desktop/grid.h"
+#include "platform/desktop/mygroupbox.h"
+#include "workstation/core/forms.h"
+#include "workstation/followup/followupforms.h"
+#include "workstation/followup/frmsf.h"
+#include "workstation/followup/modgxytnb.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace followuptest;
+using namespace FollowUp;
+
+namespace {
+
+class Forms_ : public FollowUpTest {
+protected:
+    void SetUp() override
+    {
+        FollowUpTest::SetUp();
+        run("outpadm", "insert into outp_patient_master (HCard_NO, patient_id, name, sex, birthday, nation, charge_type, "
+                       "phone, telephone, address) values ('C1', 'P1', ' 张三 ', '男', '1960-05-01', '汉族', '医保', "
+                       "'111', '222', '城关')");
+    }
+
+    template <class F>
+    std::unique_ptr<F> open(const QString& card = "C1")
+    {
+        auto f = std::make_unique<F>();
+        if (!card.isEmpty())
+            f->GetOutPatInfo(card);
+        return f;
+    }
+
+    // 新增 and the fields every save needs.
+    static void fillRequired(FrmSf& f)
+    {
+        f.CmdAdd->click();
+        f.combo("CobZg")->setEditText("继续访问");
+        f.myGroupBox1->setBm("2/");
+        f.myGroupBox1->setText("头痛头晕;");
+        f.edit("TxtGxy")->setText("150");
+        f.edit("TxtDxy")->setText("90");
+        if (f.disease() == Disease::Diabetes)
+            f.edit("TxtKfxt")->setText("7.2");
+    }
+
+    static QStringList listColumn(const FrmSf& f, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < f.vsFgDetail->rows(); ++r)
+            out << f.vsFgDetail->textMatrix(r, col);
+        return out;
+    }
+};
+
+TEST_F(Forms_, HeaderAndEmptyListFromTheCardNumber)
+{
+    auto f = open<FrmGxySf>();
+    EXPECT_EQ(f->windowTitle(), "高血压随访");
+    EXPECT_EQ(f->TxtCardNo->text(), "C1");
+    EXPECT_EQ(f->lblName->text(), "张三");
+    EXPECT_EQ(f->lblAddress->text(), "城关");
+    EXPECT_EQ(f->lblChargeType->text(), "医保");
+    EXPECT_TRUE(f->lblAge->text().endsWith("岁"));
+    EXPECT_EQ(f->vsFgDetail->rows(), 1);
+    EXPECT_EQ(f->vsFgDetail->cols(), 7);
+    EXPECT_EQ(open<FrmTnbSf>()->vsFgDetail->cols(), 6);
+    // view state: 编辑, 保存, 打印 and the fields disabled
+    EXPECT_FALSE(f->CmdEdit->isEnabled());
+    EXPECT_FALSE(f->cmdSave->isEnabled());
+    EXPECT_FALSE(f->CmdPrint->isEnabled());
+    EXPECT_FALSE(f->edit("TxtGxy")->isEnabled());
+    EXPECT_TRUE(f->CmdAdd->isEnabled());
+    EXPECT_TRUE(session.messages().empty());
+}
+
+TEST_F(Forms_, SaveChecksStopInTheirOrder)
+{
+    struct Case {
+        Disease disease;
+        std::function<void(FrmSf&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Disease::Hypertension, [](FrmSf& f) { f.combo("CobZg")->setEditText(" "); }, "请选择转归方式!"},
+        {Disease::Hypertension, [](FrmSf& f) { f.edit("TxtHeight")->setText("1.7"); },
+         "身高填写错误！请注意填写单位是【厘米】!"},
+        {Disease::Hypertension, [](FrmSf& f) { f.myGroupBox1->setText(""); }, "请填写症状！"},
+        {Disease::Hypertension, [](FrmSf& f) { f.edit("TxtDxy")->setText(""); }, "舒张压、收缩压必须填写。"},
+        {Disease::Diabetes, [](FrmSf& f) { f.edit("TxtKfxt")->setText(" "); }, "请填写空腹血糖!"},
+        {Disease::Diabetes, [](FrmSf& f) { f.edit("TxtHeight")->setText("19"); },
+         "身高填写错误！请注意填写单位是【厘米】!"},
+    };
+    for (const Case& c : cases) {
+        session.clearRecords();
+        std::unique_ptr<FrmSf> f;
+        if (c.disease == Disease::Hypertension)
+            f = open<FrmGxySf>();
+        else
+            f = open<FrmTnbSf>();
+        fillRequired(*f);
+        c.change(*f);
+        f->cmdSave->click();
+        EXPECT_EQ(messageTexts(session), QStringList{QString::fromUtf8(c.message)}) << c.message;
+        EXPECT_EQ(f->EditMode, "Add");  // nothing typed is lost
+        EXPECT_TRUE(f->edit("TxtGxy")->isEnabled());
+    }
+    EXPECT_EQ(one("select count(*) from outpdoctor.dbo.JB_GXY_SFJL"), "0");
+    EXPECT_EQ(one("select count(*) from outpdoctor.dbo.JB_TNB_SFJL"), "0");
+
+    // Heights that pass: empty, 0, not a number; the diabetes form needs no blood pressure.
+    for (const char* height : {"", "0", "abc"}) {
+        auto f = open<FrmGxySf>();
+        fillRequired(*f);
+        f->edit("TxtHeight")->setText(QString::fromLatin1(height));
+        session.clearRecords();
+        f->cmdSave->click();
+        EXPECT_TRUE(session.messages().empty()) << height;
+    }
+    auto t = open<FrmTnbSf>();
+    fillRequired(*t);
+    t->edit("TxtGxy")->clear();
+    t->cmdSave->click();
+    EXPECT_TRUE(session.messages().empty());
+    EXPECT_EQ(one("select count(*) from outpdoctor.dbo.JB_GXY_SFJL where SG = '0'"), "3");
+    EXPECT_EQ(one("select SSY from outpdoctor.dbo.JB_TNB_SFJL"), "0");
+}
+
+TEST_F(Forms_, AFormWithoutAPatientSavesNothing)
+{
+    auto f = open<FrmGxySf>("");
+    fillRequired(*f);
+    f->cmdSave->click();
+    EXPECT_EQ(messageTexts(session), QStringList{"没有病人卡号，不能保存随访记录！"});
+    EXPECT_EQ(f->EditMode, "Add");
+    EXPECT_EQ(one("select count(*) from outpdoctor.dbo.JB_GXY_SFJL"), "0");
+}
+
+TEST_F(Forms_, ANewVisitIsStoredWithItsValueForms)
+{
+    auto f = open<FrmGxySf>();
+    fillRequired(*f);
+    f->picker("DtSfrq")->setValue(QDateTime(QDate(2024, 1, 31), QTime(9, 0)));
+    EXPECT_EQ(f->picker("DtYyrq")->value().date(), QDate(2024, 4, 30));
+    f->edit("TxtHeight")->setText("170");
+    f->edit("TxtGTz")->setText("65");
+    EXPECT_EQ(f->edit("TxtTzzs")->text(), "22.5");
+    f->edit("TxtGxl")->setText("72abc");
+    f->edit("TxtYwblfy")->clear();
+    f->combo("CobSffl")->setEditText("");
+    f->edit("TxtYwmc0")->setText("阿司'匹林");
+    f->edit("TxtQttz")->setText("x' or '1'='1");
+    f->cmdSave->click();
+    ASSERT_TRUE(session.messages().empty()) << messageTexts(session).join("|").toStdString();
+    EXPECT_EQ(f->EditMode, "");
+    EXPECT_FALSE(f->cmdSave->isEnabled());
+    EXPECT_TRUE(f->CmdPrint->isEnabled());
+    const auto stored = rows("select HCard_no, ZG, MQZZDM, MQZZMC, SSY, SZY, SG, TZ, BMI, XL, BLFYDM, BLFYMC, CCSFFL, "
+                             "YWMC1, TZQT, JLDW1, YSQMDM, YSQMMC, DJRY, JLZT, substr(SFRQ, 1, 10), substr(YYRQ, 1, 10), "
+                             "length(SFRQ), LSH from outpdoctor.dbo.JB_GXY_SFJL");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].mid(0, 23),
+              (QStringList{"C1", "继续访问", "2/", "头痛头晕;", "150", "90", "170", "65", "22.5", "72", "1", "", "-1",
+                           "阿司'匹林", "x' or '1'='1", "mg", "doc1", "王医生", "王医生", "0", "2024-01-31", "2024-04-30",
+                           "19"}));
+    EXPECT_TRUE(stored[0][23].startsWith("doc1"));
+    EXPECT_EQ(listColumn(*f, 0), QStringList{stored[0][23]});
+
+    // The diabetes form: two decimals for the BMI, the check date as yyyy-MM-dd, empty pulse.
+    auto t = open<FrmTnbSf>();
+    fillRequired(*t);
+    t->edit("TxtHeight")->setText("170");
+    t->edit("TxtGTz")->setText("65");
+    EXPECT_EQ(t->edit("TxtTzzs")->text(), "22.49");
+    t->picker("DtJcrq")->setValue(QDate(2024, 2, 3));
+    t->combo("cobZbdmbd")->setEditText("");
+    t->combo("CobDxtFy")->setEditText("偶尔");
+    t->cmdSave->click();
+    ASSERT_TRUE(session.messages().empty());
+    EXPECT_EQ(rows("select substr(JCRQ, 1, 10), ZBDMBDDM, ZBDMBDMC, DXTFY, KFXT, SFYS, DJRQ <> '' from outpdoctor.dbo.JB_TNB_SFJL"),
+              (QList<QStringList>{{"2024-02-03", "", "", "偶尔", "7.2", "王医生", "1"}}));
+}
+
+TEST_F(Forms_, ComputedBoxesAndTheKeyFilter)
+{
+    EXPECT_DOUBLE_EQ(FrmSf::GetBMI(0, 65), 0);
+    EXPECT_NEAR(FrmSf::GetBMI(1.7, 65), 22.491, 0.001);
+    auto f = open<FrmGxySf>();
+    f->CmdAdd->click();
+    f->edit("TxtHeight")->setText("300");
+    f->edit("TxtGTz")->setText("1");
+    EXPECT_EQ(f->edit("TxtTzzs")->text(), ".1");  // no leading zero
+    f->edit("TxtGTz")->setText("x");
+    EXPECT_EQ(f->edit("TxtTzzs")->text(), ".1");  // kept while a box is no number
+    const std::pair<QDate, QDate> months[] = {{{2024, 1, 31}, {2024, 4, 30}}, {{2023, 10, 31}, {2024, 1, 31}},
+                                              {{2023, 11, 30}, {2024, 2, 29}}};
+    for (const auto& [from, to] : months) {
+        f->picker("DtSfrq")->setValue(from);
+        EXPECT_EQ(f->picker("DtYyrq")->value().date(), to) << from.toString().toStdString();
+    }
+    QLineEdit box;
+    struct Key {
+        qint16 code;
+        const char* text;
+        qint16 kept;
+    };
+    const Key keys[] = {{'5', "", '5'}, {8, "1", 8}, {'.', "1", '.'}, {'.', "1.5", 0}, {'a', "", 0}, {13, "", 0},
+                        {'-', "", 0}};
+    for (const Key& k : keys) {
+        box.setText(QString::fromLatin1(k.text));
+        EXPECT_EQ(FrmSf::KeyPress(k.code, &box), k.kept) << k.code << " " << k.text;
+    }
+    // Typed into a number box: letters are dropped.
+    f->edit("TxtGxy")->clear();
+    QTest::keyClicks(f->edit("TxtGxy"), "1a2.3.4");
+    EXPECT_EQ(f->edit("TxtGxy")->text(), "12.34");
+    EXPECT_EQ(FrmSf::NumberText("12abc"), "12");
+    EXPECT_EQ(FrmSf::NumberText("1.50"), "1.5");
+    EXPECT_EQ(FrmSf::NumberText(""), "0");
+}
+
+TEST_F(Forms_, PressureWarningsOnLeavingTheBox)
+{
+    auto f = open<FrmGxySf>();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->CmdAdd->click();
+    struct Case {
+        const char* box;
+        const char* value;
+        const char* warning;
+    };
+    const Case cases[] = {{"TxtGxy", "160", ""}, {"TxtGxy", "161", "收缩压过高！"}, {"TxtDxy", "95", ""},
+                          {"TxtDxy", "96", "舒张压过高！"}};
+    for (const Case& c : cases) {
+        session.clearRecords();
+        QLineEdit* box = f->edit(c.box);
+        box->setFocus();
+        box->setText(QString::fromLatin1(c.value));
+        f->edit("TxtHeight")->setFocus();
+        QCoreApplication::processEvents();
+        if (*c.warning) {
+            EXPECT_EQ(messageTexts(session), QStringList{QString::fromUtf8(c.warning)});
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->selectedText(), QString::fromLatin1(c.value));
+            box->setText("100");
+            f->edit("TxtHeight")->setFocus();
+        } else {
+            EXPECT_TRUE(session.messages().empty()) << c.box << c.value;
+        }
+    }
+}
+
+TEST_F(Forms_, ListedVisitsLoadEditAndDelete)
+{
+    auto f = open<FrmTnbSf>();
+    fillRequired(*f);
+    f->edit("TxtQttz")->setText("足部溃疡");
+    f->combo("CobDxtFy")->setEditText("频繁");
+    f->combo("CobSffl")->setCurrentIndex(1);
+    f->combo("cobZbdmbd")->setCurrentIndex(1);
+    f->cmdSave->click();
+    ASSERT_TRUE(session.messages().empty());
+    run("outpdoctor", "update JB_TNB_SFJL set ywmc4 = null, ydszl1 = null, XGRY = 'x'");
+    ASSERT_EQ(f->vsFgDetail->rows(), 2);
+
+    f->CmdAdd->click();  // the fields empty, then a double-click shows the stored visit
+    f->vsFgDetail->setRow(1);
+    emit f->vsFgDetail->dblClick();
+    EXPECT_EQ(f->edit("TxtQttz")->text(), "足部溃疡");
+    EXPECT_EQ(f->combo("CobDxtFy")->currentText(), "频繁");
+    EXPECT_EQ(f->combo("CobSffl")->currentText(), "控制不满意");
+    EXPECT_EQ(f->combo("cobZbdmbd")->currentText(), "触及");
+    EXPECT_EQ(f->edit("TxtYwmc3")->text(), "");
+    EXPECT_EQ(f->edit("TxtYwblfy")->text(), "无");
+    EXPECT_EQ(f->myGroupBox1->Text(), "头痛头晕;");
+    EXPECT_EQ(f->currentRecord()[u"XGRY"], "");
+    EXPECT_TRUE(f->CmdEdit->isEnabled());
+
+    f->EditMode.clear();
+    f->CmdEdit->click();
+    EXPECT_EQ(f->EditMode, "Edit");
+    f->edit("TxtSfyj")->setText("低盐饮食");
+    f->combo("cobZbdmbd")->setEditText("");
+    f->cmdSave->click();
+    ASSERT_TRUE(session.messages().empty()) << messageTexts(session).join("|").toStdString();
+    EXPECT_EQ(rows("select SFYJ, QTTZ, DXTFY, ZBDMBDDM, ZBDMBDMC, XGRY from outpdoctor.dbo.JB_TNB_SFJL"),
+              (QList<QStringList>{{"低盐饮食", "足部溃疡", "频繁", "", "", "x"}}));
+    EXPECT_EQ(listColumn(*f, 4), QStringList{"低盐饮食"});
+
+    // Delete: the header row is refused; No keeps, Yes deletes the current row.
+    f->vsFgDetail->setRow(0);
+    f->cmdDelete->click();
+    EXPECT_EQ(messageTexts(session), QStringList{"请选中要删除的行！"});
+    f->vsFgDetail->setRow(1);
+    session.answerMessage(platform::seams::vbNo);
+    f->cmdDelete->click();
+    EXPECT_EQ(one("select count(*) from outpdoctor.dbo.JB_TNB_SFJL"), "1");
+    session.answerMessage(platform::seams::vbYes);
+    f->cmdDelete->click();
+    EXPECT_EQ(session.messages().last().text, "确定要删除随访记录么?");
+    EXPECT_EQ(session.messages().last().title, "提示");
+    EXPECT_EQ(one("select count(*) from outpdoctor.dbo.JB_TNB_SFJL"), "0");
+    EXPECT_EQ(f->vsFgDetail->rows(), 1);
+}
+
+TEST_F(Forms_, AVisitDeletedMeanwhileKeepsTheInput)
+{
+    auto f = open<FrmGxySf>();
+    fillRequired(*f);
+    f->cmdSave->click();
+    f->vsFgDetail->setRow(1);
+    emit f->vsFgDetail->dblClick();
+    f->CmdEdit->click();
+    run("outpdoctor", "delete from JB_GXY_SFJL");
+    f->edit("TxtSfyj")->setText("复查");
+    f->cmdSave->click();
+    EXPECT_EQ(messageTexts(session), QStringList{"该随访记录已被删除，未能保存。"});
+    EXPECT_EQ(f->EditMode, "Edit");
+    EXPECT_EQ(f->edit("TxtSfyj")->text(), "复查");
+    EXPECT_TRUE(f->cmdSave->isEnabled());
+}
+
+// A stand-in sheet that records what the form hands it.
+class RecordingSheet : public QWidget, public FollowUpSheet {
+public:
+    static inline QStringList calls;
+    void GetPrnDetail(const QString& condition) override { calls << condition; }
+    void setPatientName(const QString& name, const QString& caption, bool autoSize) override
+    {
+        calls << name + u'|' + caption + u'|' + (autoSize ? "auto" : "fixed");
+    }
+};
+
+TEST_F(Forms_, PrintHandsTheYearOfTheVisitDateToTheSheet)
+{
+    RecordingSheet::calls.clear();
+    Forms::registerForm("FrmPrtGxySf", [] { return new RecordingSheet; });
+    Forms::registerForm("FrmPrtTnbSf", [] { return new RecordingSheet; });
+    auto f = open<FrmGxySf>();
+    f->TxtCardNo->setText(" C'1");
+    f->CmdAdd->click();
+    f->picker("DtSfrq")->setValue(QDate(2017, 6, 5));
+    f->CmdPrint->click();
+    auto t = open<FrmTnbSf>();
+    t->CmdAdd->click();
+    t->picker("DtSfrq")->setValue(QDate(2018, 1, 2));
+    t->CmdPrint->click();
+    EXPECT_EQ(RecordingSheet::calls,
+              (QStringList{" and hcard_no='C''1' and sfrq between '2017-01-01' and '2017-12-31 23:59:59'", "张三|姓名: 张三|auto",
+                           " and hcard_no='C1' and sfrq between '2018-01-01' and '2018-12-31 23:59:59'",
+                           "张三|姓名：张三|fixed"}));
+    for (const char* name : {"FrmPrtGxySf", "FrmPrtTnbSf"})
+        if (QWidget* w = Forms::sharedInstance(name))
+            delete w;
+    Forms::registerForm("FrmPrtGxySf", {});
+    Forms::registerForm("FrmPrtTnbSf", {});
+}
+
+TEST_F(Forms_, RegisteredUnderTheirNames)
+{
+    FollowUp::RegisterForms();
+    for (const char* name : {"FrmGxySf", "FrmTnbSf"}) {
+        QWidget* w = Forms::open(name, {}, nullptr);
+        ASSERT_TRUE(w) << name;
+        auto* form = dynamic_cast<Consultation::FollowUpForm*>(w);
+        ASSERT_TRUE(form);
+        form->setPatient("城关", "64岁", "张三", "汉族", "111", "男", "222", "医保", "C1");
+        EXPECT_EQ(static_cast<FrmSf*>(w)->lblName->text(), "张三");
+        EXPECT_EQ(static_cast<FrmSf*>(w)->TxtCardNo->text(), "C1");
+        delete w;
+    }
+}
+
+}  // namespace
