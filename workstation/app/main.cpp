@@ -21,6 +21,7 @@
 #include "workstation/followup/followupforms.h"
 #include "workstation/pickers/pickerforms.h"
 #include "workstation/queue/queueforms.h"
+#include "workstation/records/recordforms.h"
 #include "workstation/templates/templateforms.h"
 #include "workstation/registration/frmregister.h"
 #include "workstation/statistics/statforms.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv)
     Queue::RegisterForms();
     Templates::RegisterForms();
     FollowUp::RegisterForms();
+    Records::RegisterForms();
     Registration::RegisterForms();
     statistics::RegisterForms();
     Maint::Main();

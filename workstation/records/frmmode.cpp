@@ -143,6 +143,8 @@ FrmModeWindow::FrmModeWindow(QWidget* parent) : QDialog(parent), kind_(std::clam
     setObjectName(QStringLiteral("FrmMode"));
     setAttribute(Qt::WA_DeleteOnClose, kind_ != 0);
     buildControls();
+    resize(900, 640);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 // The opener hands the patient over after making the window: it loads when first shown.

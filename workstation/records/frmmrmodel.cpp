@@ -68,6 +68,7 @@ frmMrModel::frmMrModel(QWidget* parent) : QWidget(parent)
     buildControls();
     // Opening: each step goes on past an error of the one before.
     resize(platform::desktop::twipsToPixelsX(10925, this), platform::desktop::twipsToPixelsY(7695, this));
+    setWindowState(windowState() | Qt::WindowMaximized);
     try {
         SetEditState(QStringLiteral("LOCATE"));
     } catch (...) {

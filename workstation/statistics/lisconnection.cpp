@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Common {
 
 QString gLisServer;
@@ -34,9 +36,16 @@ QString readValue(const QString& file, const QString& key)
     return ini.GetINI(QStringLiteral("LIS"), key, file, QString(), 256).trimmed();
 }
 
-// An ODBC attribute value in braces, a closing brace doubled.
+// An ODBC attribute value: in braces (a closing brace doubled) when it holds a character that
+// would end or change the attribute, else as it is (some drivers keep braces in a file name).
 QString braced(const QString& value)
 {
+    const bool plain = !value.isEmpty() && value.trimmed() == value &&
+                       std::none_of(value.begin(), value.end(), [](QChar c) {
+                           return c == u';' || c == u'{' || c == u'}' || c == u'=' || c == u'\'' || c == u'"';
+                       });
+    if (plain)
+        return value;
     QString v = value;
     v.replace(u'}', QStringLiteral("}}"));
     return u'{' + v + u'}';

@@ -28,7 +28,8 @@ void ReadLisConfig();
 QString LisConnectionString();
 // What OpenLisConnection opens: "DSN=..;UID=..;PWD=..;DATABASE=.." when SqlS names a
 // configured data source, else "DRIVER={..};SERVER={..};UID={..};PWD={..};DATABASE={..}" with
-// the driver of setting "LIS"/"OdbcDriver" (default FreeTDS). Every value is in braces.
+// the driver of setting "LIS"/"OdbcDriver" (default FreeTDS). A value that is empty or holds
+// blanks at its ends, ";", "=", quotes or braces is written in braces.
 QString LisOdbcConnectionString();
 // Re-reads the file and opens a new connection with a 30 s command time-out. On failure it
 // shows "不期望的错误: " + the provider's text (the password masked) and returns the

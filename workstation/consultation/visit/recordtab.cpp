@@ -504,6 +504,25 @@ void MedicalRecordTab::GetHisMrModel(const QString& patientId)
     }
 }
 
+void MedicalRecordTab::TakeOverRecord(qint32 mrId)
+{
+    RecordsetPtr rs;
+    try {
+        rs = glbPublic::SelectOutpMedRecs(QStringLiteral("mr_id=") + QString::number(mrId));
+        s_.mFromTemplate = false;
+        if (rs && rs->isOpen() && !rs->eof()) {
+            copyRecord(*rs, QStringLiteral("patient_talk"));
+            s_.mFromTemplate = true;
+        }
+        if (rs)
+            rs->close();
+    } catch (...) {
+        if (rs)
+            rs->close();
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+    }
+}
+
 void MedicalRecordTab::ApplyRecordTemplate()
 {
     bool ok = false;

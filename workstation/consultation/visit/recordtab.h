@@ -23,6 +23,9 @@ public:
     void BuildDiagnosisList() override;
     void ApplyRecordTemplate() override;
     void GetHisMrModel(const QString& patientId) override;
+    // Copies the stored record mr_id into the tab, as GetHisMrModel copies a patient's newest
+    // (the past-record list hands over the record it shows).
+    void TakeOverRecord(qint32 mrId);
     void GetAllListBox() override;
     void FillDiagnosisLists();
 

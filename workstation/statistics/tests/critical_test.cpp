@@ -104,10 +104,10 @@ TEST_F(CriticalTest, ReadsTheLaboratorySettingsByTheFileRules)
     EXPECT_EQ(Common::LisConnectionString(),
               QStringLiteral("Provider=SQLOLEDB;Data Source =o'brien;User ID = ;Password=a}b;Initial Catalog="));
     EXPECT_EQ(Common::LisOdbcConnectionString(),
-              QStringLiteral("DRIVER={FreeTDS};SERVER={o'brien};UID={};PWD={a}}b};DATABASE={}"));
+              QStringLiteral("DRIVER=FreeTDS;SERVER={o'brien};UID={};PWD={a}}b};DATABASE={}"));
     platform::settings::saveSetting(QString::fromUtf16(glbPublic::SettingsApp), QStringLiteral("LIS"),
                                     QStringLiteral("OdbcDriver"), QStringLiteral("SQLite3"));
-    EXPECT_TRUE(Common::LisOdbcConnectionString().startsWith(QStringLiteral("DRIVER={SQLite3};")));
+    EXPECT_TRUE(Common::LisOdbcConnectionString().startsWith(QStringLiteral("DRIVER=SQLite3;")));
 }
 
 TEST_F(CriticalTest, MissingFileIsReportedAndKeepsTheValuesRead)
@@ -132,7 +132,7 @@ TEST_F(CriticalTest, OpensTheLaboratoryDatabaseOnTheOdbcRoad)
     writeIni(station, QStringLiteral("SqlS=labserver\nSqlU=sa\nSQLP=Secret1\nSqlDB=%1\n").arg(file));
     {
         auto conn = Common::OpenLisConnection();
-        ASSERT_TRUE(conn->isOpen());
+        ASSERT_TRUE(conn->isOpen()) << messageTexts(session).join(u'|').toStdString();
         EXPECT_EQ(conn->road(), data::Road::Odbc);
         EXPECT_EQ(conn->commandTimeout(), 30);
         conn->execute(u"create table t (k int)");

@@ -1,4 +1,5 @@
 // Loading and saving the visit's record, and copying a past record or a template in.
+#include "platform/testing/readback.h"
 #include "visitfixture.h"
 
 #include "platform/seams/seams.h"
@@ -291,6 +292,21 @@ TEST_F(VisitTabs, LastRecordOfThePatientIsCopiedWithoutTheGrid)
     record->GetHisMrModel("P9");  // none: nothing changes but the mark
     EXPECT_FALSE(cf->state().mFromTemplate);
     EXPECT_EQ(cf->txtPatientTalk->text(), "新");
+}
+
+TEST_F(VisitTabs, APastRecordChosenInTheListIsCopiedByItsId)
+{
+    run("outpdoctor", recordInsert("R0", "李医生", 2, {{"patient_talk", "新"}, {"diagnosis", "胃炎"}}) +
+                          recordInsert("R9", "王医生", 1, {{"patient_talk", "旧"}, {"diagnosis", "感冒"}}));
+    const qint32 older = platform::testing::one("select mr_id from outpdoctor..outp_med_rec where patient_talk = '旧'").toInt();
+    ASSERT_GT(older, 0);
+    record->TakeOverRecord(older);
+    EXPECT_TRUE(cf->state().mFromTemplate);
+    EXPECT_EQ(cf->txtPatientTalk->text(), "旧");
+    EXPECT_EQ(cf->txtDiagnosis->text(), "感冒");
+    record->TakeOverRecord(older + 1000);  // gone: nothing changes but the mark
+    EXPECT_FALSE(cf->state().mFromTemplate);
+    EXPECT_EQ(cf->txtPatientTalk->text(), "旧");
 }
 
 namespace {
