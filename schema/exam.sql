@@ -55,6 +55,8 @@ CREATE TABLE IF NOT EXISTS exam_appoints (
 );
 CREATE INDEX IF NOT EXISTS exam_appoints_rcpt ON exam_appoints (rcpt_no);
 CREATE INDEX IF NOT EXISTS exam_appoints_patient ON exam_appoints (patient_id);
+-- The critical-value check and the result window read a period of performed examinations.
+CREATE INDEX IF NOT EXISTS exam_appoints_perform ON exam_appoints (perform_date);
 
 -- item_no is renumbered after the copy from the charge lines, so it carries no unique key.
 CREATE TABLE IF NOT EXISTS exam_items (
@@ -86,3 +88,4 @@ CREATE TABLE IF NOT EXISTS exam_report (
     pic image,
     PRIMARY KEY (exam_no, item_no)
 );
+CREATE INDEX IF NOT EXISTS exam_report_result ON exam_report (result_date);

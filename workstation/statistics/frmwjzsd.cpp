@@ -237,25 +237,30 @@ void frmWJZSD::QueryLab(const QString& start, const QString& end, const QString&
         const QString sql = ModWjz::LabCriticalStatement(start, end, dept);
         auto conn = Common::OpenLisConnection();
         rs = conn->execute(sql);
-        for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            const platform::data::Recordset& r = *rs;
-            const int row = AddRow();
-            const QString cells[] = {
-                trimmed(r, u"Test_Date"),      QStringLiteral("门诊"),          trimmed(r, u"Patient_Code"),
-                trimmed(r, u"Name"),           trimmed(r, u"age"),              sexText(r),
-                glbPublic::GetDeptName(trimmed(r, u"require_bm")), trimmed(r, u"bed_no"),
-                trimmed(r, u"require_doctor"), trimmed(r, u"date_report"),      trimmed(r, u"item_code"),
-                trimmed(r, u"item_name"),      trimmed(r, u"testvalue"),        trimmed(r, u"fcjg"),
-                trimmed(r, u"text_range"),     trimmed(r, u"text_danwei"),      boundText(r, u"number_1"),
-                boundText(r, u"number_2"),     trimmed(r, u"Reporter"),         trimmed(r, u"reader"),
-                trimmed(r, u"read_time")};
-            for (int c = 0; c < 21; ++c)
-                VsfCharge->setTextMatrix(row, c + 1, cells[c]);
-        }
+        FillLab(*rs);
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
         glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+    }
+}
+
+void frmWJZSD::FillLab(platform::data::Recordset& rs)
+{
+    for (; rs.isOpen() && !rs.eof(); rs.moveNext()) {
+        const platform::data::Recordset& r = rs;
+        const int row = AddRow();
+        const QString cells[] = {
+            trimmed(r, u"Test_Date"),      QStringLiteral("门诊"),          trimmed(r, u"Patient_Code"),
+            trimmed(r, u"Name"),           trimmed(r, u"age"),              sexText(r),
+            glbPublic::GetDeptName(trimmed(r, u"require_bm")), trimmed(r, u"bed_no"),
+            trimmed(r, u"require_doctor"), trimmed(r, u"date_report"),      trimmed(r, u"item_code"),
+            trimmed(r, u"item_name"),      trimmed(r, u"testvalue"),        trimmed(r, u"fcjg"),
+            trimmed(r, u"text_range"),     trimmed(r, u"text_danwei"),      boundText(r, u"number_1"),
+            boundText(r, u"number_2"),     trimmed(r, u"Reporter"),         trimmed(r, u"reader"),
+            trimmed(r, u"read_time")};
+        for (int c = 0; c < 21; ++c)
+            VsfCharge->setTextMatrix(row, c + 1, cells[c]);
     }
 }
 

@@ -29,6 +29,8 @@ public:
     void cmdExit_Click();
     // Column count, header row, alignment and widths of the selected kind; empties the grid.
     void InitGrid();
+    // Adds a row of the laboratory layout for every row of the laboratory statement.
+    void FillLab(platform::data::Recordset& rs);
 
     QFrame* Frame1;
     platform::desktop::DatePicker* dtStartDate;

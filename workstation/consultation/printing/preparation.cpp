@@ -1,5 +1,6 @@
 // The preparation slip: a hospital preparation of an earlier prescription with its composition.
 #include "workstation/consultation/printing/cfprinting.h"
+#include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/desktop/grid.h"
 #include "platform/printing/document.h"
@@ -21,15 +22,8 @@ using platform::printing::Document;
 namespace Consultation {
 
 namespace {
-
-const QString kSource = QStringLiteral("frmCF");
-
-void at(Document& vs, double x, double y, const QString& text)
-{
-    vs.setCurrentY(y);
-    vs.setCurrentX(x);
-    vs.text(text);
-}
+using sheet::kSource;
+using sheet::at;
 
 // A value as it stands; Null as "".
 QString plain(const platform::data::Recordset& rs, const QString& field)

@@ -1,6 +1,7 @@
 // The data reports: the request reports DRExam and DrLab, the prescription report DrPresc,
 // their connection and commands.
 #include "workstation/consultation/printing/cfprinting.h"
+#include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/automation/error.h"
 #include "platform/data/connection.h"
@@ -35,8 +36,8 @@ using Band = platform::printing::Report::Band;
 namespace Consultation {
 
 namespace {
+using sheet::kSource;
 
-const QString kSource = QStringLiteral("frmCF");
 const QString kApp = QString::fromUtf16(glbPublic::SettingsApp);
 
 FontStyle font(double size = 12, bool bold = false, const QString& name = QStringLiteral("宋体"))

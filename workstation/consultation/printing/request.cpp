@@ -1,5 +1,6 @@
 // The examination and laboratory request form, and its reprint from the history lists.
 #include "workstation/consultation/printing/cfprinting.h"
+#include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/desktop/grid.h"
 #include "platform/printing/document.h"
@@ -25,20 +26,9 @@ using platform::printing::Document;
 namespace Consultation {
 
 namespace {
-
-const QString kSource = QStringLiteral("frmCF");
-
-void at(Document& vs, double x, double y, const QString& text)
-{
-    vs.setCurrentY(y);
-    vs.setCurrentX(x);
-    vs.text(text);
-}
-
-void fullRule(Document& vs, double y)
-{
-    vs.drawLine(vs.marginLeft(), y, vs.pageWidth() - vs.marginRight(), y);
-}
+using sheet::kSource;
+using sheet::at;
+using sheet::fullRule;
 
 }  // namespace
 

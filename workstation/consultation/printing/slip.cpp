@@ -1,5 +1,6 @@
 // The prescription slip: its header, the western and the herbal layouts, the reprint button.
 #include "workstation/consultation/printing/cfprinting.h"
+#include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/automation/error.h"
 #include "platform/desktop/grid.h"
@@ -23,20 +24,9 @@ using platform::printing::Document;
 namespace Consultation {
 
 namespace {
-
-const QString kSource = QStringLiteral("frmCF");
-
-void at(Document& vs, double x, double y, const QString& text)
-{
-    vs.setCurrentY(y);
-    vs.setCurrentX(x);
-    vs.text(text);
-}
-
-void fullRule(Document& vs, double y)
-{
-    vs.drawLine(vs.marginLeft(), y, vs.pageWidth() - vs.marginRight(), y);
-}
+using sheet::kSource;
+using sheet::at;
+using sheet::fullRule;
 
 QString cell(const platform::desktop::Grid* g, int row, int col)
 {

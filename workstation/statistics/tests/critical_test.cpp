@@ -8,11 +8,14 @@
 #include "platform/files/paths.h"
 #include "platform/settings/appsettings.h"
 #include "workstation/core/globals.h"
+#include "platform/desktop/grid.h"
 #include "workstation/statistics/criticalvalues.h"
+#include "workstation/statistics/frmwjzsd.h"
 #include "workstation/statistics/lisconnection.h"
 
 #include <QDate>
 #include <QDir>
+#include <QRadioButton>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -271,6 +274,41 @@ TEST_F(LabStatementTest, TakesTheSecondValueTheRecheckAndAnEmptyAge)
     EXPECT_TRUE(rs->eof());
 }
 
+TEST_F(LabStatementTest, RegisterFillsTheLaboratoryLayout)
+{
+    const QString t = today() + QStringLiteral(" 08:00:00");
+    sample(QStringLiteral("MZ001"), t, QStringLiteral("K"), QStringLiteral("7.2"), QStringLiteral(" 甲 "));
+    sample(QStringLiteral("MZ002"), t, QStringLiteral("K"), QStringLiteral("8.0"), QStringLiteral("乙"));
+    sample(QStringLiteral("MZ003"), t, QStringLiteral("K"), QStringLiteral("9.0"), QStringLiteral("丙"));
+    lab->executeBound(u"update lab_db.UT_Check_Patient set sex = 2, bed_no = '12' where ybh = 'MZ002'");
+    lab->executeBound(u"update lab_db.UT_Check_Patient set sex = 'x' where ybh = 'MZ003'");
+    lab->executeBound(u"update lab_db.UT_System_config_info set Number_2 = 9.5 where String_2 = 'K'");
+    lab->executeBound(u"update lab_db.ut_system_message set reader = '李', read_time = ? where ybh = 'MZ002'", {t});
+    lab->executeBound(u"insert into lab_db.ut_check_result_again values (?, 'MZ001', 'K', 1, '7.0', null)", {t});
+    frmWJZSD f;
+    f.OptJY->setChecked(true);
+    f.InitGrid();
+    auto rs = lab->execute(ModWjz::LabCriticalStatement(today() + QStringLiteral(" 00:00:00"),
+                                                         today() + QStringLiteral(" 23:59:59"), QString()));
+    f.FillLab(*rs);
+    ASSERT_EQ(f.VsfCharge->rows(), 4);
+    auto row = [&](int r) {
+        QStringList out;
+        for (int c = 0; c < 22; ++c)
+            out << f.VsfCharge->textMatrix(r, c);
+        return out;
+    };
+    EXPECT_EQ(row(1), (QStringList{u"1"_s, t, u"门诊"_s, u"P1"_s, u"甲"_s, u"45岁"_s, u"男"_s, u"内科"_s, QString(),
+                                   QString(), QString(), u"K"_s, u"血钾"_s, u"7.2"_s, u"7.0"_s, u"3.5-5.5"_s,
+                                   QString(), u"6.50"_s, u"9.50"_s, QString(), QString(), QString()}));
+    EXPECT_EQ(f.VsfCharge->textMatrix(2, 6), QStringLiteral("女"));
+    EXPECT_EQ(f.VsfCharge->textMatrix(2, 8), QStringLiteral("12"));
+    EXPECT_EQ(f.VsfCharge->textMatrix(2, 20), QStringLiteral("李"));
+    EXPECT_EQ(f.VsfCharge->textMatrix(2, 21), t);
+    EXPECT_EQ(f.VsfCharge->textMatrix(3, 6), QStringLiteral("x"));  // a sex that is no number, as stored
+    EXPECT_EQ(f.VsfCharge->rowHeight(3), 330);
+}
+
 // ---- the alert cycle ------------------------------------------------------------------
 
 class AlertCycleTest : public CriticalTest {
@@ -282,7 +320,7 @@ protected:
             QStringLiteral("insert or ignore into exam_appoints (exam_no, name, perform_flag, patient_source, req_dept)"
                            " values ('%1', '%2', '1', '门诊', '%3');"
                            "insert into exam_report (exam_no, item_no, result_date, cyrname) values ('%1', '%4', '%5', %6);")
-                .arg(no, QString(name).replace(u'\'', QStringLiteral("''")), dept, item, when,
+                .arg(no, QString(name).replace(u'\'', QStringLiteral("''")), QString(dept).replace(u'\'', QStringLiteral("''")), item, when,
                      reader.isEmpty() ? QStringLiteral("null") : u'\'' + reader + u'\''));
     }
     QString reader(const QString& no, const QString& item)
@@ -359,6 +397,30 @@ TEST_F(AlertCycleTest, LaboratoryFailureLeavesTheExamCheck)
     // the next poll tries again
     EXPECT_TRUE(ModWjz::HasCriticalValues());
     EXPECT_GT(messageTexts(session).size(), texts.size());
+}
+
+TEST_F(AlertCycleTest, ACheckDuringACheckReturnsAtOnce)
+{
+    glbPublic::gLabCriticalOn = true;
+    glbPublic::gExamCriticalOn = true;
+    glbPublic::gUserDeptCode = QStringLiteral("01'01");  // a department code with an apostrophe
+    exam(QStringLiteral("E1"), QStringLiteral("1"), QStringLiteral("张三"), today() + QStringLiteral(" 10:00:00"),
+         QStringLiteral("01'01"));
+    // the poll ticks again while the first box of this check is open
+    int inner = -1;
+    session.answerMessage([&](const platform::seams::MessageRecord&) {
+        inner = ModWjz::HasCriticalValues() ? 1 : 0;
+        return 1;
+    });
+    ASSERT_TRUE(ModWjz::HasCriticalValues());
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(ModWjz::gCriticalAlertText, QStringLiteral("\r\n【张三】有检查危急值！"));
+    // two workstations closing alerts on one value: both updates stand, the last name stays
+    ModWjz::AcknowledgeExamCritical();
+    glbPublic::gUserName = QStringLiteral("李医生");
+    ModWjz::gCriticalExamList = {{QStringLiteral("E1"), QStringLiteral("1")}};
+    ModWjz::AcknowledgeExamCritical();
+    EXPECT_EQ(reader(QStringLiteral("E1"), QStringLiteral("1")), QStringLiteral("李医生"));
 }
 
 TEST_F(AlertCycleTest, PollIntervalFromTheGlobalParameter)
