@@ -235,8 +235,7 @@ int main(int argc, char** argv)
     }
 
     platform::data::Connection lab;
-    lab.openFolder(folder);
-    lab.executeBound(u"ATTACH DATABASE ? AS lab_db", {folder + QStringLiteral("/lab_db.db")});
+    lab.openFolder(folder);  // the folder's lab_db.db is attached by the embedded road
     const QString labSql = ModWjz::LabCriticalStatement(start, end, dept(0));
     const QString labBare = platform::data::dialect::rewrite(labSql);
     std::printf("lab rows today: %d\n", bare.run(labBare));

@@ -54,6 +54,17 @@ quint64 fileId(const QString& path)
 
 QString mainFile(const QString& folder) { return folder + QStringLiteral("/.main.db"); }
 
+QString outsideFile(const QString& folder, const QString& name) { return folder + u'/' + name + QStringLiteral(".db"); }
+
+// True when an outside database's file came into the folder after the handle was opened.
+bool missesOutsideDatabase(sqlite3* db, const QString& folder)
+{
+    for (const QString& name : dialect::outsideDatabases())
+        if (!sqlite3_db_filename(db, name.toUtf8().constData()) && QFileInfo(outsideFile(folder, name)).isFile())
+            return true;
+    return false;
+}
+
 // The road reads no memory statistics, and keeping them takes a process-wide lock on every
 // allocation: thousands of them when a handle reads the folder's schema. Set before the first
 // handle; without effect (and harmless) once SQLite has been started by other code.
@@ -223,7 +234,11 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
     registerExtensions(b->m_db);
     try {
         b->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
-        for (const QString& name : dialect::knownDatabases()) {
+        QStringList attached = dialect::knownDatabases();
+        for (const QString& name : dialect::outsideDatabases())
+            if (QFileInfo(outsideFile(folder, name)).isFile())
+                attached << name;
+        for (const QString& name : attached) {
             Statement attach;
             const QByteArray sql = "ATTACH DATABASE ? AS " + name.toUtf8();
             if (sqlite3_prepare_v2(b->m_db, sql.constData(), -1, &attach.st, nullptr) != SQLITE_OK)
@@ -257,8 +272,9 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
             it->second.pop_back();
         }
     }
-    // A folder made afresh under the same name must not be served by old handles.
-    if (b && fileId(mainFile(folder)) != b->m_mainInode) {
+    // A folder made afresh under the same name, or one given an outside database since, must
+    // not be served by old handles.
+    if (b && (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder))) {
         b.reset();
         releaseIdle(folder);
     }

@@ -103,6 +103,9 @@ QString writeGrid(const desktop::Grid& grid, const QString& path, const GridPlac
         const lxw_col_t col = lxw_col_t(placement.firstCol + c);
         worksheet_set_column(sheet, col, col, width, nullptr);
     }
+    for (auto it = placement.widths.cbegin(); it != placement.widths.cend(); ++it)
+        if (it.key() >= 0)
+            worksheet_set_column(sheet, lxw_col_t(it.key()), lxw_col_t(it.key()), it.value(), nullptr);
     for (int c = 0; c < grid.cols(); ++c) {
         const QString f = grid.colFormat(c);
         lxw_format* format = isNumericFormat(f) ? numberFormat(f) : nullptr;

@@ -9,6 +9,7 @@
 // cells keep the column's display format, and every column gets the grid's width.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace platform::desktop {
@@ -29,6 +30,7 @@ struct GridPlacement {
     int firstCol = 0;         // sheet column of the grid's column 0 (0 is A)
     QList<SheetCell> cells;   // further text cells
     int fitColumns = 0;       // grid columns 0 .. n-1 sized to their longest text instead
+    QMap<int, double> widths; // sheet column (0 is A) -> width in characters, over the above
 };
 
 // The width of a column that fits the text: one unit per character, two for a wide (CJK)

@@ -3,6 +3,8 @@
 //   fnschema check DIR [--schema SCHEMADIR]
 // The schema folder holds <database>.sql (tables) and demo/<database>.sql (demo rows); it is
 // found beside the program (../share/fennrow/schema) or in the source tree it was built from.
+// The stand-ins of outside systems' databases (lab_db) are made with --demo only, and checked
+// when the folder holds them.
 #include "platform/automation/error.h"
 #include "platform/data/datafolder.h"
 #include "platform/data/dialect/dialect.h"
@@ -70,7 +72,10 @@ int main(int argc, char** argv)
                 print(stderr, QStringLiteral("fnschema: cannot create %1").arg(folder));
                 return 1;
             }
-            for (const QString& db : platform::data::dialect::knownDatabases()) {
+            QStringList databases = platform::data::dialect::knownDatabases();
+            if (demo)
+                databases += platform::data::dialect::outsideDatabases();
+            for (const QString& db : databases) {
                 QString script;
                 if (!readFile(schemaDir + u'/' + db + QStringLiteral(".sql"), &script)) {
                     print(stderr, QStringLiteral("fnschema: %1/%2.sql is missing").arg(schemaDir, db));
@@ -85,7 +90,11 @@ int main(int argc, char** argv)
             return 0;
         }
         QStringList problems;
-        for (const QString& db : platform::data::dialect::knownDatabases()) {
+        QStringList databases = platform::data::dialect::knownDatabases();
+        for (const QString& db : platform::data::dialect::outsideDatabases())
+            if (QFileInfo::exists(folder + u'/' + db + QStringLiteral(".db")))
+                databases << db;
+        for (const QString& db : databases) {
             QString script;
             if (!readFile(schemaDir + u'/' + db + QStringLiteral(".sql"), &script)) {
                 print(stderr, QStringLiteral("fnschema: %1/%2.sql is missing").arg(schemaDir, db));

@@ -267,7 +267,10 @@ void frmWJZSD::FillLab(platform::data::Recordset& rs)
 void frmWJZSD::cmdExport_Click()
 {
     platform::seams::OverrideCursor hourglass;
-    platform::spreadsheet::exportGrid(*VsfCharge, QStringLiteral("危急值"));
+    platform::spreadsheet::GridPlacement placement;
+    for (int col = 1; col <= 6; ++col)  // B:G
+        placement.widths[col] = 18;
+    platform::spreadsheet::exportGrid(*VsfCharge, QStringLiteral("危急值"), placement);
 }
 
 void frmWJZSD::cmdExit_Click()

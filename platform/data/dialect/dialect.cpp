@@ -16,10 +16,15 @@ namespace {
 constexpr std::array<const char*, 9> kDatabases = {"hiscomm", "outpdoctor", "outpadm", "outpbill",
                                                   "phamstorenew", "medrec", "exam", "ordadm",
                                                   "member"};
+// Outside systems' databases, attached only when their file is in the data folder.
+constexpr std::array<const char*, 1> kOutsideDatabases = {"lab_db"};
 
 const char* knownDatabase(QStringView name)
 {
     for (const char* db : kDatabases)
+        if (sameWord(name, db))
+            return db;
+    for (const char* db : kOutsideDatabases)
         if (sameWord(name, db))
             return db;
     return nullptr;
@@ -1500,6 +1505,17 @@ const QStringList& knownDatabases()
     static const QStringList list = [] {
         QStringList l;
         for (const char* db : kDatabases)
+            l << QString::fromLatin1(db);
+        return l;
+    }();
+    return list;
+}
+
+const QStringList& outsideDatabases()
+{
+    static const QStringList list = [] {
+        QStringList l;
+        for (const char* db : kOutsideDatabases)
             l << QString::fromLatin1(db);
         return l;
     }();

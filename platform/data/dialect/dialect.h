@@ -9,9 +9,9 @@
 //     create table and alter table statements put on their text and date columns.
 // Everything else the rewritten text uses is built into SQLite.
 //
-// The current database: a connection's last `use` (of one of the nine). A qualified table
-// (`db.dbo.t`, `db..t`, `[db].[dbo].[t]`) always names its own database, whatever the last
-// `use`. An unqualified one (`t`, `dbo.t`, `[t]`) goes to the current database: the table a
+// The current database: a connection's last `use` (of one of the nine or an outside one).
+// A qualified table (`db.dbo.t`, `db..t`, `[db].[dbo].[t]`) always names its own database,
+// whatever the last `use`. An unqualified one (`t`, `dbo.t`, `[t]`) goes to the current database: the table a
 // create table, alter table, insert into, update or delete writes, and every table a from
 // or join list reads (subqueries too). Names of a `with` clause's common table
 // expressions, table-valued functions (`pragma_table_info(...)`), `#` tables and SQLite's
@@ -60,7 +60,11 @@ namespace platform::data::dialect {
 
 // The nine databases of the embedded road, lower-case: the attached schema names.
 const QStringList& knownDatabases();
-// The lower-case schema name when `name` is one of the nine (any letter case), else empty.
+// Outside systems' databases (lab_db), lower-case: attached only when the data folder holds
+// their file, and otherwise known as the nine are (names lower-cased, `use` taken).
+const QStringList& outsideDatabases();
+// The lower-case schema name when `name` is one of the nine or an outside database (any
+// letter case), else empty.
 QString attachedName(QStringView name);
 
 // Rewrites a statement or a batch (statements separated by ';', or lines that begin a new

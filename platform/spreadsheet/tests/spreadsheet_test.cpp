@@ -88,6 +88,28 @@ TEST(Spreadsheet, GridIsCopiedFromTheChosenCellWithFormatsAndWidths)
     EXPECT_FALSE(sheet.cells.contains("A3"));
 }
 
+TEST(Spreadsheet, ChosenWidthsGoOverTheGridsAndTheFittedOnes)
+{
+    Grid grid;
+    fill(grid);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.xlsx");
+    GridPlacement at;
+    at.firstCol = 1;
+    at.fitColumns = 3;
+    at.widths = {{1, 18}, {2, 25.5}, {6, 9}};  // over the grid's, over a fitted one, beyond the grid
+    ASSERT_EQ(writeGrid(grid, path, at), QString());
+
+    const auto sheet = readFirstSheet(path);
+    ASSERT_EQ(sheet.error, QString());
+    // the file adds the font padding to each width
+    EXPECT_NEAR(sheet.widths.value(1), 18, 1.0);
+    EXPECT_NEAR(sheet.widths.value(2), 25.5, 1.0);
+    EXPECT_NEAR(sheet.widths.value(6), 9, 1.0);
+    EXPECT_NEAR(sheet.widths.value(3), fittedWidth("6222021234567890123"), 1.0);  // untouched: still its own
+    EXPECT_EQ(sheet.cells.value("B1").value, "收据号");
+}
+
 TEST(Spreadsheet, ExportWritesIntoTheWorkstationFolderAndOpensTheFile)
 {
     QTemporaryDir dir;

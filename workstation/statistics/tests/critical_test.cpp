@@ -158,6 +158,57 @@ TEST_F(CriticalTest, OpensTheLaboratoryDatabaseOnTheOdbcRoad)
     EXPECT_ANY_THROW(conn->execute(u"select 1"));
 }
 
+TEST_F(CriticalTest, StandInLaboratoryDatabaseOnTheEmbeddedRoad)
+{
+    const QString labFile = folder + QStringLiteral("/lab_db.db");
+    {
+        // a folder without the file: nothing attached, nothing made
+        data::Connection c;
+        c.openFolder(folder);
+        EXPECT_ANY_THROW(c.execute(u"select count(*) from lab_db.dbo.UT_DICT_Items"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(labFile));
+
+    // the file made from the schema with the demo rows, after this folder's connections were opened
+    for (const QString& script : {QStringLiteral("/schema/lab_db.sql"), QStringLiteral("/schema/demo/lab_db.sql")}) {
+        QFile f(platform::testing::sourceDir() + script);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << script.toStdString();
+        run(QStringLiteral("lab_db"), QString::fromUtf8(f.readAll()));
+    }
+    writeText(platform::testing::homeDir() + QStringLiteral("/odbc/odbc.ini"),
+              QStringLiteral("[ODBC Data Sources]\nlis=Fennrow Embedded\n\n[lis]\nDriver=Fennrow Embedded\nDatabase=%1\n")
+                  .arg(folder));
+    writeIni(station, QStringLiteral("SqlS=lis\nSqlU=sa\nSQLP=pw\nSqlDB=Lab_DB\n"));
+    {
+        auto conn = Common::OpenLisConnection();
+        ASSERT_TRUE(conn->isOpen()) << messageTexts(session).join(u'|').toStdString();
+        EXPECT_EQ(conn->road(), data::Road::Embedded);
+        EXPECT_EQ(conn->commandTimeout(), 30);
+        // after `use`, unqualified names are the laboratory database's
+        EXPECT_EQ(conn->execute(u"select item_name from dbo.UT_DICT_Items where Item_Code = 'k'")->text(u"item_name"),
+                  QStringLiteral("血钾"));
+    }
+
+    // the check finds the demo's critical value of today (the normal one is left out)
+    glbPublic::gLabCriticalOn = true;
+    glbPublic::gExamCriticalOn = false;
+    ASSERT_TRUE(ModWjz::HasCriticalValues()) << messageTexts(session).join(u'|').toStdString();
+    EXPECT_EQ(ModWjz::gCriticalAlertText, QStringLiteral("\r\n【王小明】有检验危急值!"));
+    glbPublic::gUserDeptCode = QStringLiteral("0102");
+    EXPECT_FALSE(ModWjz::HasCriticalValues());
+
+    // and the register lists it
+    frmWJZSD f;
+    f.Form_Load();
+    f.OptJY->setChecked(true);
+    f.cmdQuery_Click();
+    ASSERT_EQ(f.VsfCharge->rows(), 2);
+    EXPECT_EQ(f.VsfCharge->textMatrix(1, 4), QStringLiteral("王小明"));
+    EXPECT_EQ(f.VsfCharge->textMatrix(1, 13), QStringLiteral("7.2"));
+    EXPECT_EQ(f.VsfCharge->textMatrix(1, 17), QStringLiteral("6.50"));
+    EXPECT_TRUE(session.messages().isEmpty()) << messageTexts(session).join(u'|').toStdString();
+}
+
 // ---- the laboratory statement -------------------------------------------------------------
 
 class LabStatementTest : public CriticalTest {

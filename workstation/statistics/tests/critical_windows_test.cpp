@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include <cmath>
+
 using platform::spreadsheet::testing::readFirstSheet;
 
 namespace {
@@ -122,6 +124,11 @@ TEST_F(CriticalWindows, RegisterExportsTheGrid)
     EXPECT_EQ(sheet.cells.value("P1").value, QStringLiteral("备注"));
     EXPECT_EQ(sheet.cells.value("E2").value, QStringLiteral("甲"));
     EXPECT_FALSE(sheet.cells.value("C2").number);  // patient id stays text
+    // B:G are 18 wide (the file adds the font padding); A keeps the grid's width
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_NEAR(sheet.widths.value(col), 18, 1.0) << col;
+    EXPECT_NEAR(sheet.widths.value(0), 600 / 1440.0 * 96 / 7, 1.0);
+    EXPECT_GT(std::abs(sheet.widths.value(7) - 18), 1.0);
 }
 
 TEST_F(CriticalWindows, RegisterLabLayoutWithoutTheLaboratorySystem)

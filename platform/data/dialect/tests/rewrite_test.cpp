@@ -40,8 +40,10 @@ TEST(DialectRewrite, QualifiedNames)
          "INSERT INTO exam.\"exam_items\"(\"exam_no\", \"item_no\") select '1',rcpt_sno from  outpbill.outp_charge_detail where rcpt_no='2'"},
         {"select * from dbo.users", "select * from users"},
         {"select [a]]b] from t", "select \"a]b\" from t"},
-        // the owner goes for any database; only the nine are lower-cased
+        // the owner goes for any database; only the known ones are lower-cased
         {"select * from lab_db..ut_system_message", "select * from lab_db.ut_system_message"},
+        {"select * from LAB_DB.dbo.UT_Check_Result where Lab_Db..UT_Check_Result.ybh = '1'",
+         "select * from lab_db.UT_Check_Result where lab_db.UT_Check_Result.ybh = '1'"},
         {"select * from LabDb.dbo.t", "select * from LabDb.t"},
         {"select * from hosp.patient_info where zylsh=:zylsh", nullptr},
         {"select * from hiscomm.sa.users", nullptr},
@@ -65,7 +67,7 @@ TEST(DialectRewrite, UnchangedTextStaysIdentical)
         {"select top 10 percent * from t", nullptr},
         {"select top 1 a from t union select b from u", nullptr},
         {"delete a from t a join u on a.x = u.x", nullptr},
-        {"use lab_db", nullptr},
+        {"use lis", nullptr},
         {"if not exists(select * from sysobjects where name='x') create table x (a int)", nullptr},
     });
 }
@@ -204,6 +206,12 @@ TEST(DialectRewrite, UseAndCurrentDatabase)
     EXPECT_EQ(rewrite(u"delete t where a=1", &current), u"delete from outpdoctor.t where a=1");
     EXPECT_EQ(rewrite(u"insert into t values (1)", &current), u"insert into outpdoctor.t values (1)");
     EXPECT_EQ(rewrite(u"select * from t", &current), u"select * from outpdoctor.t");
+
+    // the laboratory system's database is known as the nine are
+    EXPECT_EQ(rewrite(u"use Lab_DB", &current), QString());
+    EXPECT_EQ(current, u"lab_db");
+    EXPECT_EQ(rewrite(u"select a.x from UT_Check_Result a, lab_db..ut_system_message m", &current),
+              u"select a.x from lab_db.UT_Check_Result a, lab_db.ut_system_message m");
 
     // a use inside a batch governs the statements after it
     QString batchDb;
