@@ -51,10 +51,10 @@ QString numberText(double v)
 
 QString PackageCount(const QString& amount, const QString& packageSpec, const QString& whenZero)
 {
-    const double spec = rt::Val(packageSpec);
-    if (spec == 0)
+    const double packageSize = rt::Val(packageSpec);
+    if (packageSize == 0)
         return whenZero;
-    return numberText(rt::Val(amount) / spec);
+    return numberText(rt::Val(amount) / packageSize);
 }
 
 QString PackagePrice(const QString& price, const QString& packageSpec)
@@ -122,15 +122,15 @@ void FillDrugLines(platform::desktop::Grid& g, platform::data::Recordset& rs, Ze
             g.setColHidden(8, true);
         }
         const QString amount = rs.text(QStringLiteral("Amount"));
-        const QString spec = rs.text(QStringLiteral("Package_Spec"));
+        const QString itemSpec = rs.text(QStringLiteral("Package_Spec"));
         g.setTextMatrix(r, 2, rs.text(QStringLiteral("item_name")));
         g.setTextMatrix(r, 3, rs.text(QStringLiteral("package")));
-        g.setTextMatrix(r, 4, PackagePrice(rs.text(QStringLiteral("Price")), spec));
+        g.setTextMatrix(r, 4, PackagePrice(rs.text(QStringLiteral("Price")), itemSpec));
         g.setTextMatrix(r, 5, rs.text(QStringLiteral("Package_Unit")));
         g.setTextMatrix(r, 6, rs.text(QStringLiteral("Dosage")));
         g.setTextMatrix(r, 7, rs.text(QStringLiteral("Frequency")));
         g.setTextMatrix(r, 8, rs.text(QStringLiteral("Usage")));
-        g.setTextMatrix(r, 9, PackageCount(amount, spec, zero == ZeroPackage::Amount ? amount : QString()));
+        g.setTextMatrix(r, 9, PackageCount(amount, itemSpec, zero == ZeroPackage::Amount ? amount : QString()));
         g.setTextMatrix(r, 10, rs.text(QStringLiteral("Charges")));
         g.setTextMatrix(r, 0, rs.text(QStringLiteral("Presc_sno")));
     }

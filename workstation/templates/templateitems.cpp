@@ -41,12 +41,12 @@ namespace {
 
 // Drug grid columns.
 namespace D {
-constexpr int No = 0, Class = 1, Name = 2, Spec = 3, Code = 4, ClassCode = 5, Dosage = 6, DosUnit = 7, Freq = 8,
+constexpr int No = 0, Class = 1, Name = 2, ItemSpec = 3, Code = 4, ClassCode = 5, Dosage = 6, DosUnit = 7, Freq = 8,
               Usage = 9, Amount = 10, PackUnit = 11, PackSpec = 12;
 }
 // Order-sheet grid columns.
 namespace S {
-constexpr int No = 0, Class = 1, Name = 2, Spec = 3, Code = 4, ClassCode = 5, Amount = 6, Price = 7;
+constexpr int No = 0, Class = 1, Name = 2, ItemSpec = 3, Code = 4, ClassCode = 5, Amount = 6, Price = 7;
 }
 
 QString joinedCacheField(const fennrow_core::FieldTable<QVariant, 4>& cache)
@@ -179,7 +179,7 @@ void TemplateWindow::LoadTemplate(const QString& name, const QString& tag)
                 g.setTextMatrix(m, D::No, Sql::text(*items, QStringLiteral("lab_item_no")));
                 g.setTextMatrix(m, D::Name, Sql::text(*items, QStringLiteral("lab_item_name")));
                 g.setTextMatrix(m, D::Code, Sql::text(*items, QStringLiteral("lab_item_code")));
-                g.setTextMatrix(m, D::Spec, Sql::text(*items, QStringLiteral("item_Spec")));
+                g.setTextMatrix(m, D::ItemSpec, Sql::text(*items, QStringLiteral("item_Spec")));
                 g.setTextMatrix(m, D::ClassCode, Sql::text(*items, QStringLiteral("item_class")));
                 g.setTextMatrix(m, D::Dosage, Sql::text(*items, QStringLiteral("Dosage")));
                 g.setTextMatrix(m, D::Freq, Sql::text(*items, QStringLiteral("Frequency")));
@@ -229,7 +229,7 @@ void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
             LblCost->setText(rt::Trim(Sql::text(*master, QStringLiteral("costs"))));
         }
         // One row per stored line, priced from the current price row of the same code, class and
-        // specification, else from the code's first current price row; a line whose code has no
+        // 规格, else from the code's first current price row; a line whose code has no
         // current price row is left out.
         auto items = conn->execute(QStringLiteral("select * from outpdoctor.dbo.outp_sheet_items where lab_sheet_id=") + id);
         auto prices = conn->execute(
@@ -238,7 +238,7 @@ void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
                            "(select lab_item_code from outpdoctor.dbo.outp_sheet_items where lab_sheet_id=") +
             id + u')');
         struct PriceRow {
-            QString code, cls, spec;
+            QString code, cls, itemSpec;
             QVariant price;
         };
         std::vector<PriceRow> priceRows;
@@ -261,10 +261,10 @@ void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
             for (; !items->eof(); items->moveNext()) {
                 const QString code = Sql::text(*items, QStringLiteral("lab_item_code"));
                 const QString cls = Sql::text(*items, QStringLiteral("item_class"));
-                const QString spec = Sql::text(*items, QStringLiteral("item_Spec"));
+                const QString itemSpec = Sql::text(*items, QStringLiteral("item_Spec"));
                 const PriceRow* match = nullptr;
                 for (const PriceRow& p : priceRows)
-                    if (same(p.code, code) && same(p.cls, cls) && same(p.spec, spec)) {
+                    if (same(p.code, code) && same(p.cls, cls) && same(p.itemSpec, itemSpec)) {
                         match = &p;
                         break;
                     }
@@ -282,7 +282,7 @@ void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
                 g.setTextMatrix(i, S::No, Sql::text(*items, QStringLiteral("lab_item_no")));
                 g.setTextMatrix(i, S::Name, Sql::text(*items, QStringLiteral("lab_item_name")));
                 g.setTextMatrix(i, S::Code, code);
-                g.setTextMatrix(i, S::Spec, spec);
+                g.setTextMatrix(i, S::ItemSpec, itemSpec);
                 g.setTextMatrix(i, S::ClassCode, cls);
                 g.setTextMatrix(i, S::Amount, Sql::text(*items, QStringLiteral("item_amount")));
                 g.setTextMatrix(i, S::Price,
@@ -366,7 +366,7 @@ void TemplateWindow::applyClassRulesDrug(int row, const QString& text)
 // ---- lines --------------------------------------------------------------------------------
 
 void TemplateWindow::FillRowFromDrug(const QString& classCode, const QString& drugCode, const QString& name,
-                                     const QString& spec, const QString& dosUnit, const QString& packUnit,
+                                     const QString& itemSpec, const QString& dosUnit, const QString& packUnit,
                                      const QString& packSpec)
 {
     Grid& g = *vfgLabItems;
@@ -375,7 +375,7 @@ void TemplateWindow::FillRowFromDrug(const QString& classCode, const QString& dr
         SetRowClass(classCode, r);
         g.setTextMatrix(r, D::Code, drugCode);
         g.setTextMatrix(r, D::Name, name);
-        g.setTextMatrix(r, D::Spec, spec);
+        g.setTextMatrix(r, D::ItemSpec, itemSpec);
         g.setTextMatrix(r, D::ClassCode, classCode);
         g.setTextMatrix(r, D::DosUnit, dosUnit);
         g.setTextMatrix(r, D::PackUnit, packUnit);
@@ -387,7 +387,7 @@ void TemplateWindow::FillRowFromDrug(const QString& classCode, const QString& dr
 }
 
 void TemplateWindow::FillRowFromPriceItem(const QString& classCode, const QString& itemCode, const QString& name,
-                                          const QString& spec, const QString& price)
+                                          const QString& itemSpec, const QString& price)
 {
     Grid& g = *vfgLabItems;
     try {
@@ -395,7 +395,7 @@ void TemplateWindow::FillRowFromPriceItem(const QString& classCode, const QStrin
         SetRowClass(classCode, r);
         g.setTextMatrix(r, S::Code, itemCode);
         g.setTextMatrix(r, S::Name, name);
-        g.setTextMatrix(r, S::Spec, spec);
+        g.setTextMatrix(r, S::ItemSpec, itemSpec);
         g.setTextMatrix(r, S::ClassCode, classCode);
         g.setTextMatrix(r, S::Price, price);
     } catch (...) {

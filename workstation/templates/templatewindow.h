@@ -143,10 +143,10 @@ public:
     QString RowClassCode(int row) const;
     void ClearItemIfClassChanged(int row);
     void ClearRowItem(int row);
-    void FillRowFromDrug(const QString& classCode, const QString& drugCode, const QString& name, const QString& spec,
+    void FillRowFromDrug(const QString& classCode, const QString& drugCode, const QString& name, const QString& itemSpec,
                          const QString& dosUnit, const QString& packUnit, const QString& packSpec);
     void FillRowFromPriceItem(const QString& classCode, const QString& itemCode, const QString& name,
-                              const QString& spec, const QString& price);
+                              const QString& itemSpec, const QString& price);
     bool CheckRowItem(int row);
     void UpdateTotalCost();
     void MoveToNextCell();

@@ -111,7 +111,7 @@ TEST(TextCollation, TrickyPairsKeepTheirOrder)
 
 TEST(TextCollation, RandomMixedTextKeepsItsOrder)
 {
-    const std::vector<std::string> pieces = {
+    const std::vector<std::string> fragments = {
         "a", "A", "z", "Z", "m", "0", "9", " ", "  ", "~", "_", "-",
         utf8(u"中"), utf8(u"文"), utf8(u"医"), utf8(u"生"), utf8(u"丮"), utf8(u"王"),
         utf8(u"Ａ"), utf8(u"ａ"), utf8(u"Ｚ"), utf8(u"～"), utf8(u"０"),
@@ -121,11 +121,11 @@ TEST(TextCollation, RandomMixedTextKeepsItsOrder)
         utf8(u"\uFFFD"), "\xff", "\x80", "\xe4\xb8", "\xc0\xaf", "\xed\xa0\x80", "\xef\xbf\xbf", "\xef\xbb\xbf",
     };
     std::mt19937 rng(12345);
-    auto piece = [&] { return pieces[rng() % pieces.size()]; };
+    auto fragment = [&] { return fragments[rng() % fragments.size()]; };
     auto text = [&](int most) {
         std::string s;
         for (int n = int(rng() % unsigned(most + 1)); n > 0; --n)
-            s += piece();
+            s += fragment();
         return s;
     };
     int mismatches = 0;

@@ -224,12 +224,12 @@ void PrescriptionTabImpl::vsFcPrMaster_DblClick()
             const Recordset& d = *rs;
             auto set = [&](int col, const QString& text) { detail.setTextMatrix(i, col, text); };
             const QString code = d.text(u"tymdm");
-            const QString spec = d.text(u"Item_spec");
-            const QString unitPrice = Common::GetItemPrice(code, d.text(u"ISZHXM"), spec);
+            const QString itemSpec = d.text(u"Item_spec");
+            const QString unitPrice = Common::GetItemPrice(code, d.text(u"ISZHXM"), itemSpec);
             const double price = rt::Val(d.text(u"price"));
             set(0, QString::number(i));
             set(3, d.text(u"tym"));
-            set(5, spec);
+            set(5, itemSpec);
             set(7, d.text(u"units"));
             set(4, quotientText(price, rt::Val(d.text(u"repetition")) * rt::Val(unitPrice)));
             set(11, d.text(u"FREQ_DETAIL"));

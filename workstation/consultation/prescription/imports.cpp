@@ -163,17 +163,17 @@ void PrescriptionTabImpl::SelectPhamList(const QString&, const QString& Sheetid,
             const QString itemClass = field(*price, u"item_class");
             const QString code = field(*price, u"item_code");
             const QString name = field(*price, u"item_name");
-            const QString spec = field(*price, u"item_spec");
+            const QString itemSpec = field(*price, u"item_spec");
             const QString amountText = field(item, u"item_amount");
             bool merged = false;
-            AddToEqualRow(itemClass, code, name, spec, field(*price, u"Units"), rt::CCur(amountText).toDouble(), PerFormBy,
+            AddToEqualRow(itemClass, code, name, itemSpec, field(*price, u"Units"), rt::CCur(amountText).toDouble(), PerFormBy,
                           Sheetid, merged);
             if (merged)
                 continue;
             const int r = appendRow(g);
             const bool drug = chooseStockSource(cf_, itemClass, source);  // other classes keep the last source
             const QString lookedUp = rt::CStr(double(source.multiplier) * rt::Val(amountText));
-            if (Common::FillDrugLineFromStock(source.pharmacy, itemClass, name, code, spec, lookedUp, position, st.mDrugLine,
+            if (Common::FillDrugLineFromStock(source.pharmacy, itemClass, name, code, itemSpec, lookedUp, position, st.mDrugLine,
                                               rt::Trim(field(item, u"packSpec"))) != 0) {
                 ClearDrugRowData(r);
                 g.setTextMatrix(r, DrugCol::Name, name + QStringLiteral("(无库存)"));
@@ -248,15 +248,15 @@ void PrescriptionTabImpl::SelectPhamListFromHis(const QString& lRow, const QStri
             const QString itemClass = field(line, u"item_class");
             const QString code = field(line, u"item_code");
             const QString name = field(line, u"item_name");
-            const QString spec = field(line, u"item_Spec");
+            const QString itemSpec = field(line, u"item_Spec");
             bool merged = false;
-            AddToEqualRow(itemClass, code, name, spec, field(line, u"Units"), packages, PerFormBy, Sheetid, merged);
+            AddToEqualRow(itemClass, code, name, itemSpec, field(line, u"Units"), packages, PerFormBy, Sheetid, merged);
             if (!merged) {
                 const int r = appendRow(g);
                 StockSource source;
                 chooseStockSource(cf_, itemClass, source);
                 const QString lookedUp = rt::CStr(packages * double(source.multiplier));
-                if (Common::FillDrugLineFromStock(source.pharmacy, itemClass, name, code, spec, lookedUp, position,
+                if (Common::FillDrugLineFromStock(source.pharmacy, itemClass, name, code, itemSpec, lookedUp, position,
                                                   st.mDrugLine, rt::Trim(field(line, u"package"))) != 0) {
                     ClearDrugRowData(r);
                     g.setTextMatrix(r, DrugCol::Name, name + QStringLiteral("(无库存)"));

@@ -57,7 +57,7 @@ void timeGrid(Document& vs, double y, bool lastPage)
 }
 
 struct CardLine {
-    QString name, spec, quantity, frequency, dose, unit, usage, group, doseUnit, sub;
+    QString name, itemSpec, quantity, frequency, dose, unit, usage, group, doseUnit, sub;
 };
 
 }  // namespace
@@ -225,7 +225,7 @@ void CFPrinting::infusionCard(Grid* grid, int kind, const QString& prescNo)
             } else {
                 at(vs, L + 10, vs.currentY(), name);
             }
-            at(vs, L + 3500, vs.currentY(), l.spec);
+            at(vs, L + 3500, vs.currentY(), l.itemSpec);
             at(vs, L + 5500, vs.currentY(), l.quantity + l.unit);
             vs.setFontSize(9);
             vs.setCurrentY(vs.currentY() + 300);

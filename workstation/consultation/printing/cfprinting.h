@@ -105,7 +105,7 @@ public:
     void PrintPrescriptionHeader(frmPrintPre& preview, const QString& prescType, const QString& diagnosis);
     void PrintTreatmentSheetHeader(frmPrintPre& preview, const QString& diagnosis);
     void PrintPreparationPrescription(Grid* grid, int kind, int row);
-    void LoadPreparationComposition(const QString& code, const QString& spec);
+    void LoadPreparationComposition(const QString& code, const QString& itemSpec);
 
     // ---- buttons ----
     void CmdRePnt_Click();

@@ -34,7 +34,7 @@ QString plain(const platform::data::Recordset& rs, const QString& field)
 
 }  // namespace
 
-void CFPrinting::LoadPreparationComposition(const QString& code, const QString& spec)
+void CFPrinting::LoadPreparationComposition(const QString& code, const QString& itemSpec)
 {
     using namespace glbPublic;
     Grid& g = *vsZJDetail_;
@@ -46,7 +46,7 @@ void CFPrinting::LoadPreparationComposition(const QString& code, const QString& 
             *gateway, QStringLiteral("select a.*,b.Class_Name,b.Class_Memo from phamstorenew.dbo.Pham_ZJ_Detail a,"
                                      "[phamstorenew].[dbo].[Pham_ZJ_Master] b ") +
                           QStringLiteral(" where a.Class_Code=b.Class_Code and a.Class_Code='") + EscapeQuotes(code) +
-                          QStringLiteral("' and a.Class_Spec='") + EscapeQuotes(spec) + u'\'');
+                          QStringLiteral("' and a.Class_Spec='") + EscapeQuotes(itemSpec) + u'\'');
         static const char* const fields[] = {"Class_Code", "pham_code", "pham_name", "Price",      "Quantity",
                                              "Pham_Unit",  "Class_Name", "Class_Memo", "Class_Memo"};
         for (int r = 1; rs->isOpen() && !rs->eof(); rs->moveNext(), ++r) {

@@ -150,7 +150,7 @@ QString herbText(const platform::desktop::Grid* g, int r)
 }
 
 struct WesternEntry {
-    QString name, spec, unit, dose, doseUnit, route, frequency, amount;
+    QString name, itemSpec, unit, dose, doseUnit, route, frequency, amount;
     double quantity = 0;
 };
 
@@ -227,7 +227,7 @@ void CFPrinting::PrintPrescription(Grid* grid, int kind)
                 e.name = rt::Trim(cell(grid, r, 3));
                 if (rt::Trim(cell(grid, r, 29)).contains(QStringLiteral("自备药")))
                     e.name += QStringLiteral("(自备药)");
-                e.spec = rt::Trim(cell(grid, r, 4));
+                e.itemSpec = rt::Trim(cell(grid, r, 4));
                 e.quantity = rt::Val(cell(grid, r, 11));
                 e.unit = rt::Trim(cell(grid, r, 22));
                 e.dose = rt::Trim(cell(grid, r, 6));
@@ -266,7 +266,7 @@ void CFPrinting::PrintPrescription(Grid* grid, int kind)
                     at(vs, L + 200, y0, e.name);
                 }
                 const QString qty = rt::CStr(e.quantity) + e.unit;
-                at(vs, L + 4300, y0, e.spec.contains(u'x') ? qty : e.spec + QStringLiteral("×") + qty);
+                at(vs, L + 4300, y0, e.itemSpec.contains(u'x') ? qty : e.itemSpec + QStringLiteral("×") + qty);
                 vs.setFontSize(9);
                 at(vs, L + 400, y0 + 380, QStringLiteral("用法:") + e.route);
                 at(vs, L + 2000, y0 + 380, QStringLiteral("每次剂量:") + e.dose + e.doseUnit);

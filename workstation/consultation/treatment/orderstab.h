@@ -48,13 +48,13 @@ public:
     // of PutPickedTreatmentItem are not used.
     void PutPickedTreatmentItem(const QString&, const QString&, const ::OrderItemLine& item);
     void PutSheetItemEntryRow(const QString&, const QString& deptCode, const QString& name, const QString& code,
-                              const QString& spec, const QString& unit, const QString& price,
+                              const QString& itemSpec, const QString& unit, const QString& price,
                               const QString& itemClass, const QString&, const QString& outpClass,
                               const QString& inpClass, const QString& subjClass, const QString& reckClass,
                               const QString& mrClass, const QString& amount, const QString& sheetName,
                               const QString& sheetId);
     void PutSheetItemPriceRow(const QString&, const QString& deptCode, const QString& name, const QString& code,
-                              const QString& spec, const QString& unit, const QString& price,
+                              const QString& itemSpec, const QString& unit, const QString& price,
                               const QString& itemClass, const QString&, const QString& outpClass,
                               const QString& inpClass, const QString& subjClass, const QString& reckClass,
                               const QString& mrClass, const QString& amount, const QString& sheetName,
@@ -81,7 +81,7 @@ public:
                          const QString& sheetName);
     void SelectSheetListMaster(const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
                                const QString& sheetName);
-    bool MergeIntoEntryRow(const QString& itemClass, const QString& code, const QString& name, const QString& spec,
+    bool MergeIntoEntryRow(const QString& itemClass, const QString& code, const QString& name, const QString& itemSpec,
                            const QString& unit, double amount, const QString& performedBy,
                            const QString& templateId);
     void FillGridCliTZSd(qint32& lRow, const QString& DeptCode, const QString& Tym, const QString& Tymdm,

@@ -38,12 +38,12 @@ const QString kSource = QStringLiteral("frmCF");
 
 void ok(QWidget* parent, const QString& text) { seams::msgBox(parent, text, seams::vbOKOnly); }
 
-// One current price row of a template item, with the item's own class, specification and
+// One current price row of a template item, with the item's own class, 规格 and
 // amount.
 struct PricedItem {
     QString itemNo, sheetClass, sheetSpec;
     double amount = 0;
-    QString itemClass, outpClass, inpClass, reckClass, code, name, spec, units, price, subjCode;
+    QString itemClass, outpClass, inpClass, reckClass, code, name, itemSpec, units, price, subjCode;
 };
 
 PricedItem readPriced(const platform::data::Recordset& rs)
@@ -60,19 +60,19 @@ PricedItem readPriced(const platform::data::Recordset& rs)
     p.reckClass = t(u"Class_On_Reckoning");
     p.code = t(u"item_code");
     p.name = t(u"item_name");
-    p.spec = t(u"item_Spec");
+    p.itemSpec = t(u"item_Spec");
     p.units = t(u"units");
     p.price = t(u"price");
     p.subjCode = t(u"subj_code");
     return p;
 }
 
-// Of an item's current price rows, the one of its own class and specification, else the first.
+// Of an item's current price rows, the one of its own class and 规格, else the first.
 const PricedItem& chosenRow(const std::vector<PricedItem>& rows)
 {
     for (const PricedItem& p : rows)
         if (p.itemClass.compare(p.sheetClass, Qt::CaseInsensitive) == 0 &&
-            p.spec.compare(p.sheetSpec, Qt::CaseInsensitive) == 0)
+            p.itemSpec.compare(p.sheetSpec, Qt::CaseInsensitive) == 0)
             return p;
     return rows.front();
 }
@@ -118,7 +118,7 @@ bool OrdersTabImpl::RequestsPart::appendTemplateLines(const QString& sheetId, co
             {F::class_on_reckoning, p.reckClass},
             {F::item_code, p.code},
             {F::item_name, p.name},
-            {F::item_spec, p.spec},
+            {F::item_spec, p.itemSpec},
             {F::package_spec, QStringLiteral("1")},
             {F::package_unit, p.units},
             {F::repetition, QStringLiteral("1")},

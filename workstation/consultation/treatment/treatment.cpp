@@ -306,7 +306,7 @@ void OrdersTabImpl::PutPickedTreatmentItem(const QString&, const QString&, const
     auto write = [&](Grid* g, int r) {
         g->setTextMatrix(r, Col::Name, item.PhamName);
         g->setTextMatrix(r, Col::Code, item.PhamCode);
-        g->setTextMatrix(r, Col::Spec, item.PhamSpec);
+        g->setTextMatrix(r, Col::ItemSpec, item.PhamSpec);
         g->setTextMatrix(r, Col::Unit, item.PhamUnit);
         g->setTextMatrix(r, Col::Price, price);
         g->setTextMatrix(r, Col::ItemClass, item.ItemClass);
@@ -348,7 +348,7 @@ void OrdersTabImpl::PutPickedTreatmentItem(const QString&, const QString&, const
 }
 
 void OrdersTabImpl::PutSheetItemEntryRow(const QString&, const QString& deptCode, const QString& name,
-                                         const QString& code, const QString& spec, const QString& unit,
+                                         const QString& code, const QString& itemSpec, const QString& unit,
                                          const QString& price, const QString& itemClass, const QString&,
                                          const QString& outpClass, const QString& inpClass, const QString& subjClass,
                                          const QString& reckClass, const QString& mrClass, const QString& amount,
@@ -359,7 +359,7 @@ void OrdersTabImpl::PutSheetItemEntryRow(const QString&, const QString& deptCode
     if (E < 1 || E >= g->rows())
         return;
     const std::pair<int, QString> cells[] = {
-        {Col::Name, name},           {Col::Code, code},           {Col::Spec, spec},
+        {Col::Name, name},           {Col::Code, code},           {Col::ItemSpec, itemSpec},
         {Col::Unit, unit},           {Col::Price, price},         {Col::ItemClass, itemClass},
         {Col::DeptName, glbPublic::GetDeptName(deptCode)},        {Col::DeptCode, deptCode},
         {Col::OutpClass, outpClass}, {Col::InpClass, inpClass},   {Col::SubjClass, subjClass},
@@ -372,7 +372,7 @@ void OrdersTabImpl::PutSheetItemEntryRow(const QString&, const QString& deptCode
 }
 
 void OrdersTabImpl::PutSheetItemPriceRow(const QString&, const QString& deptCode, const QString& name,
-                                         const QString& code, const QString& spec, const QString& unit,
+                                         const QString& code, const QString& itemSpec, const QString& unit,
                                          const QString& price, const QString& itemClass, const QString&,
                                          const QString& outpClass, const QString& inpClass, const QString& subjClass,
                                          const QString& reckClass, const QString& mrClass, const QString& amount,
@@ -383,7 +383,7 @@ void OrdersTabImpl::PutSheetItemPriceRow(const QString&, const QString& deptCode
     if (P < 1 || P >= g->rows())
         return;
     const std::pair<int, QString> cells[] = {
-        {Col::Name, name},           {Col::Code, code},           {Col::Spec, spec},
+        {Col::Name, name},           {Col::Code, code},           {Col::ItemSpec, itemSpec},
         {Col::Unit, unit},           {Col::Price, price},         {Col::ItemClass, itemClass},
         {Col::DeptName, glbPublic::GetDeptName(deptCode)},        {Col::DeptCode, deptCode},
         {Col::OutpClass, outpClass}, {Col::InpClass, inpClass},   {Col::SubjClass, subjClass},

@@ -10,7 +10,7 @@ namespace Consultation::treatment {
 // The columns of both treatment grids.
 namespace Col {
 enum : int {
-    No = 0, Sequence, SubSequence, Name, Quantity, Spec, Price, Unit, DeptName, DeptCode, Amount, Note, ItemClass,
+    No = 0, Sequence, SubSequence, Name, Quantity, ItemSpec, Price, Unit, DeptName, DeptCode, Amount, Note, ItemClass,
     OutpClass, InpClass, SubjClass, ReckClass, MrClass, Code, Tym, Tymdm, PerComposite, CompositePrice,
     Count
 };

@@ -63,7 +63,7 @@ int rowForItem(Grid* g)
 
 // A priced template item: its price-list row's fields.
 struct PricedItem {
-    QString itemClass, code, name, spec, units, price, outp, inp, subj, reck, mr;
+    QString itemClass, code, name, itemSpec, units, price, outp, inp, subj, reck, mr;
 };
 
 PricedItem priced(const Recordset& price)
@@ -153,14 +153,14 @@ void OrdersTabImpl::SelectSheetList(const QString& lRow, const QString& Sheetid,
             const QString amount = item.text(u"item_amount");
             bool merged = false;
             if (presc)
-                presc->AddToEqualRow(p.itemClass, p.code, p.name, p.spec, p.units, rt::Val(amount), PerFormBy, Sheetid,
+                presc->AddToEqualRow(p.itemClass, p.code, p.name, p.itemSpec, p.units, rt::Val(amount), PerFormBy, Sheetid,
                                      merged);
             if (merged || p.itemClass == u"A" || p.itemClass == u"B")
                 continue;
             const int r = rowForItem(g);
             g->setTextMatrix(r, Col::Sequence, lRow);
             g->setTextMatrix(r, Col::SubSequence, item.text(u"lab_item_no"));
-            PutSheetItemPriceRow(QString(), QString(), p.name, p.code, p.spec, p.units, p.price, p.itemClass, QString(),
+            PutSheetItemPriceRow(QString(), QString(), p.name, p.code, p.itemSpec, p.units, p.price, p.itemClass, QString(),
                                  p.outp, p.inp, p.subj, p.reck, p.mr, amount, sheetName, Sheetid, splitFlag);
             if (!writeDepartment(&cf_, g, r, PerFormBy))
                 break;
@@ -197,14 +197,14 @@ void OrdersTabImpl::SelectSheetListMaster(const QString& lRow, const QString& Sh
                 continue;
             const PricedItem p = priced(*price);
             const QString amount = item.text(u"item_amount");
-            if (MergeIntoEntryRow(p.itemClass, p.code, p.name, p.spec, p.units, rt::Val(amount), PerFormBy, Sheetid))
+            if (MergeIntoEntryRow(p.itemClass, p.code, p.name, p.itemSpec, p.units, rt::Val(amount), PerFormBy, Sheetid))
                 continue;
             if (p.itemClass == u"A" || p.itemClass == u"B")
                 continue;
             const int r = rowForItem(g);
             g->setTextMatrix(r, Col::Sequence, lRow);
             g->setTextMatrix(r, Col::SubSequence, item.text(u"lab_item_no"));
-            PutSheetItemEntryRow(QString(), QString(), p.name, p.code, p.spec, p.units, p.price, p.itemClass, QString(),
+            PutSheetItemEntryRow(QString(), QString(), p.name, p.code, p.itemSpec, p.units, p.price, p.itemClass, QString(),
                                  p.outp, p.inp, p.subj, p.reck, p.mr, amount, sheetName, Sheetid);
             if (!writeDepartment(&cf_, g, r, PerFormBy))
                 break;
@@ -217,7 +217,7 @@ void OrdersTabImpl::SelectSheetListMaster(const QString& lRow, const QString& Sh
 }
 
 bool OrdersTabImpl::MergeIntoEntryRow(const QString& itemClass, const QString& code, const QString&,
-                                      const QString& spec, const QString& unit, double amount,
+                                      const QString& itemSpec, const QString& unit, double amount,
                                       const QString& performedBy, const QString& templateId)
 {
     if (itemClass == u"A" || itemClass == u"B")
@@ -226,7 +226,7 @@ bool OrdersTabImpl::MergeIntoEntryRow(const QString& itemClass, const QString& c
         Grid* g = cf_.vsFcClinicS;
         for (int r = g->rows() - 1; r >= 1; --r) {
             if (trimmed(g, r, Col::ItemClass) != itemClass || trimmed(g, r, Col::Code) != code ||
-                trimmed(g, r, Col::Spec) != spec || trimmed(g, r, Col::Unit) != unit)
+                trimmed(g, r, Col::ItemSpec) != itemSpec || trimmed(g, r, Col::Unit) != unit)
                 continue;
             // The lowest equal row decides.
             if (trimmed(g, r, Col::DeptCode) != performedBy || trimmed(g, r, Col::Tymdm) != templateId)
@@ -258,7 +258,7 @@ void OrdersTabImpl::FillGridCliTZSd(qint32& lRow, const QString& DeptCode, const
     const QString number = QString::number(lRow);
     const std::pair<int, QString> cells[] = {
         {Col::No, number},         {Col::Sequence, number},       {Col::SubSequence, QStringLiteral("1")},
-        {Col::Name, Tym},          {Col::Quantity, QStringLiteral("1")}, {Col::Spec, QStringLiteral("/")},
+        {Col::Name, Tym},          {Col::Quantity, QStringLiteral("1")}, {Col::ItemSpec, QStringLiteral("/")},
         {Col::Price, price},       {Col::Unit, QStringLiteral("项")}, {Col::DeptName, glbPublic::GetDeptName(DeptCode)},
         {Col::DeptCode, DeptCode}, {Col::ItemClass, QString()},   {Col::Code, Tymdm},
         {Col::Tym, Tym},           {Col::Tymdm, Tymdm},           {Col::CompositePrice, price},

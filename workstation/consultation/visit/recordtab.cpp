@@ -483,16 +483,17 @@ void MedicalRecordTab::copyRecord(const Recordset& rs, const QString& complaintC
     setTag(cf_.txtCnDiag, s("cn_diagcode"));
 }
 
-void MedicalRecordTab::GetHisMrModel(const QString& patientId)
+void MedicalRecordTab::copyFrom(const std::function<RecordsetPtr()>& select, const QString& complaintColumn,
+                                bool lastRow)
 {
     RecordsetPtr rs;
     try {
-        rs = glbPublic::SelectOutpMedRecs(QStringLiteral("patient_id='") + esc(rt::Trim(patientId)) +
-                                          QStringLiteral("' order by visit_id"));
+        rs = select();
         s_.mFromTemplate = false;
         if (rs && rs->isOpen() && !rs->eof()) {
-            rs->moveLast();
-            copyRecord(*rs, QStringLiteral("patient_talk"));
+            if (lastRow)
+                rs->moveLast();
+            copyRecord(*rs, complaintColumn);
             s_.mFromTemplate = true;
         }
         if (rs)
@@ -504,23 +505,20 @@ void MedicalRecordTab::GetHisMrModel(const QString& patientId)
     }
 }
 
+void MedicalRecordTab::GetHisMrModel(const QString& patientId)
+{
+    copyFrom(
+        [&] {
+            return glbPublic::SelectOutpMedRecs(QStringLiteral("patient_id='") + esc(rt::Trim(patientId)) +
+                                                QStringLiteral("' order by visit_id"));
+        },
+        QStringLiteral("patient_talk"), true);
+}
+
 void MedicalRecordTab::TakeOverRecord(qint32 mrId)
 {
-    RecordsetPtr rs;
-    try {
-        rs = glbPublic::SelectOutpMedRecs(QStringLiteral("mr_id=") + QString::number(mrId));
-        s_.mFromTemplate = false;
-        if (rs && rs->isOpen() && !rs->eof()) {
-            copyRecord(*rs, QStringLiteral("patient_talk"));
-            s_.mFromTemplate = true;
-        }
-        if (rs)
-            rs->close();
-    } catch (...) {
-        if (rs)
-            rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
-    }
+    copyFrom([&] { return glbPublic::SelectOutpMedRecs(QStringLiteral("mr_id=") + QString::number(mrId)); },
+             QStringLiteral("patient_talk"), false);
 }
 
 void MedicalRecordTab::ApplyRecordTemplate()
@@ -547,21 +545,8 @@ void MedicalRecordTab::ApplyRecordTemplate()
     }
     if (id <= 0 || !ok)
         return;
-    RecordsetPtr rs;
-    try {
-        rs = glbPublic::SelectMrModels(QStringLiteral("model_id=") + QString::number(id));
-        s_.mFromTemplate = false;
-        if (rs && rs->isOpen() && !rs->eof()) {
-            copyRecord(*rs, QStringLiteral("patiend_talk"));
-            s_.mFromTemplate = true;
-        }
-        if (rs)
-            rs->close();
-    } catch (...) {
-        if (rs)
-            rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
-    }
+    copyFrom([&] { return glbPublic::SelectMrModels(QStringLiteral("model_id=") + QString::number(id)); },
+             QStringLiteral("patiend_talk"), false);
 }
 
 void MedicalRecordTab::GetAllListBox()

@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -51,6 +53,9 @@ private:
     void emptyRecord();
     // The copied fields of a stored record (complaint "patient_talk") or a template ("patiend_talk").
     void copyRecord(const platform::data::Recordset& rs, const QString& complaintColumn);
+    // Copies the first (or last) row the selection gives; sets mFromTemplate by whether one came.
+    void copyFrom(const std::function<platform::data::RecordsetPtr()>& select, const QString& complaintColumn,
+                  bool lastRow);
 
     frmCF& cf_;
     CFState& s_;

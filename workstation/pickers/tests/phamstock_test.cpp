@@ -81,7 +81,7 @@ TEST_F(DrugPickers, TheSearchPickerListsEveryBatchWithItsMakerAndClass)
     ASSERT_EQ(g.rows(), int(rows->recordCount()) + 1);
     ASSERT_EQ(g.rows(), 8);  // the zero-stock batch is not in the search's rows
 
-    // row: code, name, package spec, stock in packages, insurance, form, retail, maker, class
+    // row: code, name, package size, stock in packages, insurance, form, retail, maker, class
     const char* expected[][9] = {
         {"D1", "头孢克洛", "0.25g*24", "2", " 甲 ", "胶囊", "10.944", "一厂", "0"},
         {"D1", "头孢克洛", "0.5g*12", "10", "乙", "胶囊", "24", "二厂", "0"},
@@ -199,12 +199,12 @@ TEST_F(DrugPickers, TheBatchPickerShowsTheGivenDrugItsInsuranceClassAndToxicolog
     p.FillGrid();
     auto& g = *p.vsPham;
     ASSERT_EQ(g.rows(), 5);
-    const char* specs[] = {"0.25g", "0.5g", "0.25g", "0.3g"};
+    const char* itemSpecs[] = {"0.25g", "0.5g", "0.25g", "0.3g"};
     const char* insurance[] = {"甲", "乙", "甲", ""};  // trimmed; no basic info: not written
     for (int r = 1; r < 5; ++r) {
         EXPECT_EQ(g.textMatrix(r, 0), "D1");
         EXPECT_EQ(g.textMatrix(r, 2), "希刻劳");
-        EXPECT_EQ(g.textMatrix(r, 1), QString::fromUtf8(specs[r - 1])) << r;
+        EXPECT_EQ(g.textMatrix(r, 1), QString::fromUtf8(itemSpecs[r - 1])) << r;
         EXPECT_EQ(g.textMatrix(r, 9), QString::fromUtf8(insurance[r - 1])) << r;
     }
     EXPECT_EQ(g.textMatrix(1, 32), "抗菌药品");

@@ -121,7 +121,7 @@ protected:
                 .arg(ordinal)
                 .arg(op, flag, date.isEmpty() ? today() + QStringLiteral(" 09:30:00") : date, dept));
     }
-    // A drug line: prescription, line number, class, name, amount, package spec, price.
+    // A drug line: prescription, line number, class, name, amount, package size, price.
     void line(const QString& prescNo, int sno, const QString& cls, const QString& name, double amount,
               const QString& packageSpec, double price, const QString& dept = QStringLiteral("RX"))
     {

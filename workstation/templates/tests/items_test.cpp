@@ -114,7 +114,7 @@ TEST_F(TemplateItems, DrugClassRules)
             EXPECT_EQ(g.textMatrix(1, 2), u"药名") << c.typed;
             EXPECT_EQ(g.textMatrix(1, 6), u"2") << c.typed;
         }
-        // Dose unit, amount, package unit and package specification stay.
+        // Dose unit, amount, package unit and package size stay.
         EXPECT_EQ(g.textMatrix(1, 7), u"g");
         EXPECT_EQ(g.textMatrix(1, 10), u"3");
         EXPECT_EQ(g.textMatrix(1, 12), u"10g");

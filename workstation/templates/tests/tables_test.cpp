@@ -31,7 +31,7 @@ TEST_F(TemplateTables, DemoHospitalHasTemplatesOfEachKindAndScope)
                       .toInt(),
                   0);
     }
-    // The demo lines stand on current price rows of the same code, class and specification.
+    // The demo lines stand on current price rows of the same code, class and 规格.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from outpdoctor.dbo.outp_sheet_items a where not exists (select 1 from "
                                     "hiscomm.dbo.price_list b where a.lab_item_code=b.item_code and a.item_class=b.item_class "
                                     "and a.item_spec=b.item_spec and b.stop_date>getdate())"))

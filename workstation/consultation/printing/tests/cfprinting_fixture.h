@@ -193,10 +193,10 @@ protected:
 
     // A western drug on vsFc.
     void westernDrug(int r, const QString& name, const QString& amount = QStringLiteral("10"),
-                     const QString& spec = QStringLiteral("0.25g*24"), const QString& material = {})
+                     const QString& itemSpec = QStringLiteral("0.25g*24"), const QString& material = {})
     {
         setRow(cf->vsFc, r,
-               {{2, QStringLiteral("1")}, {3, name}, {4, spec}, {6, QStringLiteral("0.5")}, {7, QStringLiteral("g")},
+               {{2, QStringLiteral("1")}, {3, name}, {4, itemSpec}, {6, QStringLiteral("0.5")}, {7, QStringLiteral("g")},
                 {8, QStringLiteral("tid")}, {9, QStringLiteral("口服")}, {11, QStringLiteral("2")},
                 {12, amount}, {22, QStringLiteral("盒")}, {29, QStringLiteral("非自备")}, {42, QString::number(r)},
                 {45, material}});

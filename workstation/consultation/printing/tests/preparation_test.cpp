@@ -53,7 +53,7 @@ TEST_F(PreparationSlip, CompositionGrid)
     EXPECT_EQ(z->textMatrix(4, 0), u"4");
     EXPECT_EQ(z->textMatrix(1, 7), u" 止咳合剂 ");
     EXPECT_EQ(z->textMatrix(1, 9), u" 每次10ml，每日三次 ");
-    // Another spec, or a quote in the code: nothing.
+    // Another 规格, or a quote in the code: nothing.
     part->LoadPreparationComposition(QStringLiteral("ZJ01"), QStringLiteral("200ml"));
     EXPECT_EQ(z->rows(), 1);
     part->LoadPreparationComposition(QStringLiteral("ZJ01' or '1'='1"), QStringLiteral("100ml"));

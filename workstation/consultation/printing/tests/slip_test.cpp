@@ -223,7 +223,7 @@ TEST_F(ConsultPrint, WesternEntries)
     ASSERT_EQ(shown.size(), 1u);
     const Shown& s = shown[0];
     EXPECT_EQ(s.pages, 1);
-    // A lowercase x in the specification leaves it out; an uppercase X does not.
+    // A lowercase x in the 规格 text leaves it out; an uppercase X does not.
     EXPECT_EQ(pos(s.text(QStringLiteral("2盒"))), QPointF(4300, 3050));
     EXPECT_NE(s.text(QStringLiteral("10mgX10×2盒")), nullptr);
     EXPECT_EQ(pos(s.text(QStringLiteral("一二三四五六七八九十一二三四五六七八"))), QPointF(200, 4050));

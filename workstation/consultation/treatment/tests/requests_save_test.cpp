@@ -67,7 +67,7 @@ TEST_F(RequestSave, ExamLinesRunAcrossTemplates)
 
 TEST_F(RequestSave, OneLinePerItemWithTheMatchingPriceRow)
 {
-    // X002 has two current price rows; the template item is of class E, specification 加强.
+    // X002 has two current price rows; the template item is of class E, 规格 加强.
     examReady({"101"});
     req->BuildExamRequestLines();
     ASSERT_EQ(req->OrderLines.lineCount(), 2);

@@ -133,9 +133,9 @@ TEST_F(TreatmentSheets, SheetIdsMustBeWholeNumbers)
 
 TEST_F(TreatmentSheets, MergingIntoEntryRows)
 {
-    put(s, 1, {{Col::ItemClass, "C"}, {Col::Code, "H0001"}, {Col::Spec, "次"}, {Col::Unit, "次"},
+    put(s, 1, {{Col::ItemClass, "C"}, {Col::Code, "H0001"}, {Col::ItemSpec, "次"}, {Col::Unit, "次"},
                {Col::DeptCode, "0105"}, {Col::Tymdm, "13"}, {Col::Quantity, "1.5"}});
-    put(s, 2, {{Col::ItemClass, "C"}, {Col::Code, "H0001"}, {Col::Spec, "次"}, {Col::Unit, "次"},
+    put(s, 2, {{Col::ItemClass, "C"}, {Col::Code, "H0001"}, {Col::ItemSpec, "次"}, {Col::Unit, "次"},
                {Col::DeptCode, "0301"}, {Col::Tymdm, "13"}, {Col::Quantity, "1"}});
     auto merge = [&](const char* cls, const char* dept, const char* id) {
         return tab->MergeIntoEntryRow(QString::fromUtf8(cls), QStringLiteral("H0001"), QStringLiteral("另名"),
