@@ -7,7 +7,7 @@
 //   queue_child register DIR COUNT PREFIX
 //       COUNT waiting visits PREFIX<i> of department 0101 registered one by one
 //   queue_child accept DIR COUNT
-//       COUNT times: the lowest waiting visit of 0101 accepted by 接诊医生 (status 4 and its
+//       COUNT visits accepted one by one, the lowest waiting visit of 0101 first, by 接诊医生 (status 4 and its
 //       DoctorManagePat row, one transaction); prints "A <regist_no>" after each commit
 #include "workstation/data/tests/childprocess.h"
 #include "workstation/queue/frmwork.h"
@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSet>
 #include <QThread>
@@ -88,7 +89,11 @@ int registerVisits(int count, const QString& prefix)
 
 int accept(int count)
 {
-    for (int i = 0; i < count; ++i) {
+    // COUNT acceptances: while none is waiting yet (the registering process may start later),
+    // it tries again, for at most a minute.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count && clock.elapsed() < 60000;) {
         QString taken;
         writeRetrying([&](platform::data::Connection& c) {
             taken.clear();
@@ -104,10 +109,12 @@ int accept(int count)
                                      "('%1','接诊医生')")
                           .arg(taken));
         });
-        if (!taken.isEmpty())
+        if (!taken.isEmpty()) {
             std::printf("A %s\n", taken.toUtf8().constData());
-        else
+            ++i;
+        } else {
             QThread::msleep(2);
+        }
         std::fflush(stdout);
     }
     return 0;
