@@ -6,6 +6,10 @@
 #include "workstation/app/tests/day/daysteps.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 class DoctorsDay : public ::testing::Test {
 protected:

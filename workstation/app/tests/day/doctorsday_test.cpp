@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QLocale>
 #include <QRegularExpression>
@@ -49,4 +50,136 @@ TEST_F(DoctorsDay, Login)
     EXPECT_EQ(remembered("DeptCode"), d.query(QStringLiteral("select dept_code from hiscomm.dbo.dept_dict where dept_name = '内科'")).toString());
     EXPECT_EQ(remembered("SavePwd"), QStringLiteral("0"));
     EXPECT_EQ(d.query(QStringLiteral("select version from hiscomm.dbo.xt_version")).toString(), QStringLiteral("20170402"));
+}
+
+namespace {
+
+// The visit entries of the queue panel's tree: "name(registration number)".
+QStringList visitEntries(Driver& d)
+{
+    QStringList out;
+    if (auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList")))
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
+    return out;
+}
+
+QStringList entriesOf(const QList<QStringList>& rows)
+{
+    QStringList out;
+    for (const QStringList& r : rows)
+        out << r[0] + u'(' + r[1] + u')';
+    return out;
+}
+
+QString text(Driver& d, const char* objectName)
+{
+    QWidget* w = d.find(QString::fromLatin1(objectName));
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    ADD_FAILURE() << "no text widget " << objectName;
+    return {};
+}
+
+const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+
+}  // namespace
+
+TEST_F(DoctorsDay, Queue)
+{
+    // the card program on, so that a card number typed into 卡号 finds its visit
+    d.execute(QStringLiteral("update hiscomm.dbo.global_parame_setup set parame_value = '1' where parame_name = '门诊使用一卡通程序'"));
+    logIn();
+    ASSERT_TRUE(openConsultation(d));
+    EXPECT_EQ(text(d, "cboClass"), QStringLiteral("本科室待诊病人"));
+
+    const QString user = d.userName(doctor());
+    const QString dept = QStringLiteral("(select user_dept from hiscomm.dbo.users where login_id = '%1')").arg(doctor());
+    const QString waiting = QStringLiteral("select name, regist_no from outpadm.dbo.clinic_master where visit_date >= '%1' ").arg(kToday);
+    struct Scope {
+        const char* entry;
+        QString sql;
+    } scopes[] = {
+        {"本医生待诊病人", waiting + QStringLiteral("and (doctor = '%1' and visit_dept = %2 and regist_status not in (1, 3) or "
+                                                   "regist_no in (select regist_no from outpdoctor.dbo.doctormanagepat where "
+                                                   "order_doctor = '%1')) order by regist_no desc").arg(user, dept)},
+        {"全院待诊病人", waiting + QStringLiteral("and regist_status in (0, 2) order by regist_no desc")},
+        {"本科室待诊病人", waiting + QStringLiteral("and regist_status in (0, 2) and visit_dept = %1 and clinic_type not like "
+                                                   "'专家%' order by regist_no desc").arg(dept)},
+    };
+    for (const Scope& s : scopes) {
+        SCOPED_TRACE(s.entry);
+        if (text(d, "cboClass") != QString::fromUtf8(s.entry))
+            ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QString::fromUtf8(s.entry)));
+        else
+            d.click(QStringLiteral("cmdRef"));
+        const QStringList expected = entriesOf(d.rows(s.sql));
+        EXPECT_FALSE(expected.isEmpty()) << "the demo has nobody waiting";
+        EXPECT_EQ(visitEntries(d), expected);
+        EXPECT_EQ(text(d, "lblTotal"), QStringLiteral("共%1人").arg(expected.size()));
+        d.shot(QString::fromUtf8(s.entry));
+    }
+    auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList"));
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    QStringList children;
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+        children << tree->topLevelItem(0)->child(i)->text(0);
+    EXPECT_EQ(children, (QStringList{QStringLiteral("病历"), QStringLiteral("处方"), QStringLiteral("历史")}));
+
+    // a card number typed into 卡号 and Enter: its newest visit since the start of the list
+    const QList<QStringList> visit = d.rows(QStringLiteral("select b.name, b.regist_no, a.hcard_no from outpadm.dbo.outp_patient_master a, "
+                                                           "outpadm.dbo.clinic_master b where b.patient_id = a.personno and "
+                                                           "b.visit_date >= '%1' and b.regist_status in (0, 2) order by b.regist_no").arg(kToday));
+    ASSERT_FALSE(visit.isEmpty());
+    const QString name = visit[0][0], registNo = visit[0][1], card = visit[0][2];
+    d.click(QStringLiteral("TxtCardNo"));
+    d.type(card);
+    d.answerBox(QStringLiteral("是否接诊当前病人【%1】").arg(name), QStringLiteral("否"));
+    d.key(Qt::Key_Return);
+    EXPECT_TRUE(d.modalsDone());
+    d.shot(QStringLiteral("card"));
+    EXPECT_EQ(text(d, "lblName"), name);
+    EXPECT_EQ(text(d, "lblVisitNo"), registNo);
+    EXPECT_EQ(text(d, "TxtCardNo"), card);
+    // 否: the visit stays waiting
+    EXPECT_EQ(d.query(QStringLiteral("select regist_status from outpadm.dbo.clinic_master where regist_no = '%1'").arg(registNo)).toInt(), 0);
+}
+
+TEST_F(DoctorsDay, Accepting)
+{
+    logIn();
+    ASSERT_TRUE(openConsultation(d));
+    const QList<QStringList> visit = d.rows(QStringLiteral("select regist_no, patient_id, hcard_no, age, charge_type from "
+                                                           "outpadm.dbo.clinic_master where name = '王小明' and visit_date >= '%1'").arg(kToday));
+    ASSERT_EQ(visit.size(), 1);
+    const QString registNo = visit[0][0];
+    ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
+
+    // the panel: the visit, then the patient index's details
+    const std::pair<const char*, QString> panel[] = {
+        {"lblName", QStringLiteral("王小明")}, {"lblSex", QStringLiteral("男")}, {"lblVisitNo", registNo},
+        {"lblPatientId", visit[0][1]}, {"TxtCardNo", visit[0][2]}, {"lblAge", visit[0][3]},
+        {"lblChargeType", visit[0][4]}, {"LblNamePy", QStringLiteral("WXM")}, {"lblBirth", QStringLiteral("1980-05-01")},
+    };
+    for (const auto& [name, shown] : panel)
+        EXPECT_EQ(text(d, name), shown) << name;
+    EXPECT_EQ(d.find<QTabBar>(QStringLiteral("TabStrWork"))->currentIndex(), 1);  // 诊疗项目
+
+    // accepted: status 4 and this doctor's doctor-patient row
+    EXPECT_EQ(d.query(QStringLiteral("select regist_status from outpadm.dbo.clinic_master where regist_no = '%1'").arg(registNo)).toInt(), 4);
+    EXPECT_EQ(d.rows(QStringLiteral("select order_doctor, patient_id from outpdoctor.dbo.doctormanagepat where regist_no = '%1'").arg(registNo)),
+              (QList<QStringList>{{QStringLiteral("张三"), visit[0][1]}}));
+
+    // opened again: no prompt (an unexpected box would fail the road)
+    d.clickTreeItem(QStringLiteral("tvTreeList"), QStringLiteral("王小明("));
+    EXPECT_EQ(text(d, "lblVisitNo"), registNo);
+    // no longer waiting in the department, still the doctor's own
+    d.click(QStringLiteral("cmdRef"));
+    EXPECT_FALSE(visitEntries(d).contains(QStringLiteral("王小明(%1)").arg(registNo)));
+    ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QStringLiteral("本医生待诊病人")));
+    EXPECT_TRUE(visitEntries(d).contains(QStringLiteral("王小明(%1)").arg(registNo)));
 }

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
@@ -627,6 +628,19 @@ QList<QStringList> Driver::rows(const QString& sql) const
         const_cast<Driver*>(this)->fail(QStringLiteral("query %1: %2").arg(sql, QString::fromLocal8Bit(e.what())));
     }
     return out;
+}
+
+bool Driver::execute(const QString& sql)
+{
+    try {
+        platform::data::Connection c;
+        c.openFolder(dataFolder_);
+        c.execute(sql);
+        return true;
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("%1: %2").arg(sql, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
 }
 
 void Driver::shot(const QString& step)

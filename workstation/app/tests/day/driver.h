@@ -100,6 +100,8 @@ public:
     // The first column of the first row, or an invalid value; rows of a query as texts.
     QVariant query(const QString& sql) const;
     QList<QStringList> rows(const QString& sql) const;
+    // A statement on the data folder, for what a hospital sets before the program starts.
+    bool execute(const QString& sql);
     // A PNG of the active window when FENNROW_DAY_SHOTS names a folder.
     void shot(const QString& step);
     // From now on prints go to this PDF file; its text read back with pdftotext.
