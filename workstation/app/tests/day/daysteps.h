@@ -14,4 +14,25 @@ bool openConsultation(Driver& d);
 // The patient's visit clicked in the queue and accepted (是 to the accept prompt).
 bool acceptPatient(Driver& d, const QString& name);
 
+// What the doctor writes into the record.
+inline const QString kComplaint = QStringLiteral("头痛三天");
+inline const QString kPresentIllness = QStringLiteral("三天前受凉后头痛，无发热");
+inline const QString kExamination = QStringLiteral("神清，咽部充血");
+// The western diagnoses: by input code (one candidate: taken at once), by input code (two
+// candidates: the second picked in the list by keys), by name.
+inline const QString kDiagnosisByCode = QStringLiteral("GXY");
+inline const QString kDiagnosisPicked = QStringLiteral("JX");
+inline const QString kDiagnosisByName = QStringLiteral("头晕待查");
+
+// On the accepted visit: the record tab, complaint, present illness and examination typed,
+// the three western diagnoses entered into 西医诊断, 保存病历 and its confirmation.
+bool writeRecord(Driver& d);
+
+// In a print preview that shows now: 打印 (to the printer the driver set), then the preview
+// closed by its exit tool and 是.
+void printAndClosePreview(Driver& d, QWidget* preview);
+
+// 预览病历 on the record tab, printed to the PDF file; the file's text.
+QString printRecord(Driver& d, const QString& pdfFile);
+
 }  // namespace day

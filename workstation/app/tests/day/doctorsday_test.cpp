@@ -4,6 +4,7 @@
 
 #include "platform/settings/appsettings.h"
 #include "platform/desktop/actionbar.h"
+#include "platform/desktop/grid.h"
 #include "workstation/core/frmmain.h"
 
 #include <QComboBox>
@@ -182,4 +183,46 @@ TEST_F(DoctorsDay, Accepting)
     EXPECT_FALSE(visitEntries(d).contains(QStringLiteral("王小明(%1)").arg(registNo)));
     ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QStringLiteral("本医生待诊病人")));
     EXPECT_TRUE(visitEntries(d).contains(QStringLiteral("王小明(%1)").arg(registNo)));
+}
+
+TEST_F(DoctorsDay, Record)
+{
+    logIn();
+    ASSERT_TRUE(openConsultation(d));
+    ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
+    const QString registNo = text(d, "lblVisitNo");
+    ASSERT_TRUE(writeRecord(d));
+
+    // the grid as saved: numbered rows with the dictionary's names and codes, the name as typed
+    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsXYZD"));
+    ASSERT_NE(grid, nullptr);
+    const QList<QStringList> diagnoses = {
+        {QStringLiteral("1"), QStringLiteral("高血压"), QStringLiteral("I10")},
+        {QStringLiteral("2"), QStringLiteral("急性支气管炎"), QStringLiteral("J20.9")},
+        {QString(), kDiagnosisByName, QString()},
+    };
+    ASSERT_EQ(grid->rows(), 4);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ((QStringList{grid->textMatrix(r, 0), grid->textMatrix(r, 1), grid->textMatrix(r, 2)}), diagnoses[r - 1]) << r;
+    EXPECT_EQ(text(d, "lblDiagnosis"), QStringLiteral("高血压"));
+
+    // one record of the visit, by this doctor, its slots from the grid
+    const QList<QStringList> record = d.rows(QStringLiteral(
+        "select patient_talk, xbs, exam_see, doctor, dept_code, diagnosis, diagnosis_code, diagnos1, diag_code1, diagnos2, "
+        "diag_codet1, fzbz, xy from outpdoctor.dbo.outp_med_rec where regist_no = '%1'").arg(registNo));
+    ASSERT_EQ(record.size(), 1);
+    EXPECT_EQ(record[0], (QStringList{kComplaint, kPresentIllness, kExamination, QStringLiteral("张三"), QStringLiteral("0101"),
+                                      QStringLiteral("高血压"), QStringLiteral("I10"), QStringLiteral("急性支气管炎"),
+                                      QStringLiteral("J20.9"), kDiagnosisByName, QString(), QStringLiteral("1"), QString()}));
+
+    // 预览病历, printed: the record's layout with what was typed
+    const QString printed = printRecord(d, d.home() + QStringLiteral("/record.pdf"));
+    for (const QString& part : {QStringLiteral("王小明"), kComplaint, kExamination, QStringLiteral("K900001")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << " in\n" << printed.toStdString();
+
+    // saved again: the same record is updated
+    d.answerBox(QStringLiteral("添加病例门诊成功！"), QStringLiteral("确定"));
+    d.click(QStringLiteral("cmdAddMR"));
+    EXPECT_TRUE(d.modalsDone());
+    EXPECT_EQ(d.query(QStringLiteral("select count(*) from outpdoctor.dbo.outp_med_rec where regist_no = '%1'").arg(registNo)).toInt(), 1);
 }

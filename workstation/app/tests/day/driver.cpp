@@ -2,6 +2,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
+#include "platform/desktop/grid.h"
 #include "platform/printing/printer.h"
 #include "workstation/app/workstation.h"
 #include "workstation/core/frmmain.h"
@@ -325,13 +326,43 @@ void Driver::click(const QString& objectName)
     click(w);
 }
 
+namespace {
+// Where a mouse at that point of the widget lands: the deepest visible child there.
+std::pair<QWidget*, QPoint> underMouse(QWidget* w, QPoint at)
+{
+    if (QWidget* child = w->childAt(at))
+        return {child, child->mapFrom(w, at)};
+    return {w, at};
+}
+}  // namespace
+
 void Driver::click(QWidget* w, QPoint at)
 {
     if (!w)
         return;
     const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     activateTopWindow();
-    timed(QStringLiteral("click ") + name, [&] { QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at); });
+    const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
+    timed(QStringLiteral("click ") + name, [&] { QTest::mouseClick(target, Qt::LeftButton, {}, p); });
+}
+
+bool Driver::clickCell(const QString& gridName, int row, int col, bool twice)
+{
+    auto* grid = find<platform::desktop::Grid>(gridName);
+    if (!grid) {
+        fail(QStringLiteral("no grid \"%1\"").arg(gridName));
+        return false;
+    }
+    const QRect cell = grid->cellRect(row, col);
+    if (!cell.isValid() || !grid->rect().contains(cell.center())) {
+        fail(QStringLiteral("cell %1,%2 of %3 is not on the screen").arg(row).arg(col).arg(gridName));
+        return false;
+    }
+    if (twice)
+        dblClick(grid, cell.center());
+    else
+        click(grid, cell.center());
+    return true;
 }
 
 void Driver::dblClick(const QString& objectName)
@@ -348,12 +379,26 @@ void Driver::dblClick(QWidget* w, QPoint at)
 {
     if (!w)
         return;
-    const QPoint p = at.isNull() ? w->rect().center() : at;
+    activateTopWindow();
+    const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
     timed(QStringLiteral("double-click ") + w->objectName(), [&] {
         // a double click arrives as press, release, double click, release
-        QTest::mouseClick(w, Qt::LeftButton, {}, p);
-        QTest::mouseDClick(w, Qt::LeftButton, {}, p);
+        QTest::mouseClick(target, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, p);
     });
+}
+
+bool Driver::clickTool(const QString& toolbarName, const QString& actionName)
+{
+    auto* bar = find<QToolBar>(toolbarName);
+    QAction* action = bar ? bar->findChild<QAction*>(actionName) : nullptr;
+    QWidget* button = action ? bar->widgetForAction(action) : nullptr;
+    if (!button || !button->isVisible()) {
+        fail(QStringLiteral("no tool %1 on %2").arg(actionName, toolbarName));
+        return false;
+    }
+    click(button);
+    return true;
 }
 
 bool Driver::clickTreeItem(const QString& treeName, const QString& textStart, bool twice)

@@ -71,6 +71,10 @@ public:
     void dblClick(QWidget* widget, QPoint at = {});
     // A click (or double click) on a tree's entry whose text starts with textStart.
     bool clickTreeItem(const QString& treeName, const QString& textStart, bool twice = false);
+    // A click (or double click) on a cell of a grid.
+    bool clickCell(const QString& gridName, int row, int col, bool twice = false);
+    // The button of a toolbar's action (by the action's object name), clicked.
+    bool clickTool(const QString& toolbarName, const QString& actionName);
     // Picks a combo box's entry as a person does: a click opens the list, arrows and Enter.
     bool pickComboItem(const QString& comboName, const QString& text);
     // A tab of a tab bar, clicked.
