@@ -23,10 +23,15 @@ inline const QString kExamination = QStringLiteral("神清，咽部充血");
 inline const QString kDiagnosisByCode = QStringLiteral("GXY");
 inline const QString kDiagnosisPicked = QStringLiteral("JX");
 inline const QString kDiagnosisByName = QStringLiteral("头晕待查");
+inline const QString kFirstDiagnosis = QStringLiteral("高血压");  // what kDiagnosisByCode finds
 
 // On the accepted visit: the record tab, complaint, present illness and examination typed,
 // the three western diagnoses entered into 西医诊断, 保存病历 and its confirmation.
 bool writeRecord(Driver& d);
+
+// 历史处方 (double-clicked, which loads the list): the prescription in row `row` double-clicked, 打印处方, the
+// slip printed to the PDF file; the file's text.
+QString printPrescriptionSlip(Driver& d, int row, const QString& pdfFile);
 
 // In a print preview that shows now: 打印 (to the printer the driver set), then the preview
 // closed by its exit tool and 是.
@@ -34,5 +39,24 @@ void printAndClosePreview(Driver& d, QWidget* preview);
 
 // 预览病历 on the record tab, printed to the PDF file; the file's text.
 QString printRecord(Driver& d, const QString& pdfFile);
+
+// A drug line as the doctor enters it: the input code, the dose per time, the days.
+struct DrugLine {
+    QString code;
+    QString dose;
+    QString days;
+};
+inline const QList<DrugLine> kWesternDrugs = {
+    {QStringLiteral("AMXLJN"), QStringLiteral("2"), QStringLiteral("3")},
+    {QStringLiteral("BLFHSJN"), QStringLiteral("1"), QStringLiteral("3")},
+    {QStringLiteral("XBDPHSP"), QStringLiteral("1"), QStringLiteral("3")},
+};
+
+// On a visit whose record holds a diagnosis: the prescription tab, the kind (西药, 中药,
+// 成药) clicked, the diagnosis typed into the prescription's diagnosis box, the drug lines
+// entered by input code (each batch picked by Enter; Enter through the cells; the days typed
+// into their cell, Enter to the next line; after the last line's days straight to 保存, so that
+// no empty line is appended), and "处方保存成功".
+bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs);
 
 }  // namespace day

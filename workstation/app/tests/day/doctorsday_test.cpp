@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <iostream>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -226,4 +228,51 @@ TEST_F(DoctorsDay, Record)
     d.click(QStringLiteral("cmdAddMR"));
     EXPECT_TRUE(d.modalsDone());
     EXPECT_EQ(d.query(QStringLiteral("select count(*) from outpdoctor.dbo.outp_med_rec where regist_no = '%1'").arg(registNo)).toInt(), 1);
+}
+
+namespace {
+
+// The drug lines of the visit's prescriptions, as stored.
+QList<QStringList> prescriptionLines(Driver& d, const QString& prescNo)
+{
+    return d.rows(QStringLiteral("select item_name, dosage, frequency, usage, daynum, amount, costs, item_class, performed_by "
+                                 "from outpdoctor.dbo.presc_detail where presc_no = '%1' order by order_no, order_sub_no").arg(prescNo));
+}
+
+}  // namespace
+
+TEST_F(DoctorsDay, WesternPrescription)
+{
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("西药"), kWesternDrugs));
+
+    // the grid starts over with one fresh line
+    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->textMatrix(1, 3), QString());
+    EXPECT_EQ(grid->textMatrix(1, 9), QStringLiteral("口服"));
+
+    const QList<QStringList> master = d.rows(QStringLiteral(
+        "select presc_no, name, operator, diag, visit_no, total_costs, coalesce(prescflag, ''), order_dept from "
+        "outpdoctor.dbo.presc_master where regist_no = '%1'").arg(registNo));
+    ASSERT_EQ(master.size(), 1);
+    EXPECT_EQ(master[0].mid(1), (QStringList{QStringLiteral("王小明"), QStringLiteral("张三"), kFirstDiagnosis, QStringLiteral("1"),
+                                             QStringLiteral("45.5"), QString(), QStringLiteral("0101")}));
+    // each line: the dose typed, the frequency and usage as they stood, the days typed, one
+    // package in smallest units, the package's price, from the western pharmacy
+    EXPECT_EQ(prescriptionLines(d, master[0][0]),
+              (QList<QStringList>{
+                  {QStringLiteral("阿莫西林胶囊"), "2", QStringLiteral("一日一次"), QStringLiteral("口服"), "3", "24", "12.5", "A", "0201"},
+                  {QStringLiteral("布洛芬缓释胶囊"), "1", QStringLiteral("一日一次"), QStringLiteral("口服"), "3", "20", "18", "A", "0201"},
+                  {QStringLiteral("硝苯地平缓释片"), "1", QStringLiteral("一日一次"), QStringLiteral("口服"), "3", "30", "15", "A", "0201"},
+              }));
+
+    // the slip, printed from 历史处方 and read back
+    const QString slip = printPrescriptionSlip(d, 1, d.home() + QStringLiteral("/slip.pdf"));
+    for (const QString& part : {QStringLiteral("处方笺"), QStringLiteral("姓名:王小明"), QStringLiteral("临床诊断:高血压"),
+                                QStringLiteral("阿莫西林胶囊"), QStringLiteral("0.25g*24粒×1盒"), QStringLiteral("布洛芬缓释胶囊"),
+                                QStringLiteral("硝苯地平缓释片"), QStringLiteral("10mg*30片×1盒"), QStringLiteral("金额:45.5元"),
+                                QStringLiteral("医生签名:张三")})
+        EXPECT_TRUE(slip.contains(part)) << part.toStdString() << " in\n" << slip.toStdString();
 }

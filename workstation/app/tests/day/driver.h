@@ -83,7 +83,7 @@ public:
     // Picks a combo box's entry as a person does: a click opens the list, arrows and Enter.
     bool pickComboItem(const QString& comboName, const QString& text);
     // A tab of a tab bar, clicked.
-    bool clickTab(const QString& tabWidgetName, const QString& tabText);
+    bool clickTab(const QString& tabWidgetName, const QString& tabText, bool twice = false);
     // A menu-bar menu's entry (menu opened by a click, the entry clicked), or else a shortcut
     // bar group's tool (the group's title clicked, then the tool).
     bool triggerMenu(const QString& menu, const QString& entry);
@@ -103,6 +103,8 @@ public:
     QWidget* activeWindow() const;  // the active modal window, else the active window
     QWidget* find(const QString& objectName) const;  // visible, active window first
     template <class T> T* find(const QString& objectName) const { return qobject_cast<T*>(find(objectName)); }
+    // A visible widget of that name inside the visible widget named `within`.
+    QWidget* find(const QString& within, const QString& objectName) const;
     QWidget* focus() const;
     // Polls (processing events) until pred holds; false at the time limit.
     bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
