@@ -28,7 +28,7 @@ void showChild(QWidget* form, QMdiArea* frame)
 {
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     // A form laid out by hand has no size hint: its new sub-window takes the size the form gave
-    // itself (without it the sub-window shrinks to its title bar).
+    // itself, within the frame (without it the sub-window shrinks to its title bar).
     const bool ownSize = !sub && frame && !form->layout() && form->testAttribute(Qt::WA_Resized);
     const QSize size = form->size();
     if (!sub && frame) {
@@ -41,7 +41,7 @@ void showChild(QWidget* form, QMdiArea* frame)
     if (sub) {
         sub->show();
         if (ownSize)
-            sub->resize(size.grownBy(sub->contentsMargins()));
+            sub->resize(size.grownBy(sub->contentsMargins()).boundedTo(frame->viewport()->size()));
         if (frame)
             frame->setActiveSubWindow(sub);
     }

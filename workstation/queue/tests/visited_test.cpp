@@ -443,11 +443,11 @@ TEST_F(Visited, OpensAtASizeThatShowsItsControlsAndLines)
     EXPECT_TRUE(sub->isVisible());
     EXPECT_FALSE(sub->isShaded() || sub->isMinimized());
     // the query panel whole, the grid under it with room for lines
-    EXPECT_GE(list->width(), list->picBtn->width());
+    EXPECT_GE(list->width(), std::min(list->picBtn->width(), main->mdiArea->viewport()->width() - 20));
     EXPECT_EQ(list->vsFa->y(), list->picBtn->height());
     EXPECT_GT(list->vsFa->height(), 10 * list->vsFa->verticalHeader()->defaultSectionSize());
     EXPECT_TRUE(sub->geometry().contains(list->mapTo(sub, list->vsFa->geometry().bottomRight())));
-    EXPECT_TRUE(main->mdiArea->viewport()->rect().contains(sub->geometry().topLeft()));
+    EXPECT_TRUE(main->mdiArea->viewport()->rect().contains(sub->geometry()));  // its frame's buttons within reach
     // and the lines of a query are seen in it
     list->CmdQuery->click();
     ASSERT_GT(list->vsFa->rows(), 1);
