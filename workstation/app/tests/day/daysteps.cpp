@@ -67,7 +67,8 @@ bool writeRecord(Driver& d)
     return d.modalsDone();
 }
 
-bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs)
+bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs,
+                       const std::function<void()>& beforeConfirmation)
 {
     d.beginStep(QStringLiteral("prescription ") + kind);
     if (!d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("门诊处方")))
@@ -106,6 +107,8 @@ bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& dr
             d.fail(QStringLiteral("Enter on the days of line %1 did not go to the next line").arg(row));
     }
     d.shot(QStringLiteral("prescription"));
+    if (beforeConfirmation)
+        beforeConfirmation();
     d.answerBox(QStringLiteral("处方保存成功"), QStringLiteral("确定"));
     d.click(QStringLiteral("cmdTrans"));
     return d.modalsDone();

@@ -5,6 +5,8 @@
 // be walked; what went wrong on the way went to the driver's failure handler.
 #include "workstation/app/tests/day/driver.h"
 
+#include <functional>
+
 namespace day {
 
 // The consultation screen with its queue panel, opened from the main window's shortcut bar
@@ -57,6 +59,8 @@ inline const QList<DrugLine> kWesternDrugs = {
 // entered by input code (each batch picked by Enter; Enter through the cells; the days typed
 // into their cell, Enter to the next line; after the last line's days straight to 保存, so that
 // no empty line is appended), and "处方保存成功".
-bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs);
+// `beforeConfirmation` queues what shows between 保存 and the confirmation.
+bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs,
+                       const std::function<void()>& beforeConfirmation = {});
 
 }  // namespace day

@@ -276,3 +276,48 @@ TEST_F(DoctorsDay, WesternPrescription)
                                 QStringLiteral("医生签名:张三")})
         EXPECT_TRUE(slip.contains(part)) << part.toStdString() << " in\n" << slip.toStdString();
 }
+
+TEST_F(DoctorsDay, PrescriptionWithCharge)
+{
+    // the company-clinic edition charges a prescription as it is saved and shows its report
+    ASSERT_TRUE(d.demoTool(QStringLiteral("charge"), QStringLiteral("on")));
+    const auto usable = [&](const char* code) {
+        return d.query(QStringLiteral("select sum(usable_quantity) from phamstorenew.dbo.pham_stock_table where storage = '0201' and "
+                                      "pham_code = '%1'").arg(QString::fromLatin1(code))).toDouble();
+    };
+    const char* const codes[] = {"Y0001", "Y0002", "Y0004"};
+    QList<double> before;
+    for (const char* code : codes)
+        before << usable(code);
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("西药"), kWesternDrugs, [&] {
+        d.whenModal(QStringLiteral("ReportWindow"), [&](QWidget* report) {
+            EXPECT_EQ(report->windowTitle(), QStringLiteral("处方打印"));
+            d.closeWindow(report);
+        });
+    }));
+
+    const QList<QStringList> master = d.rows(QStringLiteral(
+        "select presc_no, rcpt_no, total_costs, total_charges from outpdoctor.dbo.presc_master where regist_no = '%1'").arg(registNo));
+    ASSERT_EQ(master.size(), 1);
+    const QString rcpt = master[0][1];
+    ASSERT_FALSE(rcpt.isEmpty());
+    EXPECT_EQ(master[0].mid(2), (QStringList{"45.5", "45.5"}));
+    // the receipt, paid in cash
+    EXPECT_EQ(d.rows(QStringLiteral("select name, total_costs, total_charges, operator from outpbill.dbo.outp_rcpt_master where rcpt_no = '%1'").arg(rcpt)),
+              (QList<QStringList>{{QStringLiteral("王小明"), "45.5", "45.5", QStringLiteral("1001")}}));
+    EXPECT_EQ(d.rows(QStringLiteral("select money_type, payment_amount from outpbill.dbo.outp_payments_money where rcpt_no = '%1'").arg(rcpt)),
+              (QList<QStringList>{{QStringLiteral("现金"), "45.5"}}));
+    // a charge line per drug, each drug's stock less its quantity
+    EXPECT_EQ(d.rows(QStringLiteral("select item_code, costs, charges from outpbill.dbo.outp_charge_detail where rcpt_no = '%1' order by rcpt_sno").arg(rcpt)),
+              (QList<QStringList>{{"Y0001", "12.5", "12.5"}, {"Y0002", "18", "18"}, {"Y0004", "15", "15"}}));
+    const double quantities[] = {24, 20, 30};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(before[i] - usable(codes[i]), quantities[i]) << codes[i];
+    // and the pharmacy's dispensing rows, in packages
+    const QString dispensing = d.query(QStringLiteral("select presc_no from phamstorenew.dbo.outp_presc_master_temp where rcpt_no = '%1'").arg(rcpt)).toString();
+    ASSERT_FALSE(dispensing.isEmpty());
+    EXPECT_EQ(d.rows(QStringLiteral("select pham_code, quantity from phamstorenew.dbo.outp_presc_detail_temp where presc_no = '%1' order by presc_sno").arg(dispensing)),
+              (QList<QStringList>{{"Y0001", "1"}, {"Y0002", "1"}, {"Y0004", "1"}}));
+}

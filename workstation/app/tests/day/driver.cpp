@@ -182,6 +182,15 @@ QString Driver::makeDemoFolder()
     return dataFolder_;
 }
 
+bool Driver::demoTool(const QString& command, const QString& argument)
+{
+    QString out, err;
+    if (runTool(QStringLiteral(FNDEMO), {command, dataFolder_, argument}, &out, &err))
+        return true;
+    fail(QStringLiteral("fndemo %1: %2").arg(command, err));
+    return false;
+}
+
 QString Driver::userName(const QString& loginId) const
 {
     return query(QStringLiteral("select user_name from hiscomm.dbo.users where login_id = '%1'")
@@ -555,6 +564,11 @@ bool Driver::triggerMenu(const QString& menu, const QString& entry)
     }
     fail(QStringLiteral("no menu or shortcut %1 → %2").arg(menu, entry));
     return false;
+}
+
+void Driver::closeWindow(QWidget* window)
+{
+    timed(QStringLiteral("close ") + window->objectName(), [&] { window->close(); });
 }
 
 // ---- modal windows -------------------------------------------------------------------------

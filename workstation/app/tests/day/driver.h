@@ -54,6 +54,8 @@ public:
     // FENNROW_DAY_DATA names a data folder to share instead (it is prepared, not made).
     QString makeDemoFolder();
     QString dataFolder() const { return dataFolder_; }
+    // fndemo with these arguments on the data folder ("charge", "on": fndemo charge DIR on).
+    bool demoTool(const QString& command, const QString& argument);
     QString home() const { return home_; }
     // Starts the workstation as the program does; the login dialog takes the step queued for
     // it. True when the main window shows.
@@ -87,6 +89,9 @@ public:
     // A menu-bar menu's entry (menu opened by a click, the entry clicked), or else a shortcut
     // bar group's tool (the group's title clicked, then the tool).
     bool triggerMenu(const QString& menu, const QString& entry);
+
+    // The window's close box in its title bar (the window manager's close request).
+    void closeWindow(QWidget* window);
 
     // ---- modal windows ----
     // The next message box must say textPart; it is answered with the button of that text
