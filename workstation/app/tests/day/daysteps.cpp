@@ -95,16 +95,27 @@ bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& dr
         d.key(Qt::Key_Return);
         if (!d.modalsDone())
             return false;
-        d.type(line.dose);
-        while (grid->col() != 11 && grid->row() == row)
-            d.key(Qt::Key_Return);  // the frequency and the usage as they stand
-        d.clickCell(QStringLiteral("vsFc"), row, 10);
-        d.type(line.days);
-        if (i + 1 == drugs.size())
-            break;
-        d.key(Qt::Key_Return);  // the total follows the days; the cursor goes to the next line
+        const bool last = i + 1 == drugs.size();
+        if (!line.dose.isEmpty()) {
+            d.type(line.dose);
+            while (grid->col() != 11 && grid->row() == row)
+                d.key(Qt::Key_Return);  // the frequency and the usage as they stand
+            d.clickCell(QStringLiteral("vsFc"), row, 10);
+            d.type(line.days);
+            if (last)
+                break;
+            d.key(Qt::Key_Return);  // the total follows the days; the cursor goes to the next line
+        } else {
+            if (grid->col() != 11)
+                d.fail(QStringLiteral("line %1: the cursor is in column %2, not on the total").arg(row).arg(grid->col()));
+            d.type(line.total);
+            if (last)
+                break;
+            d.key(Qt::Key_Return);  // to the doctor's note
+            d.key(Qt::Key_Return);  // to the next line
+        }
         if (grid->row() == row)
-            d.fail(QStringLiteral("Enter on the days of line %1 did not go to the next line").arg(row));
+            d.fail(QStringLiteral("Enter on line %1 did not go to the next line").arg(row));
     }
     d.shot(QStringLiteral("prescription"));
     if (beforeConfirmation)

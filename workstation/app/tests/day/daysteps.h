@@ -42,23 +42,34 @@ void printAndClosePreview(Driver& d, QWidget* preview);
 // 预览病历 on the record tab, printed to the PDF file; the file's text.
 QString printRecord(Driver& d, const QString& pdfFile);
 
-// A drug line as the doctor enters it: the input code, the dose per time, the days.
+// A drug line as the doctor enters it: the input code, then for a western line the dose per
+// time and the days, for an herbal or patent line the total quantity.
 struct DrugLine {
     QString code;
     QString dose;
     QString days;
+    QString total;
 };
 inline const QList<DrugLine> kWesternDrugs = {
-    {QStringLiteral("AMXLJN"), QStringLiteral("2"), QStringLiteral("3")},
-    {QStringLiteral("BLFHSJN"), QStringLiteral("1"), QStringLiteral("3")},
-    {QStringLiteral("XBDPHSP"), QStringLiteral("1"), QStringLiteral("3")},
+    {QStringLiteral("AMXLJN"), QStringLiteral("2"), QStringLiteral("3"), {}},
+    {QStringLiteral("BLFHSJN"), QStringLiteral("1"), QStringLiteral("3"), {}},
+    {QStringLiteral("XBDPHSP"), QStringLiteral("1"), QStringLiteral("3"), {}},
+};
+inline const QList<DrugLine> kHerbalDrugs = {
+    {QStringLiteral("HQ"), {}, {}, QStringLiteral("15")},
+    {QStringLiteral("DG"), {}, {}, QStringLiteral("10")},
+    {QStringLiteral("GC"), {}, {}, QStringLiteral("6")},
+};
+inline const QList<DrugLine> kPatentDrugs = {
+    {QStringLiteral("BLGKL"), {}, {}, QStringLiteral("1")},
+    {QStringLiteral("GMQRKL"), {}, {}, QStringLiteral("2")},
 };
 
 // On a visit whose record holds a diagnosis: the prescription tab, the kind (西药, 中药,
 // 成药) clicked, the diagnosis typed into the prescription's diagnosis box, the drug lines
-// entered by input code (each batch picked by Enter; Enter through the cells; the days typed
-// into their cell, Enter to the next line; after the last line's days straight to 保存, so that
-// no empty line is appended), and "处方保存成功".
+// entered by input code (each batch picked by Enter; Enter through the cells: a western line's
+// dose, its days typed into their cell; another line's total), Enter to the next line; after the
+// last line straight to 保存, so that no empty line is appended; and "处方保存成功".
 // `beforeConfirmation` queues what shows between 保存 and the confirmation.
 bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs,
                        const std::function<void()>& beforeConfirmation = {});

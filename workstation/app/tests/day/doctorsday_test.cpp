@@ -321,3 +321,36 @@ TEST_F(DoctorsDay, PrescriptionWithCharge)
     EXPECT_EQ(d.rows(QStringLiteral("select pham_code, quantity from phamstorenew.dbo.outp_presc_detail_temp where presc_no = '%1' order by presc_sno").arg(dispensing)),
               (QList<QStringList>{{"Y0001", "1"}, {"Y0002", "1"}, {"Y0004", "1"}}));
 }
+
+TEST_F(DoctorsDay, HerbalAndPatentPrescriptions)
+{
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
+    const auto herbalLayout = [grid] { return grid->colHidden(6) && grid->colHidden(8) && grid->colHidden(10) && grid->colHidden(34); };
+
+    // 中药: the herbal layout, the Chinese pharmacy, the totals typed in grams
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("中药"), kHerbalDrugs));
+    EXPECT_TRUE(herbalLayout());
+    EXPECT_TRUE(d.find(QStringLiteral("txtJS"))->isEnabled());
+    // 成药: the western layout again, looked up in the Chinese pharmacy
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("成药"), kPatentDrugs));
+    EXPECT_FALSE(herbalLayout());
+
+    const QList<QStringList> masters = d.rows(QStringLiteral(
+        "select presc_no, visit_no, total_costs from outpdoctor.dbo.presc_master where regist_no = '%1' order by visit_no").arg(registNo));
+    ASSERT_EQ(masters.size(), 2);
+    EXPECT_EQ(masters[0].mid(1), (QStringList{"1", "4.28"}));
+    EXPECT_EQ(masters[1].mid(1), (QStringList{"2", "44"}));
+    const QString b = QStringLiteral("B"), chinese = QStringLiteral("0202"), once = QStringLiteral("一日一次"), oral = QStringLiteral("口服");
+    EXPECT_EQ(prescriptionLines(d, masters[0][0]), (QList<QStringList>{
+                                                       {QStringLiteral("黄芪"), "1", once, oral, "1", "15", "1.8", b, chinese},
+                                                       {QStringLiteral("当归"), "1", once, oral, "1", "10", "2", b, chinese},
+                                                       {QStringLiteral("甘草"), "1", once, oral, "1", "6", "0.48", b, chinese},
+                                                   }));
+    // packages typed, stored in smallest units
+    EXPECT_EQ(prescriptionLines(d, masters[1][0]), (QList<QStringList>{
+                                                       {QStringLiteral("板蓝根颗粒"), "1", once, oral, "1", "20", "16", b, chinese},
+                                                       {QStringLiteral("感冒清热颗粒"), "1", once, oral, "1", "20", "28", b, chinese},
+                                                   }));
+}
