@@ -326,8 +326,9 @@ TEST_F(DoctorsDay, HerbalAndPatentPrescriptions)
 {
     QString registNo;
     ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
-    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
-    const auto herbalLayout = [grid] { return grid->colHidden(6) && grid->colHidden(8) && grid->colHidden(10) && grid->colHidden(34); };
+    const auto herbalLayout = [&] {
+        auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
+        return grid && grid->colHidden(6) && grid->colHidden(8) && grid->colHidden(10) && grid->colHidden(34); };
 
     // 中药: the herbal layout, the Chinese pharmacy, the totals typed in grams
     ASSERT_TRUE(writePrescription(d, QStringLiteral("中药"), kHerbalDrugs));
