@@ -125,6 +125,41 @@ bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& dr
     return d.modalsDone();
 }
 
+bool endVisit(Driver& d)
+{
+    d.beginStep(QStringLiteral("end"));
+    d.answerBox(QStringLiteral("结束当前病人就诊吗？点【是】结束就诊，否不结束。"), QStringLiteral("是"));
+    d.click(QStringLiteral("CmdNxtPat"));
+    return d.modalsDone();
+}
+
+bool searchSeenPatients(Driver& d)
+{
+    d.beginStep(QStringLiteral("seen patients"));
+    if (!d.triggerMenu(QStringLiteral("病人分类"), QStringLiteral("已诊病人")))
+        return false;
+    if (!d.waitFor([&] { return d.find(QStringLiteral("frmVisited")) != nullptr; }))
+        return false;
+    d.click(QStringLiteral("CmdQuery"));
+    d.shot(QStringLiteral("seen"));
+    return true;
+}
+
+bool reusePrescription(Driver& d)
+{
+    d.beginStep(QStringLiteral("reuse"));
+    if (!d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("门诊处方")))
+        return false;
+    d.whenModal(QStringLiteral("frmHisPham"), [&d](QWidget*) {
+        d.clickCell(QStringLiteral("vsFgPrMaster"), 1, 1, true);
+        d.click(QStringLiteral("ChkAll"));
+        d.shot(QStringLiteral("reuse"));
+        d.click(QStringLiteral("CmdImp"));
+    });
+    d.click(QStringLiteral("CmdUseHIs"));
+    return d.modalsDone();
+}
+
 void printAndClosePreview(Driver& d, QWidget* preview)
 {
     d.shot(QStringLiteral("preview"));

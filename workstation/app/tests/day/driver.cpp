@@ -409,6 +409,16 @@ bool Driver::clickCell(const QString& gridName, int row, int col, bool twice)
     return true;
 }
 
+void Driver::click(const QString& within, const QString& objectName)
+{
+    QWidget* w = find(within, objectName);
+    if (!w) {
+        fail(QStringLiteral("no visible widget \"%1\" in \"%2\"").arg(objectName, within));
+        return;
+    }
+    click(w);
+}
+
 void Driver::dblClick(const QString& objectName)
 {
     QWidget* w = find(objectName);
