@@ -35,6 +35,18 @@ bool writeRecord(Driver& d);
 // slip printed to the PDF file; the file's text.
 QString printPrescriptionSlip(Driver& d, int row, const QString& pdfFile);
 
+// 诊疗项目: a treatment item by input code into the entry grid, picked by Enter, 保存 and
+// "处置保存成功".
+bool addTreatment(Driver& d, const QString& inputCode);
+
+// 检查申请单: the class chosen, its first template double-clicked, the body part typed, 保存;
+// the request form previewed and printed to the PDF file.
+bool requestExamination(Driver& d, const QString& examClass, const QString& bodyPart, const QString& pdfFile);
+
+// 检验申请单: the specimen chosen, the first performing department, 全选, 保存; the request
+// form previewed and printed to the PDF file.
+bool requestLaboratory(Driver& d, const QString& specimen, const QString& pdfFile);
+
 // 结束就诊 on the patient panel and 是.
 bool endVisit(Driver& d);
 

@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <iostream>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -401,4 +400,36 @@ TEST_F(DoctorsDay, EndingAndRestart)
     EXPECT_TRUE(seenTexts.contains(QStringLiteral("王小明"))) << seenTexts.join(u'|').toStdString();
     EXPECT_GT(d.find(QStringLiteral("frmVisited"))->height(), 200) << "the list opens at a size that shows it";
 
+}
+
+TEST_F(DoctorsDay, TreatmentAndRequests)
+{
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    ASSERT_TRUE(addTreatment(d, QStringLiteral("JMSY")));
+    ASSERT_TRUE(requestExamination(d, QStringLiteral("放射"), QStringLiteral("胸部"), d.home() + QStringLiteral("/exam.pdf")));
+    ASSERT_TRUE(requestLaboratory(d, QStringLiteral("血液"), d.home() + QStringLiteral("/lab.pdf")));
+
+    // three orders of the visit, in the order saved: the treatment (visit number 0), the
+    // examination and the laboratory request with their request numbers
+    const QList<QStringList> orders = d.rows(QStringLiteral(
+        "select presc_no, visit_no, total_costs, coalesce(exam_no, ''), coalesce(exam_bb, '') from outpdoctor.dbo.presc_master "
+        "where regist_no = '%1' order by cast(presc_no as integer)").arg(registNo));
+    ASSERT_EQ(orders.size(), 3);
+    EXPECT_EQ(orders[0].mid(1), (QStringList{"0", "8", QString(), QString()}));
+    EXPECT_EQ(d.rows(QStringLiteral("select item_name, item_class, amount, costs from outpdoctor.dbo.presc_detail where presc_no = '%1'").arg(orders[0][0])),
+              (QList<QStringList>{{QStringLiteral("静脉输液"), "E", "1", "8"}}));
+    EXPECT_EQ(orders[1].mid(1), (QStringList{"0", "60", orders[1][3], QStringLiteral("胸部")}));
+    EXPECT_TRUE(orders[1][3].startsWith(u'J')) << orders[1][3].toStdString();
+    EXPECT_EQ(orders[2].mid(1), (QStringList{"0", "65", orders[2][3], QStringLiteral("血液")}));
+    EXPECT_TRUE(orders[2][3].startsWith(u'H')) << orders[2][3].toStdString();
+
+    // their printed forms
+    const QString exam = Driver::pdfText(d.home() + QStringLiteral("/exam.pdf"));
+    for (const QString& part : {QStringLiteral("放射检查申请单"), QStringLiteral("姓名:王小明"), QStringLiteral("【检查部位】胸部"),
+                                QStringLiteral("胸片检查"), QStringLiteral("金额:60元"), QStringLiteral("医生签名:张三")})
+        EXPECT_TRUE(exam.contains(part)) << part.toStdString() << " in\n" << exam.toStdString();
+    const QString lab = Driver::pdfText(d.home() + QStringLiteral("/lab.pdf"));
+    for (const QString& part : {QStringLiteral("姓名:王小明"), QStringLiteral("血常规检查"), QStringLiteral("肝功能检查"), QStringLiteral("金额:65元")})
+        EXPECT_TRUE(lab.contains(part)) << part.toStdString() << " in\n" << lab.toStdString();
 }
