@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Fennrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Fennrow"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FENNROW_VERSION));
+    glbPublic::InstallCrashLog();  // a crash from here on leaves its line in the error log
 
     OffscreenRun run;
     if (offscreen) {
