@@ -14,7 +14,11 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QCoreApplication>
+#include <memory>
+#include <vector>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 
 using namespace day;
@@ -256,8 +260,10 @@ TEST_F(DoctorsDay, WesternPrescription)
         "select presc_no, name, operator, diag, visit_no, total_costs, coalesce(prescflag, ''), order_dept from "
         "outpdoctor.dbo.presc_master where regist_no = '%1'").arg(registNo));
     ASSERT_EQ(master.size(), 1);
-    EXPECT_EQ(master[0].mid(1), (QStringList{QStringLiteral("王小明"), QStringLiteral("张三"), kFirstDiagnosis, QStringLiteral("1"),
-                                             QStringLiteral("45.5"), QString(), QStringLiteral("0101")}));
+    const QString doctorName = d.userName(doctor());
+    const QString dept = d.query(QStringLiteral("select user_dept from hiscomm.dbo.users where login_id = '%1'").arg(doctor())).toString();
+    EXPECT_EQ(master[0].mid(1), (QStringList{patient(), doctorName, kFirstDiagnosis, QStringLiteral("1"), QStringLiteral("45.5"),
+                                             QString(), dept}));
     // each line: the dose typed, the frequency and usage as they stood, the days typed, one
     // package in smallest units, the package's price, from the western pharmacy
     EXPECT_EQ(prescriptionLines(d, master[0][0]),
@@ -269,10 +275,10 @@ TEST_F(DoctorsDay, WesternPrescription)
 
     // the slip, printed from 历史处方 and read back
     const QString slip = printPrescriptionSlip(d, 1, d.home() + QStringLiteral("/slip.pdf"));
-    for (const QString& part : {QStringLiteral("处方笺"), QStringLiteral("姓名:王小明"), QStringLiteral("临床诊断:高血压"),
+    for (const QString& part : {QStringLiteral("处方笺"), QStringLiteral("姓名:") + patient(), QStringLiteral("临床诊断:高血压"),
                                 QStringLiteral("阿莫西林胶囊"), QStringLiteral("0.25g*24粒×1盒"), QStringLiteral("布洛芬缓释胶囊"),
                                 QStringLiteral("硝苯地平缓释片"), QStringLiteral("10mg*30片×1盒"), QStringLiteral("金额:45.5元"),
-                                QStringLiteral("医生签名:张三")})
+                                QStringLiteral("医生签名:") + doctorName})
         EXPECT_TRUE(slip.contains(part)) << part.toStdString() << " in\n" << slip.toStdString();
 }
 
@@ -432,4 +438,41 @@ TEST_F(DoctorsDay, TreatmentAndRequests)
     const QString lab = Driver::pdfText(d.home() + QStringLiteral("/lab.pdf"));
     for (const QString& part : {QStringLiteral("姓名:王小明"), QStringLiteral("血常规检查"), QStringLiteral("肝功能检查"), QStringLiteral("金额:65元")})
         EXPECT_TRUE(lab.contains(part)) << part.toStdString() << " in\n" << lab.toStdString();
+}
+
+TEST_F(DoctorsDay, TwoDoctorsAtOnce)
+{
+    if (qEnvironmentVariableIsSet("FENNROW_DAY_DATA"))
+        GTEST_SKIP() << "a run of one doctor";
+    // two doctors of two departments, each on a patient of their own, write their
+    // prescriptions on one data folder at the same time, each in a program of its own
+    struct Doctor {
+        const char* login;
+        const char* patient;
+    } doctors[] = {{"zhangs", "王小明"}, {"lis", "郭霞"}};
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const Doctor& doc : doctors) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FENNROW_DAY_DATA"), d.dataFolder());
+        env.insert(QStringLiteral("FENNROW_DAY_LOGIN"), QString::fromLatin1(doc.login));
+        env.insert(QStringLiteral("FENNROW_DAY_PATIENT"), QString::fromUtf8(doc.patient));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("FENNROW_DAY_SHOTS"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DoctorsDay.WesternPrescription")});
+        runs.push_back(std::move(p));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(doctors[i].login);
+        ASSERT_TRUE(runs[i]->waitForFinished(180000));
+        const QString out = QString::fromUtf8(runs[i]->readAll());
+        EXPECT_EQ(runs[i]->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runs[i]->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    }
+    // two prescriptions with numbers of their own
+    EXPECT_EQ(d.rows(QStringLiteral("select name, operator from outpdoctor.dbo.presc_master order by name")),
+              (QList<QStringList>{{QStringLiteral("王小明"), QStringLiteral("张三")}, {QStringLiteral("郭霞"), QStringLiteral("李四")}}));
 }
