@@ -14,6 +14,14 @@ QString& pdfFile()
 
 void setPdfPrinter(const QString& fileName) { pdfFile() = fileName; }
 
+void applyDefaultPrinter(QPrinter& printer)
+{
+    if (pdfFile().isEmpty())
+        return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfFile());
+}
+
 std::unique_ptr<QPrinter> defaultPrinter(QString* why)
 {
     if (!pdfFile().isEmpty()) {

@@ -20,6 +20,14 @@ namespace platform::seams {
 
 namespace {
 
+// The session that answers windows in place of a person: none in production, or when the
+// session shows them for real.
+TestSession* answeringSession()
+{
+    TestSession* session = TestSession::current();
+    return session && !session->realWindows() ? session : nullptr;
+}
+
 QString& titleStore()
 {
     static QString title;
@@ -106,7 +114,7 @@ int messageBox(QWidget* parent, Icon icon, const QString& title, const QString& 
                Buttons buttons, DefaultButton def)
 {
     const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
-    if (TestSession* session = TestSession::current())
+    if (TestSession* session = answeringSession())
         return session->onMessage({icon, shownTitle, text, buttons, def, 0});
 
     QMessageBox box(boxIcon(icon), shownTitle, text, QMessageBox::NoButton, parent);
@@ -158,7 +166,7 @@ int showModal(QDialog* dialog)
 {
     if (!dialog)
         return QDialog::Rejected;
-    if (TestSession* session = TestSession::current())
+    if (TestSession* session = answeringSession())
         return session->onModal(dialog);
     return dialog->exec();
 }
@@ -167,7 +175,7 @@ QAction* popupMenu(QMenu* menu, const QPoint& globalPos)
 {
     if (!menu)
         return nullptr;
-    if (TestSession* session = TestSession::current())
+    if (TestSession* session = answeringSession())
         return session->onPopup(menu);
     return menu->exec(globalPos);
 }
@@ -207,7 +215,7 @@ bool openUrl(const QString& url)
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
-    if (TestSession* session = TestSession::current())
+    if (TestSession* session = answeringSession())
         return session->onFileDialog(caption, filter);
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }

@@ -93,6 +93,12 @@ public:
     // the dialog is cancelled.
     void answerFileDialog(const QString& path);
 
+    // Message boxes, modal dialogs, pop-up menus and file dialogs show for real, for a driver
+    // that answers them with input events; the session still records programs started, URLs
+    // opened, beeps and the end of the program (and keeps them from happening).
+    void setRealWindows(bool on) { realWindows_ = on; }
+    bool realWindows() const { return realWindows_; }
+
     // endProgram throws ProgramEnded instead of returning.
     void setThrowOnEnd(bool on);
     // What startProgram reports (true unless set).
@@ -141,6 +147,7 @@ private:
     QList<FileDialogRecord> fileDialogs_;
     int beeps_ = 0;
     bool urlsOpen_ = true;
+    bool realWindows_ = false;
     QStringList urls_;
 };
 

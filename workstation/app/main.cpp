@@ -4,88 +4,20 @@
 // environment (offscreen.h) and ends with 0 once the main window is shown.
 #include "workstation/app/offscreen.h"
 
-#include "platform/automation/classstore.h"
-#include "platform/automation/error.h"
+#include "workstation/app/workstation.h"
+
 #include "platform/data/connection.h"
-#include "platform/data/dialect/dialect.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/frmmain.h"
 #include "workstation/core/glbpublic.h"
-#include "workstation/core/startup.h"
-#include "workstation/consultation/frmcf.h"
-#include "workstation/consultation/prescription/prescriptiontab.h"
-#include "workstation/consultation/insurance/insurancetab.h"
-#include "workstation/consultation/printing/cfprinting.h"
-#include "workstation/consultation/treatment/orderstab.h"
-#include "workstation/consultation/visit/visit.h"
-#include "workstation/followup/followupforms.h"
-#include "workstation/pickers/pickerforms.h"
-#include "workstation/queue/queueforms.h"
-#include "workstation/records/recordforms.h"
-#include "workstation/templates/templateforms.h"
-#include "workstation/registration/frmregister.h"
-#include "workstation/statistics/statforms.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QFontMetrics>
-#include <QLibrary>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 namespace {
 
 constexpr int kOffscreenTimeoutMs = 60000;
-
-// Why the embedded data folder cannot serve the workstation; empty when it can, or when the
-// workstation's data source is not the embedded one.
-QString dataFolderProblem()
-{
-    namespace data = platform::data;
-    const data::DataSource source = data::resolveDataSource(QStringLiteral("mssql"));
-    if (source.road != data::Road::Embedded)
-        return {};
-    const QString folder = source.folder;
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("数据文件夹不存在：") + folder;
-    QStringList missing;
-    for (const QString& database : data::dialect::knownDatabases())
-        if (!QFileInfo(folder + u'/' + database + QStringLiteral(".db")).isFile())
-            missing << database + QStringLiteral(".db");
-    if (!missing.isEmpty())
-        return QStringLiteral("数据文件夹 %1 中缺少数据库文件：%2").arg(folder, missing.join(QStringLiteral(", ")));
-    try {
-        data::Connection connection;
-        connection.openFolder(folder);
-        connection.execute(QStringLiteral("select count(*) from hiscomm.dbo.users"));
-    } catch (const platform::automation::Error& e) {
-        return QStringLiteral("无法打开数据文件夹 %1：%2").arg(folder, e.description());
-    }
-    return {};
-}
-
-// What the start-up needs soon and what does not depend on the data folder, done while the
-// folder is checked, each on a thread of its own: the component libraries of the first objects
-// (loading them is most of what their first creation costs) and the fonts of the first window's
-// Chinese texts. Creating the objects, and reporting a library that cannot be loaded, stay with
-// the start-up. Both threads are joined when the check ends.
-struct Preload {
-    std::jthread libraries{[] {
-        try {
-            for (const char16_t* progId : {u"Quillet.SQLExcute", u"Pellary.TransfersFile"}) {
-                const auto entry = platform::automation::classstore::findProgId(progId);
-                if (entry && !entry->libraryPath.isEmpty())
-                    QLibrary(entry->libraryPath).load();
-            }
-        } catch (const std::exception&) {
-            // the start-up meets the failure again and reports it
-        }
-    }};
-    std::jthread fonts{[] {
-        (void)QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("科室姓名密码"));
-    }};
-};
 
 }  // namespace
 
@@ -99,9 +31,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Fennrow"));
-    QCoreApplication::setApplicationName(QStringLiteral("Fennrow"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(FENNROW_VERSION));
+    Fennrow::setApplicationNames();
 
     OffscreenRun run;
     if (offscreen) {
@@ -110,11 +40,7 @@ int main(int argc, char** argv)
         run.start(kOffscreenTimeoutMs);
     }
 
-    QString problem;
-    {
-        const Preload preload;
-        problem = dataFolderProblem();
-    }
+    const QString problem = Fennrow::startWorkstation();
     if (!problem.isEmpty()) {
         if (offscreen)
             std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
@@ -123,22 +49,6 @@ int main(int argc, char** argv)
                                         QString::fromUtf16(Fennrow::ProgramTitle), problem);
         return 1;
     }
-
-    Maint::RegisterCoreForms();
-    Consultation::RegisterForms();
-    Consultation::InstallVisitTabs();
-    Consultation::InstallPrescriptionTab();
-    Consultation::InstallOrdersTab();
-    Consultation::InstallPrintPart();
-    Consultation::InstallInsuranceTab();
-    Pickers::RegisterForms();
-    Queue::RegisterForms();
-    Templates::RegisterForms();
-    FollowUp::RegisterForms();
-    Records::RegisterForms();
-    Registration::RegisterForms();
-    statistics::RegisterForms();
-    Maint::Main();
     if (offscreen) {
         const bool shown = run.mainWindowShown();
         delete frmMain::instance();

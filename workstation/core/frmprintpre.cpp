@@ -1,5 +1,7 @@
 #include "workstation/core/frmprintpre.h"
 
+#include "platform/printing/printer.h"
+
 #include "platform/desktop/focus.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
@@ -75,6 +77,7 @@ frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), m_printer(QPrinter:
 {
     setObjectName(QStringLiteral("frmPrintPre"));
     setWindowTitle(Title);
+    platform::printing::applyDefaultPrinter(m_printer);  // the program's printer, as every print without asking
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowState(Qt::WindowMaximized);
 

@@ -111,7 +111,9 @@ frmLocateVisit::frmLocateVisit(QWidget* parent) : QDialog(parent)
     txtRegist = new QLineEdit(this);
     txtRegist->setObjectName(QStringLiteral("txtRegist"));
     cmdOK = new QPushButton(QStringLiteral("确认"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     CmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("就诊号:"), this));
     row->addWidget(txtRegist);
@@ -157,7 +159,9 @@ frmWork::frmWork(QWidget* parent) : QWidget(parent)
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     cmdRef = new QPushButton(QStringLiteral("刷新"), this);
+    cmdRef->setObjectName(QStringLiteral("cmdRef"));
     cmdClose = new QPushButton(QStringLiteral("退出"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     actbar = new desk::ActionBar(this);
     actbar->hide();
     actbar->addTool(QStringLiteral("tbRefresh"), QStringLiteral("刷新"));

@@ -61,6 +61,16 @@ bool configuredDataSource(const QString& name)
                                       driver) == 0;
 }
 
+// The laboratory database on the embedded road: a data source of the machine whose driver is the
+// embedded one, or the workstation's own "mssql" where the machine defines none (the workstation
+// then runs on its data folder, which attaches the laboratory stand-in when it holds one).
+bool embeddedLaboratory(const QString& name)
+{
+    const bool own = name.trimmed().compare(u"mssql", Qt::CaseInsensitive) == 0;
+    return (configuredDataSource(name) || own) &&
+           platform::data::resolveDataSource(name.trimmed()).road == platform::data::Road::Embedded;
+}
+
 QString masked(QString text)
 {
     if (!gLisPassword.isEmpty())
@@ -120,9 +130,8 @@ std::shared_ptr<platform::data::Connection> OpenLisConnection()
     ReadLisConfig();
     conn->setCommandTimeout(30);
     try {
-        if (configuredDataSource(gLisServer) &&
-            platform::data::resolveDataSource(gLisServer).road == platform::data::Road::Embedded) {
-            conn->open(gLisServer, gLisUser, gLisPassword);
+        if (embeddedLaboratory(gLisServer)) {
+            conn->open(gLisServer.trimmed(), gLisUser, gLisPassword);
             if (!gLisDatabase.isEmpty())
                 conn->execute(QStringLiteral("use ") + gLisDatabase);
         } else {

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -277,4 +280,31 @@ TEST(Seams, PopupMenusAreAnsweredAndTheChoiceRunsBeforeReturning)
     EXPECT_EQ(session.popups()[0].disabledEntries, (QStringList{"delete"}));
     EXPECT_EQ(session.popups()[0].chosen, "add");
     EXPECT_EQ(session.popups()[1].chosen, "");
+}
+
+TEST(Seams, RealWindowsShowAndAreAnsweredByClicksWhileProgramsAreStillRecorded)
+{
+    TestSession session;
+    session.setRealWindows(true);
+    QString shownText;
+    // the box is a real modal window: found as such and answered by its button
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(messageBox(nullptr, Icon::Question, "t", "continue?", Buttons::YesNo), vbNo);
+    EXPECT_EQ(shownText, "continue?");
+    EXPECT_TRUE(session.messages().isEmpty());
+
+    NamedDialog dialog;
+    QTimer::singleShot(0, [&] { dialog.accept(); });
+    EXPECT_EQ(showModal(&dialog), QDialog::Accepted);
+    EXPECT_TRUE(session.modals().isEmpty());
+
+    EXPECT_TRUE(startProgram("viewer", {"a.pdf"}));
+    endProgram(3);
+    ASSERT_EQ(session.programs().size(), 1);
+    EXPECT_EQ(session.endRequests(), (QList<int>{3}));
 }

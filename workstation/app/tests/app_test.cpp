@@ -4,11 +4,14 @@
 #include "platform/testing/datafolder.h"
 #include "platform/testing/testenv.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -213,4 +216,96 @@ TEST(Workstation, TwoWorkstationsStartingAtOnceOnOneDataFolder)
         EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from hiscomm.dbo.syscolumns where name in ('Mzcfq', 'Jscfq') "
                                                 "and id = object_id('hiscomm.dbo.staff_dict')")).toInt(), 2);
     }
+}
+
+TEST(Workstation, TheDemoHasVisitsWaitingTodayOnAnyDay)
+{
+    Workstation ws(QStringLiteral("today"));
+    const QString folder = ws.prepareDemo();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const auto count = [&](const QString& where) {
+        return scalar(folder, QStringLiteral("select count(*) from outpadm.dbo.clinic_master where visit_date = '") +
+                                  today + QStringLiteral("' and regist_status = 0") + where)
+            .toInt();
+    };
+    const auto expectTodaysQueue = [&] {
+        EXPECT_EQ(count({}), 16);
+        EXPECT_EQ(count(QStringLiteral(" and visit_dept = '0101' and clinic_type not like '专家%'")), 13);
+        EXPECT_EQ(count(QStringLiteral(" and doctor = '张三' and visit_dept = '0101'")), 8);
+        EXPECT_EQ(count(QStringLiteral(" and doctor = '郑十'")), 3);
+        // every visit's patient has a card, its account and a record index row
+        EXPECT_EQ(count(QStringLiteral(" and exists (select 1 from outpadm..outp_patient_master m, "
+                                       "outpdoctor..CardMoney_Master c, medrec..patient_master r where "
+                                       "m.personno = clinic_master.patient_id and m.HCard_NO = clinic_master.HCard_no "
+                                       "and c.personno = m.personno and r.patient_id = clinic_master.patient_id)")),
+                  16);
+    };
+    expectTodaysQueue();
+
+    // a second start on the same day adds nothing, and no demo row twice
+    ws.prepare(folder);
+    expectTodaysQueue();
+    EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from outpadm..outp_patient_master")).toInt(), 20);
+    EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from hiscomm..price_list where item_code in "
+                                            "('G0002', 'Y0004', 'H0003')"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from outpdoctor..outp_mr_model")).toInt(), 2);
+
+    // the folder's visits are of another day, some of them seen: today's are registered afresh,
+    // numbered after the numbers already taken
+    platform::testing::runOn(folder, QStringLiteral("outpadm"),
+                             QStringLiteral("update clinic_master set visit_date = date(visit_date, '-3 days');"
+                                            "update clinic_master set regist_status = 5 where rowid % 2 = 0;"));
+    EXPECT_EQ(count({}), 0);
+    ws.prepare(folder);
+    expectTodaysQueue();
+    EXPECT_EQ(scalar(folder, QStringLiteral("select min(regist_no) from outpadm..clinic_master where visit_date = '") +
+                                 today + u'\'')
+                  .toString(),
+              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0017"));
+
+    // today's critical laboratory value, and the laboratory settings that name the stand-in
+    EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from lab_db..UT_Check_Result where Test_Value = '7.2' "
+                                            "and Test_Date like '") +
+                                 today + QStringLiteral("%'"))
+                  .toInt(),
+              1);
+    const Result where = ws.run(QStringLiteral(FNDEMO), {QStringLiteral("where")});
+    const QString station = QFileInfo(where.out.trimmed().section(u' ', 1)).path();
+    QFile ini(station + QStringLiteral("/RQLOGIN.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("SqlS=mssql\r\n"));
+}
+
+TEST(Workstation, DemoCommandsSwitchTheHospitalModes)
+{
+    Workstation ws(QStringLiteral("modes"));
+    const QString folder = ws.prepareDemo();
+    const auto parameter = [&](const char* name) {
+        return scalar(folder, QStringLiteral("select parame_value from hiscomm..global_parame_setup where parame_name = '") +
+                                  QString::fromUtf8(name) + u'\'')
+            .toString();
+    };
+    struct Case {
+        const char* command;
+        const char* state;
+        std::vector<const char*> parameters;
+    } cases[] = {
+        {"gp", "on", {"门诊医生站使用全科", "全科模式时是否门诊医生站挂号"}},
+        {"gp", "off", {"门诊医生站使用全科", "全科模式时是否门诊医生站挂号"}},
+        {"charge", "on", {"门诊医生站连队卫生室版"}},
+        {"charge", "off", {"门诊医生站连队卫生室版"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.state);
+        const Result r = ws.run(QStringLiteral(FNDEMO), {QString::fromLatin1(c.command), folder, QString::fromLatin1(c.state)});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const char* p : c.parameters)
+            EXPECT_EQ(parameter(p), QString::fromLatin1(c.state) == u"on" ? u"1" : u"0");
+    }
+    EXPECT_EQ(ws.run(QStringLiteral(FNDEMO), {QStringLiteral("gp"), folder, QStringLiteral("yes")}).exitCode, 2);
+    const QString none = platform::testing::homeDir() + QStringLiteral("/no-folder");
+    EXPECT_EQ(ws.run(QStringLiteral(FNDEMO), {QStringLiteral("charge"), none, QStringLiteral("on")}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(none));
 }

@@ -4,6 +4,8 @@
 #include "platform/seams/testsession.h"
 #include "workstation/core/globals.h"
 
+#include "platform/printing/printer.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -188,6 +190,26 @@ TEST(PrintPreview, OnePageDocument)
     EXPECT_TRUE(pdf.texts[0].contains(QStringLiteral("正文1")));
     EXPECT_TRUE(pdf.texts[0].contains(QStringLiteral("第1/1页")));
     EXPECT_NEAR(pdf.sizes[0].width(), 182 / 25.4 * 72, 1);
+}
+
+TEST(PrintPreview, PrintsOnTheProgramsPrinter)
+{
+    // a preview made while the program prints to a PDF file prints its pages there
+    TestSession session;
+    QTemporaryDir dir;
+    platform::printing::setPdfPrinter(dir.filePath("program.pdf"));
+    {
+        frmPrintPre pre;
+        drawPages(pre, 2);
+        pre.button("Print")->trigger();
+    }
+    platform::printing::setPdfPrinter({});
+    const auto pdf = platform::printing::pdftest::readPdf(dir.filePath("program.pdf"));
+    ASSERT_EQ(pdf.pages, 2);
+    EXPECT_TRUE(pdf.texts[1].contains(QStringLiteral("第2/2页")));
+    // and, without one, on the system's printer as before, not into that file
+    frmPrintPre plain;
+    EXPECT_TRUE(plain.printer().outputFileName().isEmpty());
 }
 
 TEST(PrintPreview, ZoomModesAndPercentages)

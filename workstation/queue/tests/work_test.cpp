@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 using namespace queuetest;
@@ -222,6 +223,12 @@ TEST_F(WorkTree, LocateSelectsTodaysVisitOnly)
 TEST_F(WorkTree, LayoutCloseAndTheRightButtonMenu)
 {
     ASSERT_TRUE(open());
+    // the buttons are found by their names, as the driver of the day finds them
+    EXPECT_EQ(work->findChild<QPushButton*>(QStringLiteral("cmdRef")), work->cmdRef);
+    EXPECT_EQ(work->findChild<QPushButton*>(QStringLiteral("cmdClose")), work->cmdClose);
+    frmLocateVisit locate;
+    EXPECT_EQ(locate.findChild<QPushButton*>(QStringLiteral("cmdOK")), locate.cmdOK);
+    EXPECT_EQ(locate.findChild<QPushButton*>(QStringLiteral("CmdCancel")), locate.CmdCancel);
     work->ContralSize(6000);
     EXPECT_EQ(work->parentWidget()->height(), platform::desktop::twipsToPixelsY(6000, work));
     EXPECT_EQ(work->lblTotal->y(), work->tvTreeList->y() + work->tvTreeList->height());

@@ -1,0 +1,228 @@
+// The doctor's day on the real workstation, one road per test, each from a fresh home and a
+// fresh demo data folder, driven only by keys and clicks (dayfixture.h).
+#include "workstation/app/tests/day/dayfixture.h"
+
+#include "platform/settings/appsettings.h"
+#include "platform/desktop/actionbar.h"
+#include "platform/desktop/grid.h"
+#include "workstation/core/frmmain.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QLocale>
+#include <QRegularExpression>
+
+using namespace day;
+
+TEST_F(DoctorsDay, Login)
+{
+    // a wrong password first: the dialog says so and stays for the next try
+    d.whenModal(QStringLiteral("frmLogin"), [&](QWidget*) {
+        EXPECT_EQ(d.find<QComboBox>(QStringLiteral("cboName"))->currentText(), QStringLiteral("张三"));
+        d.click(QStringLiteral("txtPwd"));
+        d.type(QStringLiteral("2"));
+        d.answerBox(QStringLiteral("密码错，请输入正确的密码!"), QStringLiteral("确定"));
+        d.click(QStringLiteral("cmdOK"));
+        EXPECT_TRUE(d.modalsDone());
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        d.type(QStringLiteral("1"));
+        d.click(QStringLiteral("cmdOK"));
+    });
+    ASSERT_TRUE(d.start());
+    d.shot(QStringLiteral("main"));
+
+    frmMain* main = frmMain::instance();
+    static const QRegularExpression caption(QStringLiteral("^门诊医生站 {10}本版最后修改时间：\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(caption.match(main->windowTitle()).hasMatch()) << main->windowTitle().toStdString();
+    const auto pane = [&](const char* name) { return main->actBar->paneText(QStringLiteral("sb"), QString::fromLatin1(name)); };
+    EXPECT_EQ(pane("sbStatus"), QStringLiteral("就绪"));
+    EXPECT_EQ(pane("sbDept"), QStringLiteral("内科(张三)"));
+    EXPECT_EQ(pane("tDate"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    EXPECT_EQ(d.boxTexts(), QStringList{QStringLiteral("密码错，请输入正确的密码!")});
+    // the login is remembered for the next start, the password not
+    const auto remembered = [](const char* key) {
+        return platform::settings::getSetting(QStringLiteral("门诊医生站"), QStringLiteral("Setting"), QString::fromLatin1(key));
+    };
+    EXPECT_EQ(remembered("LoginId"), QStringLiteral("zhangs"));
+    EXPECT_EQ(remembered("DeptCode"), d.query(QStringLiteral("select dept_code from hiscomm.dbo.dept_dict where dept_name = '内科'")).toString());
+    EXPECT_EQ(remembered("SavePwd"), QStringLiteral("0"));
+    EXPECT_EQ(d.query(QStringLiteral("select version from hiscomm.dbo.xt_version")).toString(), QStringLiteral("20170402"));
+}
+
+namespace {
+
+// The visit entries of the queue panel's tree: "name(registration number)".
+QStringList visitEntries(Driver& d)
+{
+    QStringList out;
+    if (auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList")))
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
+    return out;
+}
+
+QStringList entriesOf(const QList<QStringList>& rows)
+{
+    QStringList out;
+    for (const QStringList& r : rows)
+        out << r[0] + u'(' + r[1] + u')';
+    return out;
+}
+
+QString text(Driver& d, const char* objectName)
+{
+    QWidget* w = d.find(QString::fromLatin1(objectName));
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    ADD_FAILURE() << "no text widget " << objectName;
+    return {};
+}
+
+const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+
+}  // namespace
+
+TEST_F(DoctorsDay, Queue)
+{
+    // the card program on, so that a card number typed into 卡号 finds its visit
+    d.execute(QStringLiteral("update hiscomm.dbo.global_parame_setup set parame_value = '1' where parame_name = '门诊使用一卡通程序'"));
+    logIn();
+    ASSERT_TRUE(openConsultation(d));
+    EXPECT_EQ(text(d, "cboClass"), QStringLiteral("本科室待诊病人"));
+
+    const QString user = d.userName(doctor());
+    const QString dept = QStringLiteral("(select user_dept from hiscomm.dbo.users where login_id = '%1')").arg(doctor());
+    const QString waiting = QStringLiteral("select name, regist_no from outpadm.dbo.clinic_master where visit_date >= '%1' ").arg(kToday);
+    struct Scope {
+        const char* entry;
+        QString sql;
+    } scopes[] = {
+        {"本医生待诊病人", waiting + QStringLiteral("and (doctor = '%1' and visit_dept = %2 and regist_status not in (1, 3) or "
+                                                   "regist_no in (select regist_no from outpdoctor.dbo.doctormanagepat where "
+                                                   "order_doctor = '%1')) order by regist_no desc").arg(user, dept)},
+        {"全院待诊病人", waiting + QStringLiteral("and regist_status in (0, 2) order by regist_no desc")},
+        {"本科室待诊病人", waiting + QStringLiteral("and regist_status in (0, 2) and visit_dept = %1 and clinic_type not like "
+                                                   "'专家%' order by regist_no desc").arg(dept)},
+    };
+    for (const Scope& s : scopes) {
+        SCOPED_TRACE(s.entry);
+        if (text(d, "cboClass") != QString::fromUtf8(s.entry))
+            ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QString::fromUtf8(s.entry)));
+        else
+            d.click(QStringLiteral("cmdRef"));
+        const QStringList expected = entriesOf(d.rows(s.sql));
+        EXPECT_FALSE(expected.isEmpty()) << "the demo has nobody waiting";
+        EXPECT_EQ(visitEntries(d), expected);
+        EXPECT_EQ(text(d, "lblTotal"), QStringLiteral("共%1人").arg(expected.size()));
+        d.shot(QString::fromUtf8(s.entry));
+    }
+    auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList"));
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    QStringList children;
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+        children << tree->topLevelItem(0)->child(i)->text(0);
+    EXPECT_EQ(children, (QStringList{QStringLiteral("病历"), QStringLiteral("处方"), QStringLiteral("历史")}));
+
+    // a card number typed into 卡号 and Enter: its newest visit since the start of the list
+    const QList<QStringList> visit = d.rows(QStringLiteral("select b.name, b.regist_no, a.hcard_no from outpadm.dbo.outp_patient_master a, "
+                                                           "outpadm.dbo.clinic_master b where b.patient_id = a.personno and "
+                                                           "b.visit_date >= '%1' and b.regist_status in (0, 2) order by b.regist_no").arg(kToday));
+    ASSERT_FALSE(visit.isEmpty());
+    const QString name = visit[0][0], registNo = visit[0][1], card = visit[0][2];
+    d.click(QStringLiteral("TxtCardNo"));
+    d.type(card);
+    d.answerBox(QStringLiteral("是否接诊当前病人【%1】").arg(name), QStringLiteral("否"));
+    d.key(Qt::Key_Return);
+    EXPECT_TRUE(d.modalsDone());
+    d.shot(QStringLiteral("card"));
+    EXPECT_EQ(text(d, "lblName"), name);
+    EXPECT_EQ(text(d, "lblVisitNo"), registNo);
+    EXPECT_EQ(text(d, "TxtCardNo"), card);
+    // 否: the visit stays waiting
+    EXPECT_EQ(d.query(QStringLiteral("select regist_status from outpadm.dbo.clinic_master where regist_no = '%1'").arg(registNo)).toInt(), 0);
+}
+
+TEST_F(DoctorsDay, Accepting)
+{
+    logIn();
+    ASSERT_TRUE(openConsultation(d));
+    const QList<QStringList> visit = d.rows(QStringLiteral("select regist_no, patient_id, hcard_no, age, charge_type from "
+                                                           "outpadm.dbo.clinic_master where name = '王小明' and visit_date >= '%1'").arg(kToday));
+    ASSERT_EQ(visit.size(), 1);
+    const QString registNo = visit[0][0];
+    ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
+
+    // the panel: the visit, then the patient index's details
+    const std::pair<const char*, QString> panel[] = {
+        {"lblName", QStringLiteral("王小明")}, {"lblSex", QStringLiteral("男")}, {"lblVisitNo", registNo},
+        {"lblPatientId", visit[0][1]}, {"TxtCardNo", visit[0][2]}, {"lblAge", visit[0][3]},
+        {"lblChargeType", visit[0][4]}, {"LblNamePy", QStringLiteral("WXM")}, {"lblBirth", QStringLiteral("1980-05-01")},
+    };
+    for (const auto& [name, shown] : panel)
+        EXPECT_EQ(text(d, name), shown) << name;
+    EXPECT_EQ(d.find<QTabBar>(QStringLiteral("TabStrWork"))->currentIndex(), 1);  // 诊疗项目
+
+    // accepted: status 4 and this doctor's doctor-patient row
+    EXPECT_EQ(d.query(QStringLiteral("select regist_status from outpadm.dbo.clinic_master where regist_no = '%1'").arg(registNo)).toInt(), 4);
+    EXPECT_EQ(d.rows(QStringLiteral("select order_doctor, patient_id from outpdoctor.dbo.doctormanagepat where regist_no = '%1'").arg(registNo)),
+              (QList<QStringList>{{QStringLiteral("张三"), visit[0][1]}}));
+
+    // opened again: no prompt (an unexpected box would fail the road)
+    d.clickTreeItem(QStringLiteral("tvTreeList"), QStringLiteral("王小明("));
+    EXPECT_EQ(text(d, "lblVisitNo"), registNo);
+    // no longer waiting in the department, still the doctor's own
+    d.click(QStringLiteral("cmdRef"));
+    EXPECT_FALSE(visitEntries(d).contains(QStringLiteral("王小明(%1)").arg(registNo)));
+    ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QStringLiteral("本医生待诊病人")));
+    EXPECT_TRUE(visitEntries(d).contains(QStringLiteral("王小明(%1)").arg(registNo)));
+}
+
+TEST_F(DoctorsDay, Record)
+{
+    logIn();
+    ASSERT_TRUE(openConsultation(d));
+    ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
+    const QString registNo = text(d, "lblVisitNo");
+    ASSERT_TRUE(writeRecord(d));
+
+    // the grid as saved: numbered rows with the dictionary's names and codes, the name as typed
+    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsXYZD"));
+    ASSERT_NE(grid, nullptr);
+    const QList<QStringList> diagnoses = {
+        {QStringLiteral("1"), QStringLiteral("高血压"), QStringLiteral("I10")},
+        {QStringLiteral("2"), QStringLiteral("急性支气管炎"), QStringLiteral("J20.9")},
+        {QString(), kDiagnosisByName, QString()},
+    };
+    ASSERT_EQ(grid->rows(), 4);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ((QStringList{grid->textMatrix(r, 0), grid->textMatrix(r, 1), grid->textMatrix(r, 2)}), diagnoses[r - 1]) << r;
+    EXPECT_EQ(text(d, "lblDiagnosis"), QStringLiteral("高血压"));
+
+    // one record of the visit, by this doctor, its slots from the grid
+    const QList<QStringList> record = d.rows(QStringLiteral(
+        "select patient_talk, xbs, exam_see, doctor, dept_code, diagnosis, diagnosis_code, diagnos1, diag_code1, diagnos2, "
+        "diag_codet1, fzbz, xy from outpdoctor.dbo.outp_med_rec where regist_no = '%1'").arg(registNo));
+    ASSERT_EQ(record.size(), 1);
+    EXPECT_EQ(record[0], (QStringList{kComplaint, kPresentIllness, kExamination, QStringLiteral("张三"), QStringLiteral("0101"),
+                                      QStringLiteral("高血压"), QStringLiteral("I10"), QStringLiteral("急性支气管炎"),
+                                      QStringLiteral("J20.9"), kDiagnosisByName, QString(), QStringLiteral("1"), QString()}));
+
+    // 预览病历, printed: the record's layout with what was typed
+    const QString printed = printRecord(d, d.home() + QStringLiteral("/record.pdf"));
+    for (const QString& part : {QStringLiteral("王小明"), kComplaint, kExamination, QStringLiteral("K900001")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << " in\n" << printed.toStdString();
+
+    // saved again: the same record is updated
+    d.answerBox(QStringLiteral("添加病例门诊成功！"), QStringLiteral("确定"));
+    d.click(QStringLiteral("cmdAddMR"));
+    EXPECT_TRUE(d.modalsDone());
+    EXPECT_EQ(d.query(QStringLiteral("select count(*) from outpdoctor.dbo.outp_med_rec where regist_no = '%1'").arg(registNo)).toInt(), 1);
+}
