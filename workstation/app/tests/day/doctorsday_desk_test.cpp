@@ -1,0 +1,282 @@
+// The doctor's day beyond the consultation itself: templates taken into the record, the
+// prescription and the treatment; the general-practice registration desk; the day's fee
+// statistics and their export; the follow-up prompt and the critical-value alert. Each road
+// from a fresh home and demo folder, by keys and clicks only (dayfixture.h).
+#include "workstation/app/tests/day/dayfixture.h"
+
+#include "platform/desktop/grid.h"
+#include "workstation/core/frmmain.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace day;
+using platform::desktop::Grid;
+
+namespace {
+
+const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+
+QString shown(Driver& d, const char* objectName)
+{
+    QWidget* w = d.find(QString::fromLatin1(objectName));
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    ADD_FAILURE() << "no text widget " << objectName;
+    return {};
+}
+
+// The texts of a grid's column, rows 1 on, empty rows left out.
+QStringList column(Driver& d, const char* gridName, int col)
+{
+    QStringList out;
+    if (auto* g = d.find<Grid>(QString::fromLatin1(gridName)))
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            if (!g->textMatrix(r, col).trimmed().isEmpty())
+                out << g->textMatrix(r, col);
+    return out;
+}
+
+// The first grid row (below the caption row) whose column holds the text; -1 when none.
+int rowOf(Driver& d, const char* gridName, int col, const QString& text)
+{
+    if (auto* g = d.find<Grid>(QString::fromLatin1(gridName)))
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            if (g->textMatrix(r, col) == text)
+                return r;
+    return -1;
+}
+
+// A date column as read back (a date value shows in ISO form).
+QDateTime dateOf(const QString& text) { return QDateTime::fromString(text, Qt::ISODate); }
+
+QStringList firstColumn(const QList<QStringList>& rows)
+{
+    QStringList out;
+    for (const QStringList& r : rows)
+        out << r.value(0);
+    return out;
+}
+
+QStringList visitEntries(Driver& d)
+{
+    QStringList out;
+    if (auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList")))
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DoctorsDay, Templates)
+{
+    logIn();
+    ASSERT_TRUE(openConsultation(d));
+    ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
+    const QString registNo = shown(d, "lblVisitNo");
+
+    // the record: F2 opens the record templates, a double click takes one
+    const QList<QStringList> model = d.rows(QStringLiteral(
+        "select model_name, patiend_talk, xbs, exam_see, diagnosis from outpdoctor.dbo.outp_mr_model where model_code = 'GMBL'"));
+    ASSERT_EQ(model.size(), 1);
+    ASSERT_TRUE(d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("门诊病历")));
+    d.click(QStringLiteral("txtPatientTalk"));
+    d.whenModal(QStringLiteral("frmMrInput"), [&](QWidget*) {
+        const int row = rowOf(d, "vsFm", 1, model[0][0]);
+        ASSERT_GT(row, 0);
+        d.clickCell(QStringLiteral("vsFm"), row, 1, true);
+    });
+    d.key(Qt::Key_F2);
+    ASSERT_TRUE(d.modalsDone());
+    d.shot(QStringLiteral("record template"));
+    EXPECT_EQ(shown(d, "txtPatientTalk"), model[0][1]);
+    EXPECT_EQ(shown(d, "txtXbS"), model[0][2]);
+    EXPECT_EQ(shown(d, "txtExamSee"), model[0][3]);
+    EXPECT_EQ(shown(d, "txtDiagnosis"), model[0][4]);
+
+    // a western diagnosis by its input code, and the record saved with the template's texts
+    d.clickCell(QStringLiteral("vsXYZD"), 1, 1);
+    d.type(kDiagnosisByCode);
+    d.key(Qt::Key_Return);
+    d.answerBox(QStringLiteral("添加病例门诊成功！"), QStringLiteral("确定"));
+    d.click(QStringLiteral("cmdAddMR"));
+    ASSERT_TRUE(d.modalsDone());
+    EXPECT_EQ(d.rows(QStringLiteral("select patient_talk, xbs, exam_see from outpdoctor.dbo.outp_med_rec where regist_no = '%1'")
+                         .arg(registNo)),
+              (QList<QStringList>{{model[0][1], model[0][2], model[0][3]}}));
+
+    // the prescription: 模板, the drug template chosen by a double click, a batch for each drug
+    const QList<QStringList> drugs = d.rows(QStringLiteral(
+        "select i.lab_item_name from outpdoctor.dbo.outp_pham_items i join outpdoctor.dbo.outp_pham_master m on "
+        "m.lab_sheet_id = i.lab_sheet_id where m.sheet_name = '感冒方' order by i.lab_item_no"));
+    ASSERT_FALSE(drugs.isEmpty());
+    ASSERT_TRUE(d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("门诊处方")));
+    d.whenModal(QStringLiteral("frmPhamSelect"), [&](QWidget*) {
+        const int row = rowOf(d, "vsFgCliModel", 5, QStringLiteral("感冒方"));
+        ASSERT_GT(row, 0);
+        d.shot(QStringLiteral("drug templates"));
+        for (qsizetype i = 0; i < drugs.size(); ++i)
+            d.whenModal(QStringLiteral("frmPhamStockZSD"), [&](QWidget*) { d.key(Qt::Key_Return); });
+        d.clickCell(QStringLiteral("vsFgCliModel"), row, 1, true);
+    });
+    d.click(QStringLiteral("CmdPrModel"));
+    ASSERT_TRUE(d.modalsDone());
+    d.shot(QStringLiteral("drugs imported"));
+    EXPECT_EQ(column(d, "vsFc", 3), firstColumn(drugs));
+    // the template's name and id on each line
+    EXPECT_EQ(column(d, "vsFc", 37), QStringList(drugs.size(), QStringLiteral("感冒方")));
+
+    // the treatment: 模板, an order sheet taken by a double click, the picker left by 退出
+    const QList<QStringList> sheet = d.rows(QStringLiteral(
+        "select lab_sheet_id, costs from outpdoctor.dbo.outp_sheet_master where sheet_name = '雾化治疗'"));
+    ASSERT_EQ(sheet.size(), 1);
+    ASSERT_TRUE(d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("诊疗项目")));
+    d.whenModal(QStringLiteral("frmLabSelect"), [&](QWidget*) {
+        const int row = rowOf(d, "vsFgCliModel", 5, QStringLiteral("雾化治疗"));
+        ASSERT_GT(row, 0);
+        d.clickCell(QStringLiteral("vsFgCliModel"), row, 1, true);
+        d.shot(QStringLiteral("sheet imported"));
+        d.click(QStringLiteral("CmdExit"));
+    });
+    d.click(QStringLiteral("CmdZsd"));
+    ASSERT_TRUE(d.modalsDone());
+    EXPECT_EQ(column(d, "vsFcClinicS", 3), QStringList{QStringLiteral("雾化治疗")});
+    EXPECT_EQ(column(d, "vsFcClinicS", 18), QStringList{sheet[0][0]});
+}
+
+TEST_F(DoctorsDay, RegistrationDesk)
+{
+    // general-practice mode with the doctor's registration, as `fndemo gp DIR on` sets it
+    ASSERT_TRUE(d.execute(QStringLiteral("update hiscomm.dbo.global_parame_setup set parame_value = '1' where parame_name in "
+                                         "('门诊医生站使用全科', '全科模式时是否门诊医生站挂号')")));
+    logIn();
+    // the consultation screen finds the doctor's clinic; the desk charges its fees
+    ASSERT_TRUE(openConsultation(d));
+    const QString clinic = d.query(QStringLiteral("select clinic_id from outpadm.dbo.clinic_index where doctor = '张三'")).toString();
+    ASSERT_FALSE(clinic.isEmpty());
+    const QList<QStringList> fees = d.rows(QStringLiteral(
+        "select p.item_name, p.price from outpadm.dbo.Outp_Adm_Charge_Dict c join hiscomm.dbo.price_list p on "
+        "p.item_class = c.item_class and p.item_code = c.item_code and p.item_spec = c.item_spec where c.clinic_id = '%1' "
+        "order by c.sub_no").arg(clinic));
+    ASSERT_FALSE(fees.isEmpty());
+    double total = 0;
+    for (const QStringList& f : fees)
+        total += f[1].toDouble();
+
+    const QString newCard = QStringLiteral("K990001"), newName = QStringLiteral("测试甲");
+    const QList<QStringList> waiting = d.rows(QStringLiteral(
+        "select hcard_no, name, prepaymentsuse, personno from outpadm.dbo.outp_patient_master p where hcard_no like 'K9000%' and "
+        "not exists (select 1 from outpadm.dbo.clinic_master c where c.patient_id = p.personno) order by personno"));
+    ASSERT_FALSE(waiting.isEmpty()) << "the demo has no patient without a visit";
+    const QString card = waiting[0][0], name = waiting[0][1], person = waiting[0][3];
+    const double balance = waiting[0][2].toDouble();
+    ASSERT_GE(balance, total);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+    d.whenModal(QStringLiteral("FrmRegister"), [&](QWidget*) {
+        d.shot(QStringLiteral("desk"));
+        EXPECT_EQ(column(d, "vsFFeeDisp", 2), firstColumn(fees));
+        EXPECT_EQ(shown(d, "labCost"), QStringLiteral("门诊诊查费：%1元").arg(total, 0, 'f', 2));
+
+        // 身份登记: a new patient's card file, typed box by box with Enter
+        d.whenModal(QStringLiteral("frmInRegistCard"), [&](QWidget*) {
+            d.click(QStringLiteral("txtHCardNo"));
+            d.type(newCard);
+            d.key(Qt::Key_Return);
+            d.type(newName);
+            d.key(Qt::Key_Return);
+            d.type(QStringLiteral("19850315"));
+            d.key(Qt::Key_Return);
+            d.type(QStringLiteral("1"));  // 1.男
+            d.key(Qt::Key_Return);
+            d.key(Qt::Key_Return);  // no identity number
+            // the nation by its input code; 汉族 and 回族 share it, the first is taken
+            d.whenModal(QStringLiteral("frmCode"), [&](QWidget*) { d.key(Qt::Key_Return); });
+            d.type(QStringLiteral("HZ"));
+            d.key(Qt::Key_Return);
+            EXPECT_TRUE(d.modalsDone());
+            EXPECT_EQ(shown(d, "txtNation"), QStringLiteral("汉族"));
+            if (d.focus() && d.focus()->objectName() == u"TxtCardNo")
+                d.key(Qt::Key_Return);
+            EXPECT_TRUE(d.pickComboItem(QStringLiteral("cboChargeType"), QStringLiteral("自费")));
+            d.click(QStringLiteral("txtUnitPhone"));
+            d.type(QStringLiteral("13800000000"));
+            d.shot(QStringLiteral("card file"));
+            d.click(QStringLiteral("cbSave"));
+        });
+        d.click(QStringLiteral("cmdRegist"));
+        EXPECT_TRUE(d.modalsDone());
+        EXPECT_EQ(shown(d, "txtHCardNo"), newCard);
+        EXPECT_EQ(shown(d, "txtName"), newName);
+        EXPECT_EQ(shown(d, "txtZHYE"), QStringLiteral("0.00"));
+        // a new card holds nothing: the paid visit is refused
+        d.answerBox(QStringLiteral("账户余额不能小于扣费金额，请充值。"), QStringLiteral("确定"));
+        d.click(QStringLiteral("CmdRegister"));
+        EXPECT_TRUE(d.modalsDone());
+
+        // a demo patient with money on the card: found by the card number, registered and paid
+        d.click(QStringLiteral("cmdClear"));
+        d.click(QStringLiteral("txtHCardNo"));
+        d.type(card);
+        d.key(Qt::Key_Return);
+        EXPECT_EQ(shown(d, "txtName"), name);
+        EXPECT_EQ(shown(d, "txtZHYE"), QString::number(balance, 'f', 2));
+        d.shot(QStringLiteral("desk patient"));
+        d.answerBox(QStringLiteral("挂号成功!"), QStringLiteral("确定"));
+        d.click(QStringLiteral("CmdRegister"));
+    });
+    ASSERT_TRUE(d.triggerMenu(QStringLiteral("系统"), QStringLiteral("挂号")));
+    ASSERT_TRUE(d.modalsDone());
+    EXPECT_FALSE(d.find(QStringLiteral("FrmRegister"))) << "the desk closes after a registration";
+
+    // the card file: the patient and the account, the default card password as its digest
+    QList<QStringList> patient = d.rows(QStringLiteral(
+        "select a.name, a.sex, a.birthday, a.nation, a.charge_type, a.phone, b.Card_No, b.PassWord, a.personno from "
+        "outpadm.dbo.outp_patient_master a join outpdoctor.dbo.CardMoney_Master b on b.personno = a.personno where "
+        "a.hcard_no = '%1'").arg(newCard));
+    ASSERT_EQ(patient.size(), 1);
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash("527194", QCryptographicHash::Md5).toHex().toUpper());
+    EXPECT_EQ(dateOf(patient[0][2]), QDateTime(QDate(1985, 3, 15), QTime(0, 0)));
+    patient[0][2].clear();
+    EXPECT_EQ(patient[0].mid(0, 8), (QStringList{newName, QStringLiteral("男"), QString(), QStringLiteral("汉族"), QStringLiteral("自费"), QStringLiteral("13800000000"),
+                                                 newCard, digest}));
+    // the refused registration left nothing
+    EXPECT_EQ(d.query(QStringLiteral("select count(*) from outpadm.dbo.clinic_master where patient_id = '%1'").arg(patient[0][8])).toInt(), 0);
+
+    // the visit: today's number, the doctor's clinic, paid from the card
+    const QList<QStringList> visit = d.rows(QStringLiteral(
+        "select regist_no, doctor, clinic_id, regist_status, regist_date, returned_date, visit_date from "
+        "outpadm.dbo.clinic_master where patient_id = '%1'").arg(person));
+    ASSERT_EQ(visit.size(), 1);
+    const QString registNo = visit[0][0];
+    EXPECT_TRUE(registNo.startsWith(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))) << registNo.toStdString();
+    EXPECT_EQ(visit[0].mid(1, 3), (QStringList{QStringLiteral("张三"), clinic, QStringLiteral("0")}));
+    // the fixed registration date, the registration's time as the returned date
+    EXPECT_EQ(dateOf(visit[0][4]), QDateTime(QDate(1905, 6, 21), QTime(0, 0)));
+    const QDateTime returned = dateOf(visit[0][5]);
+    EXPECT_TRUE(returned >= before && returned <= QDateTime::currentDateTime()) << visit[0][5].toStdString();
+    EXPECT_EQ(dateOf(visit[0][6]), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(firstColumn(d.rows(QStringLiteral("select item_name from outpadm.dbo.clinic_detail where regist_no = '%1' order by sub_no")
+                                     .arg(registNo))),
+              firstColumn(fees));
+    EXPECT_DOUBLE_EQ(d.query(QStringLiteral("select prepaymentsuse from outpadm.dbo.outp_patient_master where personno = %1").arg(person))
+                         .toDouble(),
+                     balance - total);
+
+    // waiting in the doctor's own queue
+    ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QStringLiteral("本医生待诊病人")));
+    d.shot(QStringLiteral("queue"));
+    EXPECT_TRUE(visitEntries(d).contains(QStringLiteral("%1(%2)").arg(name, registNo))) << visitEntries(d).join(u' ').toStdString();
+}
