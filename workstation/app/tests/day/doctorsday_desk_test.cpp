@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QApplication>
 
 using namespace day;
 using platform::desktop::Grid;
@@ -280,3 +281,126 @@ TEST_F(DoctorsDay, RegistrationDesk)
     d.shot(QStringLiteral("queue"));
     EXPECT_TRUE(visitEntries(d).contains(QStringLiteral("%1(%2)").arg(name, registNo))) << visitEntries(d).join(u' ').toStdString();
 }
+
+TEST_F(DoctorsDay, FollowUpAndAlerts)
+{
+    ASSERT_TRUE(d.execute(QStringLiteral("update hiscomm.dbo.global_parame_setup set parame_value = '1' where parame_name = "
+                                         "'门诊医生站使用全科'")));
+    logIn();
+    // the laboratory interface switched on in 参数设置, as a site with a laboratory system does
+    d.whenModal(QStringLiteral("frmSet"), [&](QWidget*) {
+        QWidget* lis = d.find(QStringLiteral("ChkJdLis"));
+        ASSERT_NE(lis, nullptr);
+        d.click(lis, QPoint(6, lis->height() / 2));  // on the box itself
+        d.click(QStringLiteral("cmdOk"));
+    });
+    ASSERT_TRUE(d.triggerMenu(QStringLiteral("系统"), QStringLiteral("参数设置")));
+    ASSERT_TRUE(d.modalsDone());
+
+    // a patient due for a hypertension follow-up: opening the visit asks, 是 opens the form with the patient
+    const QList<QStringList> due = d.rows(QStringLiteral(
+        "select c.name, c.hcard_no, m.ZrDoctor from outpadm.dbo.clinic_master c join member.dbo.member_master m on "
+        "m.cardNo = c.hcard_no where c.visit_date >= '%1' and c.regist_status = 0 and c.name = '张建国'").arg(kToday));
+    ASSERT_EQ(due.size(), 1);
+    const QString name = due[0][0], card = due[0][1];
+    ASSERT_TRUE(openConsultation(d));
+    d.answerBox(QStringLiteral("此人需要做高血压随访，是否做高血压随访记录，点【是】做随访记录录入。\r\n   责任医生【%1】").arg(due[0][2]),
+                QStringLiteral("是"));
+    ASSERT_TRUE(acceptPatient(d, name));
+    // the form opens as a window of the main window, over the consultation screen
+    QWidget* form = d.find(QStringLiteral("FrmGxySf"));
+    ASSERT_NE(form, nullptr);
+    const auto in = [form](const char* name) { return form->findChild<QWidget*>(QString::fromLatin1(name)); };
+    const auto textIn = [&](const char* name) {
+        QWidget* w = in(name);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            return l->text();
+        return QString();
+    };
+    d.shot(QStringLiteral("follow-up form"));
+    EXPECT_EQ(textIn("TxtCardNo"), card);
+    EXPECT_EQ(textIn("lblName"), name);
+
+    // 新增: the visit typed, 保存
+    d.click(in("CmdAdd"));
+    auto* outcome = qobject_cast<QComboBox*>(in("CobZg"));
+    ASSERT_TRUE(outcome && outcome->count() > 0);
+    const QString outcomeText = outcome->itemText(0);
+    // an editable list: opened by its arrow, the first entry taken with the keys
+    d.click(outcome, QPoint(outcome->width() - 6, outcome->height() / 2));
+    ASSERT_TRUE(d.waitFor([outcome] { return outcome->view()->isVisible(); }, 3000));
+    d.key(Qt::Key_Home);
+    d.key(Qt::Key_Return);
+    EXPECT_EQ(outcome->currentText(), outcomeText);
+    // the symptoms: "…" opens the list, the first entry ticked by its number, 确定
+    auto* symptoms = in("myGroupBox1");
+    ASSERT_NE(symptoms, nullptr);
+    d.click(symptoms->findChild<QWidget*>(QStringLiteral("cmdSelect")));
+    d.click(symptoms->findChild<QWidget*>(QStringLiteral("TxtValue")));
+    d.type(QStringLiteral("1"));
+    d.shot(QStringLiteral("symptoms"));
+    d.click(symptoms->findChild<QWidget*>(QStringLiteral("cmdOK")));
+    const QString symptomText = qobject_cast<QLineEdit*>(symptoms->findChild<QWidget*>(QStringLiteral("MyTxt")))->text();
+    EXPECT_FALSE(symptomText.isEmpty());
+    d.click(in("TxtGxy"));
+    d.type(QStringLiteral("142"));
+    d.click(in("TxtDxy"));
+    d.type(QStringLiteral("88"));
+    d.shot(QStringLiteral("follow-up filled"));
+    d.click(in("cmdSave"));
+    const QList<QStringList> saved = d.rows(QStringLiteral(
+        "select ZG, SSY, SZY, MQZZMC, YSQMMC from outpdoctor.dbo.JB_GXY_SFJL where HCard_no = '%1' and SFRQ >= '%2'").arg(card, kToday));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0], (QStringList{outcomeText, QStringLiteral("142"), QStringLiteral("88"), symptomText, QStringLiteral("张三")}));
+    // listed with the earlier visits
+    auto* visits = qobject_cast<Grid*>(in("vsFgDetail"));
+    ASSERT_NE(visits, nullptr);
+    QStringList rows;
+    for (int r = 1; r < visits->rows(); ++r)
+        rows << visits->textMatrix(r, 1).left(10) + u' ' + visits->textMatrix(r, 3) + u'/' + visits->textMatrix(r, 4);
+    EXPECT_TRUE(rows.contains(kToday + QStringLiteral(" 142/88"))) << rows.join(u',').toStdString();
+
+    // A critical value of today's laboratory samples of the department slides up. The poll ticks
+    // once a minute and checks every few ticks; a road cannot wait minutes, so here its minutes
+    // pass in milliseconds. The check, the laboratory database and the alert are the program's.
+    const QList<QStringList> critical = d.rows(QStringLiteral(
+        "select p.Name, r.Test_Value, i.item_name from lab_db.dbo.UT_Check_Result r join lab_db.dbo.UT_Check_Patient p on "
+        "p.ybh = r.YBH join lab_db.dbo.UT_DICT_Items i on i.Item_Code = r.Item_Code join lab_db.dbo.UT_System_config_info c on "
+        "c.String_2 = r.Item_Code and c.Kind = 'comm_result_warn' where p.Date_test >= '%1' and p.require_bm = '0101' and "
+        "cast(r.Test_Value as real) between c.Number_1 and c.Number_2").arg(kToday));
+    ASSERT_FALSE(critical.isEmpty()) << "the demo has no critical value today";
+    auto* poll = frmMain::instance()->findChild<QTimer*>(QStringLiteral("TmWjz"));
+    ASSERT_TRUE(poll && poll->isActive());
+    poll->setInterval(10);
+    ASSERT_TRUE(d.waitFor([&] { return d.find(QStringLiteral("frmAlarm")) != nullptr; }, 5000));
+    poll->setInterval(60000);
+    auto* alertText = d.find<QLabel>(QStringLiteral("lblWjz"));
+    ASSERT_NE(alertText, nullptr);
+    d.shot(QStringLiteral("alert"));
+    EXPECT_EQ(alertText->text(), QStringLiteral("\r\n【%1】有检验危急值!").arg(critical[0][0]));
+    // a double click closes it
+    d.dblClick(alertText);
+    EXPECT_TRUE(d.waitFor([&] { return d.find(QStringLiteral("frmAlarm")) == nullptr; }, 5000));
+
+    // 危急值查询 lists it: the laboratory kind, today, 查询
+    ASSERT_TRUE(d.triggerMenu(QStringLiteral("查询"), QStringLiteral("危急值查询")));
+    ASSERT_TRUE(d.waitFor([&] { return d.find(QStringLiteral("frmWJZSD")) != nullptr; }));
+    d.click(QStringLiteral("OptJY"));
+    d.click(QStringLiteral("cmdQuery"));
+    d.shot(QStringLiteral("critical values"));
+    auto* list = d.find<Grid>(QStringLiteral("VsfCharge"));
+    ASSERT_NE(list, nullptr);
+    QStringList listed;
+    for (int r = 1; r < list->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list->cols(); ++c)
+            cells << list->textMatrix(r, c);
+        listed << cells.join(u'|');
+    }
+    ASSERT_EQ(listed.size(), critical.size()) << listed.join(u'\n').toStdString();
+    for (const QString& part : critical[0])
+        EXPECT_TRUE(listed[0].split(u'|').contains(part)) << part.toStdString() << " in " << listed[0].toStdString();
+}
+
