@@ -54,6 +54,7 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
+    viewport()->installEventFilter(this);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
@@ -1256,7 +1257,17 @@ bool Grid::event(QEvent* event)
 
 void Grid::keyPressEvent(QKeyEvent* event)
 {
+    // A key the editor's text box did not take comes up to the grid as to any parent: it goes
+    // on to the grid's parents, never back to the editor, which would send it up again without
+    // end. Other keys of the editor (its drop-down box) go on to the text box.
+    const bool fromEditor = event == keyFromEditor_;
+    keyFromEditor_ = nullptr;
+    if (fromEditor) {
+        event->ignore();
+        return;
+    }
     if (isEditing()) {
+        // A key sent to the grid itself goes on to the editor.
         QWidget* target = editorTarget();
         target->setFocus(Qt::OtherFocusReason);
         QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
@@ -1402,6 +1413,12 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
     for (QTableView* view : frozenViews())
         if (watched == view->viewport())
             return frozenEvent(view, event);
+    if (watched == viewport() && event->type() == QEvent::KeyPress) {
+        // A key reaches the viewport only on its way up from the editor; one that the editor's
+        // text box (the focus) had and did not take is marked for the grid.
+        keyFromEditor_ = isEditing() && QApplication::focusWidget() == editorTarget() ? event : nullptr;
+        return false;
+    }
     if (editor_ && watched == editorTarget()) {
         if (event->type() == QEvent::KeyPress)
             return handleEditorKey(static_cast<QKeyEvent*>(event));

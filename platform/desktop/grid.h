@@ -255,6 +255,7 @@ private:
     int editCol_ = -1;
     QString editText_;
     bool validating_ = false;
+    const QEvent* keyFromEditor_ = nullptr;  // a key the editor did not take, on its way up
     int validations_ = 0;
     bool refocusOnCancel_ = true;
 

@@ -17,6 +17,7 @@
 #include "workstation/core/medicalrecordprint.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/frmmain.h"
 #include "workstation/core/update.h"
 #include "workstation/data/registration.h"
@@ -832,8 +833,25 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         txtSFZ->setText(trimmed("ID_NO"));
 
         if (glbPublic::gGeneralPracticeMode) {
-            txtGmS->setText(trimmed("Gms"));
-            txtJws->setText(trimmed("Jws"));
+            QString allergies, history;
+            if (rs->fieldIndex(u"Gms") >= 0 && rs->fieldIndex(u"Jws") >= 0) {
+                allergies = trimmed("Gms");
+                history = trimmed("Jws");
+            } else if (!cardNo.isEmpty()) {
+                // Without the card program the visit row alone has no allergy and history
+                // columns: they are the card patient's, found by the visit's card as the card
+                // program's statement joins them.
+                auto gateway = fennrow_core::NewGateway();
+                const auto patient = fennrow_core::ExecuteSQLText(
+                    *gateway, QStringLiteral("select top 1 Gms, JWS from outpadm.dbo.outp_patient_master where HCard_No='") +
+                                  glbPublic::EscapeQuotes(cardNo) + u'\'');
+                if (patient->isOpen() && !patient->eof()) {
+                    allergies = fennrow_core::TrimmedText(*patient, QStringLiteral("Gms"));
+                    history = fennrow_core::TrimmedText(*patient, QStringLiteral("JWS"));
+                }
+            }
+            txtGmS->setText(allergies);
+            txtJws->setText(history);
             if (visitPanel_)
                 visitPanel_->OfferFollowUpRecords(cardNo);
         }

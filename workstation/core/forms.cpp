@@ -27,6 +27,10 @@ QHash<QString, QPointer<QWidget>>& shared()
 void showChild(QWidget* form, QMdiArea* frame)
 {
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    // A form laid out by hand has no size hint: its new sub-window takes the size the form gave
+    // itself, within the frame (without it the sub-window shrinks to its title bar).
+    const bool ownSize = !sub && frame && !form->layout() && form->testAttribute(Qt::WA_Resized);
+    const QSize size = form->size();
     if (!sub && frame) {
         sub = frame->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -36,6 +40,8 @@ void showChild(QWidget* form, QMdiArea* frame)
     form->show();
     if (sub) {
         sub->show();
+        if (ownSize)
+            sub->resize(size.grownBy(sub->contentsMargins()).boundedTo(frame->viewport()->size()));
         if (frame)
             frame->setActiveSubWindow(sub);
     }

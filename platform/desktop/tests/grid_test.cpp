@@ -724,3 +724,74 @@ TEST_F(GridTest, PaintsOntoAnImageWithHiddenColumnsLeftOut)
     EXPECT_EQ(grid->paint(painter, QRectF(0, 0, 400, 65)), 2);
     EXPECT_EQ(grid->paint(painter, QRectF(0, 0, 400, 65), 2), 3);
 }
+
+// Keys typed into the grid, as a keyboard sends them to the focus widget: each reaches the
+// editor's handlers once; one the editor does not take goes on to the window, never back.
+TEST_F(GridTest, EveryKeyReachesTheEditorOnceAndOneItDoesNotTakeGoesOnUp)
+{
+    struct Counter : QObject {
+        QList<int> keys;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                keys << static_cast<QKeyEvent*>(e)->key();
+            return false;
+        }
+    } windowKeys;
+    window->installEventFilter(&windowKeys);
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool focusOnGrid;     // the grid, not its editor, has the focus while the cell is edited
+        bool editingAfter;
+        const char* textAfter;  // the editor's text, or the cell's once the edit is over
+        bool reachesWindow;
+    };
+    const Case cases[] = {
+        {"letter", Qt::Key_B, Qt::NoModifier, false, true, "ab", false},
+        {"letter to the grid", Qt::Key_B, Qt::NoModifier, true, true, "ab", false},
+        {"F5", Qt::Key_F5, Qt::NoModifier, false, true, "a", true},
+        {"F5 to the grid", Qt::Key_F5, Qt::NoModifier, true, true, "a", true},
+        {"page down", Qt::Key_PageDown, Qt::NoModifier, false, true, "a", true},
+        {"ctrl+F7", Qt::Key_F7, Qt::ControlModifier, true, true, "a", true},
+        {"left", Qt::Key_Left, Qt::NoModifier, false, true, "a", false},
+        {"down", Qt::Key_Down, Qt::NoModifier, false, false, "a", false},
+        {"enter", Qt::Key_Return, Qt::NoModifier, true, false, "a", false},
+        {"escape", Qt::Key_Escape, Qt::NoModifier, false, false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setTextMatrix(1, 1, QString());
+        grid->setFocus();
+        grid->select(1, 1);
+        type("a");
+        ASSERT_TRUE(grid->isEditing());
+        if (c.focusOnGrid)
+            grid->setFocus();
+        log.clear();
+        windowKeys.keys.clear();
+        press(c.key, c.modifiers);
+        EXPECT_EQ(log.count(QStringLiteral("KeyDownEdit %1").arg(platform::desktop::keyCode(c.key))), 1)
+            << log.join(u'|').toStdString();
+        EXPECT_EQ(grid->isEditing(), c.editingAfter);
+        EXPECT_EQ(grid->isEditing() ? grid->editText() : grid->textMatrix(1, 1), QString::fromUtf8(c.textAfter));
+        EXPECT_EQ(windowKeys.keys.count(c.key), c.reachesWindow ? 1 : 0);
+        grid->cancelEditing();
+    }
+
+    // Not editing: the grid's own keys, and a letter that starts the edit.
+    grid->setFocus();
+    grid->select(1, 1);
+    log.clear();
+    press(Qt::Key_F5);
+    press(Qt::Key_Right);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->col(), 2);
+    EXPECT_EQ(log.filter(QStringLiteral("KeyDown ")), QStringList({"KeyDown 116", "KeyDown 39", "KeyDown 27"}));
+    type("z");
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->editText(), "z");
+}

@@ -296,3 +296,33 @@ TEST_F(VisitTest, StartUpWithTheDatabaseGoneReportsAndGoesOn)
     EXPECT_EQ(load.comMBLB->count(), 22);
     EXPECT_EQ(load.txtLLCs->text(), "1");
 }
+
+TEST_F(VisitTest, GeneralPracticeShowsTheCardPatientsAllergiesInEitherCardMode)
+{
+    run("outpadm", "update outp_patient_master set Gms = ' 青霉素 ', JWS = '高血压' where HCard_NO = 'C1';");
+    glbPublic::gGeneralPracticeMode = true;
+    struct Case {
+        float cardMode;
+        const char* visit;
+        const char* allergies;
+        const char* history;
+        const char* followUp;
+    } cases[] = {
+        {0, "R1", "青霉素", "高血压", "OfferFollowUpRecords(C1)"},
+        {0, "R2", "", "", "OfferFollowUpRecords(C2)"},  // a card without its patient row
+        {1, "R1", "青霉素", "高血压", "OfferFollowUpRecords(C1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.visit) + " card mode " + std::to_string(int(c.cardMode)));
+        glbPublic::gOneCardMode = c.cardMode;
+        cf->txtGmS->setText("left over");
+        cf->txtJws->setText("left over");
+        calls.clear();
+        cf->GetVisitPatient(c.visit);
+        EXPECT_TRUE(session.messages().isEmpty()) << coretest::messageTexts(session).join(u'|').toStdString();
+        EXPECT_EQ(cf->txtGmS->text(), QString::fromUtf8(c.allergies));
+        EXPECT_EQ(cf->txtJws->text(), QString::fromUtf8(c.history));
+        EXPECT_TRUE(calls.contains(QString::fromUtf8(c.followUp))) << calls.join(u'|').toStdString();
+        EXPECT_EQ(cf->state().mRegistNo, QString::fromUtf8(c.visit));
+    }
+}

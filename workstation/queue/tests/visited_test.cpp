@@ -23,6 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace queuetest;
@@ -432,3 +435,25 @@ TEST_F(Visited, EmptyGridExportsTheHeaderRow)
 }
 
 }  // namespace
+
+TEST_F(Visited, OpensAtASizeThatShowsItsControlsAndLines)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_FALSE(sub->isShaded() || sub->isMinimized());
+    // the query panel whole, the grid under it with room for lines
+    EXPECT_GE(list->width(), std::min(list->picBtn->width(), main->mdiArea->viewport()->width() - 20));
+    EXPECT_EQ(list->vsFa->y(), list->picBtn->height());
+    EXPECT_GT(list->vsFa->height(), 10 * list->vsFa->verticalHeader()->defaultSectionSize());
+    EXPECT_TRUE(sub->geometry().contains(list->mapTo(sub, list->vsFa->geometry().bottomRight())));
+    EXPECT_TRUE(main->mdiArea->viewport()->rect().contains(sub->geometry()));  // its frame's buttons within reach
+    // and the lines of a query are seen in it
+    list->CmdQuery->click();
+    ASSERT_GT(list->vsFa->rows(), 1);
+    EXPECT_TRUE(list->vsFa->viewport()->rect().contains(list->vsFa->visualRect(list->vsFa->model()->index(1, 2))));
+    const QString out = qEnvironmentVariable("FRMVISITED_SCREENSHOT");
+    if (!out.isEmpty()) {
+        EXPECT_TRUE(main->grab().save(out));
+    }
+}

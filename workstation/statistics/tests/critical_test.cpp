@@ -189,6 +189,22 @@ TEST_F(CriticalTest, StandInLaboratoryDatabaseOnTheEmbeddedRoad)
                   QStringLiteral("血钾"));
     }
 
+    // the workstation's own data source where the machine defines none: its data folder;
+    // another undefined name still goes to the laboratory server on the ODBC road
+    writeText(platform::testing::homeDir() + QStringLiteral("/odbc/odbc.ini"), QString());
+    writeIni(station, QStringLiteral("SqlS= MSSQL \nSqlDB=lab_db\n"));
+    {
+        auto conn = Common::OpenLisConnection();
+        ASSERT_TRUE(conn->isOpen()) << messageTexts(session).join(u'|').toStdString();
+        EXPECT_EQ(conn->road(), data::Road::Embedded);
+        EXPECT_EQ(conn->execute(u"select count(*) from dbo.UT_Check_Result")->value(0).toInt(), 2);
+    }
+    writeIni(station, QStringLiteral("SqlS=mssql2\nSqlDB=lab_db\n"));
+    EXPECT_FALSE(Common::OpenLisConnection()->isOpen());
+    ASSERT_EQ(session.messages().size(), 1);
+    session.clearRecords();
+    writeIni(station, QStringLiteral("SqlS=mssql\nSqlDB=lab_db\n"));
+
     // the check finds the demo's critical value of today (the normal one is left out)
     glbPublic::gLabCriticalOn = true;
     glbPublic::gExamCriticalOn = false;
