@@ -1207,7 +1207,9 @@ void Grid::closeEditor()
         return;
     if (target)
         target->removeEventFilter(this);
-    QWidget* focus = QApplication::focusWidget();
+    // The window's focus widget, also while another window (a picker the editor's check opened)
+    // is active: the focus comes back to the grid when this window is active again.
+    QWidget* focus = w->window()->focusWidget();
     const bool hadFocus = focus && (focus == w || w->isAncestorOf(focus));
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -557,6 +558,35 @@ TEST_F(GridTest, ModalPickerOpenedFromValidateEdit)
     press(Qt::Key_Escape);
     EXPECT_FALSE(grid->isEditing());
     EXPECT_EQ(grid->textMatrix(2, 1), "");
+}
+
+TEST_F(GridTest, TheFocusComesBackToTheGridAfterAPickerWindowClosed)
+{
+    // a real picker window takes the keyboard while the edit is checked; when the grid's window
+    // is active again the keys go to the grid, not to the editor it closed meanwhile (nor to the
+    // box that comes first in the window's focus chain)
+    QWidget::setTabOrder(other, grid);
+    QObject::connect(grid, &Grid::validateEdit, [this](int, int, bool&) {
+        QDialog picker;
+        QTimer::singleShot(0, &picker, [&picker] {
+            picker.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&picker));
+            picker.accept();
+        });
+        picker.exec();
+        grid->setEditText("chosen");
+    });
+    grid->select(1, 1);
+    type("x");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(1, 1), "chosen");
+    EXPECT_EQ(window->focusWidget(), grid);  // what the window gives the focus to when it is active again
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(focus(), grid);
+    type("y");
+    EXPECT_TRUE(grid->isEditing());
 }
 
 TEST_F(GridTest, MergesFreeAndRestricted)

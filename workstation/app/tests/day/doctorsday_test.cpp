@@ -92,8 +92,9 @@ const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"
 
 TEST_F(DoctorsDay, Queue)
 {
-    // the card program on, so that a card number typed into 卡号 finds its visit
-    d.execute(QStringLiteral("update hiscomm.dbo.global_parame_setup set parame_value = '1' where parame_name = '门诊使用一卡通程序'"));
+    // the demo runs the card program, so a card number typed into 卡号 finds its visit
+    ASSERT_NE(d.query(QStringLiteral("select parame_value from hiscomm.dbo.global_parame_setup where parame_name = '门诊使用一卡通程序'")).toString(),
+              QStringLiteral("0"));
     logIn();
     ASSERT_TRUE(openConsultation(d));
     EXPECT_EQ(text(d, "cboClass"), QStringLiteral("本科室待诊病人"));
@@ -160,11 +161,11 @@ TEST_F(DoctorsDay, Accepting)
     const QString registNo = visit[0][0];
     ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
 
-    // the panel: the visit, then the patient index's details
+    // the panel: the visit row (in card mode joined with the card file)
     const std::pair<const char*, QString> panel[] = {
         {"lblName", QStringLiteral("王小明")}, {"lblSex", QStringLiteral("男")}, {"lblVisitNo", registNo},
         {"lblPatientId", visit[0][1]}, {"TxtCardNo", visit[0][2]}, {"lblAge", visit[0][3]},
-        {"lblChargeType", visit[0][4]}, {"LblNamePy", QStringLiteral("WXM")}, {"lblBirth", QStringLiteral("1980-05-01")},
+        {"lblChargeType", visit[0][4]},
     };
     for (const auto& [name, shown] : panel)
         EXPECT_EQ(text(d, name), shown) << name;

@@ -111,6 +111,19 @@ void Driver::fail(const QString& what)
 
 // ---- the workstation ------------------------------------------------------------------------
 
+void Driver::useDeskScreen(const QString& folder)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != u"offscreen")
+        return;
+    const QString config = folder + QStringLiteral("/desk-screen.json");
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+}
+
 void Driver::makeHome(const QString& name)
 {
     name_ = name;
@@ -336,12 +349,26 @@ std::pair<QWidget*, QPoint> underMouse(QWidget* w, QPoint at)
 }
 }  // namespace
 
+bool Driver::onScreen(QWidget* w, QPoint at)
+{
+    // a person clicks only what is shown: not hidden by the window's edge or a parent's (the
+    // widget the mouse lands on has no child there, so its visible region holds the point)
+    const auto [target, p] = underMouse(w, at);
+    if (w->isVisible() && target->visibleRegion().contains(p))
+        return true;
+    fail(QStringLiteral("%1 is not on the screen at (%2, %3) in %4")
+             .arg(describe(w)).arg(at.x()).arg(at.y()).arg(describe(w->window())));
+    return false;
+}
+
 void Driver::click(QWidget* w, QPoint at)
 {
     if (!w)
         return;
     const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     activateTopWindow();
+    if (!onScreen(w, at.isNull() ? w->rect().center() : at))
+        return;
     const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
     timed(QStringLiteral("click ") + name, [&] { QTest::mouseClick(target, Qt::LeftButton, {}, p); });
 }
@@ -380,6 +407,8 @@ void Driver::dblClick(QWidget* w, QPoint at)
     if (!w)
         return;
     activateTopWindow();
+    if (!onScreen(w, at.isNull() ? w->rect().center() : at))
+        return;
     const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
     timed(QStringLiteral("double-click ") + w->objectName(), [&] {
         // a double click arrives as press, release, double click, release

@@ -43,6 +43,11 @@ public:
     Driver& operator=(const Driver&) = delete;
 
     // ---- the workstation ----
+    // Before the application object: on the offscreen platform a screen of a doctor's desk
+    // (1280 x 1024, its description written into the folder) rather than the platform's small
+    // default, so that the consultation screen shows whole and every click lands where a person
+    // could click.
+    static void useDeskScreen(const QString& folder);
     // A fresh home (HOME, the XDG folders and the settings paths) under the process's own one.
     void makeHome(const QString& name);
     // The default data folder of this home made with the demo hospital, as scripts/run does.
@@ -138,6 +143,7 @@ private:
     // The wait of an input ends when the next modal window shows or the input returns.
     void openWait(const QString& input);
     void activateTopWindow();
+    bool onScreen(QWidget* w, QPoint at);
     void closeWait();
 
     FailureHandler onFailure_;
