@@ -14,6 +14,8 @@
 #include "workstation/core/helpers.h"
 #include "workstation/data/drugsafety.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +102,18 @@ void PrescriptionTabImpl::ArrangeDiagnosisPicker()
 {
     frmCF& cf = cf_;
     cf.CobDiagCF->raise();
+    // The picker opens downwards over the drug grid: its row, a strip of the tab, grows with it
+    // and comes to the front while the list is open, and shrinks back when it closes.
+    if (QWidget* row = cf.CobDiagCF->parentWidget()) {
+        if (cf.CobDiagCF->isListOpen()) {
+            if (!row->property("closedHeight").isValid())
+                row->setProperty("closedHeight", row->height());
+            row->resize(row->width(), std::max(row->height(), cf.CobDiagCF->geometry().bottom() + 1));
+            row->raise();
+        } else if (row->property("closedHeight").isValid()) {
+            row->resize(row->width(), row->property("closedHeight").toInt());
+        }
+    }
     cf.CobPrescType->setVisible(!cf.CobDiagCF->isListOpen());
     cf.CobPrescType->lower();
 }

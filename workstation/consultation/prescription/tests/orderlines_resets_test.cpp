@@ -170,6 +170,24 @@ TEST_F(Resets, TypeBoxComesBack)
     EXPECT_EQ(siblings.indexOf(cf().CobPrescType), 0) << "lowest in the stacking order";
 }
 
+// The open list lies over the drug grid, whole: the picker's row grows with it and comes to the
+// front, and shrinks back when it closes.
+TEST_F(Resets, OpenDiagnosisListIsNotCutOff)
+{
+    makeScreen();
+    auto* picker = cf().CobDiagCF;
+    QWidget* row = picker->parentWidget();
+    const int closed = row->height();
+    picker->cmdSelect->click();
+    ASSERT_TRUE(picker->isListOpen());
+    EXPECT_TRUE(row->rect().contains(picker->geometry()));
+    const QObjectList tab = row->parentWidget()->children();
+    EXPECT_GT(tab.indexOf(row), tab.indexOf(cf().vsFc)) << "in front of the drug grid";
+    picker->cmdSelect->click();
+    ASSERT_FALSE(picker->isListOpen());
+    EXPECT_EQ(row->height(), closed);
+}
+
 TEST_F(Resets, LoadSavedPrescription)
 {
     makeScreen();
