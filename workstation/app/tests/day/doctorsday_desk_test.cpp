@@ -5,6 +5,7 @@
 #include "workstation/app/tests/day/dayfixture.h"
 
 #include "platform/desktop/grid.h"
+#include "platform/spreadsheet/tests/xlsxread.h"
 #include "workstation/core/frmmain.h"
 
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QApplication>
 
 using namespace day;
@@ -79,6 +81,42 @@ QStringList visitEntries(Driver& d)
     return out;
 }
 
+// A multi-choice picker's first entry: "…" opens the list, the entry's number typed, 确定. The
+// text the picker took.
+QString pickFirstEntry(Driver& d, QWidget* picker)
+{
+    if (!picker) {
+        ADD_FAILURE() << "no picker";
+        return {};
+    }
+    d.click(picker->findChild<QWidget*>(QStringLiteral("cmdSelect")));
+    d.click(picker->findChild<QWidget*>(QStringLiteral("TxtValue")));
+    d.type(QStringLiteral("1"));
+    d.shot(picker->objectName());
+    d.click(picker->findChild<QWidget*>(QStringLiteral("cmdOK")));
+    auto* text = picker->findChild<QLineEdit*>(QStringLiteral("MyTxt"));
+    return text ? text->text() : QString();
+}
+
+// On the prescription tab: 模板, the drug template chosen by a double click, a batch taken by
+// Enter for each of its drugs.
+void importDrugTemplate(Driver& d, const QString& templateName, int drugCount)
+{
+    d.whenModal(QStringLiteral("frmPhamSelect"), [&d, templateName, drugCount](QWidget*) {
+        const int row = rowOf(d, "vsFgCliModel", 5, templateName);
+        if (row < 0) {
+            ADD_FAILURE() << "no drug template " << templateName.toStdString();
+            d.click(QStringLiteral("CmdExit"));
+            return;
+        }
+        d.shot(QStringLiteral("drug templates"));
+        for (int i = 0; i < drugCount; ++i)
+            d.whenModal(QStringLiteral("frmPhamStockZSD"), [&d](QWidget*) { d.key(Qt::Key_Return); });
+        d.clickCell(QStringLiteral("vsFgCliModel"), row, 1, true);
+    });
+    d.click(QStringLiteral("CmdPrModel"));
+}
+
 }  // namespace
 
 TEST_F(DoctorsDay, Templates)
@@ -124,15 +162,7 @@ TEST_F(DoctorsDay, Templates)
         "m.lab_sheet_id = i.lab_sheet_id where m.sheet_name = '感冒方' order by i.lab_item_no"));
     ASSERT_FALSE(drugs.isEmpty());
     ASSERT_TRUE(d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("门诊处方")));
-    d.whenModal(QStringLiteral("frmPhamSelect"), [&](QWidget*) {
-        const int row = rowOf(d, "vsFgCliModel", 5, QStringLiteral("感冒方"));
-        ASSERT_GT(row, 0);
-        d.shot(QStringLiteral("drug templates"));
-        for (qsizetype i = 0; i < drugs.size(); ++i)
-            d.whenModal(QStringLiteral("frmPhamStockZSD"), [&](QWidget*) { d.key(Qt::Key_Return); });
-        d.clickCell(QStringLiteral("vsFgCliModel"), row, 1, true);
-    });
-    d.click(QStringLiteral("CmdPrModel"));
+    importDrugTemplate(d, QStringLiteral("感冒方"), int(drugs.size()));
     ASSERT_TRUE(d.modalsDone());
     d.shot(QStringLiteral("drugs imported"));
     EXPECT_EQ(column(d, "vsFc", 3), firstColumn(drugs));
@@ -310,9 +340,9 @@ TEST_F(DoctorsDay, FollowUpAndAlerts)
     // the form opens as a window of the main window, over the consultation screen
     QWidget* form = d.find(QStringLiteral("FrmGxySf"));
     ASSERT_NE(form, nullptr);
-    const auto in = [form](const char* name) { return form->findChild<QWidget*>(QString::fromLatin1(name)); };
-    const auto textIn = [&](const char* name) {
-        QWidget* w = in(name);
+    const auto in = [form](const char* control) { return form->findChild<QWidget*>(QString::fromLatin1(control)); };
+    const auto textIn = [&](const char* control) {
+        QWidget* w = in(control);
         if (auto* e = qobject_cast<QLineEdit*>(w))
             return e->text();
         if (auto* l = qobject_cast<QLabel*>(w))
@@ -334,15 +364,8 @@ TEST_F(DoctorsDay, FollowUpAndAlerts)
     d.key(Qt::Key_Home);
     d.key(Qt::Key_Return);
     EXPECT_EQ(outcome->currentText(), outcomeText);
-    // the symptoms: "…" opens the list, the first entry ticked by its number, 确定
-    auto* symptoms = in("myGroupBox1");
-    ASSERT_NE(symptoms, nullptr);
-    d.click(symptoms->findChild<QWidget*>(QStringLiteral("cmdSelect")));
-    d.click(symptoms->findChild<QWidget*>(QStringLiteral("TxtValue")));
-    d.type(QStringLiteral("1"));
-    d.shot(QStringLiteral("symptoms"));
-    d.click(symptoms->findChild<QWidget*>(QStringLiteral("cmdOK")));
-    const QString symptomText = qobject_cast<QLineEdit*>(symptoms->findChild<QWidget*>(QStringLiteral("MyTxt")))->text();
+    // the symptoms: the first entry of their list
+    const QString symptomText = pickFirstEntry(d, in("myGroupBox1"));
     EXPECT_FALSE(symptomText.isEmpty());
     d.click(in("TxtGxy"));
     d.type(QStringLiteral("142"));
@@ -404,3 +427,78 @@ TEST_F(DoctorsDay, FollowUpAndAlerts)
         EXPECT_TRUE(listed[0].split(u'|').contains(part)) << part.toStdString() << " in " << listed[0].toStdString();
 }
 
+
+TEST_F(DoctorsDay, Statistics)
+{
+    // the company-clinic edition charges a prescription as it is saved (`fndemo charge DIR on`)
+    ASSERT_TRUE(d.execute(QStringLiteral("update hiscomm.dbo.global_parame_setup set parame_value = '1' where parame_name = "
+                                         "'门诊医生站连队卫生室版'")));
+    logIn();
+    ASSERT_TRUE(openConsultation(d));
+    ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
+    ASSERT_TRUE(writeRecord(d));
+    const int drugs = d.query(QStringLiteral("select count(*) from outpdoctor.dbo.outp_pham_items i join outpdoctor.dbo.outp_pham_master m "
+                                             "on m.lab_sheet_id = i.lab_sheet_id where m.sheet_name = '感冒方'")).toInt();
+    ASSERT_TRUE(d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("门诊处方")));
+    importDrugTemplate(d, QStringLiteral("感冒方"), drugs);
+    ASSERT_TRUE(d.modalsDone());
+    // the prescription's diagnosis: the first of the visit's diagnoses, picked in its list
+    pickFirstEntry(d, d.find(QStringLiteral("CobDiagCF")));
+    // 保存: this edition shows the prescription's report first, left by Escape
+    d.whenModal(QStringLiteral("ReportWindow"), [&](QWidget*) { d.key(Qt::Key_Escape); });
+    d.answerBox(QStringLiteral("处方保存成功"), QStringLiteral("确定"));
+    d.click(QStringLiteral("cmdTrans"));
+    ASSERT_TRUE(d.modalsDone());
+    const QList<QStringList> charged = d.rows(QStringLiteral(
+        "select sum(a.costs * a.repetition), sum(a.charges * a.repetition), count(distinct a.rcpt_no) from "
+        "outpbill.dbo.outp_charge_detail a join outpbill.dbo.OUTP_RCPT_MASTER b on a.rcpt_no = b.Rcpt_No where "
+        "a.visit_date >= '%1' and a.order_doctor = '张三'").arg(kToday));
+    ASSERT_EQ(charged.size(), 1);
+    ASSERT_GT(charged[0][0].toDouble(), 0) << "the saved prescription was not charged";
+
+    // 查询 → 科室医生工作量查询: today's fees of the department and doctor, 统计
+    ASSERT_TRUE(d.triggerMenu(QStringLiteral("查询"), QStringLiteral("科室医生工作量查询")));
+    ASSERT_TRUE(d.waitFor([&] { return d.find(QStringLiteral("frmTotalDeptDoctor")) != nullptr; }));
+    d.click(QStringLiteral("cmdSearch"));
+    d.shot(QStringLiteral("statistics"));
+    auto* totals = d.find<Grid>(QStringLiteral("vsFa"));
+    ASSERT_NE(totals, nullptr);
+    const auto money = [](const QString& t) { return QString::number(t.toDouble(), 'f', 2); };
+    const QString costs = money(charged[0][0]), charges = money(charged[0][1]);
+    int doctorRow = -1, totalRow = -1;
+    for (int r = 0; r < totals->rows(); ++r) {
+        if (totals->textMatrix(r, 0) == u"内科" && totals->textMatrix(r, 1) == u"张三")
+            doctorRow = r;
+        if (totals->textMatrix(r, 0) == u"合计")
+            totalRow = r;
+    }
+    ASSERT_GT(doctorRow, 0);
+    ASSERT_GT(totalRow, 0);
+    EXPECT_EQ(totals->textMatrix(0, 2), QStringLiteral("合计费用"));
+    for (int r : {doctorRow, totalRow}) {
+        EXPECT_EQ(money(totals->textMatrix(r, 2)), costs) << r;
+        EXPECT_EQ(money(totals->textMatrix(r, 3)), charges) << r;
+    }
+    // drugs only: the western drugs' column holds it all
+    EXPECT_EQ(money(totals->textMatrix(doctorRow, 4)), costs);
+
+    // 导出: a spreadsheet in the workstation folder, handed to the desktop's program for it
+    const qsizetype opened = d.session().openedUrls().size();
+    d.click(QStringLiteral("CmdOutFile"));
+    ASSERT_EQ(d.session().openedUrls().size(), opened + 1);
+    const QString file = QUrl(d.session().openedUrls().last()).toLocalFile();
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".xlsx"))) << file.toStdString();
+    const auto sheet = platform::spreadsheet::testing::readFirstSheet(file);
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    // the grid as shown, cell by cell
+    for (int r = 0; r < totals->rows(); ++r)
+        for (int c = 0; c < totals->cols(); ++c) {
+            const QString ref = platform::spreadsheet::testing::cellName(r, c);
+            const QString inGrid = totals->textMatrix(r, c);
+            const QString inFile = sheet.cells.value(ref).value;
+            if (sheet.cells.value(ref).number)
+                EXPECT_EQ(money(inFile), money(inGrid)) << ref.toStdString();
+            else
+                EXPECT_EQ(inFile, inGrid) << ref.toStdString();
+        }
+}
