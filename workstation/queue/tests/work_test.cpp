@@ -1,5 +1,7 @@
 // The waiting-patient tree: scopes, entries, clicks, earlier visits, locate and layout.
+#include "workstation/data/clsmedrec.h"
 #include "workstation/queue/frmhistory.h"
+#include "workstation/queue/frmvisited.h"
 #include "workstation/queue/frmwork.h"
 #include "workstation/queue/tests/queuefixture.h"
 
@@ -246,3 +248,59 @@ TEST_F(WorkTree, LayoutCloseAndTheRightButtonMenu)
 }
 
 }  // namespace
+
+TEST_F(WorkTree, AnAcceptedVisitStaysTheDoctorsOwnAfterARestartAndIsSeenOnceItsRecordIsSaved)
+{
+    // registered as the desk registers: the day without a time, no doctor
+    visit(QStringLiteral("R1"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), today());
+    visit(QStringLiteral("R2"), QStringLiteral("P2"), QStringLiteral("李二"), QStringLiteral("男"), today());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(work->cboClass->currentIndex(), 1);
+    session.answerMessage(6);  // 是: accept the patient
+    work->tvTreeList_NodeClick(work->FindNode(QStringLiteral("AR1")));
+    ASSERT_EQ(messages().filter(QStringLiteral("是否接诊当前病人【张一】")).size(), 1) << messages().join(u'|').toStdString();
+    {
+        platform::data::Connection c;
+        c.openFolder(platform::data::defaultDataFolder());
+        EXPECT_EQ(c.execute(u"select regist_status from outpadm..clinic_master where regist_no = 'R1'")->value(0).toInt(), 4);
+    }
+
+    const auto scopeKeys = [&](int scope) {
+        work->cboClass->setCurrentIndex(scope);
+        work->cboClass_Click();
+        QStringList keys;
+        for (int i = 0; i < work->tvTreeList->topLevelItemCount(); ++i)
+            keys << frmWork::KeyOf(work->tvTreeList->topLevelItem(i));
+        return keys;
+    };
+    const auto seen = [&] {
+        main->actBar_ToolClick(QStringLiteral("cbVistPatient"));
+        auto* list = qobject_cast<frmVisited*>(Forms::sharedInstance(QStringLiteral("frmVisited")));
+        QStringList out;
+        if (!list)
+            return out;
+        list->CmdQuery->click();
+        for (int r = 1; r < list->vsFa->rows(); ++r)
+            out << list->vsFa->textMatrix(r, 15);
+        return out;
+    };
+    const auto restart = [&] {
+        for (QWidget* w : Forms::loadedForms(main->mdiArea))
+            delete w;
+        ASSERT_TRUE(open());
+    };
+
+    restart();
+    EXPECT_EQ(scopeKeys(1), QStringList{QStringLiteral("AR2")});  // the department's waiting visits only
+    EXPECT_EQ(scopeKeys(0), QStringList{QStringLiteral("AR1")});  // accepted: the doctor's own
+    EXPECT_TRUE(seen().isEmpty());                                  // no record yet
+
+    clsMedrec().AddMr(QStringLiteral("P1"), QStringLiteral("R1"), QStringLiteral("0101"), glbPublic::gUserName,
+                      QStringLiteral("咳嗽"), {}, {}, QStringLiteral("J06.9"), QStringLiteral("J06.900"),
+                      QStringLiteral("急性上呼吸道感染"), {}, {}, {}, {}, {}, {}, {}, {}, {}, today(), {}, {}, {}, {},
+                      {}, {}, {}, {}, {}, {}, {}, QStringLiteral("0"));
+    restart();
+    EXPECT_EQ(scopeKeys(0), QStringList{QStringLiteral("AR1")});
+    EXPECT_EQ(seen(), QStringList{QStringLiteral("R1")});
+    EXPECT_TRUE(messages().filter(QStringLiteral("错误")).isEmpty()) << messages().join(u'|').toStdString();
+}
