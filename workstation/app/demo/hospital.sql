@@ -22,7 +22,8 @@
 -- Drugs, input codes (pham_name_dict / price lists), stock with batches:
 --   西药房 0201 western: AMXLJN 阿莫西林胶囊, BLFHSJN 布洛芬缓释胶囊, PTTZSY 葡萄糖注射液,
 --     XBDPHSP 硝苯地平缓释片 (two batches), EJSGP 二甲双胍片, LHNZSY 氯化钠注射液;
---   patent (西药房, class A): BLGKL 板蓝根颗粒, LWDHW 六味地黄丸, GMQRKL 感冒清热颗粒;
+--   patent (class A, stocked in both pharmacies; the 成药 kind looks them up in 中药房): BLGKL 板蓝根颗粒,
+--     LWDHW 六味地黄丸, GMQRKL 感冒清热颗粒;
 --   中药房 0202 herbal (class B): HQ 黄芪, DG 当归, GC 甘草, BZ 白术, FL 茯苓.
 -- Price items: lab (C) XCG 血常规, NCG 尿常规, GGN 肝功能; exam (D) XBZWP 胸部正位片,
 --   FBBC 腹部B超; treatment (E) JMSY 静脉输液, ZJ 针灸, WHXR 雾化吸入, HY 换药.
@@ -104,6 +105,18 @@ INSERT OR IGNORE INTO phamstorenew.pham_stock_table (storage, pham_code, pham_sp
  ('0202', 'Z0003', '克', '20250301', '克', '1', '克', 1, 50000, 50000, 0.08, 0.05, 1.0, 'B250307', '2029-02-28 00:00:00', '1', 'S001', 'Z-03'),
  ('0202', 'Z0004', '克', '20250301', '克', '1', '克', 1, 50000, 50000, 0.15, 0.1, 1.0, 'B250308', '2029-02-28 00:00:00', '1', 'S001', 'Z-04'),
  ('0202', 'Z0005', '克', '20250301', '克', '1', '克', 1, 50000, 50000, 0.1, 0.07, 1.0, 'B250309', '2029-02-28 00:00:00', '1', 'S001', 'Z-05');
+-- Patent medicines are looked up in the Chinese pharmacy (the 成药 kind): stock there too.
+INSERT OR IGNORE INTO phamstorenew.pham_stock_table (storage, pham_code, pham_spec, batch_time, pham_unit, package_spec, package_unit, package_Amount, quantity, usable_quantity, Retail_Price, purchase_price, pr_rate, Batch_No, Expire_Date, supply_Ind, firm_id, location) VALUES
+ ('0202', 'Y0101', '10g*20袋',   '20250301', '袋', '20', '盒', 20, 2000, 2000, 0.8, 0.6, 1.0, 'B250314', '2029-02-28 00:00:00', '1', 'S001', 'Z-11'),
+ ('0202', 'Y0102', '200丸',      '20250301', '瓶', '1',  '瓶', 1, 200, 200, 24.0, 18.0, 1.0, 'B250315', '2029-02-28 00:00:00', '1', 'S001', 'Z-12'),
+ ('0202', 'Y0103', '12g*10袋',   '20250301', '袋', '10', '盒', 10, 1000, 1000, 1.4, 1.0, 1.0, 'B250316', '2029-02-28 00:00:00', '1', 'S001', 'Z-13');
+-- ... and priced in the class the 成药 kind looks up (B).
+INSERT INTO hiscomm.price_list (item_class, item_code, item_name, item_spec, units, price, prefer_price, foreigner_price, performed_by, fee_type_mask, class_on_inp_rcpt, class_on_outp_rcpt, class_on_reckoning, subj_code, class_on_mr, memo, operator, enter_date, stop_date, MediCare_Class)
+SELECT * FROM (VALUES
+ ('B', 'Y0101', '板蓝根颗粒', '10g*20袋', '盒', 16.0, 16.0, 16.0, '0202', 0, 'B', 'B', 'B', 'B', 'B', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '甲'),
+ ('B', 'Y0102', '六味地黄丸', '200丸', '瓶', 24.0, 24.0, 24.0, '0202', 0, 'B', 'B', 'B', 'B', 'B', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '乙'),
+ ('B', 'Y0103', '感冒清热颗粒', '12g*10袋', '盒', 14.0, 14.0, 14.0, '0202', 0, 'B', 'B', 'B', 'B', 'B', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '甲')) AS v
+WHERE NOT EXISTS (SELECT 1 FROM hiscomm.price_list p WHERE p.item_class = v.column1 AND p.item_code = v.column2);
 -- The first demo batches stay usable on any later day.
 UPDATE phamstorenew.pham_stock_table SET Expire_Date = '2029-12-31 00:00:00' WHERE Batch_No IN ('B240101', 'B240102', 'B240103', 'B240104', 'B240105');
 

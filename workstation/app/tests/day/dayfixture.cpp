@@ -1,5 +1,7 @@
 #include "workstation/app/tests/day/dayfixture.h"
 
+#include <QLabel>
+
 void DoctorsDay::SetUp()
 {
     d.makeHome(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -15,3 +17,13 @@ QString DoctorsDay::doctor() const
 }
 
 void DoctorsDay::logIn() { ASSERT_TRUE(d.logIn(doctor(), QStringLiteral("1"))); }
+
+void DoctorsDay::openVisitWithRecord(QString* registNo)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(day::openConsultation(d));
+    ASSERT_TRUE(day::acceptPatient(d, QStringLiteral("王小明")));
+    if (auto* label = d.find<QLabel>(QStringLiteral("lblVisitNo")))
+        *registNo = label->text();
+    ASSERT_TRUE(day::writeRecord(d));
+}

@@ -19,6 +19,9 @@ protected:
     // The demo's doctor (FENNROW_DAY_LOGIN, else zhangs) logged in; fails the road otherwise.
     void logIn();
     QString doctor() const;
+    // Logged in, the consultation screen open, the first demo patient (王小明) accepted and the
+    // record with its diagnoses saved: the screen ready for orders.
+    void openVisitWithRecord(QString* registNo);
 
     day::Driver d{[](const QString& what) { ADD_FAILURE() << what.toStdString(); }};
 };

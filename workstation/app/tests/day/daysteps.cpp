@@ -1,6 +1,9 @@
 #include "workstation/app/tests/day/daysteps.h"
 
+#include "platform/desktop/grid.h"
+
 #include <QFile>
+#include <QHash>
 
 namespace day {
 
@@ -64,6 +67,64 @@ bool writeRecord(Driver& d)
     return d.modalsDone();
 }
 
+bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs,
+                       const std::function<void()>& beforeConfirmation)
+{
+    d.beginStep(QStringLiteral("prescription ") + kind);
+    if (!d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("门诊处方")))
+        return false;
+    static const QHash<QString, QString> kinds = {
+        {QStringLiteral("西药"), QStringLiteral("opt1")}, {QStringLiteral("中药"), QStringLiteral("opt2")},
+        {QStringLiteral("成药"), QStringLiteral("opt3")}};
+    d.click(kinds.value(kind));
+    if (QWidget* diagnosis = d.find(QStringLiteral("CobDiagCF"), QStringLiteral("MyTxt"))) {
+        d.click(diagnosis);
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        d.type(kFirstDiagnosis);
+    }
+    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
+    if (!grid)
+        return false;
+    d.clickCell(QStringLiteral("vsFc"), 1, 3);
+    for (int i = 0; i < drugs.size(); ++i) {
+        const DrugLine& line = drugs[i];
+        const int row = grid->row();
+        // the name cell: the code, Enter, the batch picked by Enter; the cursor goes on to the dose
+        d.type(line.code);
+        d.whenModal(QStringLiteral("frmPhamStock"), [&d](QWidget*) { d.key(Qt::Key_Return); });
+        d.key(Qt::Key_Return);
+        if (!d.modalsDone())
+            return false;
+        const bool last = i + 1 == drugs.size();
+        if (!line.dose.isEmpty()) {
+            d.type(line.dose);
+            while (grid->col() != 11 && grid->row() == row)
+                d.key(Qt::Key_Return);  // the frequency and the usage as they stand
+            d.clickCell(QStringLiteral("vsFc"), row, 10);
+            d.type(line.days);
+            if (last)
+                break;
+            d.key(Qt::Key_Return);  // the total follows the days; the cursor goes to the next line
+        } else {
+            if (grid->col() != 11)
+                d.fail(QStringLiteral("line %1: the cursor is in column %2, not on the total").arg(row).arg(grid->col()));
+            d.type(line.total);
+            if (last)
+                break;
+            d.key(Qt::Key_Return);  // to the doctor's note
+            d.key(Qt::Key_Return);  // to the next line
+        }
+        if (grid->row() == row)
+            d.fail(QStringLiteral("Enter on line %1 did not go to the next line").arg(row));
+    }
+    d.shot(QStringLiteral("prescription"));
+    if (beforeConfirmation)
+        beforeConfirmation();
+    d.answerBox(QStringLiteral("处方保存成功"), QStringLiteral("确定"));
+    d.click(QStringLiteral("cmdTrans"));
+    return d.modalsDone();
+}
+
 void printAndClosePreview(Driver& d, QWidget* preview)
 {
     d.shot(QStringLiteral("preview"));
@@ -72,6 +133,22 @@ void printAndClosePreview(Driver& d, QWidget* preview)
     d.clickTool(QStringLiteral("tbToolsBar"), QStringLiteral("Exit"));
     if (preview->isVisible())
         d.fail(QStringLiteral("the preview stayed open"));
+}
+
+QString printPrescriptionSlip(Driver& d, int row, const QString& pdfFile)
+{
+    d.beginStep(QStringLiteral("prescription print"));
+    // the tab, and a double click on it loads the list
+    if (!d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("历史处方"), true))
+        return {};
+    d.clickCell(QStringLiteral("vsFgPrMaster"), row, 1, true);
+    d.shot(QStringLiteral("history"));
+    QFile::remove(pdfFile);
+    d.printTo(pdfFile);
+    d.whenModal(QStringLiteral("frmPrintPre"), [&d](QWidget* preview) { printAndClosePreview(d, preview); });
+    d.click(QStringLiteral("CmdRePnt"));
+    d.modalsDone();
+    return Driver::pdfText(pdfFile);
 }
 
 QString printRecord(Driver& d, const QString& pdfFile)

@@ -5,6 +5,8 @@
 // be walked; what went wrong on the way went to the driver's failure handler.
 #include "workstation/app/tests/day/driver.h"
 
+#include <functional>
+
 namespace day {
 
 // The consultation screen with its queue panel, opened from the main window's shortcut bar
@@ -23,10 +25,15 @@ inline const QString kExamination = QStringLiteral("神清，咽部充血");
 inline const QString kDiagnosisByCode = QStringLiteral("GXY");
 inline const QString kDiagnosisPicked = QStringLiteral("JX");
 inline const QString kDiagnosisByName = QStringLiteral("头晕待查");
+inline const QString kFirstDiagnosis = QStringLiteral("高血压");  // what kDiagnosisByCode finds
 
 // On the accepted visit: the record tab, complaint, present illness and examination typed,
 // the three western diagnoses entered into 西医诊断, 保存病历 and its confirmation.
 bool writeRecord(Driver& d);
+
+// 历史处方 (double-clicked, which loads the list): the prescription in row `row` double-clicked, 打印处方, the
+// slip printed to the PDF file; the file's text.
+QString printPrescriptionSlip(Driver& d, int row, const QString& pdfFile);
 
 // In a print preview that shows now: 打印 (to the printer the driver set), then the preview
 // closed by its exit tool and 是.
@@ -34,5 +41,37 @@ void printAndClosePreview(Driver& d, QWidget* preview);
 
 // 预览病历 on the record tab, printed to the PDF file; the file's text.
 QString printRecord(Driver& d, const QString& pdfFile);
+
+// A drug line as the doctor enters it: the input code, then for a western line the dose per
+// time and the days, for an herbal or patent line the total quantity.
+struct DrugLine {
+    QString code;
+    QString dose;
+    QString days;
+    QString total;
+};
+inline const QList<DrugLine> kWesternDrugs = {
+    {QStringLiteral("AMXLJN"), QStringLiteral("2"), QStringLiteral("3"), {}},
+    {QStringLiteral("BLFHSJN"), QStringLiteral("1"), QStringLiteral("3"), {}},
+    {QStringLiteral("XBDPHSP"), QStringLiteral("1"), QStringLiteral("3"), {}},
+};
+inline const QList<DrugLine> kHerbalDrugs = {
+    {QStringLiteral("HQ"), {}, {}, QStringLiteral("15")},
+    {QStringLiteral("DG"), {}, {}, QStringLiteral("10")},
+    {QStringLiteral("GC"), {}, {}, QStringLiteral("6")},
+};
+inline const QList<DrugLine> kPatentDrugs = {
+    {QStringLiteral("BLGKL"), {}, {}, QStringLiteral("1")},
+    {QStringLiteral("GMQRKL"), {}, {}, QStringLiteral("2")},
+};
+
+// On a visit whose record holds a diagnosis: the prescription tab, the kind (西药, 中药,
+// 成药) clicked, the diagnosis typed into the prescription's diagnosis box, the drug lines
+// entered by input code (each batch picked by Enter; Enter through the cells: a western line's
+// dose, its days typed into their cell; another line's total), Enter to the next line; after the
+// last line straight to 保存, so that no empty line is appended; and "处方保存成功".
+// `beforeConfirmation` queues what shows between 保存 and the confirmation.
+bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs,
+                       const std::function<void()>& beforeConfirmation = {});
 
 }  // namespace day

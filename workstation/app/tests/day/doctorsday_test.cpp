@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <iostream>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -226,4 +228,129 @@ TEST_F(DoctorsDay, Record)
     d.click(QStringLiteral("cmdAddMR"));
     EXPECT_TRUE(d.modalsDone());
     EXPECT_EQ(d.query(QStringLiteral("select count(*) from outpdoctor.dbo.outp_med_rec where regist_no = '%1'").arg(registNo)).toInt(), 1);
+}
+
+namespace {
+
+// The drug lines of the visit's prescriptions, as stored.
+QList<QStringList> prescriptionLines(Driver& d, const QString& prescNo)
+{
+    return d.rows(QStringLiteral("select item_name, dosage, frequency, usage, daynum, amount, costs, item_class, performed_by "
+                                 "from outpdoctor.dbo.presc_detail where presc_no = '%1' order by order_no, order_sub_no").arg(prescNo));
+}
+
+}  // namespace
+
+TEST_F(DoctorsDay, WesternPrescription)
+{
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("西药"), kWesternDrugs));
+
+    // the grid starts over with one fresh line
+    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->textMatrix(1, 3), QString());
+    EXPECT_EQ(grid->textMatrix(1, 9), QStringLiteral("口服"));
+
+    const QList<QStringList> master = d.rows(QStringLiteral(
+        "select presc_no, name, operator, diag, visit_no, total_costs, coalesce(prescflag, ''), order_dept from "
+        "outpdoctor.dbo.presc_master where regist_no = '%1'").arg(registNo));
+    ASSERT_EQ(master.size(), 1);
+    EXPECT_EQ(master[0].mid(1), (QStringList{QStringLiteral("王小明"), QStringLiteral("张三"), kFirstDiagnosis, QStringLiteral("1"),
+                                             QStringLiteral("45.5"), QString(), QStringLiteral("0101")}));
+    // each line: the dose typed, the frequency and usage as they stood, the days typed, one
+    // package in smallest units, the package's price, from the western pharmacy
+    EXPECT_EQ(prescriptionLines(d, master[0][0]),
+              (QList<QStringList>{
+                  {QStringLiteral("阿莫西林胶囊"), "2", QStringLiteral("一日一次"), QStringLiteral("口服"), "3", "24", "12.5", "A", "0201"},
+                  {QStringLiteral("布洛芬缓释胶囊"), "1", QStringLiteral("一日一次"), QStringLiteral("口服"), "3", "20", "18", "A", "0201"},
+                  {QStringLiteral("硝苯地平缓释片"), "1", QStringLiteral("一日一次"), QStringLiteral("口服"), "3", "30", "15", "A", "0201"},
+              }));
+
+    // the slip, printed from 历史处方 and read back
+    const QString slip = printPrescriptionSlip(d, 1, d.home() + QStringLiteral("/slip.pdf"));
+    for (const QString& part : {QStringLiteral("处方笺"), QStringLiteral("姓名:王小明"), QStringLiteral("临床诊断:高血压"),
+                                QStringLiteral("阿莫西林胶囊"), QStringLiteral("0.25g*24粒×1盒"), QStringLiteral("布洛芬缓释胶囊"),
+                                QStringLiteral("硝苯地平缓释片"), QStringLiteral("10mg*30片×1盒"), QStringLiteral("金额:45.5元"),
+                                QStringLiteral("医生签名:张三")})
+        EXPECT_TRUE(slip.contains(part)) << part.toStdString() << " in\n" << slip.toStdString();
+}
+
+TEST_F(DoctorsDay, PrescriptionWithCharge)
+{
+    // the company-clinic edition charges a prescription as it is saved and shows its report
+    ASSERT_TRUE(d.demoTool(QStringLiteral("charge"), QStringLiteral("on")));
+    const auto usable = [&](const char* code) {
+        return d.query(QStringLiteral("select sum(usable_quantity) from phamstorenew.dbo.pham_stock_table where storage = '0201' and "
+                                      "pham_code = '%1'").arg(QString::fromLatin1(code))).toDouble();
+    };
+    const char* const codes[] = {"Y0001", "Y0002", "Y0004"};
+    QList<double> before;
+    for (const char* code : codes)
+        before << usable(code);
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("西药"), kWesternDrugs, [&] {
+        d.whenModal(QStringLiteral("ReportWindow"), [&](QWidget* report) {
+            EXPECT_EQ(report->windowTitle(), QStringLiteral("处方打印"));
+            d.closeWindow(report);
+        });
+    }));
+
+    const QList<QStringList> master = d.rows(QStringLiteral(
+        "select presc_no, rcpt_no, total_costs, total_charges from outpdoctor.dbo.presc_master where regist_no = '%1'").arg(registNo));
+    ASSERT_EQ(master.size(), 1);
+    const QString rcpt = master[0][1];
+    ASSERT_FALSE(rcpt.isEmpty());
+    EXPECT_EQ(master[0].mid(2), (QStringList{"45.5", "45.5"}));
+    // the receipt, paid in cash
+    EXPECT_EQ(d.rows(QStringLiteral("select name, total_costs, total_charges, operator from outpbill.dbo.outp_rcpt_master where rcpt_no = '%1'").arg(rcpt)),
+              (QList<QStringList>{{QStringLiteral("王小明"), "45.5", "45.5", QStringLiteral("1001")}}));
+    EXPECT_EQ(d.rows(QStringLiteral("select money_type, payment_amount from outpbill.dbo.outp_payments_money where rcpt_no = '%1'").arg(rcpt)),
+              (QList<QStringList>{{QStringLiteral("现金"), "45.5"}}));
+    // a charge line per drug, each drug's stock less its quantity
+    EXPECT_EQ(d.rows(QStringLiteral("select item_code, costs, charges from outpbill.dbo.outp_charge_detail where rcpt_no = '%1' order by rcpt_sno").arg(rcpt)),
+              (QList<QStringList>{{"Y0001", "12.5", "12.5"}, {"Y0002", "18", "18"}, {"Y0004", "15", "15"}}));
+    const double quantities[] = {24, 20, 30};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(before[i] - usable(codes[i]), quantities[i]) << codes[i];
+    // and the pharmacy's dispensing rows, in packages
+    const QString dispensing = d.query(QStringLiteral("select presc_no from phamstorenew.dbo.outp_presc_master_temp where rcpt_no = '%1'").arg(rcpt)).toString();
+    ASSERT_FALSE(dispensing.isEmpty());
+    EXPECT_EQ(d.rows(QStringLiteral("select pham_code, quantity from phamstorenew.dbo.outp_presc_detail_temp where presc_no = '%1' order by presc_sno").arg(dispensing)),
+              (QList<QStringList>{{"Y0001", "1"}, {"Y0002", "1"}, {"Y0004", "1"}}));
+}
+
+TEST_F(DoctorsDay, HerbalAndPatentPrescriptions)
+{
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
+    const auto herbalLayout = [grid] { return grid->colHidden(6) && grid->colHidden(8) && grid->colHidden(10) && grid->colHidden(34); };
+
+    // 中药: the herbal layout, the Chinese pharmacy, the totals typed in grams
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("中药"), kHerbalDrugs));
+    EXPECT_TRUE(herbalLayout());
+    EXPECT_TRUE(d.find(QStringLiteral("txtJS"))->isEnabled());
+    // 成药: the western layout again, looked up in the Chinese pharmacy
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("成药"), kPatentDrugs));
+    EXPECT_FALSE(herbalLayout());
+
+    const QList<QStringList> masters = d.rows(QStringLiteral(
+        "select presc_no, visit_no, total_costs from outpdoctor.dbo.presc_master where regist_no = '%1' order by visit_no").arg(registNo));
+    ASSERT_EQ(masters.size(), 2);
+    EXPECT_EQ(masters[0].mid(1), (QStringList{"1", "4.28"}));
+    EXPECT_EQ(masters[1].mid(1), (QStringList{"2", "44"}));
+    const QString b = QStringLiteral("B"), chinese = QStringLiteral("0202"), once = QStringLiteral("一日一次"), oral = QStringLiteral("口服");
+    EXPECT_EQ(prescriptionLines(d, masters[0][0]), (QList<QStringList>{
+                                                       {QStringLiteral("黄芪"), "1", once, oral, "1", "15", "1.8", b, chinese},
+                                                       {QStringLiteral("当归"), "1", once, oral, "1", "10", "2", b, chinese},
+                                                       {QStringLiteral("甘草"), "1", once, oral, "1", "6", "0.48", b, chinese},
+                                                   }));
+    // packages typed, stored in smallest units
+    EXPECT_EQ(prescriptionLines(d, masters[1][0]), (QList<QStringList>{
+                                                       {QStringLiteral("板蓝根颗粒"), "1", once, oral, "1", "20", "16", b, chinese},
+                                                       {QStringLiteral("感冒清热颗粒"), "1", once, oral, "1", "20", "28", b, chinese},
+                                                   }));
 }

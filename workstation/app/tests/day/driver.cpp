@@ -182,6 +182,15 @@ QString Driver::makeDemoFolder()
     return dataFolder_;
 }
 
+bool Driver::demoTool(const QString& command, const QString& argument)
+{
+    QString out, err;
+    if (runTool(QStringLiteral(FNDEMO), {command, dataFolder_, argument}, &out, &err))
+        return true;
+    fail(QStringLiteral("fndemo %1: %2").arg(command, err));
+    return false;
+}
+
 QString Driver::userName(const QString& loginId) const
 {
     return query(QStringLiteral("select user_name from hiscomm.dbo.users where login_id = '%1'")
@@ -370,7 +379,15 @@ void Driver::click(QWidget* w, QPoint at)
     if (!onScreen(w, at.isNull() ? w->rect().center() : at))
         return;
     const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
-    timed(QStringLiteral("click ") + name, [&] { QTest::mouseClick(target, Qt::LeftButton, {}, p); });
+    timed(QStringLiteral("click ") + name, [&] {
+        // a hand's press and release arrive apart: what the press posted (the commit of a cell
+        // being left) runs before the release clicks
+        QPointer<QWidget> pressed(target);
+        QTest::mousePress(target, Qt::LeftButton, {}, p);
+        QCoreApplication::processEvents();
+        if (pressed)
+            QTest::mouseRelease(target, Qt::LeftButton, {}, p);
+    });
 }
 
 bool Driver::clickCell(const QString& gridName, int row, int col, bool twice)
@@ -477,7 +494,7 @@ bool Driver::pickComboItem(const QString& comboName, const QString& text)
     return combo->currentIndex() == target;
 }
 
-bool Driver::clickTab(const QString& tabWidgetName, const QString& tabText)
+bool Driver::clickTab(const QString& tabWidgetName, const QString& tabText, bool twice)
 {
     QTabBar* bar = nullptr;
     if (auto* tabs = find<QTabWidget>(tabWidgetName))
@@ -490,7 +507,10 @@ bool Driver::clickTab(const QString& tabWidgetName, const QString& tabText)
     }
     for (int i = 0; i < bar->count(); ++i)
         if (withoutMnemonic(bar->tabText(i)).trimmed() == tabText) {
-            click(bar, bar->tabRect(i).center());
+            if (twice)
+                dblClick(bar, bar->tabRect(i).center());
+            else
+                click(bar, bar->tabRect(i).center());
             return bar->currentIndex() == i;
         }
     fail(QStringLiteral("no tab \"%1\" in %2").arg(tabText, tabWidgetName));
@@ -544,6 +564,11 @@ bool Driver::triggerMenu(const QString& menu, const QString& entry)
     }
     fail(QStringLiteral("no menu or shortcut %1 → %2").arg(menu, entry));
     return false;
+}
+
+void Driver::closeWindow(QWidget* window)
+{
+    timed(QStringLiteral("close ") + window->objectName(), [&] { window->close(); });
 }
 
 // ---- modal windows -------------------------------------------------------------------------
@@ -673,6 +698,15 @@ QWidget* Driver::find(const QString& objectName) const
         if (window == QApplication::activeModalWidget())
             return nullptr;
     }
+    return nullptr;
+}
+
+QWidget* Driver::find(const QString& within, const QString& objectName) const
+{
+    if (QWidget* outer = find(within))
+        for (QWidget* w : outer->findChildren<QWidget*>(objectName))
+            if (w->isVisible())
+                return w;
     return nullptr;
 }
 

@@ -54,6 +54,8 @@ public:
     // FENNROW_DAY_DATA names a data folder to share instead (it is prepared, not made).
     QString makeDemoFolder();
     QString dataFolder() const { return dataFolder_; }
+    // fndemo with these arguments on the data folder ("charge", "on": fndemo charge DIR on).
+    bool demoTool(const QString& command, const QString& argument);
     QString home() const { return home_; }
     // Starts the workstation as the program does; the login dialog takes the step queued for
     // it. True when the main window shows.
@@ -83,10 +85,13 @@ public:
     // Picks a combo box's entry as a person does: a click opens the list, arrows and Enter.
     bool pickComboItem(const QString& comboName, const QString& text);
     // A tab of a tab bar, clicked.
-    bool clickTab(const QString& tabWidgetName, const QString& tabText);
+    bool clickTab(const QString& tabWidgetName, const QString& tabText, bool twice = false);
     // A menu-bar menu's entry (menu opened by a click, the entry clicked), or else a shortcut
     // bar group's tool (the group's title clicked, then the tool).
     bool triggerMenu(const QString& menu, const QString& entry);
+
+    // The window's close box in its title bar (the window manager's close request).
+    void closeWindow(QWidget* window);
 
     // ---- modal windows ----
     // The next message box must say textPart; it is answered with the button of that text
@@ -103,6 +108,8 @@ public:
     QWidget* activeWindow() const;  // the active modal window, else the active window
     QWidget* find(const QString& objectName) const;  // visible, active window first
     template <class T> T* find(const QString& objectName) const { return qobject_cast<T*>(find(objectName)); }
+    // A visible widget of that name inside the visible widget named `within`.
+    QWidget* find(const QString& within, const QString& objectName) const;
     QWidget* focus() const;
     // Polls (processing events) until pred holds; false at the time limit.
     bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
