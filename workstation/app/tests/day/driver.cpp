@@ -753,12 +753,13 @@ bool Driver::execute(const QString& sql)
     }
 }
 
-void Driver::shot(const QString& step)
+void Driver::shot(const QString& step) { shot(step, activeWindow()); }
+
+void Driver::shot(const QString& step, QWidget* window)
 {
     const QString folder = qEnvironmentVariable("FENNROW_DAY_SHOTS");
     if (folder.isEmpty())
         return;
-    QWidget* window = activeWindow();
     if (!window)
         return;
     QDir().mkpath(folder);
