@@ -401,7 +401,7 @@ TEST_F(DoctorsDay, FollowUpAndAlerts)
     poll->setInterval(60000);
     auto* alertText = d.find<QLabel>(QStringLiteral("lblWjz"));
     ASSERT_NE(alertText, nullptr);
-    d.shot(QStringLiteral("alert"));
+    d.shot(QStringLiteral("alert"), alertText->window());
     EXPECT_EQ(alertText->text(), QStringLiteral("\r\n【%1】有检验危急值!").arg(critical[0][0]));
     // a double click closes it
     d.dblClick(alertText);
