@@ -189,6 +189,9 @@ ReportWindow::ReportWindow(std::shared_ptr<Document> document, const QString& ca
     setObjectName(QStringLiteral("ReportWindow"));
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // The report opens on the whole screen, as the program's print preview does; left to its
+    // contents it would open as small as its buttons.
+    setWindowState(Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     cboZoom = new QComboBox(this);

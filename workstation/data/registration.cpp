@@ -1,5 +1,7 @@
 #include "workstation/data/registration.h"
 
+#include "platform/data/procedures.h"
+#include "platform/data/serverclock.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
 #include "platform/seams/seams.h"
@@ -10,11 +12,67 @@
 #include "workstation/data/registrationtables.h"
 #include "workstation/data/writer.h"
 
+#include <mutex>
+
 using platform::data::RecordsetPtr;
 using platform::runtime::Currency;
 using namespace outpdata;
 
 namespace {
+
+// Registration numbers on the embedded road: the server's date "yyyyMMdd" followed by the
+// day's counter in four digits or more (202612270001, 202612270002 ...), the form the queue
+// reads back (its locate dialog takes the part after the date). A number that a visit already
+// holds, registered by another program, is passed over. Other counters of outpadm.Get_Sequence
+// keep the built-in numbering.
+RecordsetPtr registrationNumber(platform::data::Connection& cn, const platform::data::ProcedureArguments& args,
+                                const platform::data::Procedure& builtin)
+{
+    using namespace platform::data;
+    if (argumentText(args, 0).compare(u"RegistNO", Qt::CaseInsensitive) != 0)
+        return builtin(cn, args);
+    const QString day = serverNow().date().toString(QStringLiteral("yyyyMMdd"));
+    const QString counter = QStringLiteral("RegistNO:") + day;
+    cn.executeBound(QStringLiteral("insert or ignore into outpadm.sequence_numbers (seq_name, next_value) values (?, 1)"),
+                    {counter});
+    QString number;
+    for (;;) {
+        const RecordsetPtr taken = cn.executeBound(
+            QStringLiteral("update outpadm.sequence_numbers set next_value = next_value + 1 where seq_name = ? "
+                           "returning next_value - 1"),
+            {counter});
+        const qint64 n = taken->isOpen() && !taken->eof() ? taken->value(0).toLongLong() : 1;
+        number = day + QStringLiteral("%1").arg(n, 4, 10, QChar(u'0'));
+        const RecordsetPtr used = cn.executeBound(
+            QStringLiteral("select 1 from outpadm.clinic_master where Regist_NO = ?"), {number});
+        if (!used->isOpen() || used->eof())
+            break;
+    }
+    FieldInfo f;
+    f.name = QStringLiteral("SequenceNo");
+    f.type = FieldType::VarChar;
+    f.definedSize = 20;
+    auto rs = Recordset::make({f});
+    rs->appendRow({number});
+    rs->moveFirst();
+    return rs;
+}
+
+void RegisterRegistrationNumbers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using namespace platform::data;
+        Procedure builtin = findProcedure(QStringLiteral("outpadm"), QStringLiteral("Get_Sequence"));
+        registerProcedure(QStringLiteral("outpadm.Get_Sequence"),
+                          [builtin](Connection& cn, const ProcedureArguments& args) {
+                              return registrationNumber(cn, args, builtin);
+                          });
+    });
+}
+
+// At start-up of every program that links the registration writer.
+[[maybe_unused]] const bool registeredAtStart = (RegisterRegistrationNumbers(), true);
 
 // A failure that was already reported (the server date), ending the call quietly.
 struct AlreadyReported {};

@@ -61,6 +61,16 @@ frmTotalDeptDoctor::frmTotalDeptDoctor(QWidget* parent) : QWidget(parent)
     Label4 = new QLabel(QStringLiteral("双击可查看病人明细费用"), picBtn);
     vsFa = new desk::Grid(this);
     vsFa->setObjectName(QStringLiteral("vsFa"));
+    picBtn->setObjectName(QStringLiteral("picBtn"));
+    mskStartDate->setObjectName(QStringLiteral("mskStartDate"));
+    mskEndDate->setObjectName(QStringLiteral("mskEndDate"));
+    comDeptName->setObjectName(QStringLiteral("comDeptName"));
+    comDeptCode->setObjectName(QStringLiteral("comDeptCode"));
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    CmdOutFile->setObjectName(QStringLiteral("CmdOutFile"));
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    Label4->setObjectName(QStringLiteral("Label4"));
 
     auto* bar = new QHBoxLayout(picBtn);
     bar->addWidget(new QLabel(QStringLiteral("统计区间:"), picBtn));

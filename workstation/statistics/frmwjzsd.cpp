@@ -101,6 +101,16 @@ frmWJZSD::frmWJZSD(QWidget* parent) : QWidget(parent)
     cmdExit = new QPushButton(QStringLiteral("退出(&X)"), Frame1);
     VsfCharge = new desk::Grid(this);
     VsfCharge->setObjectName(QStringLiteral("VsfCharge"));
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
+    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    Comdept->setObjectName(QStringLiteral("Comdept"));
+    OptJY->setObjectName(QStringLiteral("OptJY"));
+    OptJC->setObjectName(QStringLiteral("OptJC"));
+    cmdQuery->setObjectName(QStringLiteral("cmdQuery"));
+    cmdExport->setObjectName(QStringLiteral("cmdExport"));
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
     auto* bar = new QHBoxLayout(Frame1);
     bar->addWidget(new QLabel(QStringLiteral("查询时间:"), Frame1));
     bar->addWidget(dtStartDate);

@@ -10,7 +10,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 
 using namespace platform::printing;
 using Band = Report::Band;
@@ -185,6 +187,10 @@ TEST(ReportWindow, ShowsTheCaptionZoomsAndPrintsToPdf)
     ReportWindow w(doc, r.caption);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("清单"));
+    // it opens on the whole screen, not as small as its buttons
+    EXPECT_TRUE(w.isMaximized());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.width() >= w.screen()->availableGeometry().width() / 2; }, 2000))
+        << w.width() << "x" << w.height();
     EXPECT_EQ(w.zoomPercent(), 100);
     EXPECT_NEAR(w.preview->zoomFactor(), 1.0, 1e-9);
     w.setZoomPercent(150);

@@ -118,6 +118,25 @@ TEST_F(Registration, WeekdayOfTheServerDate)
     }
 }
 
+// The number is the server's date and the day's counter, the form the queue's locate dialog
+// reads back; numbers that visits registered elsewhere already hold are passed over.
+TEST_F(Registration, NumbersAreTheDateAndTheDaysCounter)
+{
+    patient(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("100"));
+    run(QStringLiteral("outpadm"), QStringLiteral("insert into clinic_master (Regist_NO, name) values "
+                                                  "('202612270002', '别处'), ('202612280001', '别处');"));
+    const auto next = [&] {
+        return registerVisit(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("免费号"), freeFee());
+    };
+    EXPECT_EQ(next(), "202612270001");
+    EXPECT_EQ(next(), "202612270003");  // 0002 is taken
+    setClock(QDate(2026, 12, 28));
+    EXPECT_EQ(next(), "202612280002");
+    setClock(QDate(2026, 12, 27));
+    EXPECT_EQ(next(), "202612270004");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
 TEST_F(Registration, RefusedPaymentLeavesNothing)
 {
     struct Case {

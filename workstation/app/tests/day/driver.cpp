@@ -634,9 +634,11 @@ void Driver::handle(QWidget* window)
     expected_.pop_front();
     handling_ << window;
     // as the window manager does: a window that opens takes the keyboard
-    if (!window->isActiveWindow()) {
+    // (isActiveWindow counts a dialog as active while its parent window is, the keyboard still
+    // going to the parent)
+    if (QApplication::activeWindow() != window) {
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window, 3000))
+        if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 3000))
             fail(QStringLiteral("the window did not become active: ") + describe(window));
     }
     shot(isBox ? QStringLiteral("box") : window->objectName());
@@ -767,12 +769,13 @@ bool Driver::execute(const QString& sql)
     }
 }
 
-void Driver::shot(const QString& step)
+void Driver::shot(const QString& step) { shot(step, activeWindow()); }
+
+void Driver::shot(const QString& step, QWidget* window)
 {
     const QString folder = qEnvironmentVariable("FENNROW_DAY_SHOTS");
     if (folder.isEmpty())
         return;
-    QWidget* window = activeWindow();
     if (!window)
         return;
     QDir().mkpath(folder);

@@ -121,6 +121,8 @@ public:
     bool execute(const QString& sql);
     // A PNG of the active window when FENNROW_DAY_SHOTS names a folder.
     void shot(const QString& step);
+    // The same of a window that shows without taking the keyboard (an alert).
+    void shot(const QString& step, QWidget* window);
     // From now on prints go to this PDF file; its text read back with pdftotext.
     void printTo(const QString& pdfFile);
     static QString pdfText(const QString& pdfFile);

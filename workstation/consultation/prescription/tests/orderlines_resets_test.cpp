@@ -170,6 +170,29 @@ TEST_F(Resets, TypeBoxComesBack)
     EXPECT_EQ(siblings.indexOf(cf().CobPrescType), 0) << "lowest in the stacking order";
 }
 
+// The open list lies over the drug grid, whole, its 确定 and 取消 included: the picker widens to
+// its bottom row, its row grows with it and comes to the front; both shrink back when it closes.
+TEST_F(Resets, OpenDiagnosisListIsNotCutOff)
+{
+    makeScreen();
+    auto* picker = cf().CobDiagCF;
+    QWidget* row = picker->parentWidget();
+    const QSize closedRow = row->size(), closedPicker = picker->size();
+    for (int round = 0; round < 2; ++round) {
+        picker->cmdSelect->click();
+        ASSERT_TRUE(picker->isListOpen());
+        EXPECT_TRUE(row->rect().contains(picker->geometry()));
+        for (QWidget* w : {static_cast<QWidget*>(picker->cmdOK), static_cast<QWidget*>(picker->CmdCancel)})
+            EXPECT_TRUE(picker->rect().contains(QRect(w->mapTo(picker, QPoint()), w->size()))) << w->objectName().toStdString();
+        const QObjectList tab = row->parentWidget()->children();
+        EXPECT_GT(tab.indexOf(row), tab.indexOf(cf().vsFc)) << "in front of the drug grid";
+        picker->cmdSelect->click();
+        ASSERT_FALSE(picker->isListOpen());
+        EXPECT_EQ(row->size(), closedRow);
+        EXPECT_EQ(picker->size(), closedPicker);
+    }
+}
+
 TEST_F(Resets, LoadSavedPrescription)
 {
     makeScreen();
