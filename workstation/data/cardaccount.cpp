@@ -115,6 +115,8 @@ QString ClsOutPat::UpDate(const QString& PerNo, const QString& HcardNo, const QS
                                            QStringLiteral(" and card_no=") + Quoted(card));
             hasCard = own->isOpen() && !own->eof();
         }
+        // A card number may hold rows of several persons (the key is card and person): only
+        // this person's row of the card is changed, never another person's password or name.
         if (!hasCard)
             w.run(accountInsert(account, PerNo));
         else

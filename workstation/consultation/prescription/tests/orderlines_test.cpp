@@ -312,11 +312,12 @@ TEST_F(Lines, NumberFieldsCanonical)
         {C::Quantity, "1.5", 13, "36"},
         {C::PackAmount, "10", 13, "20"},
         {C::Quantity, "0.1", 13, "2.4"},
-        {-1, "2.9", 11, "2"},
+        // the dose box as shown, trimmed: the writer checks it is a number
+        {-1, "2.5", 11, "2.5"},
         {-1, " 4 ", 11, "4"},
-        {-1, "0", 11, "1"},
-        {-1, "abc", 11, "1"},
-        {-1, "2剂", 11, "2"},
+        {-1, "0", 11, "0"},
+        {-1, "abc", 11, "abc"},
+        {-1, "3剂", 11, "3剂"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " -> field " + std::to_string(c.field));
