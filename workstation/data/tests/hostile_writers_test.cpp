@@ -6,6 +6,7 @@
 // would give.
 #include "registrationfixture.h"
 
+#include "platform/testing/hostile.h"
 #include "platform/testing/tablehash.h"
 #include "workstation/data/cardaccount.h"
 #include "workstation/data/cardmanage.h"
@@ -21,29 +22,8 @@ namespace pt = platform::testing;
 
 namespace {
 
-QStringList hostileTexts()
-{
-    return {QStringLiteral("O'Neil''"),
-            QStringLiteral("x' or '1'='1"),
-            QStringLiteral("'; drop table users;--"),
-            QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"),
-            QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"),
-            QString(10000, u'长'),
-            QStringLiteral("😀🏥"),
-            QStringLiteral("a\r\nb\r"),
-            QStringLiteral("%_[x]\\")};
-}
-
-QStringList badNumbers()
-{
-    return {QString(),           QStringLiteral(" "),    QStringLiteral("abc"), QStringLiteral("1,5"),
-            QStringLiteral("1e309"), QStringLiteral("NaN"), QStringLiteral("-0"),  QStringLiteral("-5"),
-            QStringLiteral("1e23"), QStringLiteral("99999999999999999999999")};
-}
-
-// Errors of a statement whose shape the input changed; none may ever be shown.
-const char* const kBentStatement[] = {"syntax error", "unrecognized token", "no such column", "no such table",
-                                      "near \"",      "incomplete input",   "no such function"};
+using pt::badNumbers;
+using pt::hostileTexts;
 
 // What a writer answers: true when it reports success.
 using Call = std::function<bool(const QStringList&)>;
@@ -156,8 +136,7 @@ protected:
         const QStringList changed = pt::changedTables(before, after);
 
         for (const QString& m : messages())
-            for (const char* bent : kBentStatement)
-                EXPECT_FALSE(m.contains(QLatin1StringView(bent), Qt::CaseInsensitive)) << m.left(300).toStdString();
+            EXPECT_FALSE(pt::isBentStatementError(m)) << m.left(300).toStdString();
         if (!ok) {
             EXPECT_TRUE(changed.isEmpty()) << "a refused call wrote to " << changed.join(u',').toStdString();
             return;
