@@ -5,6 +5,7 @@
 #include "feepost/dunmere.h"
 #include "platform/automation/classstore.h"
 #include "platform/data/datafolder.h"
+#include "platform/data/dialect/dialect.h"
 #include "platform/settings/machine.h"
 #include "platform/testing/datafolder.h"
 #include "platform/testing/testenv.h"
@@ -47,6 +48,9 @@ protected:
         platform::data::releaseIdleConnections(folder);
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
+        // a data folder as the schema tool makes one, with the outside system's stand-in
+        for (const QString& db : platform::data::dialect::knownDatabases())
+            platform::data::runScript(folder, db, QString());
         platform::data::runScript(folder, QStringLiteral("hosp"),
                                   readText(platform::testing::sourceDir() + QStringLiteral("/schema/hosp.sql")));
         const QString odbc = home + QStringLiteral("/odbc");

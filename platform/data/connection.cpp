@@ -58,12 +58,25 @@ QString resourceKey(const DataSource& ds, const QString& user)
     return QStringLiteral("platform.data:odbc:") + ds.name.toLower() + u'\n' + user.toLower();
 }
 
-// A NUL would end the statement early on both roads: it is refused before anything runs, and
-// the message repeats none of the text (it may hold a password).
+// A NUL would end the statement early on both roads, and a lone surrogate (half of a
+// character) has no form in the database's text but a "?": both are refused before anything
+// runs, and the message repeats none of the text (it may hold a password).
 void refuseNul(QStringView text, const QString& source)
 {
     if (text.contains(QChar(u'\0')))
         raise(code::StatementFailed, QStringLiteral("The statement holds a NUL character; it was not run."), source);
+    if (!text.isValidUtf16())
+        raise(code::StatementFailed,
+              QStringLiteral("The statement holds a text that is not valid (a lone surrogate); it was not run."), source);
+}
+
+// Bound texts travel whole (a NUL included), but a lone surrogate would still become "?".
+void refuseInvalidValues(const QVariantList& params, const QString& source)
+{
+    for (const QVariant& v : params)
+        if (v.typeId() == QMetaType::QString && !QStringView(v.toString()).isValidUtf16())
+            raise(code::StatementFailed,
+                  QStringLiteral("A value holds a text that is not valid (a lone surrogate); it was not run."), source);
 }
 
 bool startsWithExec(QStringView text)
@@ -342,6 +355,7 @@ RecordsetPtr Connection::executeBound(QStringView sql, const QVariantList& param
 {
     require();
     refuseNul(sql, m_backend->source());  // bound values travel whole
+    refuseInvalidValues(params, m_backend->source());
     RecordsetPtr rs = m_backend->executeBound(sql, params, rowsAffected);
     if (rs->isOpen())
         rs->attach(m_backend);

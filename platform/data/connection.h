@@ -38,10 +38,23 @@
 // reads its values rounded to those places. sum, avg and round are the engine's own, exact on
 // the values' decimal forms (a million rows of 0.1 sum to exactly 100000). See sqlfunctions.h.
 //
-// Declared lengths on the embedded road: the column rules refuse an insert or update whose
-// text exceeds its column's length as SQL Server counts it (char/varchar in GBK bytes,
-// nchar/nvarchar in characters) with code::Truncated, "String or binary data would be
-// truncated" and the statement's text; the statement ends, a transaction around it stays open.
+// Declared lengths and ranges on the embedded road: the column rules refuse an insert or
+// update whose text exceeds its column's length as SQL Server counts it (char/varchar in GBK
+// bytes, nchar/nvarchar in characters) with code::Truncated, and one whose number has more
+// whole digits than its numeric(p,s) keeps, or lies outside its int/smallint/tinyint, with
+// code::ConversionFailed; the description is SQL Server's message ("String or binary data would
+// be truncated", "Arithmetic overflow error converting ..."), the table and column, and the
+// statement's text. The statement ends, a transaction around it stays open. A table that a
+// statement makes or widens (create table, alter table ... add) gets the same rules at once.
+//
+// Texts: a NUL (it would end the statement) or a lone surrogate (it has no form in the
+// database but "?") in a statement or a bound text is refused before anything runs.
+//
+// The data folder (embedded road): opened only when each database file is there, not empty,
+// readable and writable, a database no shorter than its header says, and either stamped by
+// the schema tool (fnschema init) or holding tables; otherwise ConnectionFailed names the
+// database, the file, what is wrong and that "fnschema init" makes the folder. Nothing here
+// creates a database file (only the road's own empty main file beside them).
 //
 // Failures raise automation::Error with the codes of errors.h.
 #pragma once

@@ -30,13 +30,16 @@ void openHandle(Handle& h, const QString& path, int flags)
     detail::EmbeddedBackend::registerExtensions(h.db);
 }
 
-void exec(sqlite3* db, const QByteArray& sql)
+// Runs statements; a failure rolls the script's transaction back (not the road's: its caller
+// owns the transaction).
+void exec(sqlite3* db, const QByteArray& sql, bool rollback = true)
 {
     char* err = nullptr;
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
         sqlite3_free(err);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rollback)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         raise(code::StatementFailed, msg, kSource);
     }
 }
@@ -82,22 +85,47 @@ QString text(sqlite3_stmt* st, int col)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
 }
 
+void bindText(sqlite3_stmt* st, int i, const QString& value)
+{
+    const QByteArray t = value.toUtf8();
+    sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+// A text for a SQL literal of a rule's message.
+QString literal(QString t) { return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
 struct RuleColumn {
     QString name;
     QString declared;
     qint64 length = -1;  // text: the declared length
     bool unicode = false;
     int places = -1;     // decimals: the declared places
+    int precision = -1;  // and digits
+    const char* whole = nullptr;  // int, smallint, tinyint: the type's name, with its range
+    qint64 low = 0, high = 0;
 };
 
+// The range of SQL Server's whole-number types as written ("int", not SQLite's "integer").
+bool wholeRange(const QString& declared, RuleColumn& c)
+{
+    const QString first = declared.section(u' ', 0, 0).section(u'(', 0, 0).toLower();
+    if (first == u"int")
+        c.whole = "int", c.low = -2147483648LL, c.high = 2147483647LL;
+    else if (first == u"smallint")
+        c.whole = "smallint", c.low = -32768, c.high = 32767;
+    else if (first == u"tinyint")
+        c.whole = "tinyint", c.low = 0, c.high = 255;
+    return c.whole != nullptr;
+}
+
 // The columns of a table that have a rule: text with a declared length, decimals.
-std::vector<RuleColumn> ruleColumns(sqlite3* db, const QString& table)
+std::vector<RuleColumn> ruleColumns(sqlite3* db, const QString& schema, const QString& table)
 {
     std::vector<RuleColumn> out;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select name, type from pragma_table_info(?)", -1, &st, nullptr);
-    const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_prepare_v2(db, "select name, type from pragma_table_info(?, ?)", -1, &st, nullptr);
+    bindText(st, 1, table);
+    bindText(st, 2, schema);
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         RuleColumn c{text(st, 0), text(st, 1)};
         const FieldInfo f = fieldTypeFromDeclaration(c.declared);
@@ -111,10 +139,13 @@ std::vector<RuleColumn> ruleColumns(sqlite3* db, const QString& table)
             c.unicode = true;
             break;
         case FieldType::Numeric:
-        case FieldType::Currency: c.places = f.numericScale; break;
-        default: break;
+        case FieldType::Currency:
+            c.places = f.numericScale;
+            c.precision = f.precision;
+            break;
+        default: wholeRange(c.declared, c); break;
         }
-        if (c.length > 0 || c.places >= 0)
+        if (c.length > 0 || c.places >= 0 || c.whole)
             out.push_back(c);
     }
     sqlite3_finalize(st);
@@ -126,101 +157,158 @@ QString fitsTest(const RuleColumn& c, const QString& prefix)
     return QStringLiteral("tsql_fits(%1%2, %3, %4) = 0").arg(prefix, quoted(c.name)).arg(c.length).arg(c.unicode ? 1 : 0);
 }
 
-// The rule triggers of a table, by name: text past its declared length is refused
-// (BEFORE insert/update), decimals are rounded to their places (AFTER insert/update).
-QMap<QString, QString> rulesOf(sqlite3* db, const QString& table)
+// A number past its column's range (SQL Server's arithmetic overflow): a decimal with more
+// whole digits than it keeps once rounded to its places; a whole number outside its type.
+QString overflowTest(const RuleColumn& c)
 {
-    QStringList fits, texts, unrounded, decimals, rounding;
-    for (const RuleColumn& c : ruleColumns(db, table)) {
+    if (c.whole)
+        return QStringLiteral("typeof(new.%1) in ('integer', 'real') and (new.%1 < %2 or new.%1 > %3)")
+            .arg(quoted(c.name))
+            .arg(c.low)
+            .arg(c.high);
+    return QStringLiteral("abs(tsql_decimal(new.%1, %2)) >= 1e%3").arg(quoted(c.name)).arg(c.places).arg(c.precision - c.places);
+}
+
+QString overflowMessage(const RuleColumn& c)
+{
+    return c.whole ? QStringLiteral("%1 expression to data type %2").arg(QLatin1StringView(detail::kOverflowMessage),
+                                                                           QLatin1StringView(c.whole))
+                   : QStringLiteral("%1 numeric to data type numeric").arg(QLatin1StringView(detail::kOverflowMessage));
+}
+
+// The refusal of one column: the engine's message, the table and the column.
+QString refusal(const QString& message, const QString& table, const RuleColumn& c, const QString& test)
+{
+    return QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2; ")
+        .arg(literal(QStringLiteral("%1 in table %2, column %3.").arg(message, table, c.name)), test);
+}
+
+// The rule triggers of a table, by name, as the schema keeps their text (unqualified): text
+// past its declared length and decimals past their digits are refused (BEFORE insert/update,
+// naming the column), decimals are rounded to their places (AFTER insert/update).
+QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString& table)
+{
+    QStringList fits, texts, unrounded, decimals, rounding, overflows, ranged;
+    QString refuseText, refuseDecimal;
+    for (const RuleColumn& c : ruleColumns(db, schema, table)) {
         const QString q = quoted(c.name);
         if (c.length > 0) {
             fits << fitsTest(c, QStringLiteral("new."));
             texts << q;
+            refuseText += refusal(QLatin1StringView(detail::kTruncatedMessage), table, c, fits.back());
+        } else if (c.whole) {
+            overflows << overflowTest(c);
+            ranged << q;
+            refuseDecimal += refusal(overflowMessage(c), table, c, overflows.back());
         } else {
             unrounded << QStringLiteral("new.%1 <> tsql_decimal(new.%1, %2)").arg(q).arg(c.places);
             decimals << q;
             rounding << QStringLiteral("%1 = tsql_decimal(%1, %2)").arg(q).arg(c.places);
+            if (c.precision > c.places) {
+                overflows << overflowTest(c);
+                ranged << q;
+                refuseDecimal += refusal(overflowMessage(c), table, c, overflows.back());
+            }
         }
     }
     QMap<QString, QString> rules;
     const QString t = quoted(table);
     const QString base = QStringLiteral("fnrule_") + table;
-    const QString refuse =
-        QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END").arg(QLatin1StringView(detail::kTruncatedMessage));
+    const auto add = [&](const QString& suffix, const QString& head, const QString& when, const QString& body) {
+        const QString name = base + suffix;
+        rules[name] = QStringLiteral("CREATE TRIGGER ") + quoted(name) + head + QStringLiteral(" WHEN ") + when +
+                      QStringLiteral(" BEGIN ") + body + QStringLiteral("END");
+    };
     if (!fits.isEmpty()) {
-        const QString when = QStringLiteral(" WHEN ") + fits.join(QStringLiteral(" OR "));
-        rules[base + QStringLiteral("_fits_insert")] =
-            QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2").arg(quoted(base + QStringLiteral("_fits_insert")), t) +
-            when + refuse;
-        rules[base + QStringLiteral("_fits_update")] =
-            QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3")
-                .arg(quoted(base + QStringLiteral("_fits_update")), texts.join(QStringLiteral(", ")), t) +
-            when + refuse;
+        const QString when = fits.join(QStringLiteral(" OR "));
+        add(QStringLiteral("_fits_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when, refuseText);
+        add(QStringLiteral("_fits_update"),
+            QStringLiteral(" BEFORE UPDATE OF %1 ON %2").arg(texts.join(QStringLiteral(", ")), t), when, refuseText);
+    }
+    if (!overflows.isEmpty()) {
+        const QString when = overflows.join(QStringLiteral(" OR "));
+        add(QStringLiteral("_range_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when, refuseDecimal);
+        add(QStringLiteral("_range_update"),
+            QStringLiteral(" BEFORE UPDATE OF %1 ON %2").arg(ranged.join(QStringLiteral(", ")), t), when,
+            refuseDecimal);
     }
     if (!decimals.isEmpty()) {
-        const QString when = QStringLiteral(" WHEN ") + unrounded.join(QStringLiteral(" OR "));
+        const QString when = unrounded.join(QStringLiteral(" OR "));
         const QString body =
-            QStringLiteral(" BEGIN UPDATE %1 SET %2 WHERE rowid = new.rowid; END").arg(t, rounding.join(QStringLiteral(", ")));
-        rules[base + QStringLiteral("_places_insert")] =
-            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2").arg(quoted(base + QStringLiteral("_places_insert")), t) +
-            when + body;
-        rules[base + QStringLiteral("_places_update")] =
-            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3")
-                .arg(quoted(base + QStringLiteral("_places_update")), decimals.join(QStringLiteral(", ")), t) +
-            when + body;
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = new.rowid; ").arg(t, rounding.join(QStringLiteral(", ")));
+        add(QStringLiteral("_places_insert"), QStringLiteral(" AFTER INSERT ON ") + t, when, body);
+        add(QStringLiteral("_places_update"),
+            QStringLiteral(" AFTER UPDATE OF %1 ON %2").arg(decimals.join(QStringLiteral(", ")), t), when, body);
     }
     return rules;
 }
 
-QStringList tableNames(sqlite3* db)
+QStringList tableNames(sqlite3* db, const QString& schema)
 {
     QStringList out;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\' "
-                       "order by name",
-                       -1, &st, nullptr);
+    const QByteArray sql = "select name from " + quoted(schema).toUtf8() +
+                           ".sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\' order by name";
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     while (st && sqlite3_step(st) == SQLITE_ROW)
         out << text(st, 0);
     sqlite3_finalize(st);
     return out;
 }
 
-// The rule triggers there are, by name.
-QMap<QString, QString> existingRules(sqlite3* db)
+// The rule triggers there are, by name (of one table when given).
+QMap<QString, QString> existingRules(sqlite3* db, const QString& schema, const QString& table = {})
 {
     QMap<QString, QString> out;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select name, sql from sqlite_master where type = 'trigger' and name like 'fnrule\\_%' escape '\\'",
-                       -1, &st, nullptr);
+    const QByteArray sql = "select name, sql from " + quoted(schema).toUtf8() +
+                           ".sqlite_master where type = 'trigger' and name like 'fnrule\\_%' escape '\\' and "
+                           "(?1 = '' or tbl_name = ?1 collate nocase)";
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    bindText(st, 1, table.isNull() ? QStringLiteral("") : table);
     while (st && sqlite3_step(st) == SQLITE_ROW)
         out[text(st, 0)] = text(st, 1);
     sqlite3_finalize(st);
     return out;
 }
 
-QMap<QString, QString> wantedRules(sqlite3* db)
+QMap<QString, QString> wantedRules(sqlite3* db, const QString& schema)
 {
     QMap<QString, QString> want;
-    for (const QString& table : tableNames(db))
-        want.insert(rulesOf(db, table));
+    for (const QString& table : tableNames(db, schema))
+        want.insert(rulesOf(db, schema, table));
     return want;
 }
 
-// Makes the rule triggers match the tables' declared types.
-void applyColumnRules(sqlite3* db)
+// Makes the rule triggers match the declared types: `have` become `want`. A trigger is made in
+// its schema under its unqualified text, which is how the schema keeps it.
+void replaceRules(sqlite3* db, const QString& schema, const QMap<QString, QString>& have,
+                  const QMap<QString, QString>& want, bool rollback = true)
 {
-    const QMap<QString, QString> want = wantedRules(db);
-    const QMap<QString, QString> have = existingRules(db);
+    const QByteArray prefix = quoted(schema).toUtf8() + '.';
     for (auto it = have.cbegin(); it != have.cend(); ++it)
         if (want.value(it.key()) != it.value())
-            exec(db, "DROP TRIGGER " + quoted(it.key()).toUtf8());
+            exec(db, "DROP TRIGGER " + prefix + quoted(it.key()).toUtf8(), rollback);
+    static const QString head = QStringLiteral("CREATE TRIGGER ");
     for (auto it = want.cbegin(); it != want.cend(); ++it)
         if (have.value(it.key()) != it.value())
-            exec(db, it.value().toUtf8());
+            exec(db, (head + QString::fromUtf8(prefix) + it.value().mid(head.size())).toUtf8(), rollback);
+}
+
+void applyColumnRules(sqlite3* db)
+{
+    const QString main = QStringLiteral("main");
+    replaceRules(db, main, existingRules(db, main), wantedRules(db, main));
 }
 
 }  // namespace
+
+namespace detail {
+void applyTableRules(sqlite3* db, const QString& schema, const QString& table)
+{
+    replaceRules(db, schema, existingRules(db, schema, table), rulesOf(db, schema, table), false);
+}
+}  // namespace detail
 
 void runScript(const QString& folder, const QString& database, const QString& script)
 {
@@ -228,11 +316,13 @@ void runScript(const QString& folder, const QString& database, const QString& sc
     openHandle(h, folder + u'/' + database + QStringLiteral(".db"),
                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     exec(h.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE");
+    // the stamp the road looks for: a file this tool made
+    exec(h.db, "PRAGMA application_id = " + QByteArray::number(detail::kSchemaStamp));
     // The rules name the columns, so a script that alters or drops tables runs without them.
     static const QRegularExpression ddl(QStringLiteral("\\b(alter|drop)\\s+table\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (script.contains(ddl)) {
-        const QMap<QString, QString> rules = existingRules(h.db);
+        const QMap<QString, QString> rules = existingRules(h.db, QStringLiteral("main"));
         for (auto it = rules.cbegin(); it != rules.cend(); ++it)
             exec(h.db, "DROP TRIGGER " + quoted(it.key()).toUtf8());
     }
@@ -284,8 +374,8 @@ QStringList checkDatabase(const QString& folder, const QString& database, const 
             problems << database + QStringLiteral(": column %1 is declared %2, the schema declares %3")
                                        .arg(it.key(), haveTypes[it.key()], it.value());
 
-    const auto wantRules = wantedRules(h.db);
-    const auto haveRules = existingRules(h.db);
+    const auto wantRules = wantedRules(h.db, QStringLiteral("main"));
+    const auto haveRules = existingRules(h.db, QStringLiteral("main"));
     QStringList stale;
     for (auto it = wantRules.cbegin(); it != wantRules.cend(); ++it)
         if (haveRules.value(it.key()) != it.value())
@@ -294,8 +384,8 @@ QStringList checkDatabase(const QString& folder, const QString& database, const 
         problems << database + QStringLiteral(": column rules missing or out of date (fnschema init makes them): ") +
                         stale.join(QStringLiteral(", "));
 
-    for (const QString& table : tableNames(h.db)) {
-        for (const RuleColumn& c : ruleColumns(h.db, table)) {
+    for (const QString& table : tableNames(h.db, QStringLiteral("main"))) {
+        for (const RuleColumn& c : ruleColumns(h.db, QStringLiteral("main"), table)) {
             if (c.length <= 0)
                 continue;
             const QByteArray sql = QStringLiteral("select count(*) from %1 where %2")

@@ -3,16 +3,21 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace platform::data {
 
 // Runs a script of plain SQLite statements on <folder>/<database>.db opened directly (the
-// file is created when missing), with the engine's collations and functions, in one
+// file is created when missing, and stamped as the schema tool's: the only way a database file
+// comes into being; the embedded road opens only such files, see embedded.h), with the engine's collations and functions, in one
 // transaction; raises automation::Error (StatementFailed) with the engine's message.
 // Then, in the same transaction, it makes the column rules of every table agree with the
 // declared types: triggers named fnrule_<table>_... that refuse text past its declared length
 // (char/varchar in GBK bytes, nchar/nvarchar in characters; RAISE(ABORT) with SQL Server's
-// "String or binary data would be truncated") and round numeric/decimal/money values to their
-// places on insert and update (see sqlfunctions.h). Last, the planner's statistics (ANALYZE).
+// "String or binary data would be truncated" and the table and column), refuse a decimal
+// with more whole digits than numeric(p,s) keeps (SQL Server's arithmetic overflow, with the
+// table and column) and round numeric/decimal/money values to their places on insert and
+// update (see sqlfunctions.h). Last, the planner's statistics (ANALYZE).
 void runScript(const QString& folder, const QString& database, const QString& script);
 
 // What is wrong with <folder>/<database>.db against the tables and columns the script
@@ -20,5 +25,11 @@ void runScript(const QString& folder, const QString& database, const QString& sc
 // declared otherwise than the script declares them, missing or stale column rules, rows whose
 // text already breaks its declared length. Empty: fine.
 QStringList checkDatabase(const QString& folder, const QString& database, const QString& script);
+
+namespace detail {
+// The column rules of one table of a schema on an open handle made to match its declared
+// types, inside the caller's transaction: for a table that a statement made or widened.
+void applyTableRules(sqlite3* db, const QString& schema, const QString& table);
+}  // namespace detail
 
 }  // namespace platform::data

@@ -1,5 +1,6 @@
 #include "platform/data/embedded.h"
 
+#include "platform/data/datafolder.h"
 #include "platform/data/dialect/dialect.h"
 #include "platform/data/errors.h"
 #include "platform/data/sqlfunctions.h"
@@ -8,9 +9,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +60,50 @@ quint64 fileId(const QString& path)
 QString mainFile(const QString& folder) { return folder + QStringLiteral("/.main.db"); }
 
 QString outsideFile(const QString& folder, const QString& name) { return folder + u'/' + name + QStringLiteral(".db"); }
+
+constexpr char kMakeFolder[] = "Run \"fnschema init\" to make the data folder.";
+
+quint32 bigEndian(const QByteArray& b, int at, int size)
+{
+    quint32 v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// What keeps a database file from being used, read without opening it (empty: nothing seen):
+// missing, empty, unreadable or read-only, not a database, or shorter than its header says.
+QString fileProblem(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return QStringLiteral("the file is missing");
+    if (!fi.isFile())
+        return QStringLiteral("it is not a file");
+    if (fi.size() == 0)
+        return QStringLiteral("the file is empty");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read (%1)").arg(f.errorString());
+    if (!fi.isWritable())
+        return QStringLiteral("the file cannot be written");
+    const QByteArray header = f.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QStringLiteral("the file is not a database (damaged)");
+    const quint32 pageSize = bigEndian(header, 16, 2) == 1 ? 65536 : bigEndian(header, 16, 2);
+    const quint32 pages = bigEndian(header, 28, 4);
+    // the page count is kept by every writer since 2010; valid while the counters agree
+    if (bigEndian(header, 92, 4) == bigEndian(header, 24, 4) && qint64(pages) * pageSize > fi.size())
+        return QStringLiteral("the file is shorter than the database it holds (truncated)");
+    return {};
+}
+
+[[noreturn]] void refuseFile(const QString& database, const QString& path, const QString& problem)
+{
+    raise(code::ConnectionFailed,
+          QStringLiteral("Database %1, file %2: %3. %4").arg(database, path, problem, QLatin1StringView(kMakeFolder)),
+          kSource);
+}
 
 // True when an outside database's file came into the folder after the handle was opened.
 bool missesOutsideDatabase(sqlite3* db, const QString& folder)
@@ -179,15 +228,46 @@ RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
     return rs;
 }
 
-// The column rules' refusal (datafolder.h) as the truncation error, with the statement.
-void raiseIfTruncated(sqlite3* db, sqlite3_stmt* st)
+bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The column rules' refusals (datafolder.h) as the truncation and overflow errors: the rule's
+// message (naming the table and column) and the statement.
+void raiseIfRefusedByRule(sqlite3* db, sqlite3_stmt* st)
 {
-    if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER &&
-        std::strcmp(sqlite3_errmsg(db), kTruncatedMessage) == 0)
-        raise(code::Truncated,
-              QStringLiteral("%1. Statement: %2")
-                  .arg(QLatin1StringView(kTruncatedMessage), QString::fromUtf8(sqlite3_sql(st))),
+    if (sqlite3_extended_errcode(db) != SQLITE_CONSTRAINT_TRIGGER)
+        return;
+    const char* message = sqlite3_errmsg(db);
+    const qint32 number = startsWith(message, kTruncatedMessage)   ? code::Truncated
+                          : startsWith(message, kOverflowMessage) ? code::ConversionFailed
+                                                                  : 0;
+    if (number != 0)
+        raise(number,
+              QStringLiteral("%1 Statement: %2").arg(QString::fromUtf8(message), QString::fromUtf8(sqlite3_sql(st))),
               kSource);
+}
+
+// The schema and table a statement makes or widens ("create table db.t", "alter table db.t
+// add ..."), as the dialect writes them; nothing for other statements.
+std::optional<std::pair<QString, QString>> tableMadeBy(sqlite3_stmt* st)
+{
+    const char* sql = sqlite3_sql(st);
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
+        ++sql;
+    if (sqlite3_strnicmp(sql, "create", 6) != 0 && sqlite3_strnicmp(sql, "alter", 5) != 0)
+        return std::nullopt;
+    static const QRegularExpression re(
+        QStringLiteral(R"re(^\s*(?:create\s+table(?:\s+if\s+not\s+exists)?|alter\s+table)\s+)re"
+                       R"re((?:(?:"([^"]+)"|\[([^\]]+)\]|(\w+))\s*\.\s*)?(?:"([^"]+)"|\[([^\]]+)\]|(\w+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(QString::fromUtf8(sql));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString schema = m.captured(1) + m.captured(2) + m.captured(3);
+    const QString table = m.captured(4) + m.captured(5) + m.captured(6);
+    if (schema.isEmpty() || schema.compare(u"main", Qt::CaseInsensitive) == 0 ||
+        schema.compare(u"temp", Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return std::make_pair(schema.toLower(), table);
 }
 
 }  // namespace
@@ -215,13 +295,31 @@ void EmbeddedBackend::registerExtensions(sqlite3* db) { registerSqlFunctions(db)
 std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
-        raise(code::ConnectionFailed, QStringLiteral("The data folder \"%1\" does not exist.").arg(folder), kSource);
+        raise(code::ConnectionFailed,
+              QStringLiteral("The data folder \"%1\" does not exist. %2").arg(folder, QLatin1StringView(kMakeFolder)),
+              kSource);
+    QStringList attached = dialect::knownDatabases();
+    for (const QString& name : dialect::outsideDatabases())
+        if (QFileInfo(outsideFile(folder, name)).isFile())
+            attached << name;
+    // Every file is looked at before anything is opened, so a missing one is never created.
+    for (const QString& name : attached)
+        if (const QString problem = fileProblem(outsideFile(folder, name)); !problem.isEmpty())
+            refuseFile(name, outsideFile(folder, name), problem);
+    if (!QFileInfo(folder).isWritable())
+        raise(code::ConnectionFailed,
+              QStringLiteral("The data folder \"%1\" cannot be written (its journals are made there). %2")
+                  .arg(folder, QLatin1StringView(kMakeFolder)),
+              kSource);
+
     std::unique_ptr<EmbeddedBackend> b(new EmbeddedBackend);
     b->m_folder = folder;
     const QString main = mainFile(folder);
     configureLibraryOnce();
+    // The main database is the road's own empty file, the anchor of commits across the files.
     const int rc = sqlite3_open_v2(QFile::encodeName(main).constData(), &b->m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = b->m_db ? QString::fromUtf8(sqlite3_errmsg(b->m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         raise(code::ConnectionFailed, QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, msg),
@@ -232,28 +330,45 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
     b->startWait();
     sqlite3_busy_handler(b->m_db, busyHandler, &b->m_busy);
     registerExtensions(b->m_db);
+    QString current;  // the database being attached, for the message
     try {
         b->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
-        QStringList attached = dialect::knownDatabases();
-        for (const QString& name : dialect::outsideDatabases())
-            if (QFileInfo(outsideFile(folder, name)).isFile())
-                attached << name;
         for (const QString& name : attached) {
+            current = name;
             Statement attach;
             const QByteArray sql = "ATTACH DATABASE ? AS " + name.toUtf8();
             if (sqlite3_prepare_v2(b->m_db, sql.constData(), -1, &attach.st, nullptr) != SQLITE_OK)
                 b->fail(sqlite3_errcode(b->m_db));
-            const QByteArray path = QFile::encodeName(folder + u'/' + name + QStringLiteral(".db"));
-            sqlite3_bind_text(attach.st, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+            // mode=rw: a file that went away since the look is not made afresh
+            const QByteArray uri =
+                QUrl::fromLocalFile(outsideFile(folder, name)).toString(QUrl::FullyEncoded).toUtf8() + "?mode=rw";
+            sqlite3_bind_text(attach.st, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
             if (sqlite3_step(attach.st) != SQLITE_DONE)
                 b->fail(sqlite3_errcode(b->m_db));
+            // reading the schema finds a damaged first page; a file of the schema tool is
+            // stamped, one of an older tool holds tables
+            const auto number = [&](const QByteArray& query) {
+                Statement q;
+                if (sqlite3_prepare_v2(b->m_db, query.constData(), -1, &q.st, nullptr) != SQLITE_OK ||
+                    sqlite3_step(q.st) != SQLITE_ROW)
+                    b->fail(sqlite3_errcode(b->m_db));
+                return sqlite3_column_int64(q.st, 0);
+            };
+            if (number("PRAGMA " + name.toUtf8() + ".application_id") != kSchemaStamp &&
+                number("select count(*) from " + name.toUtf8() + ".sqlite_master where type = 'table'") == 0)
+                refuseFile(name, outsideFile(folder, name), QStringLiteral("the file holds none of the schema's tables"));
             const QByteArray pragmas =
                 "PRAGMA " + name.toUtf8() + ".journal_mode=DELETE; PRAGMA " + name.toUtf8() + ".synchronous=FULL";
             b->exec(pragmas.constData());
+            b->m_files.push_back({outsideFile(folder, name), fileId(outsideFile(folder, name))});
         }
     } catch (const automation::Error& e) {
-        raise(code::ConnectionFailed,
-              QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, e.description()), kSource);
+        if (e.number() == code::ConnectionFailed)
+            throw;
+        if (current.isEmpty())
+            raise(code::ConnectionFailed,
+                  QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, e.description()), kSource);
+        refuseFile(current, outsideFile(folder, current), QStringLiteral("the file is damaged (%1)").arg(e.description()));
     }
     b->m_mainInode = fileId(main);
     return b;
@@ -272,9 +387,12 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
             it->second.pop_back();
         }
     }
-    // A folder made afresh under the same name, or one given an outside database since, must
-    // not be served by old handles.
-    if (b && (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder))) {
+    // A folder made afresh under the same name, one given an outside database since, or one
+    // whose file was replaced or deleted (the handle would write to the unlinked file) must not
+    // be served by old handles.
+    if (b && (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder) ||
+              std::any_of(b->m_files.begin(), b->m_files.end(),
+                          [](const AttachedFile& f) { return fileId(f.path) != f.id; }))) {
         b.reset();
         releaseIdle(folder);
     }
@@ -397,7 +515,7 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         if (cols > 0 && !result) {
             result = readRows(s.st, &rc);
             if (rc != SQLITE_DONE) {
-                raiseIfTruncated(m_db, s.st);
+                raiseIfRefusedByRule(m_db, s.st);
                 fail(rc);
             }
             m_rowCount = result->recordCount();
@@ -405,9 +523,12 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
             while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
-                raiseIfTruncated(m_db, s.st);
+                raiseIfRefusedByRule(m_db, s.st);
                 fail(rc);
             }
+            // a table made or widened here gets the column rules of a schema-made one
+            if (const auto made = tableMadeBy(s.st))
+                applyTableRules(m_db, made->first, made->second);
         }
         if (cols == 0) {
             // the statement's own rows, not those of the column rules' rounding

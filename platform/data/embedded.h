@@ -15,6 +15,9 @@ struct sqlite3_stmt;
 
 namespace platform::data::detail {
 
+// The stamp (application id) the schema tool writes into each database file it makes.
+inline constexpr qint64 kSchemaStamp = 0x466e5277;
+
 class EmbeddedBackend final : public Backend {
 public:
     ~EmbeddedBackend() override;
@@ -70,6 +73,11 @@ private:
     int m_timeoutSeconds = 0;
     std::chrono::steady_clock::time_point m_deadline;
     quint64 m_mainInode = 0;
+    struct AttachedFile {
+        QString path;
+        quint64 id;
+    };
+    std::vector<AttachedFile> m_files;  // as opened: a file replaced since ends the handle's reuse
     WriteTurn m_turn;
     BusyWait m_busy;
     struct Prepared {

@@ -1,5 +1,6 @@
 #include "platform/data/machinesource.h"
 
+#include "platform/automation/error.h"
 #include "platform/settings/machine.h"
 
 namespace platform::data {
@@ -32,8 +33,13 @@ MachineSource openMachineDataSource()
     auto conn = std::make_shared<Connection>();
     try {
         conn->open(kDsn, user, QString());
-    } catch (const std::exception&) {
+    } catch (const automation::Error& e) {
         result.state = MachineSourceState::Failed;
+        result.error = e.description();
+        return result;
+    } catch (const std::exception& e) {
+        result.state = MachineSourceState::Failed;
+        result.error = QString::fromLocal8Bit(e.what());
         return result;
     }
     result.state = MachineSourceState::Opened;

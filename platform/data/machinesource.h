@@ -16,6 +16,7 @@ enum class MachineSourceState { Opened, NotDefined, Failed };
 struct MachineSource {
     MachineSourceState state = MachineSourceState::NotDefined;
     std::shared_ptr<Connection> connection;  // open when state is Opened
+    QString error;                           // Failed: what the road said (database, file, what is wrong)
 };
 
 MachineSource openMachineDataSource();

@@ -33,6 +33,9 @@ namespace platform::data::detail {
 
 // The message of the column rules' refusal (SQL Server's text).
 inline constexpr char kTruncatedMessage[] = "String or binary data would be truncated";
+// The refusal of a number past its column's digits or range (SQL Server's text, followed by
+// "numeric to data type numeric" or "expression to data type int").
+inline constexpr char kOverflowMessage[] = "Arithmetic overflow error converting";
 
 void registerSqlFunctions(sqlite3* db);
 

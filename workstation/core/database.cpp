@@ -2,6 +2,7 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
+#include "platform/data/errors.h"
 #include "platform/data/machinesource.h"
 #include "platform/data/recordset.h"
 #include "platform/runtime/conversions.h"
@@ -21,9 +22,19 @@ std::shared_ptr<platform::data::Connection> OpenAdoConnection()
 {
     using platform::data::MachineSourceState;
     platform::data::MachineSource source = platform::data::openMachineDataSource();
-    if (source.state == MachineSourceState::Failed)
-        platform::seams::messageBox(nullptr, platform::seams::Icon::Critical, QStringLiteral("提示"),
-                                    QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接"));
+    if (source.state == MachineSourceState::Failed) {
+        QString text = QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接");
+        if (!source.error.isEmpty()) {
+            // what failed, for the site: the database, its file and what is wrong with it
+            const QString detail = glbPublic::MaskLiterals(source.error);
+            text += QStringLiteral("\r\n\r\n") + detail;
+            glbPublic::WriteErrorLog(glbPublic::ErrorLogLine(
+                glbPublic::ErrorRecord(platform::data::code::ConnectionFailed, QStringLiteral("Maint.OpenAdoConnection"),
+                                       detail),
+                detail, QDateTime::currentDateTime()));
+        }
+        platform::seams::messageBox(nullptr, platform::seams::Icon::Critical, QStringLiteral("提示"), text);
+    }
     return source.connection;
 }
 

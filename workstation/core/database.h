@@ -20,8 +20,9 @@ long ReadRegistryValue(RootKey root, const QString& subkey, const QString& name,
 namespace Maint {
 // A new open connection on the workstation's data source "mssql" with its "lastuser", or
 // null: silently when the data source or its user is not defined for the machine, after the
-// connection-failure message when it cannot be opened. A machine without any ODBC definition
-// of "mssql" uses the embedded data folder.
+// connection-failure message when it cannot be opened (followed by what the road said: on the
+// embedded road the database, its file and what is wrong; logged too). A machine without any
+// ODBC definition of "mssql" uses the embedded data folder.
 std::shared_ptr<platform::data::Connection> OpenAdoConnection();
 }  // namespace Maint
 

@@ -3,6 +3,7 @@
 #include "platform/files/folders.h"
 #include "platform/runtime/fatalsignals.h"
 #include "platform/seams/seams.h"
+#include "platform/settings/machine.h"
 #include "platform/text/gbk.h"
 
 #include <QDateTime>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <utility>
+#include <vector>
 
 namespace Fennrow {
 QString programFolder() { return platform::files::workstationFolder(); }
@@ -29,6 +32,103 @@ QString EscapeQuotes(const QString& text)
     return out;
 }
 
+namespace {
+
+const QString kSecretMask = QStringLiteral("'***'");
+
+bool isSecretName(QStringView name)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\W*(?:\w*pass(?:word|wd)\w*|\w*pwd\w*)\W*$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+// Where the literal that starts at `at` (an apostrophe) ends: past its closing apostrophe, a
+// doubled one staying inside; -1 when it does not close.
+qsizetype literalEnd(const QString& text, qsizetype at)
+{
+    for (qsizetype i = at + 1; i < text.size(); ++i)
+        if (text[i] == u'\'') {
+            if (i + 1 < text.size() && text[i + 1] == u'\'') {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    return -1;
+}
+
+// The items of a parenthesised list starting after `open`, split at top-level commas (literals
+// and nested parentheses kept whole): their [begin, end) ranges; `close` gets the position of the
+// closing parenthesis, -1 when there is none.
+std::vector<std::pair<qsizetype, qsizetype>> listItems(const QString& text, qsizetype open, qsizetype* close)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> items;
+    int depth = 0;
+    qsizetype begin = open + 1;
+    *close = -1;
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\'') {
+            const qsizetype e = literalEnd(text, i);
+            if (e < 0)
+                return {};
+            i = e - 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && depth > 0) {
+            --depth;
+        } else if (c == u')' || (c == u',' && depth == 0)) {
+            items.emplace_back(begin, i);
+            begin = i + 1;
+            if (c == u')') {
+                *close = i;
+                return items;
+            }
+        }
+    }
+    return {};
+}
+
+// insert ... (a, password, c) values (x, 'secret', z): the literals under secret column names.
+QString maskPositionalSecrets(QString text)
+{
+    static const QRegularExpression values(QStringLiteral(R"(\)\s*values\s*\()"), QRegularExpression::CaseInsensitiveOption);
+    qsizetype from = 0;
+    for (;;) {
+        const auto m = values.match(text, from);
+        if (!m.hasMatch())
+            return text;
+        const qsizetype columnsClose = m.capturedStart();
+        const qsizetype valuesOpen = m.capturedEnd() - 1;
+        from = m.capturedEnd();
+        const qsizetype columnsOpen = text.lastIndexOf(u'(', columnsClose);
+        if (columnsOpen < 0)
+            continue;
+        const QStringList columns = text.mid(columnsOpen + 1, columnsClose - columnsOpen - 1).split(u',');
+        qsizetype close = -1;
+        const auto items = listItems(text, valuesOpen, &close);
+        if (close < 0 || qsizetype(items.size()) != columns.size())
+            continue;
+        for (qsizetype i = qsizetype(items.size()) - 1; i >= 0; --i) {
+            if (!isSecretName(columns[i].trimmed()))
+                continue;
+            qsizetype begin = items[i].first, end = items[i].second;
+            while (begin < end && text[begin].isSpace())
+                ++begin;
+            while (end > begin && text[end - 1].isSpace())
+                --end;
+            const QStringView item = QStringView(text).mid(begin, end - begin);
+            if (item.size() >= 2 && item.back() == u'\'' &&
+                (item.front() == u'\'' || item.startsWith(u"N'", Qt::CaseInsensitive)))
+                text.replace(begin, end - begin, kSecretMask);
+        }
+        from = valuesOpen + 1;
+    }
+}
+
+}  // namespace
+
 QString MaskSecrets(const QString& text)
 {
     // password = 'x', pwd='x', passwd = N'x' (a doubled apostrophe stays inside the literal).
@@ -37,7 +137,38 @@ QString MaskSecrets(const QString& text)
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(re, QStringLiteral("\\1'***'"));
+    return maskPositionalSecrets(out);
+}
+
+QString MaskLiterals(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype end = text[i] == u'\'' ? literalEnd(text, i) : -1;
+        if (end < 0) {
+            out += text[i++];
+            continue;
+        }
+        const QStringView literal = QStringView(text).mid(i, end - i);
+        if (literal == kSecretMask)
+            out += literal;
+        else {
+            const QStringView inner = literal.mid(1, literal.size() - 2);
+            out += QStringLiteral("'…'(%1)").arg(inner.size() - inner.count(QStringLiteral("''")));
+        }
+        i = end;
+    }
     return out;
+}
+
+bool LogStatements()
+{
+    QString value;
+    return platform::settings::readMachineValue(platform::settings::RootKey::LocalMachine,
+                                                QStringLiteral("Software\\Fennrow\\Deployment"),
+                                                QStringLiteral("LogStatements"), value) == 0 &&
+           value.trimmed() == u"1";
 }
 
 QString ErrorLogPath()
@@ -86,9 +217,10 @@ bool InstallCrashLog()
 void ReportError(const ErrorRecord& err, const std::optional<QString>& text)
 {
     try {
-        const QString description = MaskSecrets(err.Description);
-        WriteErrorLog(ErrorLogLine(err, text ? MaskSecrets(*text) : description, QDateTime::currentDateTime()));
-        platform::seams::messageBox(nullptr, platform::seams::Icon::Critical, err.Source, description);
+        const QString logged = MaskSecrets(text ? *text : err.Description);
+        WriteErrorLog(ErrorLogLine(err, LogStatements() ? logged : MaskLiterals(logged), QDateTime::currentDateTime()));
+        platform::seams::messageBox(nullptr, platform::seams::Icon::Critical, err.Source,
+                                    MaskLiterals(MaskSecrets(err.Description)));
     } catch (...) {
         // The error path itself never raises.
     }

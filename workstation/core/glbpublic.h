@@ -29,8 +29,12 @@ struct ErrorRecord {
 QString EscapeQuotes(const QString& text);
 
 // Logs the error (the caller's text, when given, in place of the description) and shows its
-// description in a critical message box titled with its source. Never raises. Password
-// literals in failed statements are masked in both.
+// description in a critical message box titled with its source. Never raises. The texts of
+// failed statements carry names, identity numbers and secrets: in both, every string literal
+// is replaced by its length (MaskLiterals) while the statement's shape and the database's
+// message stay. The machine value [Software\Fennrow\Deployment] LogStatements=1 brings the
+// literals back into the log only (for a site's support), with password values still masked
+// (MaskSecrets).
 void ReportError(const ErrorRecord& err, const std::optional<QString>& text = std::nullopt);
 
 // Appends one record ("line" in double quotes, CR LF, code page 936) to the program's log;
@@ -49,8 +53,17 @@ QString ErrorLogLine(const ErrorRecord& err, const QString& description, const Q
 // "程序异常终止：SIGSEGV". False when the log cannot be opened.
 bool InstallCrashLog();
 
-// The text with the values of password columns in SQL literals replaced by "***".
+// The text with the values of password columns in SQL literals replaced by "***": named
+// (`password = 'x'`) and by position (`insert ... (a, PassWord) values ('b', 'x')`).
 QString MaskSecrets(const QString& text);
+
+// The text with every SQL string literal ('x', apostrophes doubled inside) replaced by its
+// length in characters: 'O''Neil' gives '…'(6). A literal that does not close stays as it is;
+// a masked secret ('***') stays.
+QString MaskLiterals(const QString& text);
+
+// The machine value LogStatements of [Software\Fennrow\Deployment] is "1".
+bool LogStatements();
 
 }  // namespace glbPublic
 

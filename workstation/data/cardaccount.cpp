@@ -41,7 +41,7 @@ QString ClsOutPat::Add(const QString& HcardNo, const QString& PatientId, const Q
 {
     try {
         const QString card = platform::runtime::Trim(HcardNo);
-        const QString visits = DecimalLiteral(VisitNo, QStringLiteral("VisitNo"));
+        const QString visits = DecimalLiteral(VisitNo, QStringLiteral("VisitNo"), Sign::NonNegative);
         const QString prepayments = DecimalLiteral(Prepayments, QStringLiteral("Prepayments"));
         const QString usable = DecimalLiteral(PrepaymentsUse, QStringLiteral("PrepaymentsUse"));
         QStringList values = {Quoted(card), Quoted(PatientId), Quoted(IdNO), visits, Quoted(YbCardNo),
@@ -86,7 +86,8 @@ QString ClsOutPat::UpDate(const QString& PerNo, const QString& HcardNo, const QS
                           const QString& StrCardPosition, const QString& NamePy)
 {
     try {
-        const QString person = DecimalLiteral(PerNo, QStringLiteral("PerNo"));
+        // a person number is never below zero (one would get a card row of its own)
+        const QString person = DecimalLiteral(PerNo, QStringLiteral("PerNo"), Sign::NonNegative);
         const QString prepayments = DecimalLiteral(Prepayments, QStringLiteral("Prepayments"));
         const QString usable = DecimalLiteral(PrepaymentsUse, QStringLiteral("PrepaymentsUse"));
         const QString card = platform::runtime::Trim(HcardNo);
@@ -115,6 +116,8 @@ QString ClsOutPat::UpDate(const QString& PerNo, const QString& HcardNo, const QS
                                            QStringLiteral(" and card_no=") + Quoted(card));
             hasCard = own->isOpen() && !own->eof();
         }
+        // A card number may hold rows of several persons (the key is card and person): only
+        // this person's row of the card is changed, never another person's password or name.
         if (!hasCard)
             w.run(accountInsert(account, PerNo));
         else

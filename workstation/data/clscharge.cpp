@@ -28,9 +28,10 @@ QString lineWhat(int line, const char* column)
     return QStringLiteral("明细第%1行 %2").arg(line + 1).arg(QLatin1String(column));
 }
 
-QString numberField(const OrderDetailArray& lines, int field, int line, const char* column)
+QString numberField(const OrderDetailArray& lines, int field, int line, const char* column,
+                    Sign sign = Sign::NonNegative)
 {
-    return DecimalLiteral(lines.at(field, line), lineWhat(line, column));
+    return DecimalLiteral(lines.at(field, line), lineWhat(line, column), sign);
 }
 
 QString withoutSui(QString age) { return age.remove(QStringLiteral("岁")); }
@@ -100,13 +101,13 @@ QString ClsPresc::AllocateReceiptNo(WriterConnection& w)
 
 void ClsPresc::WriteReceiptMaster(WriterConnection& w, const QString& rcptNo, const MasterFields& m)
 {
-    const QString costs = DecimalLiteral(m.total_costs, QStringLiteral("total_costs"));
+    const QString costs = DecimalLiteral(m.total_costs, QStringLiteral("total_costs"), Sign::NonNegative);
     const QString empty = Quoted(QString());
     w.run(InsertStatement(
         QStringLiteral("[outpbill].[dbo].[OUTP_RCPT_MASTER]"), columns::OutpRcptMaster(),
         {Quoted(rcptNo), Quoted(m.patient_id), Quoted(m.name), empty, Quoted(m.sex), Quoted(withoutSui(m.age)),
          Quoted(m.inentity), Quoted(m.charge_type), Quoted(m.Unit_In_Contract), QStringLiteral("getdate()"), costs,
-         DecimalLiteral(m.total_charges, QStringLiteral("total_charges")), Quoted(glbPublic::gStaffNo),
+         DecimalLiteral(m.total_charges, QStringLiteral("total_charges"), Sign::NonNegative), Quoted(glbPublic::gStaffNo),
          Quoted(QStringLiteral("0")), empty, empty, empty, Quoted(QStringLiteral("1899-12-31")), empty,
          Quoted(QStringLiteral("0")), empty, empty, Quoted(QStringLiteral("0")), empty, empty, empty}));
     w.run(QStringLiteral("insert into outpbill.dbo.outp_payments_money values ('") + esc(rcptNo) +
@@ -127,7 +128,7 @@ void ClsPresc::WriteChargeLine(WriterConnection& w, const QString& rcptNo, const
          numberField(prescD, F::amount, i, "amount"), numberField(prescD, F::price, i, "price"), q(F::units),
          q(F::order_dept), Quoted(glbPublic::gUserName), q(F::performed_by), numberField(prescD, F::costs, i, "costs"),
          numberField(prescD, F::charges, i, "charges"), q(F::perform_stat),
-         numberField(prescD, F::presctype, i, "presctype"), q(F::subj_code), q(F::package),
+         numberField(prescD, F::presctype, i, "presctype", Sign::Any), q(F::subj_code), q(F::package),
          dosageLiteral(prescD.at(F::Dosage, i)), q(F::Frequency)}));
 }
 
@@ -156,7 +157,8 @@ void ClsPresc::WriteDispensingLine(WriterConnection& w, const QString& dispensin
     const QString amount = numberField(prescD, F::amount, i, "amount");
     QString quantity = amount;
     if (prescD.at(F::item_class, i).toLower() == u"a") {
-        const double perPackage = DecimalValue(prescD.at(F::package_spec, i), lineWhat(i, "package_spec"));
+        const double perPackage =
+            DecimalValue(prescD.at(F::package_spec, i), lineWhat(i, "package_spec"), Sign::NonNegative);
         if (perPackage == 0)
             Raise(11, QString(), lineWhat(i, "package_spec") + QStringLiteral(" 除数为零"));
         quantity = rt::CStr(amount.toDouble() / perPackage);
@@ -288,6 +290,16 @@ bool ClsPresc::AddPrescNew(const QString& strRegist_NO, const QString& strpatien
     const RequestFields r{StrTestCause, StrSpecimen, StrSpecimennotes, StrClinSymp, StrPhySign,
                           StrClinDiag,  StrNotice,   StrReqMemo,       Birth_date};
     try {
+        CheckNumbers(m, prescD);
+        // Drug lines are dispensed under the dispensing number that only a drug prescription
+        // takes: without it they would be queued under no number at all.
+        if (strClassType != u"药品")
+            for (int i = 0; i <= prescD.upperBound(); ++i)
+                if (IsDrugLine(prescD, i))
+                    Raise(5, QStringLiteral("ClsPresc.AddPrescNew"),
+                          QStringLiteral("明细第%1行【%2】是药品：药品只能随类别“药品”的处方保存。")
+                              .arg(i + 1)
+                              .arg(prescD.at(F::item_name, i)));
         WriterConnection w;
         const QString prescNo = TakePrescNo(w);
         LbPrescNo = prescNo;

@@ -18,6 +18,9 @@ namespace {
 
 // The fields written as numbers.
 constexpr std::array<int, 11> kNumberFields = {0, 11, 13, 14, 18, 19, 21, 27, 28, 30, 31};
+// Of them the counts and amounts, never below zero: line number, repetition, amount, price,
+// costs, charges, group and sub-group numbers, days.
+constexpr std::array<int, 9> kCountFields = {0, 11, 13, 14, 18, 19, 27, 28, 30};
 
 bool isNumberField(int field)
 {
@@ -25,6 +28,14 @@ bool isNumberField(int field)
         if (f == field)
             return true;
     return false;
+}
+
+Sign signOf(int field)
+{
+    for (int f : kCountFields)
+        if (f == field)
+            return Sign::NonNegative;
+    return Sign::Any;
 }
 
 QString insert(const QString& table, const QStringList& columns, const QStringList& values)
@@ -47,8 +58,8 @@ QStringList masterValues(const QString& prescNo, const MasterFields& m)
             Quoted(m.charge_type),
             Quoted(m.Unit_In_Contract),
             QStringLiteral("getdate()"),
-            DecimalLiteral(m.total_costs, QStringLiteral("total_costs")),
-            DecimalLiteral(m.total_charges, QStringLiteral("total_charges")),
+            DecimalLiteral(m.total_costs, QStringLiteral("total_costs"), Sign::NonNegative),
+            DecimalLiteral(m.total_charges, QStringLiteral("total_charges"), Sign::NonNegative),
             Quoted(m.operator_),
             Quoted(m.RCPT_NO),
             Quoted(m.Order_dept),
@@ -90,7 +101,8 @@ QString DetailInsert(const QString& prescNo, const OrderDetailArray& lines, int 
 {
     QStringList values{Quoted(prescNo)};
     for (int f = 0; f < OrderDetailArray::FieldCount; ++f)
-        values << (isNumberField(f) ? DecimalLiteral(lines.at(f, line), lineName(line, f)) : Quoted(lines.at(f, line)));
+        values << (isNumberField(f) ? DecimalLiteral(lines.at(f, line), lineName(line, f), signOf(f))
+                                    : Quoted(lines.at(f, line)));
     return insert(QStringLiteral("outpdoctor.dbo.Presc_Detail"), columns::PrescDetail(), values);
 }
 
@@ -184,9 +196,10 @@ double checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
     const QString stockSource = QStringLiteral("药品库存");
     const QString name = lines.at(F::item_name, line);
     // Parsed first, so that a bad number is named rather than met as a SQL error.
-    const double amount = DecimalValue(lines.at(F::amount, line), QStringLiteral("明细第%1行 amount").arg(line + 1));
-    const double repetition =
-        DecimalValue(lines.at(F::repetition, line), QStringLiteral("明细第%1行 repetition").arg(line + 1));
+    const double amount =
+        DecimalValue(lines.at(F::amount, line), QStringLiteral("明细第%1行 amount").arg(line + 1), Sign::NonNegative);
+    const double repetition = DecimalValue(lines.at(F::repetition, line),
+                                           QStringLiteral("明细第%1行 repetition").arg(line + 1), Sign::NonNegative);
     const RecordsetPtr rs = w.run(StockLookup(lines, line));
     if (!rs->isOpen() || rs->eof())
         Raise(1000, stockSource, QStringLiteral("药品【") + name + QStringLiteral("】无库存总帐记录!"));
@@ -199,18 +212,16 @@ double checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
     return need;
 }
 
-// Every number of the lines, checked before the first statement runs.
-void checkNumbers(const MasterFields& m, const OrderDetailArray& lines)
-{
-    DecimalLiteral(m.total_costs, QStringLiteral("total_costs"));
-    DecimalLiteral(m.total_charges, QStringLiteral("total_charges"));
-    for (int i = 0; i <= lines.upperBound(); ++i)
-        DetailInsert(QString(), lines, i);
-}
-
 }  // namespace
 
 namespace outpdata::presc {
+// Every number of the master and the lines, checked before the first statement runs.
+void CheckNumbers(const MasterFields& m, const OrderDetailArray& lines)
+{
+    MasterInsert(QString(), m, QString());
+    for (int i = 0; i <= lines.upperBound(); ++i)
+        DetailInsert(QString(), lines, i);
+}
 QString TakePrescNo(WriterConnection& w) { return takePrescNo(w); }
 double CheckStock(WriterConnection& w, const OrderDetailArray& lines, int line) { return checkStock(w, lines, line); }
 }  // namespace outpdata::presc
@@ -228,7 +239,7 @@ bool ClsPresc::AddPresc(const QString& strRegist_NO, const QString& strpatient_i
                          vartotal_charges, stroperator, strRCPT_NO,    strOrder_dept,    strPrescFlag,
                          strVisit_no,    CardNO,        IsDj,          Memo};
     try {
-        checkNumbers(m, prescD);
+        CheckNumbers(m, prescD);
         WriterConnection w;
         const QString prescNo = takePrescNo(w);
         LbPrescNo = prescNo;
@@ -278,7 +289,7 @@ bool ClsPresc::AddPrescSQD(const QString& strRegist_NO, const QString& strpatien
     const QString deptPart = RequestDeptPart(StrPerformBy);
     const QString dept = StrPerformBy.left(3);
     try {
-        checkNumbers(m, prescD);
+        CheckNumbers(m, prescD);
         WriterConnection w;
         const RecordsetPtr app = w.run(QStringLiteral("select * from hiscomm.dbo.App_Master where name ='") +
                                        glbPublic::EscapeQuotes(ExamClass) + QStringLiteral("' and dept='") +

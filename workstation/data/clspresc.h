@@ -6,7 +6,9 @@
 // Number fields of the order lines (fields 0, 11, 13, 14, 18, 19, 21, 27, 28, 30, 31) and the
 // two totals arrive as grid text; each is parsed (blanks trimmed, a plain decimal) and written
 // as that number. An empty field or one that is not a number fails the save, naming the line
-// and the column, before anything is kept.
+// and the column, before anything is kept; so does a count or amount below zero (the totals,
+// fields 0, 11, 13, 14, 18, 19, 27, 28, 30: a negative amount would pass the stock check and
+// charge nothing back).
 #include "workstation/data/orderdetail.h"
 
 #include <QString>
@@ -80,6 +82,8 @@ public:
     // the stock decrease, and the appointments of its laboratory and examination items. The
     // decrease only takes stock that is there: a batch lowered since the check fails the save.
     // ExamClass, ExamSubClass and StrPerformBy come back as the last appointment group left them.
+    // A drug line with another strClassType is refused before anything is written: it would be
+    // queued for the pharmacy without a dispensing number.
     bool AddPrescNew(const QString& strRegist_NO, const QString& strpatient_id, const QString& strname,
                      const QString& strname_phonetic, const QString& strsex, const QString& lngage,
                      const QString& strinentity, const QString& strcharge_type, const QString& strUnit_In_Contract,
@@ -114,7 +118,10 @@ public:
                                  QString& ExamClass, QString& ExamSubClass, QString& StrPerformBy);
 
     // Deletes an uncharged prescription and its lines; the ordering doctor's count of the visit
-    // goes down by one (drug orders, never below 0). A charged one is refused with a box.
+    // goes down by one (drug orders, never below 0). A charged one is refused with a box. The
+    // count-down mirrors the count-up of the saves (the ordering doctor's row, raised by drug
+    // orders only): lowering every doctor's row of the visit, whatever the order, would lower
+    // counts that the order never raised and take them below zero.
     bool DelPresc(const QString& prescNo, const QString& RegistNo);
     // Voids a charged order: the pharmacy's pending rows withdrawn and their stock given back
     // (IsPham), or the appointments cancelled; the prescription "C", the receipt state 1. One
@@ -140,6 +147,9 @@ struct RequestFields {
 
 // An insert naming its columns.
 QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values);
+// Every number of the master and the lines, as the inserts write them: a bad one raises before
+// the first statement.
+void CheckNumbers(const MasterFields& m, const OrderDetailArray& lines);
 // The new prescription number from the sequence; none fails the save.
 QString TakePrescNo(WriterConnection& w);
 // The stock check of a drug line; its need (amount × repetition).

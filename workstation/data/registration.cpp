@@ -129,19 +129,27 @@ Visit insertMaster(WriterConnection& w, const QString& patientId, const QString&
     return v;
 }
 
+// The places of Clinic_Detail's price and Costs.
+constexpr int kPricePlaces = 2;
+
+// A fee's price: a currency amount, or its text read as the prescription writers read numbers
+// (a plain decimal: not "1,5", "1e3"); never below zero (a fee that pays the patient) and with
+// no more places than the columns keep (nothing charged other than what is stored).
 Currency priceOf(const QVariantList& row, int index)
 {
     if (row.size() <= RegistrationFeeArray::Price)
         Raise(9, QString(), QStringLiteral("挂号费用第%1行缺少价格").arg(index));
     const QVariant& p = row.at(RegistrationFeeArray::Price);
-    if (p.metaType() == QMetaType::fromType<Currency>())
-        return p.value<Currency>();
     if (p.isNull() || !p.isValid())
         Raise(94, QString(), QStringLiteral("挂号费用第%1行价格为空").arg(index));
-    return platform::runtime::CCur(p.toString());
+    const QString text =
+        p.metaType() == QMetaType::fromType<Currency>() ? platform::runtime::CStr(p.value<Currency>()) : p.toString();
+    return platform::runtime::CCur(
+        DecimalLiteral(text, QStringLiteral("挂号费用第%1行价格").arg(index), Sign::NonNegative, kPricePlaces));
 }
 
-QString field(const QVariantList& row, int f) { return row.at(f).toString().trimmed(); }
+// A fee's text, as given.
+QString field(const QVariantList& row, int f) { return row.at(f).toString(); }
 
 }  // namespace
 

@@ -85,7 +85,7 @@ const QRegularExpression& decimalForm()
 }
 }  // namespace
 
-QString DecimalLiteral(const QString& text, const QString& what)
+QString DecimalLiteral(const QString& text, const QString& what, Sign sign, int maxPlaces)
 {
     const QString t = platform::runtime::Trim(text);
     const auto m = decimalForm().match(t);
@@ -102,12 +102,21 @@ QString DecimalLiteral(const QString& text, const QString& what)
     QString out = whole;
     if (!fraction.isEmpty())
         out += u'.' + fraction;
-    if (m.captured(1) == u"-" && out != u"0")
+    if (m.captured(1) == u"-" && out != u"0") {
+        if (sign == Sign::NonNegative)
+            Raise(5, QString(), what + QStringLiteral(" 不能为负数：“") + text + QStringLiteral("”"));
         out.prepend(u'-');
+    }
+    if (maxPlaces >= 0 && fraction.size() > maxPlaces)
+        Raise(5, QString(),
+              what + QStringLiteral(" 最多%1位小数：“").arg(maxPlaces) + text + QStringLiteral("”"));
     return out;
 }
 
-double DecimalValue(const QString& text, const QString& what) { return DecimalLiteral(text, what).toDouble(); }
+double DecimalValue(const QString& text, const QString& what, Sign sign)
+{
+    return DecimalLiteral(text, what, sign).toDouble();
+}
 
 qint32 IntegerValue(const QString& text, const QString& what)
 {

@@ -48,13 +48,19 @@ void ReportFailure(const QString& source);
 // A text between apostrophes, each apostrophe doubled.
 QString Quoted(const QString& text);
 
+// Whether a number may be below zero: counts and amounts (a quantity, a price, a cost, a
+// repetition) may not.
+enum class Sign { Any, NonNegative };
+
 // A number typed as text, for SQL: blanks trimmed, an optional sign, digits with at most one
 // decimal point and nothing else; written without leading zeros, trailing fraction zeros or a
 // plus sign ("007.50" gives "7.5"). Anything else (empty, "abc", "1,5", "1e3") raises error
-// 13 with a description that names `what` and the text.
-QString DecimalLiteral(const QString& text, const QString& what);
+// 13 with a description that names `what` and the text. A NonNegative number below zero
+// ("-0" is 0), and one with more places than maxPlaces (when given: what its column keeps, so
+// nothing is rounded away unseen), raise error 5 the same way.
+QString DecimalLiteral(const QString& text, const QString& what, Sign sign = Sign::Any, int maxPlaces = -1);
 // The same value as a double.
-double DecimalValue(const QString& text, const QString& what);
+double DecimalValue(const QString& text, const QString& what, Sign sign = Sign::Any);
 // A whole number typed as text (blanks trimmed, an optional sign, digits), in the 32-bit range.
 qint32 IntegerValue(const QString& text, const QString& what);
 

@@ -227,7 +227,7 @@ TEST(DeclaredLengths, TextPastItsDeclaredLengthIsRefused)
             continue;
         }
         EXPECT_EQ(number, code::Truncated);
-        EXPECT_TRUE(description.startsWith(QStringLiteral("String or binary data would be truncated"))) << description.toStdString();
+        EXPECT_TRUE(description.startsWith(QStringLiteral("String or binary data would be truncated in table "))) << description.toStdString();
         EXPECT_TRUE(description.contains(c.statement.right(20))) << description.toStdString();
     }
     EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from hiscomm.dbo.users where len(login_id) > 20")).toInt(), 0);
@@ -299,7 +299,7 @@ TEST(SqliteExtension, AForeignHandleReadsTheDemoStoreThroughTheCollations)
     // the column rules hold in the foreign tool too
     EXPECT_EQ(sqlite3_exec(h, "insert into users (login_id) values ('abcdefghijklmnopqrstuvwxyz')", nullptr, nullptr, nullptr),
               SQLITE_CONSTRAINT);
-    EXPECT_STREQ(sqlite3_errmsg(h), "String or binary data would be truncated");
+    EXPECT_STREQ(sqlite3_errmsg(h), "String or binary data would be truncated in table users, column login_id.");
     sqlite3_close(h);
 
     // and the sqlite3 shell, the way the README shows it

@@ -20,16 +20,17 @@ inline QString readText(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-// An empty data folder, or one made from the project's schema.
+// A data folder of empty databases (made by the schema tool's road, without tables), or one
+// made from the project's schema.
 class DataFolder {
 public:
     explicit DataFolder(bool schema = false)
     {
-        if (schema)
-            for (const QString& db : platform::data::dialect::knownDatabases())
-                platform::data::runScript(path(), db,
-                                          readText(platform::testing::sourceDir() + QStringLiteral("/schema/") + db +
-                                                   QStringLiteral(".sql")));
+        for (const QString& db : platform::data::dialect::knownDatabases())
+            platform::data::runScript(path(), db,
+                                      schema ? readText(platform::testing::sourceDir() + QStringLiteral("/schema/") + db +
+                                                        QStringLiteral(".sql"))
+                                             : QString());
     }
     QString path() const { return m_dir.path(); }
     platform::data::Connection open() const

@@ -37,6 +37,8 @@ public:
         QDir().mkpath(dir);
         g_embeddedFolder = platform::testing::homeDir() + QStringLiteral("/named-data");
         QDir().mkpath(g_embeddedFolder);
+        for (const QString& db : dialect::knownDatabases())
+            runScript(g_embeddedFolder, db, QString());  // its databases, as the schema tool makes them
         g_odbcFile = platform::testing::homeDir() + QStringLiteral("/odbc-road.sqlite");
         writeFile(dir + QStringLiteral("/odbcinst.ini"),
                   QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\n\n"
@@ -134,5 +136,7 @@ TEST(DataOdbc, ExecuteTransactionsRecordsetAndBlob)
     EXPECT_EQ(errorOf([&] { cn.execute(u"insert into docs (id) values (1)"); }), code::IntegrityViolation);
 
     Connection bad;
+    DataFolder fallback;
+    setDefaultDataFolder(fallback.path());
     EXPECT_EQ(errorOf([&] { bad.open(QStringLiteral("plain_missing_driver_dsn")); }), 0);  // not configured: embedded
 }

@@ -55,18 +55,6 @@ double number(const QString& text)
 
 QString numberField(const QString& text) { return numberText(number(text)); }
 
-// The dose count the row amounts use: the whole part of the box's leading number, at least 1.
-QString doseCount(const QString& boxText)
-{
-    double n = 0;
-    try {
-        n = rt::Int(rt::Val(rt::Trim(boxText)));
-    } catch (const rt::ConversionError&) {
-        badRow();
-    }
-    return numberText(n < 1 ? 1.0 : n);
-}
-
 }  // namespace
 
 bool PrescriptionTabImpl::BuildOrderDetail(bool drugs)
@@ -123,7 +111,9 @@ bool PrescriptionTabImpl::BuildOrderDetail(bool drugs)
                 f[8] = cell(C::Batch);
                 f[9] = cell(C::PackAmount);
                 f[10] = cell(C::PackUnit);
-                f[11] = doseCount(cf.txtJS->text());
+                // the box's text as shown, trimmed: the writer's number check refuses what is
+                // not a number, and its stock check multiplies by what the doctor sees
+                f[11] = rt::Trim(cf.txtJS->text());
                 f[12] = pharmacy;
                 f[13] = numberText(number(cell(C::PackAmount)) * quantity);
                 f[14] = numberText(price);

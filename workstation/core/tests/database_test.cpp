@@ -5,6 +5,8 @@
 #include "platform/settings/appsettings.h"
 #include "platform/testing/datafolder.h"
 #include "platform/testing/testenv.h"
+#include "platform/text/gbk.h"
+#include "workstation/core/glbpublic.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +88,30 @@ TEST(OpenAdoConnection, AFailedOpenShowsTheConnectionMessage)
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_EQ(session.messages()[0].icon, seams::Icon::Critical);
     EXPECT_EQ(session.messages()[0].title, QStringLiteral("提示"));
-    EXPECT_EQ(session.messages()[0].text, QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接"));
+    // the Part's text, then what the driver said
+    EXPECT_TRUE(session.messages()[0].text.startsWith(
+        QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接\r\n\r\n")))
+        << session.messages()[0].text.toStdString();
+}
+
+TEST(OpenAdoConnection, ADataFolderWithoutItsFileNamesTheDatabaseTheFileAndTheRemedy)
+{
+    seams::TestSession session;
+    writeOdbc(QString());
+    const QString folder = platform::testing::makeDataFolder(true);
+    platform::data::releaseIdleConnections(folder);
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/outpbill.db")));
+    EXPECT_FALSE(Maint::OpenAdoConnection());
+    ASSERT_EQ(session.messages().size(), 1);
+    const QString detail = QStringLiteral("Database outpbill, file %1/outpbill.db: the file is missing. Run \"fnschema "
+                                          "init\" to make the data folder.")
+                               .arg(folder);
+    EXPECT_EQ(session.messages()[0].text,
+              QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接\r\n\r\n") + detail);
+    QFile log(glbPublic::ErrorLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(platform::text::decodeGbk(log.readAll()).contains(detail));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/outpbill.db")));  // nothing made in its place
 }
 
 TEST(GetServerDate, DateOnlyOrToTheSecondAndTheZeroDateAfterAnError)

@@ -2,6 +2,7 @@
 
 #include "platform/files/folders.h"
 #include "platform/seams/testsession.h"
+#include "platform/settings/machine.h"
 #include "platform/testing/testenv.h"
 #include "platform/text/gbk.h"
 
@@ -77,10 +78,87 @@ TEST(ReportError, PasswordLiteralsAreMaskedInLogAndBox)
     const QString logged = platform::text::decodeGbk(logBytes());
     EXPECT_FALSE(logged.contains(QStringLiteral("n3w")));
     EXPECT_FALSE(logged.contains(QStringLiteral("o''ld")));
-    EXPECT_TRUE(logged.contains(QStringLiteral("login_id='zhangs'")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("login_id='…'(6)")));
     EXPECT_TRUE(logged.contains(QStringLiteral("password='***'")));
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_FALSE(session.messages()[0].text.contains(QStringLiteral("n3w")));
     EXPECT_EQ(MaskSecrets(QStringLiteral("select 1")), QStringLiteral("select 1"));
     EXPECT_EQ(MaskSecrets(QStringLiteral("pwd=N'x' and passwd='y'")), QStringLiteral("pwd=N'***' and passwd='***'"));
+}
+
+TEST(MaskLiterals, EveryLiteralBecomesItsLength)
+{
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"insert into t (a, b) values ('张三', 'O''Neil')", "insert into t (a, b) values ('…'(2), '…'(6))"},
+        {"where x = N'abc' and y = ''", "where x = N'…'(3) and y = '…'(0)"},
+        {"x = '''' or z = 1", "x = '…'(1) or z = 1"},
+        {"set password='***', name='a'", "set password='***', name='…'(1)"},
+        {"no literal at all, 12.5", "no literal at all, 12.5"},
+        {"can't close", "can't close"},  // an apostrophe without its pair stays
+        {"String or binary data would be truncated in table users, column name. Statement: update users set name = 'x'",
+         "String or binary data would be truncated in table users, column name. Statement: update users set name = "
+         "'…'(1)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskLiterals(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+}
+
+TEST(MaskSecrets, PasswordValuesByPositionInAnInsert)
+{
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"insert into outpdoctor.dbo.CardMoney_Master (Card_No,Name,PassWord,personno) values ('C1','张三','ABC''D',"
+         "'7')",
+         "insert into outpdoctor.dbo.CardMoney_Master (Card_No,Name,PassWord,personno) values ('C1','张三','***','7')"},
+        {"insert into u ([login_id], [password]) values ('a', N'x,y')",
+         "insert into u ([login_id], [password]) values ('a', '***')"},
+        {"insert into t (a, note) values (f('p', 2), 'pwd')", "insert into t (a, note) values (f('p', 2), 'pwd')"},
+        {"insert into t (a, pwd) values (1)", "insert into t (a, pwd) values (1)"},  // the lists do not match
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskSecrets(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+}
+
+TEST(ReportError, AFailedStatementShowsAndLogsItsShapeOnlyUnlessTheSiteLogsStatements)
+{
+    const QString description = QStringLiteral(
+        "String or binary data would be truncated in table CardMoney_Master, column Name. Statement: insert into "
+        "outpdoctor.CardMoney_Master (Card_No,Name,PassWord,Identity_no,personno) values "
+        "('C1','张三丰','0123456789ABCDEF0123456789ABCDEF','110101199001011234','7')");
+    const QString secret = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QString patient[] = {QStringLiteral("张三丰"), QStringLiteral("110101199001011234")};
+    const QString shape = QStringLiteral("values ('…'(2),'…'(3),'***','…'(18),'…'(1))");
+    const auto setLogStatements = [](const char* value) {
+        ASSERT_TRUE(platform::settings::writeMachineValue(QStringLiteral("Software\\Fennrow\\Deployment"),
+                                                          QStringLiteral("LogStatements"), QString::fromLatin1(value)));
+    };
+    for (const char* setting : {"0", "1"}) {
+        SCOPED_TRACE(setting);
+        setLogStatements(setting);
+        QFile::remove(ErrorLogPath());
+        seams::TestSession session;
+        ReportError(ErrorRecord(qint32(0x80040E57), QStringLiteral("ClsOutPat.Add"), description));
+        ASSERT_EQ(session.messages().size(), 1);
+        const QString box = session.messages()[0].text;
+        const QString logged = platform::text::decodeGbk(logBytes());
+        // the box: the database's message, the column and the statement's shape, no values
+        EXPECT_TRUE(box.startsWith(QStringLiteral("String or binary data would be truncated in table CardMoney_Master, "
+                                                  "column Name. Statement: insert into")))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains(shape)) << box.toStdString();
+        for (const QString& value : patient)
+            EXPECT_FALSE(box.contains(value));
+        EXPECT_FALSE(box.contains(secret));
+        // the log: the same, or with LogStatements the values back, never the password
+        EXPECT_FALSE(logged.contains(secret));
+        for (const QString& value : patient)
+            EXPECT_EQ(logged.contains(value), setting[0] == '1') << value.toStdString();
+        EXPECT_EQ(logged.contains(shape), setting[0] == '0');
+    }
+    setLogStatements("0");
 }

@@ -139,6 +139,78 @@ TEST_F(ChargeTest, ThreeLinePrescriptionWritesEveryRowInOneSave)
         QStringLiteral("insert into outpbill.dbo.outp_payments_money values ('12000001','现金',1,12.35,0 )")));
 }
 
+// Drug lines without the class type "药品" have no dispensing number to be queued under: the
+// save is refused before anything is written, with one message of its own, and the next
+// saves go on (a line queued under no number made every later one fail on its key).
+TEST_F(ChargeTest, DrugLinesOutsideADrugPrescriptionAreRefusedBeforeAnyStatement)
+{
+    const struct {
+        const char* classType;
+        std::vector<QStringList> lines;
+        int line;  // the drug line named
+    } cases[] = {
+        {"", {drugLine(1)}, 1},
+        {"处置", {drugLine(1)}, 1},
+        {"", {itemLine(1), herbalLine(2, QStringLiteral("15"), QStringLiteral("1"))}, 2},
+        {"药品 ", {drugLine(1)}, 1},  // not "药品" exactly
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.classType);
+        session.clearRecords();
+        Charge c;
+        c.s.lines = linesOf(k.lines);
+        c.classType = QString::fromUtf8(k.classType);
+        QString no = QStringLiteral("old");
+        platform::data::StatementRecording rec;
+        EXPECT_FALSE(c.save(no));
+        EXPECT_EQ(no, u"");
+        EXPECT_TRUE(rec.statements().isEmpty());
+        ASSERT_EQ(session.messages().size(), 1);
+        EXPECT_EQ(titles(), QStringList{QStringLiteral("ClsPresc.AddPrescNew")});
+        EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("明细第%1行【").arg(k.line))) << messages()[0].toStdString();
+        EXPECT_FALSE(messages()[0].contains(u"constraint", Qt::CaseInsensitive));
+        expectNothingSaved();
+    }
+    // a drug prescription and a treatment order save as before, one after the other
+    for (int i = 0; i < 2; ++i) {
+        Charge drugs;
+        QString a;
+        ASSERT_TRUE(drugs.save(a)) << messages().join(u'|').toStdString();
+        Charge order;
+        order.treatment({itemLine(1, QStringLiteral("F"))});
+        QString b;
+        ASSERT_TRUE(order.save(b)) << messages().join(u'|').toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("phamstorenew..Outp_Presc_Master_Temp")), 2);
+    EXPECT_EQ(count(QStringLiteral("phamstorenew..Outp_Presc_Detail_Temp"), QStringLiteral("Presc_No=''")), 0);
+}
+
+// Counts and amounts below zero are refused before the first statement: amount -5 once
+// passed the check, was charged and left the stock as it was.
+TEST_F(ChargeTest, NegativeAmountsAreRefusedBeforeAnyStatement)
+{
+    for (int field : {11, 13, 14, 18, 19}) {
+        SCOPED_TRACE(field);
+        session.clearRecords();
+        Charge c;
+        QStringList line = drugLine(1);
+        line[field] = QStringLiteral("-5");
+        c.s.lines = linesOf({line});
+        QString no;
+        platform::data::StatementRecording rec;
+        EXPECT_FALSE(c.save(no));
+        EXPECT_TRUE(rec.statements().isEmpty());
+        ASSERT_EQ(session.messages().size(), 1);
+        EXPECT_TRUE(messages()[0].contains(u"不能为负数：“-5”")) << messages()[0].toStdString();
+    }
+    Charge c;
+    c.s.costs = QStringLiteral("-5");
+    QString no;
+    EXPECT_FALSE(c.save(no));
+    expectNothingSaved();
+    EXPECT_EQ(stock(QStringLiteral("Y001")), u"100");
+}
+
 // The operator's counter: none, a row, past 999999; a blank staff number is "99" from then on.
 TEST_F(ChargeTest, ReceiptNumbersFromTheOperatorsCounter)
 {

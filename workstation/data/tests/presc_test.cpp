@@ -231,15 +231,82 @@ TEST_F(PrescSave, NumberFieldsAreParsedOrRefused)
     QStringList line = drugLine(1);
     line[13] = QStringLiteral(" 48 ");
     line[14] = QStringLiteral("+.25");
-    line[18] = QStringLiteral("-3.");
+    line[18] = QStringLiteral("3.");
+    line[21] = QStringLiteral("-1");  // a type id, not a count: its sign is kept
     s.lines = linesOf({line});
     QString no;
     platform::data::StatementRecording rec;
     ASSERT_TRUE(s.presc(no));
     EXPECT_TRUE(rec.statements()[1].contains(u",getdate(),7.5,12.5,"));
-    EXPECT_TRUE(rec.statements()[3].contains(u",'XY',48,0.25,'粒','D01','wys',-3,24,"));
-    EXPECT_EQ(rows(QStringLiteral("select amount, price, costs from outpdoctor..presc_detail")),
-              (std::vector<QStringList>{{"48", "0.25", "-3"}}));
+    EXPECT_TRUE(rec.statements()[3].contains(u",'XY',48,0.25,'粒','D01','wys',3,24,"));
+    EXPECT_EQ(rows(QStringLiteral("select amount, price, costs, presctype from outpdoctor..presc_detail")),
+              (std::vector<QStringList>{{"48", "0.25", "3", "-1"}}));
+}
+
+// A count or an amount below zero is refused before any statement (amount -5 passed the stock
+// check and was charged); a number past its column's digits is the store's refusal, shown
+// without the statement's values; nothing is kept of either.
+TEST_F(PrescSave, CountsBelowZeroAndNumbersPastTheirColumnAreRefused)
+{
+    for (int field : {0, 11, 13, 14, 18, 19, 27, 28, 30}) {
+        SCOPED_TRACE(field);
+        session.clearRecords();
+        Save s;
+        QStringList line = drugLine(1);
+        line[field] = QStringLiteral("-5");
+        s.lines = linesOf({line});
+        QString no;
+        platform::data::StatementRecording rec;
+        EXPECT_FALSE(s.presc(no));
+        EXPECT_TRUE(rec.statements().isEmpty());
+        ASSERT_EQ(session.messages().size(), 1);
+        EXPECT_TRUE(session.messages()[0].text.startsWith(QStringLiteral("明细第1行 "))) << messages()[0].toStdString();
+        EXPECT_TRUE(session.messages()[0].text.contains(u"不能为负数：“-5”")) << messages()[0].toStdString();
+    }
+    for (QString Save::*total : {&Save::costs, &Save::charges}) {
+        session.clearRecords();
+        Save s;
+        s.*total = QStringLiteral("-5");
+        QString no;
+        EXPECT_FALSE(s.presc(no));
+        ASSERT_EQ(session.messages().size(), 1);
+        EXPECT_TRUE(session.messages()[0].text.contains(u"不能为负数")) << messages()[0].toStdString();
+    }
+    // "-0" is zero
+    {
+        Save s;
+        QStringList line = itemLine(1);
+        line[18] = QStringLiteral("-0");
+        s.lines = linesOf({line});
+        QString no;
+        ASSERT_TRUE(s.presc(no)) << messages().join(u'|').toStdString();
+        EXPECT_EQ(one(QStringLiteral("select costs from outpdoctor..presc_detail where presc_no='") + no + u'\''), "0");
+        run(QStringLiteral("outpdoctor"), QStringLiteral("delete from presc_master; delete from presc_detail; delete from "
+                                                         "DoctorManagePat"));
+    }
+    const std::pair<int, const char*> past[] = {{14, "price"}, {18, "costs"}, {0, "Presc_sno"}};
+    for (const auto& [field, column] : past) {
+        SCOPED_TRACE(column);
+        session.clearRecords();
+        Save s;
+        QStringList line = itemLine(1);
+        line[field] = QStringLiteral("99999999999999999999999");
+        s.lines = linesOf({line});
+        QString no;
+        EXPECT_FALSE(s.presc(no));
+        ASSERT_EQ(session.messages().size(), 1);
+        const QString text = session.messages()[0].text;
+        EXPECT_TRUE(text.startsWith(u"Arithmetic overflow error converting")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("column %1.").arg(QLatin1StringView(column)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"血常规")) << text.toStdString();  // the statement's values are not shown
+    }
+    Save costs;
+    costs.costs = QStringLiteral("99999999999999999999999");
+    QString no;
+    EXPECT_FALSE(costs.presc(no));
+    EXPECT_EQ(count(QStringLiteral("outpdoctor..presc_master")), 0);
+    EXPECT_EQ(count(QStringLiteral("outpdoctor..presc_detail")), 0);
+    EXPECT_EQ(count(QStringLiteral("outpdoctor..DoctorManagePat")), 0);
 }
 
 // Every text argument reaches its column exactly, apostrophes and SQL included; values fit

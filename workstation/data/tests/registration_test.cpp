@@ -192,6 +192,70 @@ TEST_F(Registration, BadFeeArraysFailBeforeAnyStatement)
     EXPECT_EQ(balance(QStringLiteral("1001")), "100");
 }
 
+// A fee is read as the prescription writers read numbers: "1,5" is no 15, "1e3" no 1000; a fee
+// that would pay the patient, or one with places the price column drops, is refused; nothing
+// is written and the card keeps its balance.
+TEST_F(Registration, FeesAreNumbersTheColumnKeepsAndNeverBelowZero)
+{
+    patient(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("100"));
+    const auto currency = [](double v) { return QVariant::fromValue(platform::runtime::CCur(v)); };
+    const struct {
+        const char* label;
+        QVariant price;
+        const char* refusal;  // nullptr: charged
+        const char* charged;
+    } cases[] = {
+        {"comma", QStringLiteral("1,5"), "不是数字", nullptr},
+        {"exponent", QStringLiteral("1e3"), "不是数字", nullptr},
+        {"blank", QStringLiteral(" "), "不是数字", nullptr},
+        {"NaN", QStringLiteral("NaN"), "不是数字", nullptr},
+        {"negative text", QStringLiteral("-5"), "不能为负数", nullptr},
+        {"negative amount", currency(-5), "不能为负数", nullptr},
+        {"three places", QStringLiteral("0.125"), "最多2位小数", nullptr},
+        {"three places as amount", currency(0.125), "最多2位小数", nullptr},
+        {"plain", QStringLiteral(" 1.50 "), nullptr, "1.5"},
+        {"minus zero", QStringLiteral("-0"), nullptr, "0"},
+        {"amount", currency(2.25), nullptr, "2.25"},
+    };
+    QString expected = QStringLiteral("100");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        session.clearRecords();
+        RegistrationFeeArray f;
+        f.appendRow({QStringLiteral("H01"), QStringLiteral("Z"), QStringLiteral("110100001A"), QStringLiteral("挂号费"),
+                     QStringLiteral("/"), c.price, 0});
+        const int before = written();
+        const QString no = registerVisit(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("普通号"), f);
+        if (c.refusal) {
+            EXPECT_TRUE(no.isEmpty());
+            ASSERT_EQ(session.messages().size(), 1);
+            EXPECT_TRUE(messages()[0].startsWith(u"挂号费用第0行价格")) << messages()[0].toStdString();
+            EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(c.refusal))) << messages()[0].toStdString();
+            EXPECT_EQ(written(), before);
+        } else {
+            ASSERT_FALSE(no.isEmpty()) << messages().join(u'|').toStdString();
+            EXPECT_EQ(one(QStringLiteral("select price from outpadm.dbo.Clinic_Detail where Regist_NO = '") + no + u'\''),
+                      QString::fromUtf8(c.charged));
+            expected = platform::runtime::CStr(platform::runtime::CDbl(expected) - platform::runtime::CDbl(QString::fromUtf8(c.charged)));
+        }
+        EXPECT_EQ(balance(QStringLiteral("1001")), expected);
+    }
+}
+
+// The fee's texts reach their columns as given (only the Part's trims apply elsewhere).
+TEST_F(Registration, FeeTextsAreStoredAsGiven)
+{
+    patient(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("100"));
+    RegistrationFeeArray f;
+    f.appendRow({QStringLiteral("a\r\nb\r"), QStringLiteral(" Z "), QStringLiteral("x' or '1'='1"),
+                 QStringLiteral("挂号费\r"), QStringLiteral("/ "), QStringLiteral("1"), 0});
+    const QString no = registerVisit(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("普通号"), f);
+    ASSERT_FALSE(no.isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select Charge_Item, Item_Class, Item_Code, Item_Name, Item_Spec from "
+                                  "outpadm.dbo.Clinic_Detail")),
+              (std::vector<QStringList>{{"a\r\nb\r", " Z ", "x' or '1'='1", "挂号费\r", "/ "}}));
+}
+
 TEST_F(Registration, NoConnectionWritesNothing)
 {
     patient(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("100"));

@@ -231,7 +231,6 @@ TEST_F(Lines, BuildRefusesBadRows)
         {"empty position", C::SubNo, ""},
         {"no package amount", C::PackAmount, ""},
         {"huge amount", C::Amount, "1234567890123456789"},
-        {"dose count overflow", -1, "1e999"},
         {"unknown type", -2, "无此类别"},
     };
     cf().CobPrescType->addItem(QStringLiteral("无此类别"));
@@ -312,11 +311,12 @@ TEST_F(Lines, NumberFieldsCanonical)
         {C::Quantity, "1.5", 13, "36"},
         {C::PackAmount, "10", 13, "20"},
         {C::Quantity, "0.1", 13, "2.4"},
-        {-1, "2.9", 11, "2"},
+        // the dose box as shown, trimmed: the writer checks it is a number
+        {-1, "2.5", 11, "2.5"},
         {-1, " 4 ", 11, "4"},
-        {-1, "0", 11, "1"},
-        {-1, "abc", 11, "1"},
-        {-1, "2剂", 11, "2"},
+        {-1, "0", 11, "0"},
+        {-1, "abc", 11, "abc"},
+        {-1, "3剂", 11, "3剂"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " -> field " + std::to_string(c.field));
@@ -331,6 +331,7 @@ TEST_F(Lines, NumberFieldsCanonical)
         EXPECT_EQ(field(c.field), QString::fromUtf8(c.expected));
     }
     // Total 1.5 packages of 10 units; every number field is plain decimal text the writer takes.
+    setDoseCount(QStringLiteral("1"));
     Cells row = westernRow();
     row[C::Quantity] = QStringLiteral("1.5");
     row[C::PackAmount] = QStringLiteral("10");
@@ -344,6 +345,38 @@ TEST_F(Lines, NumberFieldsCanonical)
     EXPECT_EQ(writertest::one(QStringLiteral("select amount from outpdoctor.dbo.presc_detail where presc_no='") + no +
                               u'\''),
               "15");
+}
+
+// The dose box goes to the writer as shown (trimmed); the writer's number check refuses what
+// is not a number, and a number is what its stock check multiplies by.
+TEST_F(Lines, TheDoseBoxReachesTheWriterAsShown)
+{
+    const struct {
+        const char* box;
+        const char* stored;  // nullptr: the writer refuses
+    } cases[] = {{" 2.5 ", "2.5"}, {"3", "3"}, {"3剂", nullptr}, {"1e999", nullptr}, {"", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        session.clearRecords();
+        setDoseCount(QString::fromUtf8(c.box));
+        setDrugRows({westernRow(1)});
+        ASSERT_TRUE(tab().BuildOrderDetail(true));
+        EXPECT_EQ(field(11), QString::fromUtf8(c.box).trimmed());
+        writertest::Save s;
+        s.lines = writerLines(cf().state().mOrderDetail);
+        QString no;
+        if (!c.stored) {
+            EXPECT_FALSE(s.presc(no));
+            ASSERT_EQ(session.messages().size(), 1);
+            EXPECT_TRUE(session.messages()[0].text.startsWith(u"明细第1行 repetition 不是数字"))
+                << session.messages()[0].text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(s.presc(no)) << messageTexts(session).join(u'|').toStdString();
+        EXPECT_EQ(writertest::one(QStringLiteral("select repetition from outpdoctor.dbo.presc_detail where presc_no='") +
+                                  no + u'\''),
+                  QString::fromUtf8(c.stored));
+    }
 }
 
 TEST_F(Lines, EmergencyPharmacyAndSafetyBody)

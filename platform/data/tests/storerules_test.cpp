@@ -1,0 +1,263 @@
+// What the embedded road refuses on its own, as SQL Server would: numbers past their column's
+// range, texts past their length in tables made by statements, texts that are not valid; and
+// data folders whose files are missing, empty, damaged or foreign.
+#include "datafixture.h"
+
+#include "platform/data/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace platform::data;
+using datatest::DataFolder;
+using datatest::errorOf;
+
+namespace {
+
+QString schemaScript(const QString& db)
+{
+    return datatest::readText(platform::testing::sourceDir() + QStringLiteral("/schema/") + db + QStringLiteral(".sql"));
+}
+
+int count(Connection& cn, const QString& sql) { return cn.execute(sql)->value(0).toInt(); }
+
+}  // namespace
+
+TEST(ColumnRanges, NumbersPastAColumnsDigitsAreRefusedNamingTheColumn)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    const struct {
+        const char* statement;
+        const char* column;  // nullptr: stored
+    } cases[] = {
+        {"insert into outpdoctor.dbo.presc_master (presc_no, total_costs) values ('A', 9999999999.99)", nullptr},
+        {"insert into outpdoctor.dbo.presc_master (presc_no, total_costs) values ('B', -9999999999.99)", nullptr},
+        {"insert into outpdoctor.dbo.presc_master (presc_no, total_costs) values ('C', 99999999999999999999999)",
+         "total_costs"},
+        {"insert into outpdoctor.dbo.presc_master (presc_no, total_costs) values ('D', -10000000000)", "total_costs"},
+        // rounded to its two places it needs eleven whole digits
+        {"insert into outpdoctor.dbo.presc_master (presc_no, total_costs) values ('E', 9999999999.995)", "total_costs"},
+        {"update outpdoctor.dbo.presc_master set total_costs = 1e23 where presc_no = 'A'", "total_costs"},
+        {"update outpadm.dbo.outp_patient_master set prepayments = prepayments + 99999999999999999999999",
+         "prepayments"},
+        {"insert into outpdoctor.dbo.presc_detail (presc_no, presc_sno) values ('A', 2147483647)", nullptr},
+        {"insert into outpdoctor.dbo.presc_detail (presc_no, presc_sno) values ('B', 2147483648)", "Presc_sno"},
+        {"insert into outpdoctor.dbo.presc_detail (presc_no, presc_sno) values ('C', 1e23)", "Presc_sno"},
+    };
+    cn.execute(u"insert into outpadm.dbo.outp_patient_master (HCard_NO, prepayments) values ('K1', 5)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        QString description;
+        const qint32 number = errorOf([&] { cn.execute(QString::fromUtf8(c.statement)); }, &description);
+        if (!c.column) {
+            EXPECT_EQ(number, 0) << description.toStdString();
+            continue;
+        }
+        EXPECT_EQ(number, code::ConversionFailed) << description.toStdString();
+        EXPECT_TRUE(description.startsWith(u"Arithmetic overflow error converting")) << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral("column %1.").arg(QLatin1StringView(c.column))))
+            << description.toStdString();
+        EXPECT_TRUE(description.contains(QString::fromUtf8(c.statement).right(12))) << description.toStdString();
+    }
+    // nothing of the refused statements was written
+    EXPECT_EQ(count(cn, QStringLiteral("select count(*) from outpdoctor.dbo.presc_master")), 2);
+    EXPECT_EQ(count(cn, QStringLiteral("select count(*) from outpdoctor.dbo.presc_detail")), 1);
+    EXPECT_DOUBLE_EQ(cn.execute(u"select total_costs from outpdoctor.dbo.presc_master where presc_no = 'A'")
+                         ->value(0)
+                         .toDouble(),
+                     9999999999.99);
+    EXPECT_DOUBLE_EQ(cn.execute(u"select prepayments from outpadm.dbo.outp_patient_master")->value(0).toDouble(), 5);
+}
+
+TEST(ColumnRules, TablesMadeOrWidenedByStatementsGetTheSchemasRules)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    // the version table as the start-up makes it, and a column as the schema upgrade adds one
+    cn.execute(QStringLiteral(" create table hiscomm.dbo.xt_version ( \r\n appname varchar (20)  not null,lastmodify_time "
+                              "datetime not null  ,firstrun_time datetime not null,\r\n version  varchar (20 ) not null, "
+                              "operator varchar(20) null )  ON [PRIMARY] "));
+    cn.beginTransaction();
+    cn.execute(u" use Outpdoctor");
+    cn.execute(u" alter table outp_med_rec add   Extra  varchar(4) default('')");
+    cn.execute(u" alter table outp_med_rec add   Share  numeric(5,2) default 0");
+    cn.commitTransaction();
+
+    const struct {
+        QString statement;
+        qint32 refused;
+        const char* column;
+    } cases[] = {
+        {QStringLiteral("insert into hiscomm..xt_version values ('%1', getdate(), getdate(), '1', '')").arg(QString(20, u'a')),
+         0, nullptr},
+        {QStringLiteral("insert into hiscomm..xt_version values ('%1', getdate(), getdate(), '1', '')").arg(QString(21, u'a')),
+         code::Truncated, "appname"},
+        {QStringLiteral("insert into hiscomm..xt_version values ('门诊医生站', getdate(), getdate(), '%1', '')")
+             .arg(QString(11, u'版')),  // 22 bytes
+         code::Truncated, "version"},
+        {QStringLiteral("insert into outpdoctor..outp_med_rec (Extra) values ('abcd')"), 0, nullptr},
+        {QStringLiteral("insert into outpdoctor..outp_med_rec (Extra) values ('abcde')"), code::Truncated, "Extra"},
+        {QStringLiteral("update outpdoctor..outp_med_rec set Extra = '一二三'"), code::Truncated, "Extra"},
+        {QStringLiteral("insert into outpdoctor..outp_med_rec (Share) values (1000)"), code::ConversionFailed, "Share"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement.toStdString());
+        QString description;
+        EXPECT_EQ(errorOf([&] { cn.execute(c.statement); }, &description), c.refused) << description.toStdString();
+        if (c.column) {
+            EXPECT_TRUE(description.contains(QStringLiteral("column %1.").arg(QLatin1StringView(c.column))))
+                << description.toStdString();
+        }
+    }
+    EXPECT_EQ(count(cn, QStringLiteral("select count(*) from hiscomm..xt_version")), 1);
+    // the places rule too: a made decimal keeps its two places
+    cn.execute(u"insert into outpdoctor..outp_med_rec (Share) values (1.005)");
+    EXPECT_DOUBLE_EQ(cn.execute(u"select Share from outpdoctor..outp_med_rec where Share is not null and Share > 0")
+                         ->value(0)
+                         .toDouble(),
+                     1.01);
+    // and the check of the folder finds the rules it would make
+    cn.close();
+    releaseIdleConnections(folder.path());
+    for (const QStringList& problems : {checkDatabase(folder.path(), QStringLiteral("hiscomm"), schemaScript(QStringLiteral("hiscomm"))),
+                                        checkDatabase(folder.path(), QStringLiteral("outpdoctor"),
+                                                      schemaScript(QStringLiteral("outpdoctor")))})
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+TEST(TextValues, ALoneSurrogateIsRefusedLikeANulAndCarriageReturnsStay)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    cn.execute(u"create table medrec.dbo.notes (id int, note varchar(50))");
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    QString description;
+    EXPECT_EQ(errorOf([&] { cn.execute(QStringLiteral("insert into medrec..notes values (1, '%1')").arg(lone)); },
+                      &description),
+              code::StatementFailed);
+    EXPECT_FALSE(description.contains(u"medrec")) << description.toStdString();  // repeats none of the text
+    EXPECT_EQ(errorOf([&] { cn.executeBound(u"insert into medrec.notes values (2, ?)", {lone}); }), code::StatementFailed);
+    EXPECT_EQ(count(cn, QStringLiteral("select count(*) from medrec..notes")), 0);
+
+    // a pair of surrogates (an emoji) and carriage returns are text as any other
+    const QString crlf = QStringLiteral("a\r\nb\r");
+    const QString emoji = QStringLiteral("😀x");
+    cn.execute(QStringLiteral("insert into medrec..notes values (3, '%1')").arg(crlf));
+    cn.executeBound(u"insert into medrec.notes values (4, ?)", {crlf});
+    cn.execute(QStringLiteral("insert into medrec..notes values (5, '%1')").arg(emoji));
+    EXPECT_EQ(cn.execute(u"select note from medrec..notes where id = 3")->text(u"note"), crlf);
+    EXPECT_EQ(cn.execute(u"select note from medrec..notes where id = 4")->text(u"note"), crlf);
+    EXPECT_EQ(cn.execute(u"select note from medrec..notes where id = 5")->text(u"note"), emoji);
+}
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(DataFiles, AFolderWithAMissingEmptyDamagedOrForeignFileIsRefusedNamingIt)
+{
+    const struct {
+        const char* label;
+        std::function<void(const QString& file)> damage;
+        const char* problem;
+    } cases[] = {
+        {"deleted", [](const QString& f) { QFile::remove(f); }, "the file is missing"},
+        {"emptied", [](const QString& f) { writeFile(f, {}); }, "the file is empty"},
+        {"garbage", [](const QString& f) { writeFile(f, QByteArray(8192, 'x')); }, "not a database"},
+        {"truncated", [](const QString& f) { writeFile(f, readFile(f).left(int(QFileInfo(f).size() / 2))); },
+         "truncated"},
+        {"damaged first page",
+         [](const QString& f) {
+             QByteArray b = readFile(f);
+             for (int i = 100; i < 4096 && i < b.size(); ++i)
+                 b[i] = char(0xA5);
+             writeFile(f, b);
+         },
+         "damaged"},
+        {"a database without the schema",
+         [](const QString& f) {
+             QFile::remove(f);
+             sqlite3* h = nullptr;
+             sqlite3_open(QFile::encodeName(f).constData(), &h);
+             sqlite3_exec(h, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
+             sqlite3_close(h);
+         },
+         "holds none of the schema's tables"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DataFolder folder(true);
+        const QString file = folder.path() + QStringLiteral("/outpbill.db");
+        c.damage(file);
+        // the database files: the road's own main file beside them is not one
+        const auto files = [&] { return QDir(folder.path()).entryList({QStringLiteral("*.db")}, QDir::Files); };
+        const QStringList before = files();
+        const QByteArray bytes = readFile(file);
+        QString description;
+        EXPECT_EQ(errorOf([&] { folder.open(); }, &description), code::ConnectionFailed);
+        for (const QString& part : {QStringLiteral("Database outpbill"), QStringLiteral("file ") + file,
+                                    QString::fromUtf8(c.problem), QStringLiteral("fnschema init")})
+            EXPECT_TRUE(description.contains(part)) << description.toStdString() << " lacks " << part.toStdString();
+        // nothing was made or changed: the missing file stays missing, the damaged one as it was
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(readFile(file), bytes);
+    }
+}
+
+TEST(DataFiles, AFileDeletedOrReplacedUnderAnIdleConnectionIsNotUsedThroughIt)
+{
+    DataFolder folder(true);
+    const QString file = folder.path() + QStringLiteral("/outpbill.db");
+    const QString kept = folder.path() + QStringLiteral("/kept.bak");
+    {
+        Connection cn = folder.open();
+        cn.execute(u"insert into outpbill.dbo.outp_rcpt_no values ('12000001', '12')");
+    }  // the handle waits in the pool, its files open
+    ASSERT_TRUE(QFile::copy(file, kept));
+    ASSERT_TRUE(QFile::remove(file));
+    QString description;
+    EXPECT_EQ(errorOf([&] { folder.open(); }, &description), code::ConnectionFailed);
+    EXPECT_TRUE(description.contains(u"the file is missing")) << description.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // the file put back (another one under the name): opened afresh, its rows there
+    ASSERT_TRUE(QFile::rename(kept, file));
+    Connection cn = folder.open();
+    EXPECT_EQ(count(cn, QStringLiteral("select count(*) from outpbill.dbo.outp_rcpt_no")), 1);
+}
+
+TEST(DataFiles, ASoundFolderOpensAndAnUnwritableOneIsRefused)
+{
+    DataFolder folder(true);
+    EXPECT_NO_THROW(folder.open());
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: file permissions do not hold, a read-only folder cannot be tried";
+    releaseIdleConnections(folder.path());
+    const QString file = folder.path() + QStringLiteral("/exam.db");
+    QFile::setPermissions(file, QFile::ReadOwner);
+    QString description;
+    EXPECT_EQ(errorOf([&] { folder.open(); }, &description), code::ConnectionFailed);
+    EXPECT_TRUE(description.contains(u"cannot be written")) << description.toStdString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(errorOf([&] { folder.open(); }, &description), code::ConnectionFailed);
+    EXPECT_TRUE(description.contains(u"cannot be written")) << description.toStdString();
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
