@@ -494,6 +494,7 @@ QFont resolveFont(const FontStyle& style)
 }
 
 double lineHeight(const FontStyle& font) { return metrics(font).lineHeight; }
+double ascent(const FontStyle& font) { return metrics(font).ascent; }
 
 bool canRender(const QString& text, const FontStyle& font)
 {

@@ -125,6 +125,7 @@ QString resolveFamily(const QString& name);
 QFont resolveFont(const FontStyle& font);
 // Line height and width of a text in twips, independent of any device.
 double lineHeight(const FontStyle& font);
+double ascent(const FontStyle& font);  // from a line's top to its baseline, twips
 double textWidth(const QString& text, const FontStyle& font);
 // Whether every character of a text has a glyph in the face or a fallback face.
 bool canRender(const QString& text, const FontStyle& font);

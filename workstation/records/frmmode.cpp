@@ -2,7 +2,9 @@
 
 #include "platform/data/connection.h"
 #include "platform/desktop/datepicker.h"
+#include "platform/printing/document.h"
 #include "platform/printing/printer.h"
+#include "platform/printing/recorder.h"
 #include "platform/richtext/fields.h"
 #include "platform/richtext/page.h"
 #include "platform/richtext/rtf.h"
@@ -24,7 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -584,23 +585,23 @@ void FrmModeWindow::OpenFile()
 
 bool FrmModeWindow::PrintPages(QPrinter& printer, int copies, int first, int last)
 {
-    QTextDocument& doc = *TTxtMain->document();
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setCopyCount(1);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const QRectF target = printer.paperRect(QPrinter::DevicePixel);
+    QTextDocument& text = *TTxtMain->document();
+    const rich::PageSetup page = rich::pageOf(text);
+    platform::printing::Document doc;
+    doc.setPaperWidth(page.width);
+    doc.setPaperHeight(page.height);
+    doc.startDoc();
     bool firstSheet = true;
     for (int copy = 0; copy < copies; ++copy)
-        for (int page = first; page <= last; ++page) {
+        for (int p = first; p <= last; ++p) {
             if (!firstSheet)
-                printer.newPage();
+                doc.newPage();
             firstSheet = false;
-            rich::drawPage(doc, page - 1, painter, QRectF(QPointF(0, 0), target.size()));
+            platform::printing::writeRichTextPage(doc, text, p - 1);
         }
-    return painter.end();
+    doc.endDoc();
+    printer.setCopyCount(1);
+    return doc.print(printer);
 }
 
 void FrmModeWindow::Print()

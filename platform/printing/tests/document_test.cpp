@@ -1,5 +1,7 @@
 #include "platform/printing/document.h"
+#include "platform/printing/recorder.h"
 #include "platform/printing/report.h"
+#include "platform/richtext/page.h"
 #include "platform/printing/tests/pdfread.h"
 
 #include "platform/desktop/grid.h"
@@ -13,6 +15,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -712,4 +717,78 @@ TEST(PrintPdf, CommonCharactersExtractAsPrintedOnEveryRoad)
     ASSERT_TRUE(reportDoc.writePdf(dir.filePath("report.pdf")));
     const QString reportReport = pdftest::notExtractedAsPrinted(reportDoc, dir.filePath("report.pdf"));
     EXPECT_TRUE(reportReport.isEmpty()) << reportReport.toStdString();
+}
+
+// A rich-text page painted onto the document: its texts as text items in their fonts and
+// colours at the layout's places, the table's borders as rectangles, each page's lines only on
+// its own page, and the PDF gives every character back.
+TEST(PrintRichText, PagesLandInTheDisplayList)
+{
+    QTextDocument text;
+    platform::richtext::applyPage(text, {});
+    QTextCursor c(&text);
+    QTextCharFormat bold;
+    bold.setFontFamilies({QStringLiteral("宋体")});
+    bold.setFontPointSize(14);
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(QColor(200, 0, 0));
+    c.insertText(QStringLiteral("急诊留观病历"), bold);
+    QTextCharFormat plain;
+    plain.setFontFamilies({QStringLiteral("宋体")});
+    plain.setFontPointSize(10.5);
+    c.insertBlock();
+    c.insertText(QStringLiteral("姓名：张一  性别：女"), plain);
+    QTextTableFormat table;
+    table.setBorder(1);
+    table.setCellPadding(2);
+    QTextTable* t = c.insertTable(2, 2, table);
+    t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("主诉"), plain);
+    t->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("头痛三天"), plain);
+    c.movePosition(QTextCursor::End);
+    QTextBlockFormat broken;
+    broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(broken);
+    c.insertText(QStringLiteral("第二页的西药处方"), plain);
+    ASSERT_EQ(platform::richtext::pageCount(text), 2);
+
+    Document doc;
+    doc.setPaperWidth(11907);
+    doc.setPaperHeight(16840);
+    doc.startDoc();
+    writeRichTextPage(doc, text, 0);
+    doc.newPage();
+    writeRichTextPage(doc, text, 1);
+    doc.endDoc();
+
+    QString page1;
+    for (const Item& item : doc.pageItems(1))
+        if (item.kind == Item::Kind::Text)
+            page1 += item.text;
+    EXPECT_TRUE(page1.contains("急诊留观病历")) << page1.toStdString();
+    EXPECT_TRUE(page1.contains("头痛三天"));
+    EXPECT_FALSE(page1.contains("第二页"));
+    const Item* title = findText(doc, 1, "急诊留观病历");
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->font.size, 14, 0.01);
+    EXPECT_TRUE(title->font.bold);
+    EXPECT_EQ(title->color, QColor(200, 0, 0));
+    EXPECT_NEAR(title->rect.left(), 567, 30);  // the page's left margin
+    const Item* name = nullptr;
+    for (const Item& item : doc.pageItems(1))
+        if (item.text.startsWith("姓名"))
+            name = &item;
+    ASSERT_TRUE(name);
+    EXPECT_GT(name->rect.top(), title->rect.bottom() - 1);
+    EXPECT_NEAR(name->font.size, 10.5, 0.01);
+    EXPECT_GE(countKind(doc, 1, Item::Kind::Rect) + countKind(doc, 1, Item::Kind::Line), 4);  // the borders
+    const Item* second = findText(doc, 2, "第二页的西药处方");
+    ASSERT_TRUE(second);
+    EXPECT_LT(second->rect.top(), 1500);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(doc.writePdf(dir.filePath("rich.pdf")));
+    const QString report = pdftest::notExtractedAsPrinted(doc, dir.filePath("rich.pdf"));
+    EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+    if (!qEnvironmentVariableIsEmpty("PRINT_PNG_DIR"))
+        QFile::copy(dir.filePath("rich.pdf"), qEnvironmentVariable("PRINT_PNG_DIR") + "/rich.pdf");
 }
