@@ -3,7 +3,8 @@
 //                          workstation opens, and whether a setting names it
 //   fndemo prepare DIR     adds the desk's demo rows to the data folder DIR, writes the input-code
 //                          files of every dictionary of DIR into the shared folder with the
-//                          input library's own writer, and
+//                          input library's own writer, writes the document window's default
+//                          forms into the workstation folder where missing, and
 //                          sets the shared folder and the demo's pharmacies where those
 //                          workstation settings are empty
 #include "dictinput/inputfile.h"
@@ -12,6 +13,7 @@
 #include "platform/data/connection.h"
 #include "platform/files/folders.h"
 #include "platform/settings/appsettings.h"
+#include "workstation/records/doctemplates.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -96,6 +98,7 @@ int prepare(const QString& dataFolder)
         }
     }
     presetWhereEmpty("PubTxt", shared);
+    Records::InstallDefaultTemplates(platform::files::workstationFolder());
     const QString west = platform::settings::getSetting(QStringLiteral("Fennrow"), QStringLiteral("Setting"),
                                                         QStringLiteral("WestCode"));
     if (west.trimmed().isEmpty()) {

@@ -1,4 +1,5 @@
 #include "workstation/records/frmmode.h"
+#include "workstation/records/doctemplates.h"
 
 #include "platform/data/connection.h"
 #include "platform/desktop/datepicker.h"
@@ -56,60 +57,6 @@ QString folderFile(const QString& name)
 
 QString quoted(const QString& s) { return u'\'' + EscapeQuotes(s) + u'\''; }
 
-// A default template: a title, the kind's fields with their captions, and a table for the
-// findings.
-QByteArray defaultTemplate(int kind)
-{
-    QTextDocument doc;
-    rich::applyPage(doc, {});
-    QTextCursor c(&doc);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    c.setBlockFormat(centred);
-    QTextCharFormat title;
-    title.setFontFamilies({QStringLiteral("黑体")});
-    title.setFontPointSize(18);
-    title.setFontWeight(QFont::Bold);
-    c.insertText(docKind(kind).modName + (kind == 0 ? QString() : QStringLiteral("病历")), title);
-    QTextCharFormat body;
-    body.setFontFamilies({QStringLiteral("宋体")});
-    body.setFontPointSize(12);
-    c.insertBlock(QTextBlockFormat());
-    c.setCharFormat(body);
-    auto line = [&](const QString& caption, const QString& name) {
-        c.insertText(caption + QStringLiteral("："), body);
-        c.setCharFormat(body);
-        if (kind == 0)
-            rich::insertField(c, {0, 0, {}, name, 16, name});
-        else
-            rich::insertField(c, {0, rich::WordFieldType, QStringLiteral("MERGEFIELD\t") + name, {}, 16, name});
-        c.insertText(QStringLiteral("    "), body);
-    };
-    if (kind == 0) {
-        line(QStringLiteral("姓名"), QStringLiteral("姓名"));
-        line(QStringLiteral("编号"), QStringLiteral("编号"));
-        line(QStringLiteral("体检日期"), QStringLiteral("体检日期"));
-        c.insertBlock();
-        QTextTable* t = c.insertTable(4, 3);
-        const QStringList items = {QStringLiteral("项目"), QStringLiteral("结果"), QStringLiteral("医生签名"),
-                                   QStringLiteral("一般检查"), {}, {}, QStringLiteral("内科"), {}, {},
-                                   QStringLiteral("外科"), {}, {}};
-        for (int i = 0; i < items.size(); ++i)
-            t->cellAt(i / 3, i % 3).firstCursorPosition().insertText(items[i], body);
-    } else {
-        Mod_Field::BuildFieldList();
-        const QStringList& names = Mod_Field::gMergeFieldNames;
-        for (int i = 0; i < names.size(); ++i) {
-            if (i % 3 == 0)
-                c.insertBlock();
-            line(names[i], names[i]);
-        }
-        c.insertBlock();
-        c.insertText(QStringLiteral("处理经过："), body);
-    }
-    return rich::writeRtf(doc);
-}
-
 }  // namespace
 
 const DocKind& docKind(int kind)
@@ -125,19 +72,7 @@ const DocKind& docKind(int kind)
     return kinds[std::clamp(kind, 0, 2)];
 }
 
-void EnsureDefaultTemplates()
-{
-    for (int kind = 0; kind < 3; ++kind) {
-        const QString path = folderFile(docKind(kind).defaultFile);
-        if (QFile::exists(path))
-            continue;
-        QSaveFile f(path);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(defaultTemplate(kind));
-            f.commit();
-        }
-    }
-}
+void EnsureDefaultTemplates() { InstallDefaultTemplates(Fennrow::programFolder()); }
 
 FrmModeWindow::FrmModeWindow(QWidget* parent) : QDialog(parent), kind_(std::clamp(glbPublic::gDocFormKind, 0, 2))
 {

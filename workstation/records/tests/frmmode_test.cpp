@@ -10,6 +10,7 @@
 #include "workstation/core/forms.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/mdlcommon.h"
+#include "workstation/records/doctemplates.h"
 #include "workstation/records/frmmode.h"
 #include "workstation/records/mergefield.h"
 
@@ -22,7 +23,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace recordstest {
@@ -408,3 +411,52 @@ TEST_F(DocumentWindow, AKilledSaveLeavesTheOldOrTheNewDocumentNeverNone)
 
 }  // namespace
 }  // namespace recordstest
+
+namespace rich = platform::richtext;
+
+// The default forms ship with the program: each holds the merge fields its window fills, and
+// installing writes only the forms a folder lacks (any letter case counts as there).
+TEST(DefaultTemplates, ShippedWithTheirFieldsAndInstalledWhereMissing)
+{
+    Mod_Field::BuildFieldList();
+    const struct {
+        const char* file;
+        QStringList codes;
+    } forms[] = {
+        {"tjb.rtf", {"姓名", "编号", "体检日期"}},
+        {"jzlg.rtf", Mod_Field::gMergeFieldNames},
+        {"mztx.rtf", Mod_Field::gMergeFieldNames},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.file);
+        const QByteArray rtf = Records::DefaultTemplate(QString::fromLatin1(form.file));
+        ASSERT_FALSE(rtf.isEmpty());
+        QTextDocument doc;
+        ASSERT_TRUE(rich::readRtf(rtf, doc).ok);
+        QStringList names;
+        for (const auto& f : rich::fields(doc))
+            names << (f.type == rich::WordFieldType ? f.code.section(u'\t', 1, 1) : f.data);
+        EXPECT_EQ(names, form.codes);
+    }
+    EXPECT_EQ(Mod_Field::gMergeFieldNames.size(), 15);
+
+    QTemporaryDir dir;
+    {
+        QFile mine(dir.filePath("JZLG.RTF"));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("{\\rtf1 mine}");
+    }
+    EXPECT_TRUE(Records::InstallDefaultTemplates(dir.path()).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"JZLG.RTF", "mztx.rtf", "tjb.rtf"}));
+    QFile tjb(dir.filePath("tjb.rtf"));
+    ASSERT_TRUE(tjb.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tjb.readAll(), Records::DefaultTemplate("tjb.rtf"));
+    QFile mine(dir.filePath("JZLG.RTF"));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "{\\rtf1 mine}");
+    // A folder that cannot be written: the forms it lacks are named.
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(Records::InstallDefaultTemplates(dir.filePath("file/sub")), Records::DefaultTemplateFiles());
+}
