@@ -9,6 +9,7 @@
 #include "platform/richtext/fields.h"
 #include "platform/richtext/page.h"
 #include "platform/richtext/rtf.h"
+#include "platform/richtext/wordfile.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/database.h"
@@ -209,9 +210,14 @@ bool FrmModeWindow::LoadRtfFile(const QString& path)
         glbPublic::ReportError(glbPublic::ErrorRecord(53, kSource, QStringLiteral("文件打不开: ") + path));
         return false;
     }
+    return LoadRtf(f.readAll());
+}
+
+bool FrmModeWindow::LoadRtf(const QByteArray& rtf)
+{
     rich::ReadOptions options;
     options.importWordFields = kind_ != 0;
-    const rich::ReadResult r = rich::readRtf(f.readAll(), *TTxtMain->document(), options);
+    const rich::ReadResult r = rich::readRtf(rtf, *TTxtMain->document(), options);
     if (!r.ok)
         glbPublic::ReportError(glbPublic::ErrorRecord(0, kSource, r.message));
     return r.ok;
@@ -493,12 +499,20 @@ void FrmModeWindow::Export()
     if (seams::showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
+    const QByteArray rtf = rich::writeRtf(*TTxtMain->document());
     if (path.right(3).toLower() == u"doc") {
-        seams::msgBox(this, QStringLiteral("没有安装Word文档转换程序，不能保存为Word文件。"), seams::vbExclamation);
+        if (rich::wordConverter().isEmpty()) {
+            seams::msgBox(this, QStringLiteral("没有安装Word文档转换程序，不能保存为Word文件。"), seams::vbExclamation);
+            return;
+        }
+        seams::OverrideCursor hourglass;
+        const rich::WordResult r = rich::writeWordFile(rtf, path);
+        hourglass.restore();
+        if (!r.ok)
+            glbPublic::ReportError(glbPublic::ErrorRecord(0, kSource, r.message));
         return;
     }
     QSaveFile f(path);
-    const QByteArray rtf = rich::writeRtf(*TTxtMain->document());
     if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size() || !f.commit())
         glbPublic::ReportError(glbPublic::ErrorRecord(75, kSource, QStringLiteral("文件写不进: ") + path));
 }
@@ -512,7 +526,19 @@ void FrmModeWindow::OpenFile()
         return;
     const QString path = dialog.selectedFiles().first();
     if (path.right(3).toLower() != u"rtf") {
-        seams::msgBox(this, QStringLiteral("没有安装Word文档转换程序，不能打开Word文件。"), seams::vbExclamation);
+        if (rich::wordConverter().isEmpty()) {
+            seams::msgBox(this, QStringLiteral("没有安装Word文档转换程序，不能打开Word文件。"), seams::vbExclamation);
+            return;
+        }
+        seams::OverrideCursor hourglass;
+        QByteArray rtf;
+        const rich::WordResult r = rich::readWordFile(path, &rtf);
+        hourglass.restore();
+        if (!r.ok) {
+            glbPublic::ReportError(glbPublic::ErrorRecord(0, kSource, r.message));  // the document stays
+            return;
+        }
+        LoadRtf(rtf);
         return;
     }
     LoadRtfFile(path);

@@ -6,6 +6,7 @@
 #include "platform/printing/printer.h"
 #include "platform/richtext/fields.h"
 #include "platform/richtext/rtf.h"
+#include "platform/richtext/wordfile.h"
 #include "platform/testing/testenv.h"
 #include "workstation/core/forms.h"
 #include "workstation/core/glbpublic.h"
@@ -255,6 +256,7 @@ TEST_F(DocumentWindow, FieldsAreInsertedAndShownToADesigner)
 
 TEST_F(DocumentWindow, ExportWritesRtfAndTheWordChoiceSaysItNeedsTheConverter)
 {
+    rich::setWordConverter(platform::testing::homeDir() + QStringLiteral("/no/soffice"));  // none installed
     auto w = window(1, [](FrmModeWindow& f) { visit(f, QStringLiteral("R1")); });
     const QString base = platform::testing::homeDir() + QStringLiteral("/report");
     for (const QString& name : {base, base + QStringLiteral(".doc")}) {
@@ -274,6 +276,63 @@ TEST_F(DocumentWindow, ExportWritesRtfAndTheWordChoiceSaysItNeedsTheConverter)
     EXPECT_EQ(rich::fields(back).size(), 15);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".doc")));
     EXPECT_EQ(messages(), QStringList{"没有安装Word文档转换程序，不能保存为Word文件。"});
+    session.clearRecords();
+    session.answerModal([base](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(base + QStringLiteral(".doc"));
+        return int(QDialog::Accepted);
+    });
+    w->mnuOpen->trigger();
+    EXPECT_EQ(messages(), QStringList{"没有安装Word文档转换程序，不能打开Word文件。"});
+    rich::setWordConverter({});
+}
+
+// With the converter: the filled record exported as a Word file and opened again keeps its
+// text, its fields and their values; a damaged Word file gives one message and leaves the
+// document as it was.
+TEST_F(DocumentWindow, AWordFileExportedOpensAgainWithItsFields)
+{
+    if (rich::wordConverter().isEmpty())
+        GTEST_SKIP() << "the Word converter (soffice, libreoffice-writer-nogui) is not installed";
+    auto w = window(1, [](FrmModeWindow& f) { visit(f, QStringLiteral("R1")); });
+    const QString doc = platform::testing::homeDir() + QStringLiteral("/record.doc");
+    const auto choose = [this](const QString& file) {
+        session.answerModal([file](QDialog* d) {
+            qobject_cast<QFileDialog*>(d)->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+    };
+    const QStringList filled = fieldTexts(*w);
+    ASSERT_EQ(filled.size(), 15);
+    EXPECT_EQ(filled.front(), u"张一");
+    choose(doc);
+    w->CmdExport->click();
+    ASSERT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    ASSERT_TRUE(QFile::exists(doc));
+
+    w->TTxtMain->clear();
+    choose(doc);
+    w->mnuOpen->trigger();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(fieldTexts(*w), filled);
+    QStringList names;
+    for (const auto& f : rich::fields(*w->TTxtMain->document())) {
+        EXPECT_EQ(f.type, rich::WordFieldType);
+        names << f.code.section(u'\t', 1, 1);
+    }
+    EXPECT_EQ(names, Mod_Field::gMergeFieldNames);
+    EXPECT_TRUE(w->TTxtMain->toPlainText().contains(u"急诊留观病历"));
+
+    const QString shown = w->TTxtMain->toPlainText();
+    const QString damaged = platform::testing::homeDir() + QStringLiteral("/damaged.doc");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4000, '\x11'));
+    f.close();
+    choose(damaged);
+    w->mnuOpen->trigger();
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_TRUE(session.messages()[0].text.contains(u"Word文档转换失败")) << session.messages()[0].text.toStdString();
+    EXPECT_EQ(w->TTxtMain->toPlainText(), shown);
 }
 
 TEST_F(DocumentWindow, ATruncatedDocumentOpensWhatItCanAndAFailedExportIsReported)
