@@ -645,6 +645,8 @@ TEST(PrintGrid, WideGridOnPagesAcrossAndDown)
         row += rows;
     }
     EXPECT_EQ(row, 61);
+    if (!qEnvironmentVariableIsEmpty("PRINT_PNG_DIR"))  // to look at
+        doc.writePdf(qEnvironmentVariable("PRINT_PNG_DIR") + "/widegrid.pdf");
 }
 
 // Every character of the list our forms and dictionaries use most, and the printable ASCII,
