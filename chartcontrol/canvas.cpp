@@ -2,7 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPrinter>
+#include "platform/printing/document.h"
 
 namespace corvella {
 
@@ -81,7 +81,70 @@ void PainterCanvas::text(int x, int y, Anchor anchor, const QString& text)
     m_painter.restore();
 }
 
-bool PrinterCanvas::newPage() { return m_printer.newPage(); }
+void DocumentCanvas::setPen(const QColor& color, int width)
+{
+    m_pen = color;
+    m_penWidth = std::max(1, width) * m_scale;
+}
+
+void DocumentCanvas::setBrush(const QColor& color) { m_brush = color; }
+
+void DocumentCanvas::setFont(const ChartFont& font)
+{
+    platform::printing::FontStyle style;
+    style.name = chartFamilies().front();
+    style.size = std::max(1, font.pixels) * m_scale / 20;  // 20 twips to the point
+    style.bold = font.bold;
+    m_doc.setFont(style);
+}
+
+void DocumentCanvas::fill(const QRect& rect, const QColor& color)
+{
+    m_doc.setBrushColor(color);
+    m_doc.setPenWidth(0);
+    const QRectF r(rect.left() * m_scale, rect.top() * m_scale, rect.width() * m_scale, rect.height() * m_scale);
+    m_doc.drawRectangle(r.left(), r.top(), r.right(), r.bottom());
+}
+
+void DocumentCanvas::line(int x1, int y1, int x2, int y2)
+{
+    m_doc.setTextColor(m_pen);
+    m_doc.setPenWidth(m_penWidth);
+    m_doc.drawLine(x1 * m_scale, y1 * m_scale, x2 * m_scale, y2 * m_scale);
+}
+
+void DocumentCanvas::rectangle(int left, int top, int right, int bottom)
+{
+    m_doc.setTextColor(m_pen);
+    m_doc.setPenWidth(m_penWidth);
+    m_doc.setBrushColor(QColor());
+    m_doc.drawRectangle(left * m_scale, top * m_scale, right * m_scale, bottom * m_scale);
+}
+
+void DocumentCanvas::ellipse(int left, int top, int right, int bottom)
+{
+    m_doc.setTextColor(m_pen);
+    m_doc.setPenWidth(m_penWidth);
+    m_doc.setBrushColor(m_brush);
+    m_doc.drawEllipse(left * m_scale, top * m_scale, right * m_scale, bottom * m_scale);
+}
+
+void DocumentCanvas::text(int x, int y, Anchor anchor, const QString& text)
+{
+    constexpr double far = 20000;
+    const double left = x * m_scale, top = y * m_scale;
+    QRectF box;
+    Qt::Alignment align = Qt::AlignTop;
+    switch (anchor) {
+    case Anchor::Left: box = QRectF(left, top, far, far); align |= Qt::AlignLeft; break;
+    case Anchor::Centre: box = QRectF(left - far, top, 2 * far, far); align |= Qt::AlignHCenter; break;
+    case Anchor::Right: box = QRectF(left - far, top, far, far); align |= Qt::AlignRight; break;
+    }
+    m_doc.setTextColor(m_textColor);
+    m_doc.textBox(box, text, align);
+}
+
+bool DocumentCanvas::newPage() { return m_doc.newPage(); }
 
 DrawOp RecordingCanvas::base(DrawOp::Kind kind) const
 {

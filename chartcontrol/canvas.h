@@ -10,7 +10,10 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
+
+namespace platform::printing {
+class Document;
+}
 
 namespace corvella {
 
@@ -63,14 +66,27 @@ protected:
     QColor m_textColor = Qt::black;
 };
 
-// Pages of a printer: newPage goes to the printer.
-class PrinterCanvas : public PainterCanvas {
+// Pages of a print document: the chart's units scaled by `scale` into the document's twips,
+// newPage opens the document's next page.
+class DocumentCanvas : public Canvas {
 public:
-    PrinterCanvas(QPainter& painter, QPrinter& printer) : PainterCanvas(painter), m_printer(printer) {}
+    DocumentCanvas(platform::printing::Document& doc, double scale) : m_doc(doc), m_scale(scale) {}
+    void setPen(const QColor& color, int width) override;
+    void setBrush(const QColor& color) override;
+    void setFont(const ChartFont& font) override;
+    void setTextColor(const QColor& color) override { m_textColor = color; }
+    void fill(const QRect& rect, const QColor& color) override;
+    void line(int x1, int y1, int x2, int y2) override;
+    void rectangle(int left, int top, int right, int bottom) override;
+    void ellipse(int left, int top, int right, int bottom) override;
+    void text(int x, int y, Anchor anchor, const QString& text) override;
     bool newPage() override;
 
 private:
-    QPrinter& m_printer;
+    platform::printing::Document& m_doc;
+    double m_scale;
+    QColor m_pen = Qt::black, m_brush, m_textColor = Qt::black;
+    double m_penWidth = 1;
 };
 
 // The chart's families: a plain face at the given pixel height, CJK glyphs from Noto CJK.

@@ -1,14 +1,13 @@
 // PrintThermo: the readings of a date range fetched through the SQL gateway and printed one
-// week block a page on the default printer, on a logical page of 1421 × 1944 units mapped onto
-// the printable area with its aspect kept.
+// week block a page on the default printer through the print document, on a logical page of
+// 1421 × 1944 units mapped onto the A4 paper with its aspect kept.
 #include "chartcontrol/thermometerview.h"
 
+#include "platform/printing/document.h"
 #include "platform/printing/printer.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 
-#include <QFile>
-#include <QPainter>
 #include <QPrinter>
 #include <cmath>
 
@@ -53,15 +52,6 @@ bool rowValue(const Recordset& rs, float* out)
     }
 }
 
-// A job that failed after its start leaves nothing: a file printer that cannot abort has its
-// file removed.
-void abortJob(QPrinter& printer, QPainter& painter)
-{
-    const bool aborted = printer.abort();
-    painter.end();
-    if (!aborted && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
-}
 }  // namespace
 
 void ThermoMeterView::PrintThermo(const QDateTime& start, const QDateTime& end) { print(nullptr, start, end); }
@@ -101,8 +91,6 @@ void ThermoMeterView::print(Canvas* target, const QDateTime& start, const QDateT
                         QStringLiteral(" and recording_date between '") + sqlDate(start) +
                         QStringLiteral("' and '") + sqlDate(end) +
                         QStringLiteral("' order by recording_date, time_point");
-    QPainter painter;
-    bool started = false;
     try {
         QVariantList args{sql};
         const auto rs = std::dynamic_pointer_cast<Recordset>(toObject(gateway->call(u"ExecuteSQLText", args)));
@@ -115,24 +103,23 @@ void ThermoMeterView::print(Canvas* target, const QDateTime& start, const QDateT
             printBlocks(*target, *rs);
             return;
         }
-        printer->setDocName(QStringLiteral("Print3: Printing"));
-        if (!painter.begin(printer.get()))
-            return;  // the job did not start: nothing printed, nothing shown
-        started = true;
-        const QRect area(QPoint(0, 0), QSize(printer->width(), printer->height()));
-        const double scale = std::min(double(area.width()) / PageWidth, double(area.height()) / PageHeight);
-        painter.setViewport(0, 0, int(PageWidth * scale), int(PageHeight * scale));
-        painter.setWindow(0, 0, PageWidth, PageHeight);
-        PrinterCanvas canvas(painter, *printer);
+        // The pages go to the printer only once all are drawn: a failure prints nothing.
+        platform::printing::Document doc;
+        doc.setPaperSize(platform::printing::PaperA4);
+        doc.setMarginLeft(0);
+        doc.setMarginTop(0);
+        doc.setMarginRight(0);
+        doc.setMarginBottom(0);
+        doc.startDoc();
+        const double scale = std::min(doc.pageWidth() / PageWidth, doc.pageHeight() / PageHeight);
+        DocumentCanvas canvas(doc, scale);
         printBlocks(canvas, *rs);
-        painter.end();
+        doc.endDoc();
+        printer->setDocName(QStringLiteral("Print3: Printing"));
+        doc.print(*printer);  // a job that does not start prints nothing and shows nothing
     } catch (const Error& e) {
-        if (started)
-            abortJob(*printer, painter);
         showError(errorText(e.number(), e.description()));
     } catch (...) {
-        if (started)
-            abortJob(*printer, painter);
         showError(QStringLiteral("未捕获的错误!"));
     }
 }

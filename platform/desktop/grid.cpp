@@ -1607,7 +1607,6 @@ int Grid::paint(QPainter& painter, const QRectF& area, int firstRow)
 
     painter.save();
     painter.setClipRect(area);
-    painter.setFont(font());
     const QPen gridPen(palette().color(QPalette::Mid), 0);
     for (qsizetype i = 0; i < order.size(); ++i) {
         const int r = order.at(i);
@@ -1630,35 +1629,53 @@ int Grid::paint(QPainter& painter, const QRectF& area, int firstRow)
                 ++lastIndex;
             const QRectF rect(QPointF(left[size_t(c)], tops.at(i)),
                               QPointF(colRight(span.right()), rowBottom(lastIndex)));
-            const QColor back = cellBackColor(topRow, span.left());
-            painter.fillRect(rect, back);
+            const CellLook look = cellLook(topRow, span.left());
+            painter.fillRect(rect, look.back);
             painter.setPen(gridPen);
             painter.drawRect(rect);
-            if (colBoolean_.contains(span.left()) && !isFixed(topRow, span.left())) {
-                const QString raw = textMatrix(topRow, span.left());
-                if (!raw.isEmpty()) {
-                    const double side = std::min(rect.height(), rect.width()) * 0.6;
-                    const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-                    painter.setPen(QPen(cellForeColor(topRow, span.left()), 0));
-                    painter.drawRect(box);
-                    if (isChecked(topRow, span.left())) {
-                        painter.drawLine(box.topLeft(), box.bottomRight());
-                        painter.drawLine(box.bottomLeft(), box.topRight());
-                    }
+            if (look.checkBox) {
+                const double side = std::min(rect.height(), rect.width()) * 0.6;
+                const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+                painter.setPen(QPen(look.fore, 0));
+                painter.drawRect(box);
+                if (look.checked) {
+                    painter.drawLine(box.topLeft(), box.bottomRight());
+                    painter.drawLine(box.bottomLeft(), box.topRight());
                 }
                 continue;
             }
-            const QString text = computeDisplay(topRow, span.left(), textMatrix(topRow, span.left()));
-            if (text.isEmpty())
+            if (look.text.isEmpty())
                 continue;
-            painter.setPen(cellForeColor(topRow, span.left()));
-            const double pad = twipsToDeviceX(30, device);
-            painter.drawText(rect.adjusted(pad, 0, -pad, 0),
-                             int(effectiveAlignment(topRow, span.left(), textMatrix(topRow, span.left()))), text);
+            painter.setFont(look.font);
+            painter.setPen(look.fore);
+            const double pad = twipsToDeviceX(TextPaddingTwips, device);
+            painter.drawText(rect.adjusted(pad, 0, -pad, 0), int(look.alignment), look.text);
         }
     }
     painter.restore();
     return next;
+}
+
+Grid::CellLook Grid::cellLook(int row, int col)
+{
+    CellLook look;
+    look.span = mergedRange(row, col);
+    const int top = look.span.top();
+    const int left = look.span.left();
+    const QTableWidgetItem* it = cellConst(top, left);
+    look.font = it && it->data(Qt::FontRole).isValid() ? it->font() : font();
+    look.fore = cellForeColor(top, left);
+    look.back = cellBackColor(top, left);
+    const QString raw = textMatrix(top, left);
+    if (colBoolean_.contains(left) && !isFixed(top, left)) {
+        look.checkBox = !raw.isEmpty();
+        look.checked = isChecked(top, left);
+        look.alignment = Qt::AlignCenter;
+        return look;
+    }
+    look.text = computeDisplay(top, left, raw);
+    look.alignment = effectiveAlignment(top, left, raw);
+    return look;
 }
 
 }  // namespace platform::desktop

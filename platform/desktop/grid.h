@@ -7,6 +7,7 @@
 // by-reference arguments.
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -138,6 +139,21 @@ public:
     // starting at the area's top-left; the fixed rows are repeated on top when
     // firstRow lies below them. Returns the row after the last one that fitted.
     int paint(QPainter& painter, const QRectF& area, int firstRow = 0);
+    // What a cell shows, as painted and printed: the merged range that holds it, its
+    // display text, font, colours and alignment, and for a check cell whether it shows a
+    // box and its tick.
+    struct CellLook {
+        QRect span;  // {top, left, bottom, right}
+        QString text;
+        QFont font;
+        QColor fore, back;
+        Qt::Alignment alignment;
+        bool checkBox = false;
+        bool checked = false;
+    };
+    CellLook cellLook(int row, int col);
+    // The text inset of a cell on each side, in twips.
+    static constexpr int TextPaddingTwips = 30;
     // The whole grid's size in twips, hidden columns left out.
     QSize sizeTwips() const;
 

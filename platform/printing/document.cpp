@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QRawFont>
 #include <QHash>
+#include <QSet>
 #include <QTextLayout>
 #include <QPageLayout>
 #include <QPageSize>
@@ -258,58 +259,70 @@ struct Table {
     std::vector<CellSetting> settings;
 };
 
-// Qt's PDF writer maps each embedded glyph back to the lowest code point the face maps to it;
-// the CJK faces map control characters to the space glyph and the Kangxi radicals to the
-// glyphs of the ideographs, so "二" would be extracted as the radical "⼆". This rewrites the
-// ToUnicode maps of a finished PDF with those code points replaced by their characters and
-// corrects the cross-reference offsets. A file not in the expected form is left alone.
-// The radicals (U+2E80..U+2FDF) that the CJK faces draw with an ideograph's glyph, mapped
-// to that ideograph.
-const QHash<uint, uint>& radicalIdeographs()
-{
-    static const QHash<uint, uint> map = [] {
-        QHash<uint, uint> result;
-        QString ideographs;
-        for (uint c = 0x3400; c <= 0x9FFF; ++c)
-            if (c <= 0x4DBF || c >= 0x4E00)
-                ideographs.append(QChar(char16_t(c)));
-        QString radicals;
-        for (uint c = 0x2E80; c <= 0x2FDF; ++c)
-            radicals.append(QChar(char16_t(c)));
-        for (const char16_t* name : {u"宋体", u"黑体"}) {
-            const QRawFont raw = QRawFont::fromFont(resolveFont({QString::fromUtf16(name), 10}));
-            if (!raw.isValid())
+// Qt's PDF writer names each embedded glyph by the lowest code point its face maps to it:
+// the CJK faces map control characters to the space glyph, Kangxi radicals and some rare
+// variants to the glyphs of common ideographs (西 would be extracted as the radical U+2EC4,
+// 胶 as the variant U+3B35).
+// A print knows what it drew: the characters of its text items, each with the glyph of its
+// face. The PDF's ToUnicode maps are rewritten so that every glyph names the character drawn
+// with it, and the cross-reference offsets corrected. A file not in the expected form is left
+// alone.
+class DrawnText {
+public:
+    void add(const QString& text, const Metrics& m)
+    {
+        for (uint code : text.toUcs4()) {
+            if (code < 0x20)
                 continue;
-            const QList<quint32> ideographGlyphs = raw.glyphIndexesForString(ideographs);
-            const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
-            QHash<quint32, uint> byGlyph;
-            for (qsizetype i = 0; i < ideographGlyphs.size() && i < ideographs.size(); ++i)
-                if (ideographGlyphs[i] != 0 && !byGlyph.contains(ideographGlyphs[i]))
-                    byGlyph.insert(ideographGlyphs[i], ideographs.at(i).unicode());
-            for (qsizetype i = 0; i < radicalGlyphs.size() && i < radicals.size(); ++i)
-                if (const auto it = byGlyph.constFind(radicalGlyphs[i]); it != byGlyph.cend())
-                    result.insert(radicals.at(i).unicode(), *it);
+            if (!codes_.contains(code) || !seen_.contains({&m, code})) {
+                seen_.insert({&m, code});
+                codes_.insert(code);
+                const Glyph& g = glyphOf(code, m);
+                if (g.font && g.index != 0)
+                    faceOf(*g.font).byGlyph.insert(g.index, code);
+            }
         }
-        return result;
-    }();
-    return map;
-}
-
-uint canonicalCode(uint code)
-{
-    if (code < 0x20)
-        return u' ';
-    if (code >= 0x2E80 && code <= 0x2FDF) {
-        if (const auto it = radicalIdeographs().constFind(code); it != radicalIdeographs().cend())
-            return *it;
-        const QString decomposed = QChar(char16_t(code)).decomposition();
-        if (decomposed.size() == 1)
-            return decomposed.at(0).unicode();
     }
-    return code;
-}
+    // The character a glyph named `code` by the writer was drawn as.
+    uint canonical(uint code) const
+    {
+        if (code < 0x20)
+            return u' ';
+        if (codes_.contains(code))
+            return code;
+        const char32_t c32 = code;
+        const QString one = QString::fromUcs4(&c32, 1);
+        for (const Face& face : faces_) {
+            const QList<quint32> glyph = face.font.glyphIndexesForString(one);
+            if (glyph.isEmpty() || glyph.front() == 0)
+                continue;
+            if (const auto it = face.byGlyph.constFind(glyph.front()); it != face.byGlyph.cend())
+                return *it;
+        }
+        return code;
+    }
 
-QByteArray rewriteToUnicode(const QByteArray& cmap)
+private:
+    struct Face {
+        QString key;
+        QRawFont font;
+        QHash<quint32, uint> byGlyph;
+    };
+    Face& faceOf(const QRawFont& font)
+    {
+        const QString key = font.familyName() + u'/' + font.styleName();
+        for (Face& face : faces_)
+            if (face.key == key)
+                return face;
+        faces_.push_back({key, font, {}});
+        return faces_.back();
+    }
+    QSet<uint> codes_;
+    QSet<std::pair<const Metrics*, uint>> seen_;
+    std::vector<Face> faces_;
+};
+
+QByteArray rewriteToUnicode(const QByteArray& cmap, const DrawnText& drawn)
 {
     std::map<uint, QList<uint>> entries;  // code -> UTF-16 units
     const auto units = [](const QByteArray& hex) {
@@ -372,7 +385,7 @@ QByteArray rewriteToUnicode(const QByteArray& cmap)
         for (; entry != entries.end() && n < 100; ++entry, ++n) {
             QList<uint> value = entry->second;
             if (value.size() == 1)
-                value[0] = canonicalCode(value[0]);
+                value[0] = drawn.canonical(value[0]);
             block += "<" + QByteArray::number(entry->first, 16).rightJustified(4, '0').toUpper() + "> <";
             for (uint u : value)
                 block += QByteArray::number(u, 16).rightJustified(4, '0').toUpper();
@@ -384,7 +397,7 @@ QByteArray rewriteToUnicode(const QByteArray& cmap)
     return out;
 }
 
-void mendPdfText(const QString& fileName)
+void mendPdfText(const QString& fileName, const DrawnText& drawn)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -413,7 +426,7 @@ void mendPdfText(const QString& fileName)
         const qsizetype length = dict.mid(Head.size()).split(' ').value(0).toLongLong(&ok);
         if (!ok || dict.contains("/Filter") || dataAt + length > endAt)
             return;
-        const QByteArray rewritten = rewriteToUnicode(pdf.mid(dataAt, length));
+        const QByteArray rewritten = rewriteToUnicode(pdf.mid(dataAt, length), drawn);
         if (rewritten.isEmpty())
             return;
         splices.push_back({dictAt, dataAt + length - dictAt,
@@ -481,6 +494,7 @@ QFont resolveFont(const FontStyle& style)
 }
 
 double lineHeight(const FontStyle& font) { return metrics(font).lineHeight; }
+double ascent(const FontStyle& font) { return metrics(font).ascent; }
 
 bool canRender(const QString& text, const FontStyle& font)
 {
@@ -628,7 +642,8 @@ struct Document::State {
         item.page = page;
         pages[size_t(page) - 1].push_back(std::move(item));
     }
-    void addText(const QString& text, QPointF at, const FontStyle& f, Qt::Alignment alignment)
+    void addText(const QString& text, QPointF at, const FontStyle& f, Qt::Alignment alignment,
+                 const QColor* textColor = nullptr, const QRectF& clip = {})
     {
         if (text.isEmpty())
             return;
@@ -638,22 +653,23 @@ struct Document::State {
         item.text = text;
         item.font = f;
         item.alignment = alignment;
-        item.color = color;
+        item.color = textColor ? *textColor : color;
+        item.clip = clip;
         add(std::move(item));
     }
-    void addRect(const QRectF& r, const QColor& fill, double penWidth)
+    void addRect(const QRectF& r, const QColor& fill, double penWidth, const QColor* penColor = nullptr)
     {
         Item item;
         item.kind = Item::Kind::Rect;
         item.rect = r;
         item.fill = fill;
         item.penWidth = penWidth;
-        item.color = color;
+        item.color = penColor ? *penColor : color;
         add(std::move(item));
     }
     // Lines of a text laid into a box.
     void addTextBox(const QRectF& box, const QString& text, Qt::Alignment alignment,
-                    const FontStyle& f)
+                    const FontStyle& f, const QColor* textColor = nullptr, const QRectF& clip = {})
     {
         const double lh = lineHeight(f);
         const TextFlow flow = flowText(text, box.topLeft(), box.left(), lh);
@@ -671,7 +687,7 @@ struct Document::State {
                 left = (alignment & Qt::AlignRight) ? box.right() - w
                                                     : box.left() + (box.width() - w) / 2;
             }
-            addText(line, QPointF(left, top + lh * double(i)), f, alignment);
+            addText(line, QPointF(left, top + lh * double(i)), f, alignment, textColor, clip);
         }
     }
     void openPage()
@@ -691,6 +707,7 @@ struct Document::State {
             addTextBox(band, parts.at(i), aligns[i] | Qt::AlignTop, headerFont);
     }
     void writeTable();
+    void writeGrid(desktop::Grid& grid);
 };
 
 Document::Document() : d(std::make_unique<State>()) {}
@@ -869,6 +886,18 @@ void Document::drawRectangle(double x1, double y1, double x2, double y2)
     d->xSetSinceDraw = false;
 }
 
+void Document::drawEllipse(double x1, double y1, double x2, double y2)
+{
+    Item item;
+    item.kind = Item::Kind::Ellipse;
+    item.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+    item.fill = d->brush;
+    item.penWidth = d->pen;
+    item.color = d->color;
+    d->add(std::move(item));
+    d->xSetSinceDraw = false;
+}
+
 void Document::drawPicture(const QImage& image)
 {
     if (image.isNull())
@@ -892,47 +921,188 @@ void Document::drawPicture(const QImage& image, const QRectF& box)
 
 void Document::drawGrid(desktop::Grid& grid)
 {
-    const QSize size = grid.sizeTwips();
-    if (size.isEmpty() || d->target() <= 0)
-        return;
-    int first = 0;
-    while (first < grid.rows()) {
-        const double limitY = (d->y > d->height() - d->mb || d->overlay > 0)
-                                  ? d->height()
-                                  : d->height() - d->mb;
-        QPicture picture;
-        const double dpi = picture.logicalDpiY();
-        const double available = std::max(0.0, limitY - d->y);
-        const double wDev = size.width() * dpi / 1440.0;
-        const double hDev = std::max(available, 1.0) * dpi / 1440.0;
-        QPainter painter(&picture);
-        const int next = grid.paint(painter, QRectF(0, 0, wDev, hDev), first);
-        painter.end();
-        // The height painted: the fixed rows repeated on top when starting below them,
-        // then the rows from `first` up to `next`.
-        double used = 0;
-        const auto add = [&](int from, int to) {
-            for (int r = from; r < to; ++r)
-                if (!grid.isRowHidden(r))
-                    used += grid.rowHeight(r);
-        };
-        if (first > grid.fixedRows())
-            add(0, grid.fixedRows());
-        add(first, next);
-        Item item;
-        item.kind = Item::Kind::Picture;
-        item.rect = QRectF(d->x, d->y, size.width(), used);
-        item.picture = picture;
-        item.pictureDpi = dpi;
-        d->add(std::move(item));
-        d->y += used;
-        if (next <= first || next >= grid.rows())
-            break;
-        first = next;
-        if (!newPage())
-            break;
-    }
+    d->writeGrid(grid);
     d->xSetSinceDraw = false;
+}
+
+namespace {
+
+// The print style of a cell's font: its family through the print faces, its point size (a
+// pixel size read at 96 dpi).
+FontStyle printStyle(const QFont& font)
+{
+    FontStyle style;
+    style.name = font.family();
+    style.size = font.pointSizeF() > 0 ? font.pointSizeF()
+                 : font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0
+                                        : 9;
+    style.bold = font.bold();
+    style.italic = font.italic();
+    style.underline = font.underline();
+    style.strikethrough = font.strikeOut();
+    return style;
+}
+
+}  // namespace
+
+void Document::State::writeGrid(desktop::Grid& grid)
+{
+    if (target() <= 0)
+        return;
+    const int rowCount = grid.rows();
+    std::vector<int> shownCols;
+    for (int c = 0; c < grid.cols(); ++c)
+        if (!grid.colHidden(c) && grid.colWidth(c) > 0)
+            shownCols.push_back(c);
+    if (shownCols.empty() || rowCount == 0)
+        return;
+
+    // Column bands: the scrolling columns cut between columns to fit the width right of the
+    // writing position, the fixed columns in front of each band when they leave room.
+    const double left = x;
+    const double room = std::max(width() - mr - left, 1.0);
+    std::vector<int> fixedCols, scrollCols;
+    double fixedWidth = 0;
+    for (int c : shownCols) {
+        if (c < grid.fixedCols()) {
+            fixedCols.push_back(c);
+            fixedWidth += grid.colWidth(c);
+        } else {
+            scrollCols.push_back(c);
+        }
+    }
+    std::vector<std::vector<int>> bands;
+    double total = fixedWidth;
+    for (int c : scrollCols)
+        total += grid.colWidth(c);
+    if (total <= room + 0.5 || scrollCols.empty()) {
+        bands.push_back(shownCols);
+    } else {
+        const bool repeatFixed = !fixedCols.empty() && fixedWidth < room / 2;
+        std::vector<int> band = fixedCols;
+        double used = fixedWidth;
+        bool hasScroll = false;
+        for (int c : scrollCols) {
+            const double w = grid.colWidth(c);
+            if (hasScroll && used + w > room + 0.5) {
+                bands.push_back(band);
+                band = repeatFixed ? fixedCols : std::vector<int>();
+                used = repeatFixed ? fixedWidth : 0;
+            }
+            band.push_back(c);
+            used += w;
+            hasScroll = true;
+        }
+        bands.push_back(band);
+    }
+
+    const QColor gridLine = grid.palette().color(QPalette::Mid);
+    const double pad = desktop::Grid::TextPaddingTwips;
+    const auto drawBlock = [&](const std::vector<int>& order, const std::vector<int>& band, double top) {
+        std::vector<double> tops;
+        double yy = top;
+        for (int r : order) {
+            tops.push_back(yy);
+            yy += grid.rowHeight(r);
+        }
+        const auto inSpan = [](int c, const QRect& span) { return c >= span.left() && c <= span.right(); };
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int r = order[i];
+            double cx = left;
+            for (size_t k = 0; k < band.size(); ++k) {
+                const int c = band[k];
+                const double w = grid.colWidth(c);
+                const QRect span = grid.mergedRange(r, c);
+                const bool continues = k > 0 && inSpan(band[k - 1], span) && band[k - 1] == c - 1;
+                const bool drawnAbove = i > 0 && order[i - 1] == r - 1 && order[i - 1] >= span.top() &&
+                                        order[i - 1] <= span.bottom();
+                if (continues || drawnAbove) {
+                    cx += w;
+                    continue;
+                }
+                double cw = w;
+                for (size_t k2 = k + 1; k2 < band.size() && inSpan(band[k2], span) &&
+                                        band[k2] == band[k2 - 1] + 1;
+                     ++k2)
+                    cw += grid.colWidth(band[k2]);
+                size_t last = i;
+                while (last + 1 < order.size() && order[last + 1] <= span.bottom() &&
+                       order[last + 1] == order[last] + 1)
+                    ++last;
+                const QRectF cell(cx, tops[i], cw, tops[last] + grid.rowHeight(order[last]) - tops[i]);
+                cx += w;
+                const desktop::Grid::CellLook look = grid.cellLook(r, c);
+                addRect(cell, look.back.isValid() ? look.back : QColor(Qt::white), 15, &gridLine);
+                if (look.checkBox) {
+                    const double side = std::min(cell.height(), cell.width()) * 0.6;
+                    const QRectF box(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side);
+                    addRect(box, QColor(), 15, &look.fore);
+                    if (look.checked) {
+                        for (const QLineF& l : {QLineF(box.topLeft(), box.bottomRight()),
+                                                QLineF(box.bottomLeft(), box.topRight())}) {
+                            Item item;
+                            item.kind = Item::Kind::Line;
+                            item.line = l;
+                            item.rect = box;
+                            item.color = look.fore;
+                            add(std::move(item));
+                        }
+                    }
+                    continue;
+                }
+                if (look.text.isEmpty())
+                    continue;
+                Qt::Alignment a = look.alignment;
+                if (!(a & Qt::AlignVertical_Mask))
+                    a |= Qt::AlignVCenter;
+                addTextBox(cell.adjusted(pad, 0, -pad, 0), look.text, a, printStyle(look.font), &look.fore,
+                           cell);
+            }
+        }
+    };
+
+    int first = 0;
+    while (first < rowCount) {
+        const double top = y;
+        const double limit = (top > height() - mb || overlay > 0) ? height() : height() - mb;
+        // The rows of this block: the fixed rows again when starting below them, then the
+        // rows that fit (at least one).
+        std::vector<int> order;
+        double used = 0;
+        if (first > grid.fixedRows())
+            for (int r = 0; r < std::min(grid.fixedRows(), rowCount); ++r)
+                if (!grid.isRowHidden(r)) {
+                    order.push_back(r);
+                    used += grid.rowHeight(r);
+                }
+        const size_t repeated = order.size();
+        int next = first;
+        for (int r = first; r < rowCount; ++r) {
+            next = r + 1;
+            if (grid.isRowHidden(r))
+                continue;
+            const double h = grid.rowHeight(r);
+            if (top + used + h > limit + 0.5 && order.size() > repeated) {
+                next = r;
+                break;
+            }
+            order.push_back(r);
+            used += h;
+        }
+        for (size_t b = 0; b < bands.size(); ++b) {
+            if (b > 0) {
+                if (overlay > 0 || !open || pages.size() >= size_t(MaxPages))
+                    break;
+                openPage();
+            }
+            drawBlock(order, bands[b], top);
+        }
+        y = top + used;
+        if (next >= rowCount || overlay > 0 || !open || pages.size() >= size_t(MaxPages))
+            break;
+        openPage();
+        first = next;
+    }
 }
 
 void Document::setTableBorder(int border) { d->border = border; }
@@ -1092,6 +1262,10 @@ void Document::render(QPainter& painter, int page) const
     for (const Item& item : pageItems(page)) {
         switch (item.kind) {
         case Item::Kind::Text: {
+            if (!item.clip.isNull()) {
+                painter.save();
+                painter.setClipRect(item.clip, Qt::IntersectClip);
+            }
             const Metrics& m = metrics(item.font);
             double width = 0;
             const QPointF baseline(item.rect.left(), item.rect.top() + m.ascent);
@@ -1109,6 +1283,8 @@ void Document::render(QPainter& painter, int page) const
                 painter.drawLine(QLineF(baseline.x(), baseline.y() + dy, baseline.x() + width,
                                         baseline.y() + dy));
             }
+            if (!item.clip.isNull())
+                painter.restore();
             break;
         }
 
@@ -1127,17 +1303,16 @@ void Document::render(QPainter& painter, int page) const
             painter.setBrush(Qt::NoBrush);
             break;
         }
+        case Item::Kind::Ellipse: {
+            painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
+            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+            painter.drawEllipse(item.rect);
+            painter.setBrush(Qt::NoBrush);
+            break;
+        }
         case Item::Kind::Picture: {
-            if (!item.image.isNull()) {
+            if (!item.image.isNull())
                 painter.drawImage(item.rect, item.image);
-            } else if (!item.picture.isNull() && item.pictureDpi > 0) {
-                painter.save();
-                painter.translate(item.rect.topLeft());
-                // QPicture::play maps the picture's resolution to the device itself.
-                painter.scale(1440.0 / device->logicalDpiX(), 1440.0 / device->logicalDpiY());
-                painter.drawPicture(0, 0, item.picture);
-                painter.restore();
-            }
             break;
         }
         }
@@ -1195,8 +1370,14 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error
     }
     if (!painter.end())
         return fail(QStringLiteral("Printing did not finish."));
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        mendPdfText(printer.outputFileName());
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        DrawnText drawn;
+        for (int page = fromPage; page <= toPage; ++page)
+            for (const Item& item : pageItems(page))
+                if (item.kind == Item::Kind::Text)
+                    drawn.add(item.text, metrics(item.font));
+        mendPdfText(printer.outputFileName(), drawn);
+    }
     return true;
 }
 

@@ -48,21 +48,31 @@
 // value lines around every cell (the default).
 //
 // Pictures: an image at the writing position in its natural size at 96 dpi (15 twips to the
-// pixel), or a desktop grid painted through Grid::paint at its own size (continued on new
-// pages like a table); CurrentY moves below it.
+// pixel); CurrentY moves below it.
+//
+// Grids (drawGrid): a desktop grid is written at the writing position at its own size as
+// items of the display list: each shown cell (merged ranges once) a filled and outlined
+// rectangle and its text in the cell's font, colour and alignment, clipped to the cell, check
+// cells a box with their tick. Rows continue on new pages with the fixed rows repeated on
+// top; a grid wider than the paper's width right of the writing position is cut between
+// columns into bands printed side by side on pages across (each row block's bands on
+// consecutive pages, at the same height), the fixed columns repeated at the left of every
+// band when they take less than half the width. CurrentY moves below the last row block.
 //
 // Fonts: the family names "宋体" and "黑体" resolve to the Noto CJK serif and sans faces
 // (fonts-noto-cjk) through one table (resolveFamily); other names pass to fontconfig. A
 // character the face lacks comes from the Noto CJK sans face, else from the system's font
-// fallback. Text is drawn as text without shaping, so a PDF keeps it extractable (written
-// PDFs get their glyph-to-character maps corrected). The charset is recorded only.
+// fallback. Text is drawn as text without shaping, so a PDF keeps it extractable: a written
+// PDF's glyph-to-character maps are corrected so that each glyph names the character the
+// document drew with it (the PDF writer names a glyph by the lowest code point its face maps
+// to it, a radical or a rare variant for some common characters). The charset is recorded
+// only.
 //
 // Documents, fonts and their caches belong to the GUI thread.
 #include <QColor>
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
-#include <QPicture>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -115,6 +125,7 @@ QString resolveFamily(const QString& name);
 QFont resolveFont(const FontStyle& font);
 // Line height and width of a text in twips, independent of any device.
 double lineHeight(const FontStyle& font);
+double ascent(const FontStyle& font);  // from a line's top to its baseline, twips
 double textWidth(const QString& text, const FontStyle& font);
 // Whether every character of a text has a glyph in the face or a fallback face.
 bool canRender(const QString& text, const FontStyle& font);
@@ -144,9 +155,10 @@ enum class TableSetting { RowHeight = 7, Alignment = 19, BackColor = 20, Accepte
 
 // One drawn thing. Text: rect is the line's box (top-left at the position, one line high,
 // as wide as the text); Line: `line` from start to end, rect its bounds; Rect: a filled
-// and/or outlined rectangle; Picture: an image or a recorded picture in rect.
+// and/or outlined rectangle; Ellipse: a filled and/or outlined ellipse in rect; Picture: an
+// image in rect.
 struct Item {
-    enum class Kind { Text, Line, Rect, Picture };
+    enum class Kind { Text, Line, Rect, Picture, Ellipse };
     Kind kind = Kind::Text;
     int page = 0;  // 1-based
     QRectF rect;
@@ -158,8 +170,7 @@ struct Item {
     QColor fill;                                             // Rect: invalid = not filled
     double penWidth = 15;                                    // Line and Rect outline; 0 = none
     QImage image;
-    QPicture picture;  // drawn scaled from its own resolution when image is null
-    double pictureDpi = 0;
+    QRectF clip;  // Text: drawn clipped to this box (a grid cell's); null = not clipped
 };
 
 class Document {
@@ -235,6 +246,7 @@ public:
     void textBox(const QRectF& box, const QString& text, Qt::Alignment alignment);
     void drawLine(double x1, double y1, double x2, double y2);
     void drawRectangle(double x1, double y1, double x2, double y2);
+    void drawEllipse(double x1, double y1, double x2, double y2);  // in the box; brush and pen
     void drawPicture(const QImage& image);
     void drawPicture(const QImage& image, const QRectF& box);  // scaled into box; no move
     void drawGrid(desktop::Grid& grid);

@@ -96,6 +96,21 @@ struct ProgramEnded {
 bool startProgram(const QString& program, const QStringList& args = {},
                   const QString& workingFolder = {});
 
+// Runs an outside program to its end, with its arguments as a list (never through a shell),
+// in its own process group, and waits at most `timeoutMs`: past that it and every process it
+// started are killed. A helper that does its work without a person (a converter): tests run
+// the real program, no session answers for it.
+struct RunResult {
+    bool started = false;
+    bool timedOut = false;
+    bool crashed = false;  // ended by a signal (killed) rather than by exiting
+    int exitCode = -1;
+    QString output;  // standard output and standard error, as they came
+};
+// `environment`: "NAME=value" entries set for the program on top of this process's own.
+RunResult runProgram(const QString& program, const QStringList& args, int timeoutMs,
+                     const QString& workingFolder = {}, const QStringList& environment = {});
+
 // Opens a URL (a file URL for a document) with the desktop's program for it. Returns
 // whether a program took it.
 bool openUrl(const QString& url);

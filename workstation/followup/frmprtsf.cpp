@@ -2,6 +2,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/desktop/twips.h"
+#include "platform/printing/document.h"
 #include "platform/printing/printer.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
@@ -164,24 +165,27 @@ class SheetPage : public QWidget {
 public:
     SheetPage(std::vector<int> rows, int top, int bottom) : rows_(std::move(rows)), top_(top), bottom_(bottom) {}
     // The ruling in the page's own pixels.
-    void rule(QPainter& p) const
+    std::vector<QLineF> rules() const
     {
-        p.setPen(QPen(Qt::black, 2));
+        std::vector<QLineF> lines;
         const int left = twipsToPixelsX(500, this), right = twipsToPixelsX(kColumnLeft[3] + kColumnWidth, this);
         for (const int y : rows_)
-            p.drawLine(left, twipsToPixelsY(y, this), right, twipsToPixelsY(y, this));
+            lines.emplace_back(left, twipsToPixelsY(y, this), right, twipsToPixelsY(y, this));
         const int y0 = twipsToPixelsY(top_, this), y1 = twipsToPixelsY(bottom_, this);
-        p.drawLine(left, y0, left, y1);
-        p.drawLine(right, y0, right, y1);
+        lines.emplace_back(left, y0, left, y1);
+        lines.emplace_back(right, y0, right, y1);
         for (const int x : kColumnLeft)
-            p.drawLine(twipsToPixelsX(x - 50, this), y0, twipsToPixelsX(x - 50, this), y1);
+            lines.emplace_back(twipsToPixelsX(x - 50, this), y0, twipsToPixelsX(x - 50, this), y1);
+        return lines;
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        rule(p);
+        p.setPen(QPen(Qt::black, 2));
+        for (const QLineF& l : rules())
+            p.drawLine(l);
     }
 
 private:
@@ -189,13 +193,6 @@ private:
     int top_, bottom_;
 };
 
-// The widget's font sized in the page's pixels, so that it scales with the page.
-QFont inPagePixels(const QWidget* w)
-{
-    QFont f = w->font();
-    f.setPixelSize(QFontInfo(w->font()).pixelSize());
-    return f;
-}
 
 struct Cells {
     FrmPrtSf::Page& page;
@@ -567,19 +564,55 @@ void FrmPrtSf::setPatientName(const QString& name, const QString& caption, bool 
         LblName->adjustSize();
 }
 
-void FrmPrtSf::paintPage(QPainter& painter) const
+void FrmPrtSf::writePage(platform::printing::Document& doc) const
 {
-    static_cast<const SheetPage*>(Picture1)->rule(painter);
-    painter.setPen(Qt::black);
+    namespace pr = platform::printing;
+    const double sx = double(kPageWidth) / Picture1->width();
+    const double sy = double(kPageHeight) / Picture1->height();
+    const auto onPaper = [sx, sy](const QRectF& r) {
+        return QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy);
+    };
+    doc.setTextColor(Qt::black);
+    doc.setPenWidth(2 * sy);
+    for (const QLineF& l : static_cast<const SheetPage*>(Picture1)->rules())
+        doc.drawLine(l.x1() * sx, l.y1() * sy, l.x2() * sx, l.y2() * sy);
+    // A widget's font at its size on the page: its pixels scaled, 20 twips to the point.
+    const auto styleOf = [sy](const QWidget* w) {
+        pr::FontStyle style;
+        style.name = w->font().family();
+        style.size = QFontInfo(w->font()).pixelSize() * sy / 20;
+        style.bold = w->font().bold();
+        style.italic = w->font().italic();
+        style.underline = w->font().underline();
+        return style;
+    };
+    // Word-wrapped labels break between characters where the next one would pass the box.
+    const auto wrapped = [](const QString& text, double width, const pr::FontStyle& style) {
+        QString out, line;
+        for (const QChar c : text) {
+            if (c == u'\n' || c == u'\r') {
+                out += line + u'\r';
+                line.clear();
+                continue;
+            }
+            if (!line.isEmpty() && pr::textWidth(line + c, style) > width) {
+                out += line + u'\r';
+                line.clear();
+            }
+            line += c;
+        }
+        return out + line;
+    };
     for (const QLabel* l : Picture1->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (l->text().isEmpty())
             continue;
-        painter.setFont(inPagePixels(l));
-        painter.drawText(QRectF(l->geometry()),
-                         int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextDontClip, l->text());
+        doc.setFont(styleOf(l));
+        const QRectF box = onPaper(QRectF(l->geometry()));
+        const QString text = l->wordWrap() ? wrapped(l->text(), box.width(), doc.font()) : l->text();
+        doc.textBox(box, text, l->alignment());
     }
-    painter.setFont(inPagePixels(TxtName));
-    painter.drawText(QRectF(TxtName->geometry()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, TxtName->text());
+    doc.setFont(styleOf(TxtName));
+    doc.textBox(onPaper(QRectF(TxtName->geometry())), TxtName->text(), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void FrmPrtSf::print()
@@ -590,25 +623,21 @@ void FrmPrtSf::print()
         glbPublic::ReportError(glbPublic::ErrorRecord(0, objectName(), QStringLiteral("没有可用的打印机：") + why));
         return;
     }
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageOrientation(QPageLayout::Portrait);
-    QPainter painter;
-    if (!painter.begin(printer.get())) {
-        glbPublic::ReportError(glbPublic::ErrorRecord(0, objectName(), QStringLiteral("打印机无法开始打印。")));
-        return;
-    }
-    const QRectF area = printer->pageLayout().paintRectPixels(printer->resolution());
+    platform::printing::Document doc;
+    doc.setPaperSize(platform::printing::PaperA4);
+    doc.setOrientation(platform::printing::Orientation::Portrait);
+    doc.startDoc();
     for (size_t p = 0; p < pages_.size(); ++p) {
         if (p > 0)
-            printer->newPage();
+            doc.newPage();
         show(pages_[p]);
-        painter.save();
-        painter.scale(area.width() / Picture1->width(), area.height() / Picture1->height());
-        paintPage(painter);
-        painter.restore();
+        writePage(doc);
     }
-    painter.end();
+    doc.endDoc();
     show(pages_.front());
+    QString error;
+    if (!doc.print(*printer, 0, 0, &error))
+        glbPublic::ReportError(glbPublic::ErrorRecord(0, objectName(), QStringLiteral("打印机无法开始打印。")));
 }
 
 }  // namespace FollowUp

@@ -21,6 +21,10 @@ namespace platform::data {
 class Recordset;
 }
 
+namespace platform::printing {
+class Document;
+}
+
 namespace FollowUp {
 
 class FrmPrtSf : public QWidget, public FollowUpSheet {
@@ -58,8 +62,9 @@ private:
     void build();
     Page blankPage() const;
     void show(const Page& page);
-    // The labels' texts and the ruling, in the page's pixels.
-    void paintPage(QPainter& painter) const;
+    // The shown page on the print document's current page: the ruling and the labels' texts,
+    // the page's pixels scaled onto the A4 paper.
+    void writePage(platform::printing::Document& doc) const;
     void fillGxy(Page& page, int col, const platform::data::Recordset& rs) const;
     void fillTnb(Page& page, int col, const platform::data::Recordset& rs) const;
 

@@ -1,11 +1,15 @@
 #include "workstation/records/frmmode.h"
+#include "workstation/records/doctemplates.h"
 
 #include "platform/data/connection.h"
 #include "platform/desktop/datepicker.h"
+#include "platform/printing/document.h"
 #include "platform/printing/printer.h"
+#include "platform/printing/recorder.h"
 #include "platform/richtext/fields.h"
 #include "platform/richtext/page.h"
 #include "platform/richtext/rtf.h"
+#include "platform/richtext/wordfile.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/database.h"
@@ -24,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -55,60 +58,6 @@ QString folderFile(const QString& name)
 
 QString quoted(const QString& s) { return u'\'' + EscapeQuotes(s) + u'\''; }
 
-// A default template: a title, the kind's fields with their captions, and a table for the
-// findings.
-QByteArray defaultTemplate(int kind)
-{
-    QTextDocument doc;
-    rich::applyPage(doc, {});
-    QTextCursor c(&doc);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    c.setBlockFormat(centred);
-    QTextCharFormat title;
-    title.setFontFamilies({QStringLiteral("黑体")});
-    title.setFontPointSize(18);
-    title.setFontWeight(QFont::Bold);
-    c.insertText(docKind(kind).modName + (kind == 0 ? QString() : QStringLiteral("病历")), title);
-    QTextCharFormat body;
-    body.setFontFamilies({QStringLiteral("宋体")});
-    body.setFontPointSize(12);
-    c.insertBlock(QTextBlockFormat());
-    c.setCharFormat(body);
-    auto line = [&](const QString& caption, const QString& name) {
-        c.insertText(caption + QStringLiteral("："), body);
-        c.setCharFormat(body);
-        if (kind == 0)
-            rich::insertField(c, {0, 0, {}, name, 16, name});
-        else
-            rich::insertField(c, {0, rich::WordFieldType, QStringLiteral("MERGEFIELD\t") + name, {}, 16, name});
-        c.insertText(QStringLiteral("    "), body);
-    };
-    if (kind == 0) {
-        line(QStringLiteral("姓名"), QStringLiteral("姓名"));
-        line(QStringLiteral("编号"), QStringLiteral("编号"));
-        line(QStringLiteral("体检日期"), QStringLiteral("体检日期"));
-        c.insertBlock();
-        QTextTable* t = c.insertTable(4, 3);
-        const QStringList items = {QStringLiteral("项目"), QStringLiteral("结果"), QStringLiteral("医生签名"),
-                                   QStringLiteral("一般检查"), {}, {}, QStringLiteral("内科"), {}, {},
-                                   QStringLiteral("外科"), {}, {}};
-        for (int i = 0; i < items.size(); ++i)
-            t->cellAt(i / 3, i % 3).firstCursorPosition().insertText(items[i], body);
-    } else {
-        Mod_Field::BuildFieldList();
-        const QStringList& names = Mod_Field::gMergeFieldNames;
-        for (int i = 0; i < names.size(); ++i) {
-            if (i % 3 == 0)
-                c.insertBlock();
-            line(names[i], names[i]);
-        }
-        c.insertBlock();
-        c.insertText(QStringLiteral("处理经过："), body);
-    }
-    return rich::writeRtf(doc);
-}
-
 }  // namespace
 
 const DocKind& docKind(int kind)
@@ -124,19 +73,7 @@ const DocKind& docKind(int kind)
     return kinds[std::clamp(kind, 0, 2)];
 }
 
-void EnsureDefaultTemplates()
-{
-    for (int kind = 0; kind < 3; ++kind) {
-        const QString path = folderFile(docKind(kind).defaultFile);
-        if (QFile::exists(path))
-            continue;
-        QSaveFile f(path);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(defaultTemplate(kind));
-            f.commit();
-        }
-    }
-}
+void EnsureDefaultTemplates() { InstallDefaultTemplates(Fennrow::programFolder()); }
 
 FrmModeWindow::FrmModeWindow(QWidget* parent) : QDialog(parent), kind_(std::clamp(glbPublic::gDocFormKind, 0, 2))
 {
@@ -273,9 +210,14 @@ bool FrmModeWindow::LoadRtfFile(const QString& path)
         glbPublic::ReportError(glbPublic::ErrorRecord(53, kSource, QStringLiteral("文件打不开: ") + path));
         return false;
     }
+    return LoadRtf(f.readAll());
+}
+
+bool FrmModeWindow::LoadRtf(const QByteArray& rtf)
+{
     rich::ReadOptions options;
     options.importWordFields = kind_ != 0;
-    const rich::ReadResult r = rich::readRtf(f.readAll(), *TTxtMain->document(), options);
+    const rich::ReadResult r = rich::readRtf(rtf, *TTxtMain->document(), options);
     if (!r.ok)
         glbPublic::ReportError(glbPublic::ErrorRecord(0, kSource, r.message));
     return r.ok;
@@ -557,12 +499,20 @@ void FrmModeWindow::Export()
     if (seams::showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
+    const QByteArray rtf = rich::writeRtf(*TTxtMain->document());
     if (path.right(3).toLower() == u"doc") {
-        seams::msgBox(this, QStringLiteral("没有安装Word文档转换程序，不能保存为Word文件。"), seams::vbExclamation);
+        if (rich::wordConverter().isEmpty()) {
+            seams::msgBox(this, QStringLiteral("没有安装Word文档转换程序，不能保存为Word文件。"), seams::vbExclamation);
+            return;
+        }
+        seams::OverrideCursor hourglass;
+        const rich::WordResult r = rich::writeWordFile(rtf, path);
+        hourglass.restore();
+        if (!r.ok)
+            glbPublic::ReportError(glbPublic::ErrorRecord(0, kSource, r.message));
         return;
     }
     QSaveFile f(path);
-    const QByteArray rtf = rich::writeRtf(*TTxtMain->document());
     if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size() || !f.commit())
         glbPublic::ReportError(glbPublic::ErrorRecord(75, kSource, QStringLiteral("文件写不进: ") + path));
 }
@@ -576,7 +526,19 @@ void FrmModeWindow::OpenFile()
         return;
     const QString path = dialog.selectedFiles().first();
     if (path.right(3).toLower() != u"rtf") {
-        seams::msgBox(this, QStringLiteral("没有安装Word文档转换程序，不能打开Word文件。"), seams::vbExclamation);
+        if (rich::wordConverter().isEmpty()) {
+            seams::msgBox(this, QStringLiteral("没有安装Word文档转换程序，不能打开Word文件。"), seams::vbExclamation);
+            return;
+        }
+        seams::OverrideCursor hourglass;
+        QByteArray rtf;
+        const rich::WordResult r = rich::readWordFile(path, &rtf);
+        hourglass.restore();
+        if (!r.ok) {
+            glbPublic::ReportError(glbPublic::ErrorRecord(0, kSource, r.message));  // the document stays
+            return;
+        }
+        LoadRtf(rtf);
         return;
     }
     LoadRtfFile(path);
@@ -584,23 +546,23 @@ void FrmModeWindow::OpenFile()
 
 bool FrmModeWindow::PrintPages(QPrinter& printer, int copies, int first, int last)
 {
-    QTextDocument& doc = *TTxtMain->document();
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setCopyCount(1);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const QRectF target = printer.paperRect(QPrinter::DevicePixel);
+    QTextDocument& text = *TTxtMain->document();
+    const rich::PageSetup page = rich::pageOf(text);
+    platform::printing::Document doc;
+    doc.setPaperWidth(page.width);
+    doc.setPaperHeight(page.height);
+    doc.startDoc();
     bool firstSheet = true;
     for (int copy = 0; copy < copies; ++copy)
-        for (int page = first; page <= last; ++page) {
+        for (int p = first; p <= last; ++p) {
             if (!firstSheet)
-                printer.newPage();
+                doc.newPage();
             firstSheet = false;
-            rich::drawPage(doc, page - 1, painter, QRectF(QPointF(0, 0), target.size()));
+            platform::printing::writeRichTextPage(doc, text, p - 1);
         }
-    return painter.end();
+    doc.endDoc();
+    printer.setCopyCount(1);
+    return doc.print(printer);
 }
 
 void FrmModeWindow::Print()

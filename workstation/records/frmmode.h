@@ -83,6 +83,7 @@ public:
     // The document key of the kind: the check year (kind 0) or the visit.
     QString DocumentKey() const;
     bool LoadRtfFile(const QString& path);
+    bool LoadRtf(const QByteArray& rtf);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

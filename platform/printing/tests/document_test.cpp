@@ -1,4 +1,7 @@
 #include "platform/printing/document.h"
+#include "platform/printing/recorder.h"
+#include "platform/printing/report.h"
+#include "platform/richtext/page.h"
 #include "platform/printing/tests/pdfread.h"
 
 #include "platform/desktop/grid.h"
@@ -7,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFont>
 #include <QFontInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -402,22 +409,6 @@ TEST(PrintPictures, ImagesAndGrids)
     EXPECT_EQ(items[0].kind, Item::Kind::Picture);
     EXPECT_EQ(items[0].rect, QRectF(2000, 3000, 1500, 750));
 
-    platform::desktop::Grid grid;
-    grid.setCols(2);
-    grid.setRows(3);
-    grid.setColWidth(0, 1200);
-    grid.setColWidth(1, 1500);
-    for (int r = 0; r < 3; ++r) {
-        grid.setRowHeight(r, 300);
-        grid.setTextMatrix(r, 0, QString("格%1").arg(r));
-    }
-    doc.setCurrentX(1000);
-    doc.drawGrid(grid);
-    const Item& painted = doc.pageItems(1).back();
-    EXPECT_EQ(painted.kind, Item::Kind::Picture);
-    EXPECT_EQ(painted.rect, QRectF(1000, 3750, 2700, 900));
-    EXPECT_FALSE(painted.picture.isNull());
-    EXPECT_EQ(doc.currentY(), 3750 + 900);
 }
 
 TEST(PrintFonts, ChineseNamesMapToNotoAndCoverGbk)
@@ -519,4 +510,287 @@ TEST(PrintPdf, RangesAndFailures)
     Document empty;
     EXPECT_FALSE(empty.writePdf(dir.filePath("empty.pdf"), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath("empty.pdf")));
+}
+
+// A grid is written as cells of the display list: fill and outline, the text in the cell's own
+// font, colour and alignment, clipped to the cell; merges once; check cells as a box.
+TEST(PrintGrid, CellsWithTheirFontsColoursAndAlignment)
+{
+    Document doc;
+    openB5(doc);
+    platform::desktop::Grid grid;
+    grid.setCols(3);
+    grid.setRows(3);
+    grid.setFixedCols(0);
+    grid.setColWidth(0, 1200);
+    grid.setColWidth(1, 1500);
+    grid.setColWidth(2, 900);
+    for (int r = 0; r < 3; ++r)
+        grid.setRowHeight(r, 300);
+    grid.setTextMatrix(0, 0, "科室");
+    grid.setTextMatrix(0, 1, "金额");
+    grid.setTextMatrix(1, 0, "内科");
+    grid.setTextMatrix(1, 1, "12.50");
+    grid.setTextMatrix(2, 0, "合计很长很长很长很长的文字");
+    grid.setTextMatrix(2, 1, "合计很长很长很长很长的文字");
+    grid.setColBoolean(2, true);
+    grid.setTextMatrix(1, 2, "1");
+    grid.setCellForeColor(1, 1, 1, 1, QColor(0, 0, 255));
+    grid.setCellBackColor(1, 0, 1, 0, QColor(255, 255, 0));
+    grid.setCellAlignment(0, 1, 0, 1, Qt::AlignHCenter | Qt::AlignVCenter);
+    QFont bold(QStringLiteral("仿宋"));
+    bold.setPointSize(11);
+    bold.setBold(true);
+    grid.item(1, 0)->setFont(bold);
+    grid.setMergeCells(platform::desktop::Grid::MergeMode::Free);
+    grid.setMergeRow(2, true);
+
+    doc.setCurrentX(1000);
+    doc.setCurrentY(2000);
+    doc.drawGrid(grid);
+    EXPECT_EQ(doc.currentY(), 2000 + 900);
+    EXPECT_EQ(doc.pageCount(), 1);
+
+    const Item* dept = findText(doc, 1, "内科");
+    ASSERT_TRUE(dept);
+    EXPECT_EQ(dept->font.name, "仿宋");
+    EXPECT_EQ(dept->font.size, 11);
+    EXPECT_TRUE(dept->font.bold);
+    EXPECT_EQ(dept->clip, QRectF(1000, 2300, 1200, 300));
+    EXPECT_NEAR(dept->rect.center().y(), 2450, 1);  // centred in its row
+    const Item* amount = findText(doc, 1, "12.50");
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->color, QColor(0, 0, 255));
+    EXPECT_NEAR(amount->rect.right(), 1000 + 1200 + 1500 - 30, 1);  // a number right-aligned
+    const Item* caption = findText(doc, 1, "金额");
+    ASSERT_TRUE(caption);
+    EXPECT_NEAR(caption->rect.center().x(), 1000 + 1200 + 750, 1);
+    // The merged total row: one text over both cells.
+    int totals = 0;
+    for (const Item& item : doc.pageItems(1))
+        if (item.text == "合计很长很长很长很长的文字") {
+            ++totals;
+            EXPECT_EQ(item.clip, QRectF(1000, 2600, 2700, 300));
+        }
+    EXPECT_EQ(totals, 1);
+    bool yellow = false;
+    for (const Item& item : doc.pageItems(1))
+        yellow |= item.kind == Item::Kind::Rect && item.rect == QRectF(1000, 2300, 1200, 300) &&
+                  item.fill == QColor(255, 255, 0);
+    EXPECT_TRUE(yellow);
+    // The ticked check cell: its box and the two strokes of the tick.
+    EXPECT_EQ(countKind(doc, 1, Item::Kind::Line), 2);
+}
+
+// A grid wider than the paper prints in bands of whole columns on pages across, the fixed
+// column and the caption row on every page; a long grid continues down with its caption row.
+TEST(PrintGrid, WideGridOnPagesAcrossAndDown)
+{
+    Document doc;
+    openB5(doc);  // 182 mm: 10318 twips, 8318 between the margins
+    platform::desktop::Grid grid;
+    const int cols = 13;
+    grid.setCols(cols);
+    grid.setRows(1 + 60);
+    grid.setFixedCols(1);
+    grid.setColWidth(0, 1500);
+    for (int c = 1; c < cols; ++c) {
+        grid.setColWidth(c, 1300);
+        grid.setTextMatrix(0, c, QString("列%1").arg(c));
+    }
+    grid.setColHidden(5, true);
+    grid.setTextMatrix(0, 0, "医生");
+    for (int r = 1; r <= 60; ++r) {
+        grid.setRowHeight(r, 300);
+        grid.setTextMatrix(r, 0, QString("医生%1").arg(r));
+        for (int c = 1; c < cols; ++c)
+            grid.setTextMatrix(r, c, QString("%1-%2").arg(r).arg(c));
+    }
+    grid.setRowHeight(0, 300);
+    doc.setCurrentY(8000);
+    doc.drawGrid(grid);
+    doc.endDoc();
+
+    // 11 shown scrolling columns of 1300 beside the fixed 1500: 5 per band, bands of columns
+    // 1-6 (5 hidden), 7-11, 12. Rows: 7 on the first page, then 50 per page.
+    const int bands = 3;
+    const int rowsFirst = int((doc.pageHeight() - 1000 - 8000) / 300) - 1;
+    const int rowsNext = int((doc.pageHeight() - 2000) / 300) - 1;
+    const int blocks = 1 + (60 - rowsFirst + rowsNext - 1) / rowsNext;
+    ASSERT_EQ(doc.pageCount(), blocks * bands);
+    const std::vector<std::vector<int>> bandCols = {{1, 2, 3, 4, 6}, {7, 8, 9, 10, 11}, {12}};
+    int row = 1;
+    for (int b = 0; b < blocks; ++b) {
+        const int rows = b == 0 ? rowsFirst : std::min(rowsNext, 60 - row + 1);
+        for (int k = 0; k < bands; ++k) {
+            const int page = b * bands + k + 1;
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(findText(doc, page, "医生"));
+            for (int c : bandCols[size_t(k)]) {
+                ASSERT_TRUE(findText(doc, page, QString("列%1").arg(c))) << c;
+                EXPECT_TRUE(findText(doc, page, QString("%1-%2").arg(row).arg(c)));
+                EXPECT_TRUE(findText(doc, page, QString("%1-%2").arg(row + rows - 1).arg(c)));
+                EXPECT_FALSE(findText(doc, page, QString("%1-%2").arg(row + rows).arg(c)));
+            }
+            EXPECT_TRUE(findText(doc, page, QString("医生%1").arg(row)));
+            EXPECT_FALSE(findText(doc, page, "列5"));
+            // Columns whole and inside the paper; the bands' rows at the same heights.
+            for (const Item& item : doc.pageItems(page)) {
+                if (item.kind == Item::Kind::Rect) {
+                    EXPECT_LE(item.rect.right(), doc.pageWidth() - 1000 + 0.5);
+                }
+            }
+            EXPECT_EQ(findText(doc, page, "医生")->rect.top(), findText(doc, b * bands + 1, "医生")->rect.top());
+        }
+        row += rows;
+    }
+    EXPECT_EQ(row, 61);
+    if (!qEnvironmentVariableIsEmpty("PRINT_PNG_DIR"))  // to look at
+        doc.writePdf(qEnvironmentVariable("PRINT_PNG_DIR") + "/widegrid.pdf");
+}
+
+// Every character of the list our forms and dictionaries use most, and the printable ASCII,
+// extracts from the PDF as itself on each road into the document: text, text boxes, tables,
+// grids and reports, in the serif, sans and a Latin face.
+TEST(PrintPdf, CommonCharactersExtractAsPrintedOnEveryRoad)
+{
+    QFile list(QStringLiteral(FENNROW_COMMON_CHARS));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString common = QString::fromUtf8(list.readAll()).trimmed();
+    ASSERT_EQ(common.toUcs4().size(), 2000);
+    QString ascii;
+    for (char c = 0x21; c < 0x7F; ++c)
+        ascii.append(QChar(c));
+    QStringList chunks;  // lines of 40 characters
+    const QString all = common + ascii + QStringLiteral("西药处方阿莫西林胶囊");
+    for (qsizetype i = 0; i < all.size(); i += 40)
+        chunks << all.mid(i, 40);
+
+    QTemporaryDir dir;
+    Document doc;
+    doc.setPaperSize(PaperA4);
+    doc.startDoc();
+    for (const char* face : {"宋体", "黑体", "DejaVu Sans"}) {
+        doc.setFontName(face);
+        doc.setFontSize(8);
+        doc.setCurrentY(1000);
+        doc.text(chunks.join("\r"));
+        doc.newPage();
+        doc.textBox(QRectF(1000, 1000, 9000, 14000), chunks.join("\r"), Qt::AlignLeft | Qt::AlignTop);
+        doc.newPage();
+        std::vector<QStringList> body;
+        for (const QString& chunk : chunks)
+            body.push_back({chunk.left(20), chunk.mid(20)});
+        doc.addTable("+3.5<in|+3.5<in;", "左|右", body);
+        doc.newPage();
+    }
+    platform::desktop::Grid grid;
+    grid.setCols(2);
+    grid.setRows(int(chunks.size()) + 1);
+    grid.setColWidth(0, 4800);
+    grid.setColWidth(1, 4800);
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        grid.setRowHeight(int(i) + 1, 260);
+        grid.setTextMatrix(int(i) + 1, 0, chunks[i].left(20));
+        grid.setTextMatrix(int(i) + 1, 1, chunks[i].mid(20));
+    }
+    doc.setCurrentY(1000);
+    doc.drawGrid(grid);
+    doc.endDoc();
+
+    const QString file = dir.filePath("chars.pdf");
+    ASSERT_TRUE(doc.writePdf(file));
+    const QString report = pdftest::notExtractedAsPrinted(doc, file);
+    EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+
+    // A banded report of the same texts.
+    Report r;
+    r.section(Report::Band::Detail).height = 300;
+    r.section(Report::Band::Detail).addTextBox("a", QRectF(0, 0, 4800, 280), "a", {"宋体", 9});
+    r.section(Report::Band::Detail).addTextBox("b", QRectF(4800, 0, 4800, 280), "b", {"黑体", 9});
+    r.section(Report::Band::PageHeader).height = 400;
+    r.section(Report::Band::PageHeader).addLabel("t", QRectF(0, 0, 6000, 380), "西药处方笺", {"黑体", 14, true});
+    std::vector<QStringList> rows;
+    for (const QString& chunk : chunks)
+        rows.push_back({chunk.left(20), chunk.mid(20)});
+    r.setRows({"a", "b"}, rows);
+    Document reportDoc;
+    ASSERT_TRUE(r.layout(reportDoc));
+    ASSERT_TRUE(reportDoc.writePdf(dir.filePath("report.pdf")));
+    const QString reportReport = pdftest::notExtractedAsPrinted(reportDoc, dir.filePath("report.pdf"));
+    EXPECT_TRUE(reportReport.isEmpty()) << reportReport.toStdString();
+}
+
+// A rich-text page painted onto the document: its texts as text items in their fonts and
+// colours at the layout's places, the table's borders as rectangles, each page's lines only on
+// its own page, and the PDF gives every character back.
+TEST(PrintRichText, PagesLandInTheDisplayList)
+{
+    QTextDocument text;
+    platform::richtext::applyPage(text, {});
+    QTextCursor c(&text);
+    QTextCharFormat bold;
+    bold.setFontFamilies({QStringLiteral("宋体")});
+    bold.setFontPointSize(14);
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(QColor(200, 0, 0));
+    c.insertText(QStringLiteral("急诊留观病历"), bold);
+    QTextCharFormat plain;
+    plain.setFontFamilies({QStringLiteral("宋体")});
+    plain.setFontPointSize(10.5);
+    c.insertBlock();
+    c.insertText(QStringLiteral("姓名：张一  性别：女"), plain);
+    QTextTableFormat table;
+    table.setBorder(1);
+    table.setCellPadding(2);
+    QTextTable* t = c.insertTable(2, 2, table);
+    t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("主诉"), plain);
+    t->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("头痛三天"), plain);
+    c.movePosition(QTextCursor::End);
+    QTextBlockFormat broken;
+    broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(broken);
+    c.insertText(QStringLiteral("第二页的西药处方"), plain);
+    ASSERT_EQ(platform::richtext::pageCount(text), 2);
+
+    Document doc;
+    doc.setPaperWidth(11907);
+    doc.setPaperHeight(16840);
+    doc.startDoc();
+    writeRichTextPage(doc, text, 0);
+    doc.newPage();
+    writeRichTextPage(doc, text, 1);
+    doc.endDoc();
+
+    QString page1;
+    for (const Item& item : doc.pageItems(1))
+        if (item.kind == Item::Kind::Text)
+            page1 += item.text;
+    EXPECT_TRUE(page1.contains("急诊留观病历")) << page1.toStdString();
+    EXPECT_TRUE(page1.contains("头痛三天"));
+    EXPECT_FALSE(page1.contains("第二页"));
+    const Item* title = findText(doc, 1, "急诊留观病历");
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->font.size, 14, 0.01);
+    EXPECT_TRUE(title->font.bold);
+    EXPECT_EQ(title->color, QColor(200, 0, 0));
+    EXPECT_NEAR(title->rect.left(), 567, 30);  // the page's left margin
+    const Item* name = nullptr;
+    for (const Item& item : doc.pageItems(1))
+        if (item.text.startsWith("姓名"))
+            name = &item;
+    ASSERT_TRUE(name);
+    EXPECT_GT(name->rect.top(), title->rect.bottom() - 1);
+    EXPECT_NEAR(name->font.size, 10.5, 0.01);
+    EXPECT_GE(countKind(doc, 1, Item::Kind::Rect) + countKind(doc, 1, Item::Kind::Line), 4);  // the borders
+    const Item* second = findText(doc, 2, "第二页的西药处方");
+    ASSERT_TRUE(second);
+    EXPECT_LT(second->rect.top(), 1500);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(doc.writePdf(dir.filePath("rich.pdf")));
+    const QString report = pdftest::notExtractedAsPrinted(doc, dir.filePath("rich.pdf"));
+    EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+    if (!qEnvironmentVariableIsEmpty("PRINT_PNG_DIR"))
+        QFile::copy(dir.filePath("rich.pdf"), qEnvironmentVariable("PRINT_PNG_DIR") + "/rich.pdf");
 }

@@ -77,6 +77,8 @@ public:
         return r;
     }
     Result run(const QString& program, const QStringList& args) const { return finish(*start(program, args)); }
+    // The default workstation folder.
+    QString workstationFolder() const { return m_home + QStringLiteral("/.local/share/Fennrow"); }
 
     // As scripts/run: the default data folder, made with the demo when missing.
     QString prepareDemo() const
@@ -121,6 +123,8 @@ TEST(Workstation, StartsOnAFreshMachineAndShowsTheMainWindow)
     Workstation ws(QStringLiteral("fresh"));
     const QString folder = ws.prepareDemo();
     ws.setLogin(QStringLiteral("zhangs"), QStringLiteral("1"));
+    for (const char* form : {"tjb.rtf", "jzlg.rtf", "mztx.rtf"})  // the document window's default forms
+        EXPECT_TRUE(QFileInfo::exists(ws.workstationFolder() + u'/' + QLatin1String(form))) << form;
 
     const Result r = ws.runWorkstation();
 

@@ -74,6 +74,13 @@ QImage RequestNoticePicture();
 qint32 SettingTwips(const QString& millimetres);
 qint32 ReportTwips(const QString& millimetres);
 qint32 WholeMillimetres(const QString& millimetres);
+// The bottom margin of a prescription print. The prescription paper's bottom setting (126 mm
+// of the 184 mm paper by default) names where the printed body ends, measured from the paper's
+// top edge: the slip's footer stands below it, at fixed distances from the paper height. The
+// margin is what lies below that line on a page `pageHeight` twips high, none when the line
+// lies on or below the paper's bottom edge. A setting that does not reach below the top margin
+// can be no such line and is taken as the margin itself.
+double PrescBottomMargin(double pageHeight, double bottomSetting, double topMargin);
 
 // The server's date in the mask, the workstation's when the server gives none.
 QString IssueDate(const QString& mask);

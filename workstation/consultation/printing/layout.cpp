@@ -18,6 +18,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/core/modprintset.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
@@ -115,6 +116,13 @@ qint32 SettingTwips(const QString& millimetres)
     return rt::CLng(rt::CDbl(millimetres) * 1440 / 25.4);
 }
 
+double PrescBottomMargin(double pageHeight, double bottomSetting, double topMargin)
+{
+    if (bottomSetting <= topMargin)
+        return std::max(0.0, bottomSetting);
+    return std::max(0.0, pageHeight - bottomSetting);
+}
+
 qint32 WholeMillimetres(const QString& millimetres)
 {
     return rt::CLng(rt::CDbl(millimetres));
@@ -179,7 +187,7 @@ std::unique_ptr<frmPrintPre> CFPrinting::newPreview(const QString& form, qint32 
         vs.setPaperHeight(platform::desktop::millimetresToTwips(heightMm));
     }
     vs.setMarginTop(PrintMarginTop);
-    vs.setMarginBottom(PrintMarginBottom);
+    vs.setMarginBottom(PrescBottomMargin(vs.pageHeight(), PrintMarginBottom, PrintMarginTop));
     vs.setMarginLeft(PrintMarginLeft);
     vs.setMarginRight(PrintMarginRight);
     vs.startDoc();

@@ -393,11 +393,12 @@ void CFPrinting::PrintPrescriptionReport(const QString& prescNo)
         r.setData(*detail);
         setCaption(r, "LblHospital", hospital);
         r.section(Band::Detail).height = 798;
-        r.bottomMargin = ReportTwips(gPrescPaperBottom);
+        const qint32 bottom = ReportTwips(gPrescPaperBottom);
         r.topMargin = ReportTwips(gPrescPaperTop);
         r.leftMargin = ReportTwips(gPrescPaperLeft);
         r.rightMargin = ReportTwips(gPrescPaperRight);
         setPaper(r, QStringLiteral("mzcfdy"), gPrescPaperWidth, gPrescPaperHeight);
+        r.bottomMargin = PrescBottomMargin(r.paperHeight, bottom, r.topMargin);
         showReport(r, r.caption, view_.window);
     } catch (...) {
         ReportError(CaughtError(kSource));

@@ -6,10 +6,12 @@
 #include "platform/printing/printer.h"
 #include "platform/richtext/fields.h"
 #include "platform/richtext/rtf.h"
+#include "platform/richtext/wordfile.h"
 #include "platform/testing/testenv.h"
 #include "workstation/core/forms.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/mdlcommon.h"
+#include "workstation/records/doctemplates.h"
 #include "workstation/records/frmmode.h"
 #include "workstation/records/mergefield.h"
 
@@ -22,7 +24,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace recordstest {
@@ -252,6 +256,7 @@ TEST_F(DocumentWindow, FieldsAreInsertedAndShownToADesigner)
 
 TEST_F(DocumentWindow, ExportWritesRtfAndTheWordChoiceSaysItNeedsTheConverter)
 {
+    rich::setWordConverter(platform::testing::homeDir() + QStringLiteral("/no/soffice"));  // none installed
     auto w = window(1, [](FrmModeWindow& f) { visit(f, QStringLiteral("R1")); });
     const QString base = platform::testing::homeDir() + QStringLiteral("/report");
     for (const QString& name : {base, base + QStringLiteral(".doc")}) {
@@ -271,6 +276,63 @@ TEST_F(DocumentWindow, ExportWritesRtfAndTheWordChoiceSaysItNeedsTheConverter)
     EXPECT_EQ(rich::fields(back).size(), 15);
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".doc")));
     EXPECT_EQ(messages(), QStringList{"没有安装Word文档转换程序，不能保存为Word文件。"});
+    session.clearRecords();
+    session.answerModal([base](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(base + QStringLiteral(".doc"));
+        return int(QDialog::Accepted);
+    });
+    w->mnuOpen->trigger();
+    EXPECT_EQ(messages(), QStringList{"没有安装Word文档转换程序，不能打开Word文件。"});
+    rich::setWordConverter({});
+}
+
+// With the converter: the filled record exported as a Word file and opened again keeps its
+// text, its fields and their values; a damaged Word file gives one message and leaves the
+// document as it was.
+TEST_F(DocumentWindow, AWordFileExportedOpensAgainWithItsFields)
+{
+    if (rich::wordConverter().isEmpty())
+        GTEST_SKIP() << "the Word converter (soffice, libreoffice-writer-nogui) is not installed";
+    auto w = window(1, [](FrmModeWindow& f) { visit(f, QStringLiteral("R1")); });
+    const QString doc = platform::testing::homeDir() + QStringLiteral("/record.doc");
+    const auto choose = [this](const QString& file) {
+        session.answerModal([file](QDialog* d) {
+            qobject_cast<QFileDialog*>(d)->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+    };
+    const QStringList filled = fieldTexts(*w);
+    ASSERT_EQ(filled.size(), 15);
+    EXPECT_EQ(filled.front(), u"张一");
+    choose(doc);
+    w->CmdExport->click();
+    ASSERT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    ASSERT_TRUE(QFile::exists(doc));
+
+    w->TTxtMain->clear();
+    choose(doc);
+    w->mnuOpen->trigger();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(fieldTexts(*w), filled);
+    QStringList names;
+    for (const auto& f : rich::fields(*w->TTxtMain->document())) {
+        EXPECT_EQ(f.type, rich::WordFieldType);
+        names << f.code.section(u'\t', 1, 1);
+    }
+    EXPECT_EQ(names, Mod_Field::gMergeFieldNames);
+    EXPECT_TRUE(w->TTxtMain->toPlainText().contains(u"急诊留观病历"));
+
+    const QString shown = w->TTxtMain->toPlainText();
+    const QString damaged = platform::testing::homeDir() + QStringLiteral("/damaged.doc");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4000, '\x11'));
+    f.close();
+    choose(damaged);
+    w->mnuOpen->trigger();
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_TRUE(session.messages()[0].text.contains(u"Word文档转换失败")) << session.messages()[0].text.toStdString();
+    EXPECT_EQ(w->TTxtMain->toPlainText(), shown);
 }
 
 TEST_F(DocumentWindow, ATruncatedDocumentOpensWhatItCanAndAFailedExportIsReported)
@@ -408,3 +470,52 @@ TEST_F(DocumentWindow, AKilledSaveLeavesTheOldOrTheNewDocumentNeverNone)
 
 }  // namespace
 }  // namespace recordstest
+
+namespace rich = platform::richtext;
+
+// The default forms ship with the program: each holds the merge fields its window fills, and
+// installing writes only the forms a folder lacks (any letter case counts as there).
+TEST(DefaultTemplates, ShippedWithTheirFieldsAndInstalledWhereMissing)
+{
+    Mod_Field::BuildFieldList();
+    const struct {
+        const char* file;
+        QStringList codes;
+    } forms[] = {
+        {"tjb.rtf", {"姓名", "编号", "体检日期"}},
+        {"jzlg.rtf", Mod_Field::gMergeFieldNames},
+        {"mztx.rtf", Mod_Field::gMergeFieldNames},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.file);
+        const QByteArray rtf = Records::DefaultTemplate(QString::fromLatin1(form.file));
+        ASSERT_FALSE(rtf.isEmpty());
+        QTextDocument doc;
+        ASSERT_TRUE(rich::readRtf(rtf, doc).ok);
+        QStringList names;
+        for (const auto& f : rich::fields(doc))
+            names << (f.type == rich::WordFieldType ? f.code.section(u'\t', 1, 1) : f.data);
+        EXPECT_EQ(names, form.codes);
+    }
+    EXPECT_EQ(Mod_Field::gMergeFieldNames.size(), 15);
+
+    QTemporaryDir dir;
+    {
+        QFile mine(dir.filePath("JZLG.RTF"));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("{\\rtf1 mine}");
+    }
+    EXPECT_TRUE(Records::InstallDefaultTemplates(dir.path()).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"JZLG.RTF", "mztx.rtf", "tjb.rtf"}));
+    QFile tjb(dir.filePath("tjb.rtf"));
+    ASSERT_TRUE(tjb.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tjb.readAll(), Records::DefaultTemplate("tjb.rtf"));
+    QFile mine(dir.filePath("JZLG.RTF"));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "{\\rtf1 mine}");
+    // A folder that cannot be written: the forms it lacks are named.
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(Records::InstallDefaultTemplates(dir.filePath("file/sub")), Records::DefaultTemplateFiles());
+}

@@ -5,6 +5,7 @@
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
 #include "platform/files/folders.h"
+#include "platform/printing/tests/pdfread.h"
 #include "platform/spreadsheet/tests/xlsxread.h"
 #include "statfixture.h"
 #include "workstation/core/frmprintpre.h"
@@ -228,6 +229,7 @@ TEST_F(DeptDoctorTotals, PrintAsksTwiceAndRendersTheTable)
             for (int col = 0; col < f->vsFa->cols(); ++col)
                 hidden << f->vsFa->colHidden(col);
             EXPECT_TRUE(doc.writePdf(dir.filePath("totals.pdf")));
+            EXPECT_EQ(platform::printing::pdftest::notExtractedAsPrinted(doc, dir.filePath("totals.pdf")), "");
             return 0;
         });
         f->CmdPrint_Click();

@@ -5,6 +5,8 @@
 #include "statfixture.h"
 #include "workstation/core/frmprintpre.h"
 
+#include "platform/printing/tests/pdfread.h"
+
 #include <QPdfDocument>
 #include <QTableWidgetItem>
 #include <QTemporaryDir>
@@ -186,6 +188,7 @@ TEST_F(WorkStatistics, PrintShowsTheLastStatisticsPeriod)
         for (const auto& item : pre->vsPrint().allItems())
             texts << item.text;
         EXPECT_TRUE(pre->vsPrint().writePdf(dir.filePath("work.pdf")));
+        EXPECT_EQ(platform::printing::pdftest::notExtractedAsPrinted(pre->vsPrint(), dir.filePath("work.pdf")), "");
         return 0;
     });
     w->PrintStatistic();

@@ -186,10 +186,10 @@ TEST_F(TemplatePrint, LongGridGoesOnOverPagesWithItsHeaderRowAndStamps)
         const int n = int(shown.pages.size());
         ASSERT_GT(n, 2) << drug;
         EXPECT_EQ(shown.pdfPages, n);
-        QString all;
+        QString all;  // as the PDF gives it back
         for (int p = 0; p < n; ++p) {
             const QString text = pageText(shown, p);
-            all += text;
+            all += shown.pdfText.value(p);
             EXPECT_TRUE(text.contains(u"项目名称")) << "header row on page " << p + 1;
             EXPECT_TRUE(text.contains(QStringLiteral("第%1/%2页").arg(p + 1).arg(n))) << p + 1;
             EXPECT_TRUE(text.contains(u"打印:张三")) << p + 1;

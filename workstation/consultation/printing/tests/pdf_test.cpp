@@ -51,6 +51,8 @@ TEST_F(ConsultPrint, PdfPerKind)
         EXPECT_NEAR(pdf.sizes[0].width(), expected[k].widthMm * 72 / 25.4, 1) << k;
         EXPECT_NEAR(pdf.sizes[0].height(), expected[k].heightMm * 72 / 25.4, 1) << k;
         EXPECT_TRUE(pdf.texts[0].contains(QString::fromUtf16(expected[k].text))) << k;
+        EXPECT_EQ(platform::printing::pdftest::notExtractedAsPrinted(shown[k].items, shown[k].pages, shown[k].pdf), "")
+            << k;
         if (!png.isEmpty()) {
             QPdfDocument doc;
             doc.load(shown[k].pdf);

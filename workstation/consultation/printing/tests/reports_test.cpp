@@ -203,3 +203,47 @@ TEST_F(DataReports, PaperDialogPrintsOnTheSharedScreen)
     EXPECT_NE(shown[0].text(QStringLiteral("CT检验申请单")), nullptr);
     delete screen.data();
 }
+
+// The prescription paper's bottom setting names where the body ends, measured from the top:
+// at the defaults (126 of 184 mm) the report puts its details on one page above the footer,
+// and the setting keeps its stored value.
+TEST_F(DataReports, PrescriptionReportReadsTheBottomSettingFromTheTop)
+{
+    struct Case {
+        double page, setting, top, margin;
+    } cases[] = {{10431, 7144, 850, 3287}, {11906, 7143, 850, 4763}, {10431, 567, 850, 567},
+                 {10431, 10431, 850, 0},   {10431, 12000, 850, 0},   {10431, 0, 850, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Consultation::PrescBottomMargin(c.page, c.setting, c.top), c.margin) << c.setting;
+
+    ASSERT_EQ(glbPublic::gPrescPaperBottom, u"126");
+    QTemporaryDir dir;
+    capture(1, dir.path());
+    part->PrintPrescriptionReport(QStringLiteral("CF0001"));
+    ASSERT_EQ(shown.size(), 1u) << messages().join(u'|').toStdString();
+    const Shown& s = shown[0];
+    EXPECT_EQ(s.pages, 1);
+    const Item* first = s.text(QStringLiteral("阿莫西林"));
+    const Item* second = s.text(QStringLiteral("维生素C"));
+    const Item* footer = s.text(QStringLiteral("军医"));
+    ASSERT_TRUE(first && second && footer);
+    EXPECT_EQ(first->page, 1);
+    EXPECT_EQ(second->page, 1);
+    EXPECT_GE(first->rect.top(), 850 + 2940);
+    EXPECT_LE(footer->rect.bottom(), 7144);  // the footer ends where the body ends
+    EXPECT_GE(footer->rect.top(), second->rect.top() + 798 - 75);
+    EXPECT_EQ(glbPublic::gPrescPaperBottom, u"126");
+    EXPECT_EQ(platform::printing::pdftest::notExtractedAsPrinted(s.items, s.pages, s.pdf), "");
+}
+
+// The examination and laboratory reports give back every printed character from their PDFs.
+TEST_F(DataReports, RequestReportsExtractAsPrinted)
+{
+    QTemporaryDir dir;
+    capture(2, dir.path());
+    part->printExam(QStringLiteral("JC0001"), QStringLiteral("CT"), QStringLiteral("头痛三天"), QString());
+    part->PrintLab(QStringLiteral("JC0001"), QStringLiteral("CT"), QStringLiteral("静脉血"));
+    ASSERT_EQ(shown.size(), 2u) << messages().join(u'|').toStdString();
+    for (const Shown& s : shown)
+        EXPECT_EQ(platform::printing::pdftest::notExtractedAsPrinted(s.items, s.pages, s.pdf), "") << s.caption.toStdString();
+}

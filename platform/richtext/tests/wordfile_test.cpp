@@ -1,0 +1,152 @@
+// Word files through the real converter: a round trip keeps the text and the merge fields,
+// a damaged file, a hung and a killed converter each give one message and leave nothing
+// behind, and two conversions at once both succeed. Skipped where the converter is missing.
+#include "platform/richtext/fields.h"
+#include "platform/richtext/rtf.h"
+#include "platform/richtext/wordfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <future>
+
+using namespace platform::richtext;
+
+namespace {
+
+QByteArray letter()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("急诊留观病历 姓名："));
+    insertField(c, {0, WordFieldType, QStringLiteral("MERGEFIELD\t姓名"), {}, 16, QStringLiteral("张一")});
+    c.insertText(QStringLiteral(" 性别："));
+    insertField(c, {0, WordFieldType, QStringLiteral("MERGEFIELD\t性别"), {}, 16, QStringLiteral("女")});
+    c.insertText(QStringLiteral(" 阿莫西林胶囊"));
+    return writeRtf(doc);
+}
+
+QStringList leftovers()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("fennrow-word-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+class WordFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (wordConverter().isEmpty())
+            GTEST_SKIP() << "the Word converter (soffice, libreoffice-writer-nogui) is not installed";
+        before_ = leftovers();
+    }
+    void TearDown() override
+    {
+        setWordConverter({});
+        setWordTimeLimit(0);
+        if (!IsSkipped()) {
+            EXPECT_EQ(leftovers(), before_);  // no temporary file left
+        }
+    }
+    QTemporaryDir dir_;
+    QStringList before_;
+};
+
+}  // namespace
+
+TEST_F(WordFiles, RoundTripKeepsTextAndMergeFields)
+{
+    const QString doc = dir_.filePath("letter.doc");
+    const WordResult out = writeWordFile(letter(), doc);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    QFile file(doc);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8).startsWith("\xD0\xCF\x11\xE0"));  // a Word 97-2003 compound file
+    QByteArray rtf;
+    const WordResult in = readWordFile(doc, &rtf);
+    ASSERT_TRUE(in.ok) << in.message.toStdString();
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(rtf, back).ok);
+    const QString text = back.toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("急诊留观病历"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("阿莫西林胶囊")));
+    QStringList codes, results;
+    for (const Field& f : fields(back)) {
+        codes << f.code;
+        results << f.text;
+    }
+    EXPECT_EQ(codes, (QStringList{"MERGEFIELD\t姓名", "MERGEFIELD\t性别"}));
+    EXPECT_EQ(results, (QStringList{"张一", "女"}));
+}
+
+// Each failure: one message, the target as it was.
+TEST_F(WordFiles, DamagedHungAndKilledConversionsSaySoAndTouchNothing)
+{
+    const QString target = dir_.filePath("kept.doc");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old content");
+    }
+    const auto unchanged = [&target] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == "old content";
+    };
+
+    // A damaged Word file: the converter reads nothing.
+    const QString damaged = dir_.filePath("damaged.doc");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(3000, '\x7f'));
+    }
+    QByteArray rtf = "before";
+    WordResult r = readWordFile(damaged, &rtf);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Word文档转换失败："))) << r.message.toStdString();
+    EXPECT_EQ(rtf, "before");
+
+    // Hung past its limit: stopped.
+    setWordTimeLimit(200);
+    r = writeWordFile(letter(), target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("Word文档转换超过0.2秒没有完成，已停止转换程序。"));
+    EXPECT_TRUE(unchanged());
+    setWordTimeLimit(0);
+
+    // Killed while converting: the converter started under a process that is killed.
+    const QString wrapper = dir_.filePath("killed-soffice");
+    {
+        QFile f(wrapper);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\n\"" + wordConverter().toUtf8() + "\" \"$@\" &\nsleep 0.3\nkill -9 $$\n"));
+    }
+    QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setWordConverter(wrapper);
+    r = writeWordFile(letter(), target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Word文档转换程序意外结束。"))) << r.message.toStdString();
+    EXPECT_TRUE(unchanged());
+    setWordConverter({});
+
+    // And the converter works again afterwards.
+    r = writeWordFile(letter(), target);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+// Two conversions at once: each its own folder and profile, both succeed.
+TEST_F(WordFiles, TwoConversionsAtOnceBothSucceed)
+{
+    const QByteArray rtf = letter();
+    auto first = std::async(std::launch::async, [&] { return writeWordFile(rtf, dir_.filePath("a.doc")); });
+    auto second = std::async(std::launch::async, [&] { return writeWordFile(rtf, dir_.filePath("b.doc")); });
+    const WordResult a = first.get(), b = second.get();
+    EXPECT_TRUE(a.ok) << a.message.toStdString();
+    EXPECT_TRUE(b.ok) << b.message.toStdString();
+    EXPECT_GT(QFileInfo(dir_.filePath("a.doc")).size(), 0);
+    EXPECT_GT(QFileInfo(dir_.filePath("b.doc")).size(), 0);
+}
