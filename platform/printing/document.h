@@ -51,8 +51,8 @@
 // pixel), or a desktop grid painted through Grid::paint at its own size (continued on new
 // pages like a table); CurrentY moves below it.
 //
-// Fonts: the family names "宋体" and "黑体" resolve to the Noto CJK serif and sans faces
-// (fonts-noto-cjk) through one table (resolveFamily); other names pass to fontconfig. A
+// Fonts: the font names of the program's table (platform/desktop/fonts.h: "宋体", "黑体" …)
+// resolve to its Noto CJK faces (resolveFamily); other names pass to fontconfig. A
 // character the face lacks comes from the Noto CJK sans face, else from the system's font
 // fallback. Text is drawn as text without shaping, so a PDF keeps it extractable (written
 // PDFs get their glyph-to-character maps corrected). The charset is recorded only.

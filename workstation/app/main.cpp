@@ -3,28 +3,17 @@
 // --offscreen runs the start-up on the offscreen platform with the login taken from the
 // environment (offscreen.h) and ends with 0 once the main window is shown.
 #include "workstation/app/offscreen.h"
+#include "workstation/app/windows.h"
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/error.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
+#include "platform/desktop/appearance.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/frmmain.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/startup.h"
-#include "workstation/consultation/frmcf.h"
-#include "workstation/consultation/prescription/prescriptiontab.h"
-#include "workstation/consultation/insurance/insurancetab.h"
-#include "workstation/consultation/printing/cfprinting.h"
-#include "workstation/consultation/treatment/orderstab.h"
-#include "workstation/consultation/visit/visit.h"
-#include "workstation/followup/followupforms.h"
-#include "workstation/pickers/pickerforms.h"
-#include "workstation/queue/queueforms.h"
-#include "workstation/records/recordforms.h"
-#include "workstation/templates/templateforms.h"
-#include "workstation/registration/frmregister.h"
-#include "workstation/statistics/statforms.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -102,6 +91,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Fennrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Fennrow"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FENNROW_VERSION));
+    platform::desktop::setUpApplication(frmMain::programIcon());
 
     OffscreenRun run;
     if (offscreen) {
@@ -124,20 +114,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Maint::RegisterCoreForms();
-    Consultation::RegisterForms();
-    Consultation::InstallVisitTabs();
-    Consultation::InstallPrescriptionTab();
-    Consultation::InstallOrdersTab();
-    Consultation::InstallPrintPart();
-    Consultation::InstallInsuranceTab();
-    Pickers::RegisterForms();
-    Queue::RegisterForms();
-    Templates::RegisterForms();
-    FollowUp::RegisterForms();
-    Records::RegisterForms();
-    Registration::RegisterForms();
-    statistics::RegisterForms();
+    App::InstallWindows();
     Maint::Main();
     if (offscreen) {
         const bool shown = run.mainWindowShown();

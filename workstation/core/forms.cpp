@@ -1,5 +1,6 @@
 #include "workstation/core/forms.h"
 
+#include "platform/seams/frames.h"
 #include "platform/seams/seams.h"
 
 #include <QApplication>
@@ -55,6 +56,19 @@ bool isInstalled(const QString& name)
     return factories().contains(name);
 }
 
+QStringList registeredNames()
+{
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
+QWidget* create(const QString& name)
+{
+    const auto factory = factories().value(name);
+    return factory ? factory() : nullptr;
+}
+
 QString notInstalledText()
 {
     return QStringLiteral("本功能尚未安装。");
@@ -100,6 +114,8 @@ QWidget* open(const QString& name, Kind kind, QMdiArea* frame, const std::functi
     if (kind.placement == Placement::Child && kind.showing == Showing::Modeless)
         showChild(form, frame);
     else {
+        if (qobject_cast<QDialog*>(form))
+            seams::applyDialogFlags(form);
         form->show();
         form->raise();
         form->activateWindow();
