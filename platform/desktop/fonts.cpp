@@ -44,8 +44,14 @@ QStringList mappedFontNames()
 
 void installFontTable()
 {
-    for (const MappedFont& f : Table)
-        QFont::insertSubstitution(QString::fromUtf16(f.name), QString::fromUtf16(f.face));
+    // Latin letters and digits of these names come from the DejaVu face of the same kind, as on
+    // a Chinese desktop whose faces bring Latin glyphs of their own: Qt's PDF writer loses the
+    // digits of the CJK faces, and forms printed straight from their widgets keep them so.
+    for (const MappedFont& f : Table) {
+        const QString face = QString::fromUtf16(f.face);
+        const QString latin = face == QStringView(SerifFace) ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans");
+        QFont::insertSubstitutions(QString::fromUtf16(f.name), {latin, face});
+    }
 }
 
 }  // namespace platform::desktop

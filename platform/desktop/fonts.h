@@ -22,7 +22,8 @@ QString chineseFace(const QString& fontName);
 // The font names of the table.
 QStringList mappedFontNames();
 
-// Makes every name of the table a substitution of its face for the widgets' fonts.
+// Makes every name of the table a substitution of its face for the widgets' fonts (their
+// Latin text from the DejaVu face of the same kind).
 void installFontTable();
 
 }  // namespace platform::desktop

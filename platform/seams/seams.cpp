@@ -225,7 +225,11 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& fol
 {
     if (TestSession* session = TestSession::current())
         return session->onFileDialog(caption, filter);
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    applyDialogFlags(&dialog);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                  : QString();
 }
 
 void beep()

@@ -3,6 +3,7 @@
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/focus.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
 #include "platform/desktop/tabstrip.h"
@@ -165,7 +166,9 @@ frmCF::frmCF(QWidget* parent) : QWidget(parent)
 
     // The tab strip's own top and the help line's height are designed; ContralSize does the rest.
     place(TabStrWork, 0, PanelHeight, 12000, TabBarHeight);
-    place(pages, 0, PanelHeight + TabBarHeight, 12000, 6000);
+    // The strip holds its tabs at our font; the pages start below it.
+    TabStrWork->resize(TabStrWork->width(), std::max(TabStrWork->height(), TabStrWork->sizeHint().height()));
+    pages->setGeometry(0, TabStrWork->geometry().bottom() + 1, twipsToPixelsX(12000), twipsToPixelsY(6000));
 
     auto& f = Consultation::tabFactories();
     if (f.record) recordTab_ = f.record(*this);
@@ -818,6 +821,7 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         lblPatientId->setText(raw("patient_id"));
         lblName->setText(raw("Name"));
         LblNamePy->setText(Common::GetPinyin(Trim(raw("Name"))));
+        platform::desktop::fitToText(LblNamePy);
         lblSex->setText(raw("Sex"));
         lblNation->setText(trimmed("Nation"));
         lblUnit->setText(trimmed("Unit"));

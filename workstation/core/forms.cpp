@@ -1,13 +1,19 @@
 #include "workstation/core/forms.h"
 
+#include "platform/desktop/fittext.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/twips.h"
 #include "platform/seams/frames.h"
 #include "platform/seams/seams.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QHash>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 namespace seams = platform::seams;
 
@@ -25,14 +31,62 @@ QHash<QString, QPointer<QWidget>>& shared()
     return s;
 }
 
+// The size a form opens at: its own, grown to hold its contents (the layout's minimum, or
+// the widgets it placed itself) when it set none that does.
+QSize openingSize(QWidget* form)
+{
+    QSize size = form->size();
+    if (QLayout* layout = form->layout())
+        size = size.expandedTo(layout->totalMinimumSize());
+    else if (!form->testAttribute(Qt::WA_Resized) && !form->childrenRect().isEmpty()) {
+        const QRect placed = form->childrenRect();
+        size = QSize(placed.right() + 1 + placed.left(), placed.bottom() + 1 + placed.left());
+    }
+    return size;
+}
+
+// A window of its own lies on the screen: no larger, and moved onto it.
+void fitToScreen(QWidget* window)
+{
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const auto screen = platform::desktop::screenMetrics();
+    const QSize room(platform::desktop::twipsToPixelsX(screen.width), platform::desktop::twipsToPixelsY(screen.height - screen.taskBarHeight));
+    if (room.isEmpty())
+        return;
+    const QSize size = openingSize(window).boundedTo(room);
+    if (size != window->size())
+        window->resize(size);
+    QPoint at = window->pos();
+    at.setX(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
+    if (at != window->pos())
+        window->move(at);
+}
+
 void showChild(QWidget* form, QMdiArea* frame)
 {
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     if (!sub && frame) {
+        const QSize size = openingSize(form);
         sub = frame->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // The sub-window goes with its form.
         QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
+        // Opens as big as the form, centred in the client area; a window with a role is laid
+        // out by the frame itself.
+        const QMargins margins = sub->contentsMargins();
+        sub->resize(size.grownBy(margins).boundedTo(frame->viewport()->size()));
+        if (form->windowState() & Qt::WindowMaximized) {
+            form->show();
+            sub->showMaximized();
+            frame->setActiveSubWindow(sub);
+            return;
+        }
+        if (tagOf(form).isEmpty()) {
+            const QRect client = frame->viewport()->rect();
+            sub->move(std::max(0, (client.width() - sub->width()) / 2), std::max(0, (client.height() - sub->height()) / 2));
+        }
     }
     form->show();
     if (sub) {
@@ -97,9 +151,11 @@ QWidget* open(const QString& name, Kind kind, QMdiArea* frame, const std::functi
     }
     if (beforeShow)
         beforeShow(form);
+    platform::desktop::fitTextsOf(form);
     if (kind.showing == Showing::Modal) {
         auto* dialog = qobject_cast<QDialog*>(form);
         if (dialog) {
+            fitToScreen(dialog);
             if (kind.instance == Instance::New)
                 dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             seams::showModal(dialog);
@@ -116,6 +172,8 @@ QWidget* open(const QString& name, Kind kind, QMdiArea* frame, const std::functi
     else {
         if (qobject_cast<QDialog*>(form))
             seams::applyDialogFlags(form);
+        if (form->isWindow())
+            fitToScreen(form);
         form->show();
         form->raise();
         form->activateWindow();

@@ -1,5 +1,6 @@
 #include "workstation/app/gallery/layoutcheck.h"
 
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
 #include "platform/seams/frames.h"
 
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSizeGrip>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -96,9 +98,12 @@ int widestLine(const QFontMetrics& fm, const QString& text)
 
 // Whether the ink of `lines` lines of text, aligned vertically in `box` as the widget draws
 // them, lies inside `visible`: CJK faces keep tall line boxes whose margins may be cut.
-bool inkFits(const QFontMetrics& fm, int lines, const QRect& box, const QRect& visible, Qt::Alignment alignment)
+bool inkFits(const QFontMetrics& fm, const QString& text, int lines, const QRect& box, const QRect& visible,
+             Qt::Alignment alignment)
 {
-    const QRect ink = fm.tightBoundingRect(QStringLiteral("门骨直Wgy"));
+    const QRect ink = fm.tightBoundingRect(QString(text).replace(u'\n', u' '));
+    if (ink.isEmpty())
+        return true;
     const int block = fm.height() + (lines - 1) * fm.lineSpacing();
     int top = box.top() + (box.height() - block) / 2;
     if (alignment & Qt::AlignTop)
@@ -112,7 +117,8 @@ bool inkFits(const QFontMetrics& fm, int lines, const QRect& box, const QRect& v
 
 bool looksEnglish(const QString& text)
 {
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+    // A word of three letters or more with a small letter: acronyms (PDF, HTML) are no English.
+    static const QRegularExpression word(QStringLiteral("\\b(?=[A-Za-z]*[a-z])[A-Za-z]{3,}\\b"));
     return text.contains(word);
 }
 
@@ -180,8 +186,10 @@ private:
         if (!title.isEmpty() && window_->width() < platform::seams::widthForTitle(title))
             add(window_, "clipped", QStringLiteral("title 「%1」 does not fit a window %2 wide").arg(title).arg(window_->width()));
         const Qt::WindowFlags flags = window_->windowFlags();
-        if (qobject_cast<QDialog*>(window_) &&
-            (!(flags & Qt::CustomizeWindowHint) || (flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))))
+        // A dialog whose frame the window manager chooses gets minimise and maximise buttons;
+        // one that asks for them itself keeps them.
+        if (qobject_cast<QDialog*>(window_) && !(flags & Qt::CustomizeWindowHint) &&
+            !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
             add(window_, "frame", QStringLiteral("a dialog frame with minimise and maximise buttons"));
     }
 
@@ -247,6 +255,8 @@ private:
     {
         if (auto* l = qobject_cast<const QLabel*>(w))
             return l->text().isEmpty() && l->pixmap().isNull();
+        if (qobject_cast<const QSizeGrip*>(w))
+            return true;
         return QByteArray(w->metaObject()->className()) == "QFrame" && w->children().isEmpty();
     }
 
@@ -329,16 +339,16 @@ private:
             const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 100000),
                                                int(l->alignment()) | Qt::TextWordWrap, text);
             const int lines = std::max(1, int(std::lround(double(need.height() - fm.height()) / fm.lineSpacing())) + 1);
-            if (!inkFits(fm, lines, box, l->rect(), l->alignment()))
+            if (!inkFits(fm, text, lines, box, l->rect(), l->alignment()))
                 add(l, "clipped", QStringLiteral("wrapped text 「%1」 needs %2 lines, %3 px high has room for less")
                                       .arg(text.left(24)).arg(lines).arg(box.height()));
             return;
         }
-        const int need = widestLine(fm, text);
+        const int need = platform::desktop::widthForText(l);
         const int lines = int(text.count(u'\n')) + 1;
-        if (need > box.width() + 1)
-            add(l, "clipped", QStringLiteral("「%1」 needs %2 px, has %3").arg(text.left(24)).arg(need).arg(box.width()));
-        else if (!inkFits(fm, lines, box, l->rect(), l->alignment()))
+        if (need > l->width())
+            add(l, "clipped", QStringLiteral("「%1」 needs %2 px, has %3").arg(text.left(24)).arg(need).arg(l->width()));
+        else if (!inkFits(fm, text, lines, box, l->rect(), l->alignment()))
             add(l, "clipped", QStringLiteral("「%1」 is cut at the top or bottom (%2 px high)").arg(text.left(24)).arg(l->height()));
     }
 
@@ -350,23 +360,11 @@ private:
         ++texts_;
         if (isQtDialog(window_) && looksEnglish(text))
             add(b, "english", QStringLiteral("Qt's button 「%1」 in English").arg(text));
-        QStyle* style = b->style();
-        int room = b->width();
-        if (qobject_cast<QCheckBox*>(b))
-            room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
-                    style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
-        else if (qobject_cast<QRadioButton*>(b))
-            room -= style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
-                    style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
-        else
-            room -= 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2;
-        if (!b->icon().isNull())
-            room -= b->iconSize().width() + 4;
-        const int need = widestLine(fm, text);
+        const int need = platform::desktop::widthForText(b);
         const int lines = int(text.count(u'\n')) + 1;
-        if (need > room)
-            add(b, "clipped", QStringLiteral("「%1」 needs %2 px, has %3").arg(text.left(24)).arg(need).arg(room));
-        else if (!inkFits(fm, lines, b->rect(), b->rect(), Qt::AlignVCenter))
+        if (need > 0 && need > b->width())
+            add(b, "clipped", QStringLiteral("「%1」 needs %2 px, has %3").arg(text.left(24)).arg(need).arg(b->width()));
+        else if (!inkFits(fm, text, lines, b->rect(), b->rect(), Qt::AlignVCenter))
             add(b, "clipped", QStringLiteral("「%1」 is cut at the top or bottom (%2 px high)").arg(text.left(24)).arg(b->height()));
     }
 

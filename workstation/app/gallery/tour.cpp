@@ -3,6 +3,7 @@
 #include "platform/data/connection.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/twips.h"
+#include "platform/seams/frames.h"
 #include "platform/seams/seams.h"
 #include "workstation/consultation/frmcf.h"
 #include "workstation/core/forms.h"
@@ -51,7 +52,7 @@ const QStringList kSeparateWindows = {
 };
 
 // The grids whose caption row stays empty by design.
-const QStringList kGridsWithoutCaptions = {QStringLiteral("vsFee")};
+const QStringList kGridsWithoutCaptions = {QStringLiteral("vsFFeeDisp")};
 
 QString run(const QString& program, const QStringList& args)
 {
@@ -207,7 +208,12 @@ void Tour::setSize(QSize size)
     setScreenMetrics(ScreenMetrics{pixelsToTwipsX(size.width()), pixelsToTwipsY(size.height()), 0});
     if (frame_) {
         frame_->showNormal();
-        frame_->setGeometry(QRect(QPoint(0, 0), size));
+        // The whole window, its frame included, fills the screen.
+        const QMargins frame(frame_->geometry().left() - frame_->frameGeometry().left(),
+                             frame_->geometry().top() - frame_->frameGeometry().top(),
+                             frame_->frameGeometry().right() - frame_->geometry().right(),
+                             frame_->frameGeometry().bottom() - frame_->geometry().bottom());
+        frame_->setGeometry(QRect(QPoint(0, 0), size).marginsRemoved(frame));
         settle();
     }
 }
@@ -231,7 +237,10 @@ void Tour::visitWindow(const QString& name, const Visitor& visit)
     if (dialog) {
         session_.answerModal([&](QDialog* d) {
             settle();
-            visit(shot(name, QStringLiteral("first"), d, d, double(clock.nsecsElapsed()) / 1e6));
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            if (d->windowState() & Qt::WindowMaximized)
+                fillScreen(d);
+            visit(shot(name, QStringLiteral("first"), d, d, ms));
             return int(QDialog::Rejected);
         });
         clock.start();
@@ -241,8 +250,17 @@ void Tour::visitWindow(const QString& name, const Visitor& visit)
     }
     const bool separate = kSeparateWindows.contains(name);
     clock.start();
-    QPointer<QWidget> form = Forms::open(name, separate ? kSeparate : kChild, frame_->mdiArea);
+    QPointer<QWidget> form;
+    if (name == u"frmCF" || name == u"frmWork") {
+        // The doctor's command opens the queue and the consultation screen side by side, the
+        // shortcut bar put away.
+        frame_->actBar_ToolClick(QStringLiteral("tbDoctor"));
+        form = Forms::sharedInstance(name);
+    } else
+        form = Forms::open(name, separate ? kSeparate : kChild, frame_->mdiArea);
     settle();
+    if (form && form->isWindow() && (form->windowState() & Qt::WindowMaximized))
+        fillScreen(form);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (!form)
         return;
@@ -253,11 +271,26 @@ void Tour::visitWindow(const QString& name, const Visitor& visit)
         if (form)
             visit(shot(name, QStringLiteral("filled"), form, picture, ms));
     }
-    if (form)
+    if (name == u"frmCF" || name == u"frmWork") {
+        for (const char* both : {"frmCF", "frmWork"})
+            if (QWidget* w = Forms::sharedInstance(QLatin1String(both)))
+                w->close();
+        frame_->ShowList();
+    } else if (form)
         form->close();
     deleteLater();
     delete form.data();
     deleteLater();
+}
+
+// A maximised window of its own fills the screen, as a window manager shows it.
+void Tour::fillScreen(QWidget* window) const
+{
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    window->setGeometry(QRect(QPoint(0, 0), size_).marginsRemoved(margins));
+    settle();
 }
 
 bool Tour::fill(const QString& name, QWidget* form) const
@@ -308,6 +341,7 @@ void Tour::visitQtDialogs(const Visitor& visit)
 {
     const auto show = [&](QDialog* d, const char* name) {
         d->setObjectName(QLatin1String(name));
+        seams::applyDialogFlags(d);  // as the seams show dialogs
         QElapsedTimer clock;
         clock.start();
         d->show();

@@ -77,6 +77,7 @@ public:
 private:
     Shot shot(const QString& name, const QString& state, QWidget* form, QWidget* picture, double ms) const;
     void settle() const;
+    void fillScreen(QWidget* window) const;
     // Brings an open window into its filled state; false when it has none.
     bool fill(const QString& name, QWidget* form) const;
 

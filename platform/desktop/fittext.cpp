@@ -1,0 +1,120 @@
+#include "platform/desktop/fittext.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr const char* DesignWidth = "fennrowDesignWidth";
+
+QString withoutMnemonics(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+int widest(const QFontMetrics& fm, const QString& text)
+{
+    int w = 0;
+    for (const QString& line : text.split(u'\n'))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+}  // namespace
+
+int widthForText(const QWidget* widget)
+{
+    const QFontMetrics fm(widget->font());
+    if (auto* l = qobject_cast<const QLabel*>(widget)) {
+        if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull() || Qt::mightBeRichText(l->text()))
+            return 0;
+        const QString text = l->buddy() ? withoutMnemonics(l->text()) : l->text();
+        return widest(fm, text) + (l->width() - l->contentsRect().width()) + 2 * l->margin();
+    }
+    auto* b = qobject_cast<const QAbstractButton*>(widget);
+    if (!b || b->text().isEmpty())
+        return 0;
+    QStyle* style = b->style();
+    int extra = 0;
+    if (qobject_cast<const QCheckBox*>(b))
+        extra = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+                style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+    else if (qobject_cast<const QRadioButton*>(b))
+        extra = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+    else if (qobject_cast<const QPushButton*>(b))
+        extra = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 4;
+    else
+        return 0;
+    if (!b->icon().isNull())
+        extra += b->iconSize().width() + 4;
+    return widest(fm, withoutMnemonics(b->text())) + extra + 1;
+}
+
+int fitToText(QWidget* widget)
+{
+    if (!widget)
+        return 0;
+    if (!widget->property(DesignWidth).isValid())
+        widget->setProperty(DesignWidth, widget->width());
+    const int target = std::max(widget->property(DesignWidth).toInt(), widthForText(widget));
+    const int change = target - widget->width();
+    if (change == 0)
+        return 0;
+    const QRect before = widget->geometry();
+    widget->resize(target, widget->height());
+    if (QWidget* parent = widget->parentWidget()) {
+        for (QObject* o : parent->children()) {
+            auto* sibling = qobject_cast<QWidget*>(o);
+            if (!sibling || sibling == widget || sibling->isWindow())
+                continue;
+            const QRect g = sibling->geometry();
+            const bool sameLine = g.top() < before.bottom() && g.bottom() > before.top();
+            if (sameLine && g.left() >= before.right())
+                sibling->move(g.left() + change, g.top());
+        }
+    }
+    return change;
+}
+
+int fitTextsOf(QWidget* form)
+{
+    int grown = 0;
+    if (!form)
+        return 0;
+    const auto placedByHand = [](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (qobject_cast<const QAbstractScrollArea*>(p))
+                return false;
+            if (p->isWindow())
+                break;
+        }
+        const QWidget* parent = w->parentWidget();
+        return parent && (!parent->layout() || parent->layout()->indexOf(w) < 0);
+    };
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (w->isWindow() || !placedByHand(w))
+            continue;
+        const int need = widthForText(w);
+        if (need > w->width() && fitToText(w) > 0)
+            ++grown;
+    }
+    return grown;
+}
+
+}  // namespace platform::desktop
