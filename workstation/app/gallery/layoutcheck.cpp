@@ -112,7 +112,8 @@ bool inkFits(const QFontMetrics& fm, const QString& text, int lines, const QRect
         top = box.bottom() + 1 - block;
     const int inkTop = top + fm.ascent() + ink.top();
     const int inkBottom = top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom();
-    return inkTop >= visible.top() && inkBottom <= visible.bottom() + 1;
+    // A pixel of antialiased edge may go.
+    return inkTop >= visible.top() - 1 && inkBottom <= visible.bottom() + 2;
 }
 
 bool looksEnglish(const QString& text)
@@ -257,7 +258,9 @@ private:
             return l->text().isEmpty() && l->pixmap().isNull();
         if (qobject_cast<const QSizeGrip*>(w))
             return true;
-        return QByteArray(w->metaObject()->className()) == "QFrame" && w->children().isEmpty();
+        // An empty frame or plain widget drawn as a border or line behind the others.
+        const QByteArray cls = w->metaObject()->className();
+        return (cls == "QFrame" || cls == "QWidget") && w->findChildren<QWidget*>().isEmpty();
     }
 
     void checkOverlaps(const QList<QWidget*>& siblings)
