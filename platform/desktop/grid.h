@@ -56,9 +56,15 @@ public:
     // A check cell counts as ticked when its number is -1 (the grid's own value) or 1.
     bool isChecked(int row, int col) const;
 
-    // Widths and heights in twips; -1 is the grid's default.
+    // Widths and heights in twips; -1 is the grid's default. A column given a width is shown
+    // at least as wide as its caption needs at the grid's font (captionWidth), its width in
+    // twips kept as given.
     int colWidth(int col) const;
     void setColWidth(int col, int twips);
+    // The pixels the caption of a column needs (0 without a caption row, or for a caption
+    // spread over equal neighbours).
+    static constexpr int CaptionPadding = 4;
+    int captionWidth(int col) const;
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
     bool colHidden(int col) const;

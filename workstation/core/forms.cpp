@@ -54,12 +54,15 @@ void fitToScreen(QWidget* window)
     const QSize room(platform::desktop::twipsToPixelsX(screen.width), platform::desktop::twipsToPixelsY(screen.height - screen.taskBarHeight));
     if (room.isEmpty())
         return;
-    const QSize size = openingSize(window).boundedTo(room);
+    // The frame the window manager draws, known once the window is shown, counts too.
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QSize frameRoom(frame.width() - inner.width(), frame.height() - inner.height());
+    const QSize size = openingSize(window).boundedTo(room - frameRoom);
     if (size != window->size())
         window->resize(size);
     QPoint at = window->pos();
-    at.setX(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())));
-    at.setY(std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
+    at.setX(std::clamp(at.x(), 0, std::max(0, room.width() - size.width() - frameRoom.width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, room.height() - size.height() - frameRoom.height())));
     if (at != window->pos())
         window->move(at);
 }
@@ -175,6 +178,8 @@ QWidget* open(const QString& name, Kind kind, QMdiArea* frame, const std::functi
         if (form->isWindow())
             fitToScreen(form);
         form->show();
+        if (form->isWindow())
+            fitToScreen(form);
         form->raise();
         form->activateWindow();
     }

@@ -427,7 +427,7 @@ private:
                 if (merged.left() != c)
                     continue;
                 ++texts_;
-                const int need = widestLine(fm, text) + 4;
+                const int need = widestLine(fm, text) + platform::desktop::Grid::CaptionPadding;
                 if (need > width)
                     add(grid, "clipped", QStringLiteral("column caption 「%1」 needs %2 px, has %3").arg(text).arg(need).arg(width));
             }

@@ -256,6 +256,10 @@ void Tour::visitWindow(const QString& name, const Visitor& visit)
         // shortcut bar put away.
         frame_->actBar_ToolClick(QStringLiteral("tbDoctor"));
         form = Forms::sharedInstance(name);
+    } else if (name == u"frmCFList") {
+        // Its command hands it the client area's size.
+        frame_->actBar_ToolClick(QStringLiteral("tbPrescQuery"));
+        form = Forms::sharedInstance(name);
     } else
         form = Forms::open(name, separate ? kSeparate : kChild, frame_->mdiArea);
     settle();
