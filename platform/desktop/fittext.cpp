@@ -92,6 +92,46 @@ int fitToText(QWidget* widget)
     return change;
 }
 
+bool textFits(const QLabel* l)
+{
+    const QString raw = l->text();
+    if (raw.isEmpty() || !l->pixmap().isNull() || Qt::mightBeRichText(raw))
+        return true;
+    const QString text = l->buddy() ? withoutMnemonics(raw) : raw;
+    const QFontMetrics fm(l->font());
+    const int margin = l->margin();
+    const QRect box = l->contentsRect().adjusted(margin, margin, -margin, -margin);
+    int lines = int(text.count(u'\n')) + 1;
+    if (l->wordWrap()) {
+        const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 100000),
+                                           int(l->alignment()) | Qt::TextWordWrap, text);
+        lines = std::max(1, int(std::lround(double(need.height() - fm.height()) / fm.lineSpacing())) + 1);
+    } else if (widthForText(l) > l->width())
+        return false;
+    const QRect ink = fm.tightBoundingRect(QString(text).replace(u'\n', u' '));
+    if (ink.isEmpty())
+        return true;
+    const int block = fm.height() + (lines - 1) * fm.lineSpacing();
+    int top = box.top() + (box.height() - block) / 2;
+    if (l->alignment() & Qt::AlignTop)
+        top = box.top();
+    else if (l->alignment() & Qt::AlignBottom)
+        top = box.bottom() + 1 - block;
+    const int inkTop = top + fm.ascent() + ink.top();
+    const int inkBottom = top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom();
+    return inkTop >= -1 && inkBottom <= l->height() + 1;
+}
+
+bool shrinkToFit(QLabel* label, double smallestPoints)
+{
+    QFont font = label->font();
+    while (!textFits(label) && font.pointSizeF() - 0.5 >= smallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+    return textFits(label);
+}
+
 int fitTextsOf(QWidget* form)
 {
     int grown = 0;

@@ -3,6 +3,7 @@
 // its widget at our font, the widget grows to its text and the widgets to its right on the
 // same line move along by as much, keeping their order and gaps.
 
+class QLabel;
 class QWidget;
 
 namespace platform::desktop {
@@ -19,5 +20,14 @@ int fitToText(QWidget* widget);
 // fitToText for every label and button of a form that it placed itself (not in a layout,
 // not inside a list or grid) and whose text does not fit. Returns how many grew.
 int fitTextsOf(QWidget* form);
+
+// Whether a label's text shows whole inside it: its lines as wide as the label (wrapped when
+// the label wraps) and their ink, placed as the label aligns them, within its height (a
+// pixel of antialiased edge may go).
+bool textFits(const QLabel* label);
+
+// For text laid out on a fixed page (a printed form's cells): lowers the label's font in
+// half points, down to `smallestPoints`, until its text fits. Returns whether it fits.
+bool shrinkToFit(QLabel* label, double smallestPoints = 6.0);
 
 }  // namespace platform::desktop

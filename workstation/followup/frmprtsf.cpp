@@ -1,6 +1,7 @@
 #include "workstation/followup/frmprtsf.h"
 
 #include "platform/data/connection.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/twips.h"
 #include "platform/printing/printer.h"
 #include "workstation/core/gateway.h"
@@ -328,6 +329,9 @@ void FrmPrtSf::build()
             labels.push_back(l);
         }
     }
+    // The page's cells are fixed: a text that does not fit its cell at our font is set smaller.
+    for (QLabel* l : Picture1->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        platform::desktop::shrinkToFit(l);
     pages_ = {blankPage()};
     connect(CmdPrint, &QPushButton::clicked, this, &FrmPrtSf::print);
 }

@@ -334,25 +334,16 @@ private:
             return;
         const QString text = l->buddy() ? shownText(raw) : raw;
         ++texts_;
-        const int margin = l->margin();
-        const QRect box = l->contentsRect().adjusted(margin, margin, -margin, -margin);
         if (isQtDialog(window_) && looksEnglish(text))
             add(l, "english", QStringLiteral("Qt's text 「%1」 in English").arg(text));
-        if (l->wordWrap()) {
-            const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 100000),
-                                               int(l->alignment()) | Qt::TextWordWrap, text);
-            const int lines = std::max(1, int(std::lround(double(need.height() - fm.height()) / fm.lineSpacing())) + 1);
-            if (!inkFits(fm, text, lines, box, l->rect(), l->alignment()))
-                add(l, "clipped", QStringLiteral("wrapped text 「%1」 needs %2 lines, %3 px high has room for less")
-                                      .arg(text.left(24)).arg(lines).arg(box.height()));
+        if (platform::desktop::textFits(l))
             return;
-        }
         const int need = platform::desktop::widthForText(l);
-        const int lines = int(text.count(u'\n')) + 1;
-        if (need > l->width())
+        if (!l->wordWrap() && need > l->width())
             add(l, "clipped", QStringLiteral("「%1」 needs %2 px, has %3").arg(text.left(24)).arg(need).arg(l->width()));
-        else if (!inkFits(fm, text, lines, box, l->rect(), l->alignment()))
-            add(l, "clipped", QStringLiteral("「%1」 is cut at the top or bottom (%2 px high)").arg(text.left(24)).arg(l->height()));
+        else
+            add(l, "clipped", QStringLiteral("「%1」 is cut at the top or bottom (%2×%3 at %4 px line spacing)")
+                                  .arg(text.left(24).replace(u'\n', u' ')).arg(l->width()).arg(l->height()).arg(fm.lineSpacing()));
     }
 
     void checkButton(QAbstractButton* b, const QFontMetrics& fm)
