@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -159,6 +160,7 @@ QWidget* open(const QString& name, Kind kind, QMdiArea* frame, const std::functi
         auto* dialog = qobject_cast<QDialog*>(form);
         if (dialog) {
             fitToScreen(dialog);
+            QTimer::singleShot(0, dialog, [dialog] { fitToScreen(dialog); });
             if (kind.instance == Instance::New)
                 dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             seams::showModal(dialog);
@@ -178,8 +180,11 @@ QWidget* open(const QString& name, Kind kind, QMdiArea* frame, const std::functi
         if (form->isWindow())
             fitToScreen(form);
         form->show();
-        if (form->isWindow())
+        if (form->isWindow()) {
+            // Once more when the window manager has told its frame.
             fitToScreen(form);
+            QTimer::singleShot(0, form, [form] { fitToScreen(form); });
+        }
         form->raise();
         form->activateWindow();
     }

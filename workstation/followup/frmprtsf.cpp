@@ -298,7 +298,17 @@ void FrmPrtSf::build()
         for (const QChar ch : QString::fromUtf8(g->text).trimmed())
             if (ch != u' ')
                 vertical += ch + QStringLiteral("\n");
-        place(label(vertical.trimmed(), base), 200, g->top, 360, g->height);
+        QLabel* l = label(vertical.trimmed(), base);
+        place(l, 200, g->top, 360, g->height);
+        // A group of one row is too low for a character a line: two a line.
+        if (!platform::desktop::shrinkToFit(l)) {
+            QString pairs;
+            const QString chars = QString(vertical).remove(u'\n');
+            for (qsizetype i = 0; i < chars.size(); i += 2)
+                pairs += chars.mid(i, 2) + (i + 2 < chars.size() ? QStringLiteral("\n") : QString());
+            l->setFont(base);
+            l->setText(pairs);
+        }
     }
     const int symptomsTop = gxy ? 2850 : 2190;
     QFont small = base;
