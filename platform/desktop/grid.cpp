@@ -475,6 +475,13 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
         it->setData(RawRole, text);
         refreshItem(it, row, col);
     }
+    // A column without a width of its own is as wide as its caption and its texts.
+    if (row >= fixedRows_ && !text.isEmpty() && !colWidthTwips_.contains(col) && !isColumnHidden(col) &&
+        columnWidth(col) > 0) {
+        const int need = fontMetrics().horizontalAdvance(displayText(row, col)) + 12;
+        if (need > columnWidth(col))
+            QTableView::setColumnWidth(col, need);
+    }
     scheduleMerges();
 }
 

@@ -44,7 +44,7 @@ public:
     // "|" between columns, "<" ">" "^" before a caption align its column; after ";"
     // the captions of the rows (column 0 of rows 1 ..). Sets Cols (and Rows when row
     // captions are given) and writes row 0. Columns without a width of their own get
-    // the width of their caption.
+    // the width of their caption, and grow to the texts written into them.
     void setFormatString(const QString& format);
     QString formatString() const { return formatString_; }
 

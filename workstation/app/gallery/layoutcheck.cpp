@@ -425,6 +425,26 @@ private:
         }
         if (fixed > 0 && !anyCaption && grid->cols() > 1 && !expect_.gridsWithoutCaptions.contains(grid->objectName()))
             add(grid, "captions", QStringLiteral("shows no column captions"));
+        // The rows in view: a cell whose text the grid has to elide.
+        const int viewHeight = grid->viewport()->height();
+        const int textMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (int r = fixed; r < grid->rows(); ++r) {
+            const int y = grid->rowViewportPosition(r);
+            if (grid->isRowHidden(r) || y < 0 || y >= viewHeight)
+                continue;
+            for (int c = 0; c < grid->cols(); ++c) {
+                if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0 || grid->colBoolean(c))
+                    continue;
+                const QString text = grid->displayText(r, c);
+                if (text.isEmpty() || grid->mergedRange(r, c) != QRect(c, r, 1, 1))
+                    continue;
+                ++texts_;
+                const int need = widestLine(fm, text) + textMargin;
+                if (need > grid->columnWidth(c))
+                    add(grid, "clipped", QStringLiteral("cell (%1,%2) 「%3」 needs %4 px, has %5")
+                                             .arg(r).arg(c).arg(text.left(24)).arg(need).arg(grid->columnWidth(c)));
+            }
+        }
     }
 
     // Qt's own context menu of the first text box: its entries in Chinese.
