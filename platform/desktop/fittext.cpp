@@ -44,7 +44,9 @@ int widthForText(const QWidget* widget)
         if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull() || Qt::mightBeRichText(l->text()))
             return 0;
         const QString text = l->buddy() ? withoutMnemonics(l->text()) : l->text();
-        return widest(fm, text) + (l->width() - l->contentsRect().width()) + 2 * l->margin();
+        // A framed label without an indent of its own indents its text by half an "x".
+        const int indent = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0);
+        return widest(fm, text) + (l->width() - l->contentsRect().width()) + 2 * l->margin() + indent;
     }
     auto* b = qobject_cast<const QAbstractButton*>(widget);
     if (!b || b->text().isEmpty())

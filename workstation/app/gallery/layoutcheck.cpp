@@ -170,6 +170,8 @@ private:
                     QStringLiteral("%1×%2 is smaller than its contents %3×%4")
                         .arg(window_->width()).arg(window_->height()).arg(least.width()).arg(least.height()));
         }
+        if (window_->windowIcon().isNull() || (sub && sub->windowIcon().isNull()))
+            add(window_, "icon", QStringLiteral("a window without the program's icon"));
         const QString title = window_->windowTitle();
         texts_ += title.isEmpty() ? 0 : 1;
         if (sub) {

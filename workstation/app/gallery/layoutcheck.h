@@ -3,7 +3,8 @@
 // outside its parent's visible area or lying over a sibling, a text that its widget cuts
 // (labels, buttons, check boxes, tabs, group titles, grid captions, window titles), a window
 // smaller than its contents, collapsed or off the screen, a dialog frame with minimise or
-// maximise buttons, Qt's own texts in English, and a grid that hides its captions.
+// maximise buttons, a window without the program's icon, Qt's own texts in English, and a
+// grid that hides its captions.
 // Every finding names the window, the widget and what is wrong.
 
 #include <QList>
@@ -17,7 +18,7 @@ namespace gallery {
 struct Finding {
     QString window;  // the window's object name
     QString widget;  // the widget's object name, or its class and text when it has none
-    QString kind;    // one word: outside, overlap, clipped, size, frame, english, captions
+    QString kind;    // one word: outside, overlap, clipped, size, frame, icon, english, captions
     QString what;
 };
 

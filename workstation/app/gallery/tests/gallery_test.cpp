@@ -4,7 +4,9 @@
 #include "workstation/app/gallery/tour.h"
 #include "workstation/app/windows.h"
 
+#include "platform/desktop/appearance.h"
 #include "platform/testing/testenv.h"
+#include "workstation/core/frmmain.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@ class Gallery : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // As the program starts: its icon on every window.
+        platform::desktop::setUpApplication(frmMain::programIcon());
         App::InstallWindows();
         const QString problem = prepareDemo(platform::testing::binaryDir() + QStringLiteral("/bin"));
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();

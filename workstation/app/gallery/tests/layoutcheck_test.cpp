@@ -5,7 +5,10 @@
 #include "platform/desktop/grid.h"
 #include "platform/seams/frames.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QIcon>
+#include <QPixmap>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +19,16 @@
 using namespace gallery;
 
 namespace {
+
+// Every window of these tests carries an icon, as the program's do.
+void useIcon()
+{
+    if (!QApplication::windowIcon().isNull())
+        return;
+    QPixmap p(16, 16);
+    p.fill(Qt::darkCyan);
+    QApplication::setWindowIcon(QIcon(p));
+}
 
 QStringList summary(const QList<Finding>& findings)
 {
@@ -35,6 +48,7 @@ struct Form {
 
     explicit Form(bool faulty)
     {
+        useIcon();
         window.setObjectName(QStringLiteral("frmTest"));
         window.setWindowTitle(QStringLiteral("测试"));
         window.setWindowFlags(platform::seams::dialogFlags(window.windowFlags()));
@@ -52,7 +66,9 @@ struct Form {
         grid->setObjectName(QStringLiteral("vsList"));
         grid->setGeometry(10, 50, 380, 180);
         grid->setFormatString(QStringLiteral("<序号|<药品名称|>数量"));
-        grid->setColWidth(1, faulty ? 150 : 1500);
+        grid->setColWidth(1, 1500);
+        if (faulty)  // narrowed past its caption, as dragging the column's edge does
+            grid->QTableWidget::setColumnWidth(1, 20);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -91,6 +107,7 @@ TEST(LayoutChecks, WindowsThatAreTooSmallOffTheScreenOrFramedWronglyAreFound)
         {"title cut", QRect(10, 10, 90, 200), true, "clipped"},
         {"frame with minimise and maximise", QRect(10, 10, 300, 200), false, "frame"},
     };
+    useIcon();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QDialog window;
@@ -110,6 +127,7 @@ TEST(LayoutChecks, WindowsThatAreTooSmallOffTheScreenOrFramedWronglyAreFound)
 
 TEST(LayoutChecks, EnglishStandardButtonsAndAGridWithoutCaptionsAreFound)
 {
+    useIcon();
     QDialog window;
     window.setObjectName(QStringLiteral("frmTest"));
     window.setWindowFlags(platform::seams::dialogFlags(window.windowFlags()));
