@@ -940,8 +940,10 @@ void frmCF::Form_Resize()
     if (queueWindow && queueWindow->width() == 0)
         queueWindow->resize(twipsToPixelsX(QueueWidth, queueWindow), queueWindow->height());
     window->move(queueWindow ? queueWindow->width() : twipsToPixelsX(QueueWidth, window), 0);
-    const float outerWidth = std::round(float(pixelsToTwipsX(main->frameGeometry().width(), main)));
-    ContralSize(outerWidth - 400, std::round(main->ScaleHeight()));
+    // To the right edge of the client area: the original took it as the frame's outer width
+    // less 400 twips of border and scroll bar, which our frame does not have (a strip stayed
+    // empty on the right).
+    ContralSize(std::round(main->ScaleWidth()), std::round(main->ScaleHeight()));
 }
 
 void frmCF::resizeEvent(QResizeEvent* event)

@@ -746,13 +746,13 @@ protected:
         sub->show();
         return sub;
     }
-    // Where the screen must end: right of the queue, at the top, as wide as the main
-    // window's outer width less 400 twips leaves, as high as its client area.
+    // Where the screen must end: right of the queue, at the top, reaching the right edge of
+    // the client area, as high as it.
     void expectBeside(QMdiSubWindow* sub, int queuePixels)
     {
         EXPECT_EQ(sub->pos(), QPoint(queuePixels, 0));
-        const double outer = std::round(pixelsToTwipsX(main->frameGeometry().width(), main.get()));
-        EXPECT_NEAR(sub->width(), twipsToPixelsX(outer - 400 - pixelsToTwipsX(queuePixels, sub)), 1);
+        EXPECT_NEAR(sub->width(), twipsToPixelsX(std::round(main->ScaleWidth()) - pixelsToTwipsX(queuePixels, sub)), 1);
+        EXPECT_NEAR(sub->x() + sub->width(), main->mdiArea->width(), 1);
         EXPECT_NEAR(sub->height(), twipsToPixelsY(std::round(main->ScaleHeight())), 1);
         EXPECT_EQ(cf->lblTitle->width(), cf->width());
     }
