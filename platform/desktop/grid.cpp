@@ -476,6 +476,13 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
         it->setData(RawRole, text);
         refreshItem(it, row, col);
     }
+    // A column without a width of its own is as wide as its caption and its texts.
+    if (row >= fixedRows_ && !text.isEmpty() && !colWidthTwips_.contains(col) && !isColumnHidden(col) &&
+        columnWidth(col) > 0) {
+        const int need = fontMetrics().horizontalAdvance(displayText(row, col)) + 12;
+        if (need > columnWidth(col))
+            QTableView::setColumnWidth(col, need);
+    }
     scheduleMerges();
 }
 
@@ -581,7 +588,22 @@ void Grid::setColWidth(int col, int twips)
         return;
     }
     colWidthTwips_.insert(col, twips);
-    QTableView::setColumnWidth(col, twipsToPixelsX(twips, this));
+    QTableView::setColumnWidth(col, std::max(twipsToPixelsX(twips, this), twips > 0 ? captionWidth(col) : 0));
+}
+
+int Grid::captionWidth(int col) const
+{
+    if (fixedRows_ <= 0 || rowCount() == 0)
+        return 0;
+    const QString caption = displayText(0, col);
+    // A caption spread over equal neighbours belongs to all of them.
+    if (caption.isEmpty() || (col > 0 && displayText(0, col - 1) == caption) ||
+        (col + 1 < columnCount() && displayText(0, col + 1) == caption))
+        return 0;
+    int widest = 0;
+    for (const QString& line : caption.split(u'\n'))
+        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+    return widest + CaptionPadding;
 }
 
 int Grid::rowHeight(int row) const

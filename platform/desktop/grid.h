@@ -45,7 +45,7 @@ public:
     // "|" between columns, "<" ">" "^" before a caption align its column; after ";"
     // the captions of the rows (column 0 of rows 1 ..). Sets Cols (and Rows when row
     // captions are given) and writes row 0. Columns without a width of their own get
-    // the width of their caption.
+    // the width of their caption, and grow to the texts written into them.
     void setFormatString(const QString& format);
     QString formatString() const { return formatString_; }
 
@@ -57,9 +57,15 @@ public:
     // A check cell counts as ticked when its number is -1 (the grid's own value) or 1.
     bool isChecked(int row, int col) const;
 
-    // Widths and heights in twips; -1 is the grid's default.
+    // Widths and heights in twips; -1 is the grid's default. A column given a width is shown
+    // at least as wide as its caption needs at the grid's font (captionWidth), its width in
+    // twips kept as given.
     int colWidth(int col) const;
     void setColWidth(int col, int twips);
+    // The pixels the caption of a column needs (0 without a caption row, or for a caption
+    // spread over equal neighbours).
+    static constexpr int CaptionPadding = 4;
+    int captionWidth(int col) const;
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
     bool colHidden(int col) const;

@@ -182,8 +182,9 @@ myGroupBox::myGroupBox(QWidget* parent) : QWidget(parent)
     CmdCancel = new QPushButton(QStringLiteral("取消"), Frame1);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
 
-    place(MyTxt, 60, 30, 6675, 315);
-    place(cmdSelect, 6750, 30, 405, 345);
+    // The text box and its button fill the closed control's one line, side by side.
+    place(MyTxt, 0, 0, 6675, 315);
+    place(cmdSelect, 6675, 0, 405, 315);
     place(LstValue, 90, 390, 7065, 3180);
     place(Frame1, 60, 3600, 7125, 435);
     place(Label1, 60, 90, 585, 435);
@@ -419,6 +420,8 @@ void myGroupBox::sizeChanged()
     MyTxt->resize(LstValue->width() - cmdSelect->width(), MyTxt->height());
     cmdSelect->move(LstValue->width() - cmdSelect->width(), cmdSelect->y());
     const bool open = isListOpen();
+    // The bottom row belongs to the open list; closed, nothing of it shows.
+    Frame1->setVisible(open);
     if (open != wasOpen_) {
         wasOpen_ = open;
         emit listOpenChanged(open);

@@ -1,6 +1,7 @@
 #include "platform/printing/document.h"
 
 #include "platform/desktop/colors.h"
+#include "platform/desktop/fonts.h"
 #include "platform/desktop/grid.h"
 
 #include <QFont>
@@ -53,27 +54,10 @@ std::optional<QSizeF> builtInPaperMm(int code)
     }
 }
 
-// The faces of the two standard Chinese font names. Their documents were laid out for faces
-// whose line is exactly one em, so these keep that line height (the ideographic em box:
-// ascent 0.88 em).
-struct MappedFace {
-    const char16_t* name;
-    const char* family;
-};
-constexpr MappedFace MappedFaces[] = {
-    {u"宋体", "Noto Serif CJK SC"},
-    {u"黑体", "Noto Sans CJK SC"},
-    {u"仿宋", "Noto Serif CJK SC"},
-};
-
-const MappedFace* mappedFace(const QString& name)
-{
-    const QString trimmed = name.trimmed();
-    for (const auto& face : MappedFaces)
-        if (trimmed == QStringView(face.name))
-            return &face;
-    return nullptr;
-}
+// Font names of the shared table (platform/desktop/fonts.h) draw in Noto CJK faces. Their
+// documents were laid out for faces whose line is exactly one em, so these keep that line
+// height (the ideographic em box: ascent 0.88 em).
+bool mappedFace(const QString& name) { return !platform::desktop::chineseFace(name).isEmpty(); }
 
 // A font style laid out in twips: raw fonts whose pixel is one twip (em = size x 20), and the
 // line height and ascent of the style. Text is laid out glyph by glyph from the fonts' own
@@ -475,9 +459,8 @@ void setPaperFormResolver(PaperFormResolver resolver) { resolverSlot() = std::mo
 
 QString resolveFamily(const QString& name)
 {
-    if (const MappedFace* face = mappedFace(name))
-        return QString::fromLatin1(face->family);
-    return name.trimmed();
+    const QString face = platform::desktop::chineseFace(name);
+    return face.isEmpty() ? name.trimmed() : face;
 }
 
 QFont resolveFont(const FontStyle& style)

@@ -59,8 +59,8 @@
 // consecutive pages, at the same height), the fixed columns repeated at the left of every
 // band when they take less than half the width. CurrentY moves below the last row block.
 //
-// Fonts: the family names "宋体" and "黑体" resolve to the Noto CJK serif and sans faces
-// (fonts-noto-cjk) through one table (resolveFamily); other names pass to fontconfig. A
+// Fonts: the font names of the program's table (platform/desktop/fonts.h: "宋体", "黑体" …)
+// resolve to its Noto CJK faces (resolveFamily); other names pass to fontconfig. A
 // character the face lacks comes from the Noto CJK sans face, else from the system's font
 // fallback. Text is drawn as text without shaping, so a PDF keeps it extractable: a written
 // PDF's glyph-to-character maps are corrected so that each glyph names the character the

@@ -1,4 +1,5 @@
 #include "platform/seams/seams.h"
+#include "platform/seams/frames.h"
 #include "platform/seams/testsession.h"
 
 #include <QFileDialog>
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -116,6 +118,25 @@ int defaultResult(Buttons buttons, DefaultButton def)
     return results.at(index);
 }
 
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                                            Buttons buttons, DefaultButton def)
+{
+    const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
+    auto box = std::make_unique<QMessageBox>(boxIcon(icon), shownTitle, text, QMessageBox::NoButton, parent);
+    box->setWindowFlags(dialogFlags(box->windowFlags()));
+    for (int result : buttonResults(buttons))
+        box->addButton(standardButton(result));
+    box->setDefaultButton(standardButton(defaultResult(buttons, def)));
+    const int onClose = closeResult(buttons);
+    if (onClose != 0)
+        box->setEscapeButton(box->button(standardButton(onClose)));
+    // The box sizes itself to its text; a row across its grid holds it open for the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(shownTitle), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
 int messageBox(QWidget* parent, Icon icon, const QString& title, const QString& text,
                Buttons buttons, DefaultButton def)
 {
@@ -123,20 +144,14 @@ int messageBox(QWidget* parent, Icon icon, const QString& title, const QString& 
     if (TestSession* session = answeringSession())
         return session->onMessage({icon, shownTitle, text, buttons, def, 0});
 
-    QMessageBox box(boxIcon(icon), shownTitle, text, QMessageBox::NoButton, parent);
-    const QList<int> results = buttonResults(buttons);
-    for (int result : results)
-        box.addButton(standardButton(result));
-    box.setDefaultButton(standardButton(defaultResult(buttons, def)));
-    const int onClose = closeResult(buttons);
-    if (onClose != 0)
-        box.setEscapeButton(box.button(standardButton(onClose)));
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    for (int result : results) {
-        if (clicked && clicked == box.button(standardButton(result)))
+    const auto box = makeMessageBox(parent, icon, title, text, buttons, def);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    for (int result : buttonResults(buttons)) {
+        if (clicked && clicked == box->button(standardButton(result)))
             return result;
     }
+    const int onClose = closeResult(buttons);
     return onClose != 0 ? onClose : defaultResult(buttons, def);
 }
 
@@ -172,6 +187,7 @@ int showModal(QDialog* dialog)
 {
     if (!dialog)
         return QDialog::Rejected;
+    applyDialogFlags(dialog);
     if (TestSession* session = answeringSession())
         return session->onModal(dialog);
     return dialog->exec();
@@ -267,7 +283,11 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& fol
 {
     if (TestSession* session = answeringSession())
         return session->onFileDialog(caption, filter);
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    applyDialogFlags(&dialog);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                  : QString();
 }
 
 void beep()

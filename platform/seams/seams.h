@@ -8,8 +8,11 @@
 #include <QStringList>
 #include <Qt>
 
+#include <memory>
+
 class QWidget;
 class QDialog;
+class QMessageBox;
 class QMenu;
 class QAction;
 class QPoint;
@@ -67,7 +70,12 @@ int defaultResult(Buttons buttons, DefaultButton def);
 int messageBox(QWidget* parent, Icon icon, const QString& title, const QString& text,
                Buttons buttons = Buttons::OK, DefaultButton def = DefaultButton::First);
 
-// The same, with the original's combined style flags (vbYesNo + vbQuestion + ...).
+// The box messageBox shows, made and not shown: the buttons and icon asked for, the dialog
+// frame of frames.h, and at least as wide as its title needs.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                                            Buttons buttons = Buttons::OK, DefaultButton def = DefaultButton::First);
+
+// messageBox with the original's combined style flags (vbYesNo + vbQuestion + ...).
 int msgBox(QWidget* parent, const QString& text, int style = vbOKOnly, const QString& title = {});
 
 // Shows a dialog modally and returns its result code (QDialog::exec).

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    Fennrow::setApplicationNames();
+    Fennrow::setUpApplication();
     glbPublic::InstallCrashLog();  // a crash from here on leaves its line in the error log
 
     OffscreenRun run;

@@ -54,11 +54,12 @@ struct Preload {
 
 }  // namespace
 
-void setApplicationNames()
+void setUpApplication(double pointSize)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Fennrow"));
     QCoreApplication::setApplicationName(QStringLiteral("Fennrow"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FENNROW_VERSION));
+    platform::desktop::setUpApplication(frmMain::programIcon(), pointSize);
 }
 
 QString dataFolderProblem()

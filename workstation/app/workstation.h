@@ -5,12 +5,15 @@
 // dictionary files, schema upgrade, main window). After it returns the main window's events
 // drive the program. Needs the QApplication and its names set.
 
+#include "platform/desktop/appearance.h"
+
 #include <QString>
 
 namespace Fennrow {
 
-// Organisation, application name and version of the QApplication, as every start sets them.
-void setApplicationNames();
+// What every start sets on the QApplication: organisation, application name and version, and
+// the program's appearance (icon, fonts, translations; platform/desktop/appearance.h).
+void setUpApplication(double pointSize = platform::desktop::DefaultPointSize);
 
 // Why the embedded data folder cannot serve the workstation; empty when it can, or when the
 // workstation's data source is not the embedded one.

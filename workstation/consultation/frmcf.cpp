@@ -3,6 +3,7 @@
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/focus.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
 #include "platform/desktop/tabstrip.h"
@@ -166,7 +167,9 @@ frmCF::frmCF(QWidget* parent) : QWidget(parent)
 
     // The tab strip's own top and the help line's height are designed; ContralSize does the rest.
     place(TabStrWork, 0, PanelHeight, 12000, TabBarHeight);
-    place(pages, 0, PanelHeight + TabBarHeight, 12000, 6000);
+    // The strip holds its tabs at our font; the pages start below it.
+    TabStrWork->resize(TabStrWork->width(), std::max(TabStrWork->height(), TabStrWork->sizeHint().height()));
+    pages->setGeometry(0, TabStrWork->geometry().bottom() + 1, twipsToPixelsX(12000), twipsToPixelsY(6000));
 
     auto& f = Consultation::tabFactories();
     if (f.record) recordTab_ = f.record(*this);
@@ -189,46 +192,47 @@ void frmCF::buildPanel()
     place(lblTitle, 0, 0, 12000, 300);
     place(panel, 0, 300, 12000, PanelHeight - 300);
 
+    // Three lines that fit the screen's designed width (11975 twips beside the queue) at our font.
     Row r1(panel, 60);
-    r1.label(QStringLiteral("就诊号:"), 720);
-    lblVisitNo = r1.add(lbl("lblVisitNo"), 1200);
-    r1.label(QStringLiteral("门诊号:"), 720);
-    lblPatientId = r1.add(lbl("lblPatientId"), 1400);
-    r1.label(QStringLiteral("姓  名:"), 720);
-    lblName = r1.add(lbl("lblName"), 1100);
-    LblNamePy = r1.add(lbl("LblNamePy"), 900);
-    r1.label(QStringLiteral("性别:"), 540);
-    lblSex = r1.add(lbl("lblSex"), 500);
-    r1.label(QStringLiteral("年龄:"), 540);
-    lblAge = r1.add(lbl("lblAge"), 700);
-    OptFz = r1.add(named(new OptionButton(QStringLiteral("复诊")), "OptFz"), 800);
-    OptCz = r1.add(named(new OptionButton(QStringLiteral("初诊")), "OptCz"), 800);
+    r1.label(QStringLiteral("就诊号:"), 630);
+    lblVisitNo = r1.add(lbl("lblVisitNo"), 1100);
+    r1.label(QStringLiteral("门诊号:"), 630);
+    lblPatientId = r1.add(lbl("lblPatientId"), 1200);
+    r1.label(QStringLiteral("姓  名:"), 570);
+    lblName = r1.add(lbl("lblName"), 1000);
+    LblNamePy = r1.add(lbl("LblNamePy"), 1500);
+    r1.label(QStringLiteral("性别:"), 450);
+    lblSex = r1.add(lbl("lblSex"), 450);
+    r1.label(QStringLiteral("年龄:"), 450);
+    lblAge = r1.add(lbl("lblAge"), 650);
+    OptFz = r1.add(named(new OptionButton(QStringLiteral("复诊")), "OptFz"), 700);
+    OptCz = r1.add(named(new OptionButton(QStringLiteral("初诊")), "OptCz"), 700);
 
     Row r2(panel, 435);
-    r2.label(QStringLiteral("民族:"), 720);
-    lblNation = r2.add(lbl("lblNation"), 1200);
-    r2.label(QStringLiteral("单位:"), 720);
-    lblUnit = r2.add(lbl("lblUnit"), 2400);
-    r2.label(QStringLiteral("住址:"), 720);
-    lblAddress = r2.add(lbl("lblAddress"), 3000);
+    r2.label(QStringLiteral("民族:"), 450);
+    lblNation = r2.add(lbl("lblNation"), 800);
+    r2.label(QStringLiteral("单位:"), 450);
+    lblUnit = r2.add(lbl("lblUnit"), 1700);
+    r2.label(QStringLiteral("住址:"), 450);
+    lblAddress = r2.add(lbl("lblAddress"), 2000);
     LblIdno = r2.add(lbl("LblIdno"), 1900);
     lblBirth = r2.add(lbl("lblBirth"), 1100);
+    LblIndenty = r2.add(lbl("LblIndenty"), 700);
+    lblPhone = r2.add(lbl("lblPhone"), 800);
 
     Row r3(panel, 810);
-    r3.label(QStringLiteral("费  别:"), 720);
-    lblChargeType = r3.add(lbl("lblChargeType"), 1000);
-    CobChargeType = r3.add(combo("CobChargeType"), 1200);
-    r3.label(QStringLiteral("卡  号:"), 720);
-    TxtCardNo = r3.add(edit("TxtCardNo"), 1600);
-    r3.label(QStringLiteral("诊断:"), 540);
-    lblDiagnosis = r3.add(lbl("lblDiagnosis"), 2600);
-    LblIndenty = r3.add(lbl("LblIndenty"), 700);
-    lblPhone = r3.add(lbl("lblPhone"), 900);
-    LblTelphone = r3.add(lbl("LblTelphone"), 900);
-    lblMrNo = r3.add(lbl("lblMrNo"), 800);
-    CmdNxtPat = r3.add(button("CmdNxtPat", QStringLiteral("结束就诊")), 1000);
-    CmdRegister = r3.add(button("CmdRegister", QStringLiteral("挂号")), 700);
-    CmdBrRy = r3.add(button("CmdBrRy", QStringLiteral("病人住院")), 1000);
+    r3.label(QStringLiteral("费  别:"), 570);
+    lblChargeType = r3.add(lbl("lblChargeType"), 900);
+    CobChargeType = r3.add(combo("CobChargeType"), 1100);
+    r3.label(QStringLiteral("卡  号:"), 570);
+    TxtCardNo = r3.add(edit("TxtCardNo"), 1400);
+    r3.label(QStringLiteral("诊断:"), 450);
+    lblDiagnosis = r3.add(lbl("lblDiagnosis"), 1800);
+    LblTelphone = r3.add(lbl("LblTelphone"), 800);
+    lblMrNo = r3.add(lbl("lblMrNo"), 600);
+    CmdNxtPat = r3.add(button("CmdNxtPat", QStringLiteral("结束就诊")), 950);
+    CmdRegister = r3.add(button("CmdRegister", QStringLiteral("挂号")), 600);
+    CmdBrRy = r3.add(button("CmdBrRy", QStringLiteral("病人住院")), 950);
 
     lblHelp = named(new QLabel(QStringLiteral("说明：右击鼠标对处方进行相关的操作、ESC取消当前行的录入"), this), "lblHelp");
     place(lblHelp, 0, 8000, 12000, 255);
@@ -819,6 +823,7 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         lblPatientId->setText(raw("patient_id"));
         lblName->setText(raw("Name"));
         LblNamePy->setText(Common::GetPinyin(Trim(raw("Name"))));
+        platform::desktop::fitToText(LblNamePy);
         lblSex->setText(raw("Sex"));
         lblNation->setText(trimmed("Nation"));
         lblUnit->setText(trimmed("Unit"));
@@ -911,8 +916,9 @@ void frmCF::ContralSize(float xw, float xy)
         panel->resize(lblTitle->width(), panel->height());
     });
     step([&] {
-        for (QWidget* w : std::initializer_list<QWidget*>{TabStrWork, pages, vsFc, vsFcClinicS, FrmClinic, FraHisPham})
+        for (QWidget* w : std::initializer_list<QWidget*>{TabStrWork, pages, vsFc, FrmClinic, FraHisPham})
             w->resize(lblTitle->width(), w->height());
+        vsFcClinicS->resize(lblTitle->width() - vsFcClinicS->x() * 2, vsFcClinicS->height());
         frCli->resize(lblTitle->width(), frCli->height());
         vsFcClinic->resize(lblTitle->width() - vsFcClinic->x() * 2, vsFcClinic->height());
     });
@@ -921,14 +927,17 @@ void frmCF::ContralSize(float xw, float xy)
         vsFcHisClinic->resize(vsFgPhamhis->width(), vsFcHisClinic->height());
         Frame1->resize(lblHelp->width(), Frame1->height());
     });
-    step([&] { lblHelp->move(lblHelp->x(), py(xy - th(lblHelp->height()) - 80)); });
+    // The window's own frame takes its share of the height given: the rest is laid out inside.
+    const double scaleHeight = th(height());
+    step([&] { lblHelp->move(lblHelp->x(), py(scaleHeight - th(lblHelp->height()) - 80)); });
     // The tab strip is drawn as its bar with the pages below it; together they are its height.
     step([&] {
-        const double tabHeight = xy - th(TabStrWork->y()) - th(lblHelp->height()) - 80;
+        const double tabHeight = scaleHeight - th(TabStrWork->y()) - th(lblHelp->height()) - 80;
         pages->resize(pages->width(), std::max(0, py(tabHeight) - TabStrWork->height()));
     });
     step([&] {
-        const int frameHeight = std::max(0, TabStrWork->height() + pages->height() - py(80));
+        // The frames lie on the pages: they reach 80 twips short of the pages' bottom.
+        const int frameHeight = std::max(0, pages->height() - py(80));
         Frame1->resize(Frame1->width(), frameHeight);
         FrmClinic->resize(FrmClinic->width(), frameHeight);
         FraHisPham->resize(FraHisPham->width(), frameHeight);
@@ -949,8 +958,10 @@ void frmCF::Form_Resize()
     if (queueWindow && queueWindow->width() == 0)
         queueWindow->resize(twipsToPixelsX(QueueWidth, queueWindow), queueWindow->height());
     window->move(queueWindow ? queueWindow->width() : twipsToPixelsX(QueueWidth, window), 0);
-    const float outerWidth = std::round(float(pixelsToTwipsX(main->frameGeometry().width(), main)));
-    ContralSize(outerWidth - 400, std::round(main->ScaleHeight()));
+    // To the right edge of the client area: the original took it as the frame's outer width
+    // less 400 twips of border and scroll bar, which our frame does not have (a strip stayed
+    // empty on the right).
+    ContralSize(std::round(main->ScaleWidth()), std::round(main->ScaleHeight()));
 }
 
 void frmCF::resizeEvent(QResizeEvent* event)

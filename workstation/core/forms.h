@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -30,6 +31,12 @@ using Factory = std::function<QWidget*()>;
 // Registers (or, with an empty factory, removes) the form of that name.
 void registerForm(const QString& name, Factory factory);
 bool isInstalled(const QString& name);
+// The names of the registered forms, sorted.
+QStringList registeredNames();
+
+// A new instance of the form, not shown and not kept (null when not installed): for tools
+// that look at forms without opening them.
+QWidget* create(const QString& name);
 
 // The text shown when a command's form is not installed.
 QString notInstalledText();

@@ -132,6 +132,8 @@ void frmLogin::load()
         const QString pictureFile = files::joinPath(Fennrow::programFolder(), QStringLiteral("login.jpg"));
         if (files::fileExists(pictureFile))
             picture_->setPixmap(QPixmap(pictureFile));
+        // Without a picture the empty label would show as a strip above the fields.
+        picture_->setVisible(!picture_->pixmap().isNull());
 
         const QString deptCode = settings::getSetting(app(), kSection, QStringLiteral("DeptCode"));
         const QString loginId = settings::getSetting(app(), kSection, QStringLiteral("LoginId"));

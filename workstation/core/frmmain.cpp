@@ -21,10 +21,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -69,10 +70,34 @@ frmMain* frmMain::instance()
     return s_frame;
 }
 
+QIcon frmMain::programIcon()
+{
+    static const QIcon icon = [] {
+        QIcon made;
+        for (int size : {16, 24, 32, 48, 64}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x1f, 0x7a, 0x8c));
+            p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+            p.setBrush(Qt::white);
+            const double arm = size * 0.18, reach = size * 0.68, edge = (size - reach) / 2;
+            p.drawRect(QRectF(edge, (size - arm) / 2, reach, arm));
+            p.drawRect(QRectF((size - arm) / 2, edge, arm, reach));
+            made.addPixmap(pixmap);
+        }
+        return made;
+    }();
+    return icon;
+}
+
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("门诊医生站"));
+    setWindowIcon(programIcon());
     s_frame = this;
 
     auto* central = new QWidget(this);
@@ -310,7 +335,7 @@ void frmMain::MDIForm_Load()
     showUserPane();
     const QDate today = Common::GetServerDate(true).date();
     actBar->setPaneText(QStringLiteral("sb"), QStringLiteral("tDate"),
-                        today.isValid() ? QLocale::system().toString(today, QLocale::ShortFormat) : QString());
+                        today.isValid() ? today.toString(QStringLiteral("yyyy-MM-dd")) : QString());
     // 5. caption with the program file's time
     const QString file = gExeName.isEmpty()
                              ? QCoreApplication::applicationFilePath()

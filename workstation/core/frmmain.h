@@ -4,6 +4,7 @@
 // told the frame's client size by their role (the "Tag" property) through their invokable
 // ContralSize. Every window of a later subsystem opens by name through Forms.
 
+#include <QIcon>
 #include <QMainWindow>
 
 class QAction;
@@ -23,6 +24,8 @@ public:
 
     // The one frame of the program (null before it is made).
     static frmMain* instance();
+    // The program's icon: the main window's, and the application's for every other window.
+    static QIcon programIcon();
 
     QMdiArea* mdiArea;
     platform::desktop::ActionBar* actBar;

@@ -1,6 +1,7 @@
 #include "workstation/followup/frmprtsf.h"
 
 #include "platform/data/connection.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/twips.h"
 #include "platform/printing/document.h"
 #include "platform/printing/printer.h"
@@ -294,7 +295,17 @@ void FrmPrtSf::build()
         for (const QChar ch : QString::fromUtf8(g->text).trimmed())
             if (ch != u' ')
                 vertical += ch + QStringLiteral("\n");
-        place(label(vertical.trimmed(), base), 200, g->top, 360, g->height);
+        QLabel* l = label(vertical.trimmed(), base);
+        place(l, 200, g->top, 360, g->height);
+        // A group of one row is too low for a character a line: two a line.
+        if (!platform::desktop::shrinkToFit(l)) {
+            QString pairs;
+            const QString chars = QString(vertical).remove(u'\n');
+            for (qsizetype i = 0; i < chars.size(); i += 2)
+                pairs += chars.mid(i, 2) + (i + 2 < chars.size() ? QStringLiteral("\n") : QString());
+            l->setFont(base);
+            l->setText(pairs);
+        }
     }
     const int symptomsTop = gxy ? 2850 : 2190;
     QFont small = base;
@@ -325,6 +336,9 @@ void FrmPrtSf::build()
             labels.push_back(l);
         }
     }
+    // The page's cells are fixed: a text that does not fit its cell at our font is set smaller.
+    for (QLabel* l : Picture1->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        platform::desktop::shrinkToFit(l);
     pages_ = {blankPage()};
     connect(CmdPrint, &QPushButton::clicked, this, &FrmPrtSf::print);
 }

@@ -305,6 +305,8 @@ void FrmSf::build()
     details_ = new QGroupBox(QStringLiteral("随访情况"), this);
     details_->setObjectName(QStringLiteral("Frame1"));
     auto* dl = new QVBoxLayout(details_);
+    // Close lines, so that the form with its frame fits a screen 768 pixels high.
+    dl->setSpacing(3);
     QHBoxLayout* rowLayout = nullptr;
     int lastRow = -1;
     const auto addCells = [&](const auto& cells) {

@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,7 +79,13 @@ frmVisited::frmVisited(QWidget* parent) : QWidget(parent)
     CmdPrint = new QPushButton(QStringLiteral("打印(&P)"), picBtn);
     CmdExport = new QPushButton(QStringLiteral("导出(&E)"), picBtn);
     cmdClose = new QPushButton(QStringLiteral("关闭(&X)"), picBtn);
-    auto* row = new QHBoxLayout(picBtn);
+    // The query on the first line, the commands on the second: one line would not fit a
+    // 1024-pixel screen at our font.
+    auto* lines = new QVBoxLayout(picBtn);
+    auto* row = new QHBoxLayout;
+    auto* commands = new QHBoxLayout;
+    lines->addLayout(row);
+    lines->addLayout(commands);
     row->addWidget(new QLabel(QStringLiteral("就诊日期:"), picBtn));
     row->addWidget(dtStart);
     row->addWidget(new QLabel(QStringLiteral("至"), picBtn));
@@ -88,11 +95,12 @@ frmVisited::frmVisited(QWidget* parent) : QWidget(parent)
     row->addWidget(new QLabel(QStringLiteral("医生姓名"), picBtn));
     row->addWidget(TxtDoctor);
     row->addWidget(ChkZybz);
+    commands->addStretch();
     const std::pair<QPushButton*, const char*> named[] = {
         {CmdQuery, "CmdQuery"}, {CmdPrint, "CmdPrint"}, {CmdExport, "CmdExport"}, {cmdClose, "cmdClose"}};
     for (const auto& [b, name] : named) {
         b->setObjectName(QString::fromLatin1(name));
-        row->addWidget(b);
+        commands->addWidget(b);
     }
     ChkZybz->setObjectName(QStringLiteral("ChkZybz"));
     picBtn->adjustSize();

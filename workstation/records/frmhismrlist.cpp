@@ -183,7 +183,7 @@ frmMRShow::frmMRShow(QWidget* parent) : QDialog(parent)
     TxtHys = memo("TxtHys", QStringLiteral("【婚育史】"), 8400, 1100, 2500, 375);
     TxtYjs = memo("TxtYjs", QStringLiteral("【月经史】"), 1530, 1540, 1900, 375);
     txtGmS = memo("txtGmS", QStringLiteral("【过敏史】"), 4900, 1540, 1700, 375);
-    txtJzs = memo("txtJzs", QStringLiteral("【家族史】"), 8000, 1540, 1300, 375);
+    txtJzs = memo("txtJzs", QStringLiteral("【家族史】"), 8000, 1540, 900, 375);
     label(QStringLiteral("【婚姻】"), 8950, 1540);
     CobHy = new QComboBox(frame);
     CobHy->setObjectName(QStringLiteral("CobHy"));

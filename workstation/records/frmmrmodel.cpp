@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace Records {
@@ -124,6 +125,10 @@ void frmMrModel::buildControls()
     txtMdNo = new QLineEdit(picBox);
     placeTwips(txtMdNo, 6600, 60, 915, 330);
 
+    lrScroll = new QScrollArea(this);
+    lrScroll->setObjectName(QStringLiteral("lrScroll"));
+    lrScroll->setFrameShape(QFrame::NoFrame);
+    lrScroll->setWidgetResizable(false);
     FrameLR = new QGroupBox(QStringLiteral("病历内容:"), this);
     labBox = new QWidget(FrameLR);
     labBox->setObjectName(QStringLiteral("labBox"));
@@ -168,6 +173,7 @@ void frmMrModel::buildControls()
     txtDispose = memo(QStringLiteral("【处理意见】"), 1530, 4802, 12525, 1380);
     txtMemo = memo(QStringLiteral("【备    注】"), 1530, 6240, 12525, 780);
     labBox->lower();
+    lrScroll->setWidget(FrameLR);
 
     txtJws->setToolTip(QStringLiteral("填写既往史"));
     TxtHys->setToolTip(QStringLiteral("填写婚育史"));
@@ -347,8 +353,17 @@ void frmMrModel::ArrangeControls()
     placeTwips(vsFm, 60, 200 + kClassHeight + 40, kLeftWidth - 120, std::max(0, listHeight - kClassHeight - 160 - 280));
     placeTwips(picBox, kLeftWidth + 50, 30, std::max(0, W - kLeftWidth - 70), kBoxHeight);
     const int lrWidth = std::max(0, W - kLeftWidth - 70), lrHeight = std::max(0, H - kBoxHeight - 30);
-    placeTwips(FrameLR, kLeftWidth + 50, kBoxHeight + 30, lrWidth, lrHeight);
-    placeTwips(labBox, 30, 180, std::max(0, lrWidth - 10), std::max(0, lrHeight - 10));
+    placeTwips(lrScroll, kLeftWidth + 50, kBoxHeight + 30, lrWidth, lrHeight);
+    // The frame as big as the room it has, and never smaller than its fields.
+    QRect fields;
+    for (QWidget* w : FrameLR->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != labBox)
+            fields |= w->geometry();
+    const int margin = platform::desktop::twipsToPixelsX(120, this);
+    FrameLR->resize(std::max(lrScroll->width(), fields.right() + 1 + margin),
+                    std::max(lrScroll->height(), fields.bottom() + 1 + margin));
+    const int frameW = twX(FrameLR->width(), this), frameH = twY(FrameLR->height(), this);
+    placeTwips(labBox, 30, 180, std::max(0, frameW - 60), std::max(0, frameH - 210));
 }
 
 void frmMrModel::resizeEvent(QResizeEvent* event)

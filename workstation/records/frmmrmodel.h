@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QPushButton;
 
 namespace platform::desktop {
@@ -37,6 +38,8 @@ public:
     QLineEdit *txtMdName, *txtInputCode, *txtMdNo;
     QGroupBox* FrameLR;
     QWidget* labBox;
+    // Holds FrameLR; scrolls it where the window is narrower than its fields.
+    QScrollArea* lrScroll = nullptr;
     QPlainTextEdit *txtPatientTalk, *txtJws, *TxtHys, *TxtYjs, *txtGmS, *txtJzs, *txtXbS, *txtExamSee,
         *txtExamResult, *txtJY, *txtDispose, *txtMemo;
     QLineEdit *txtCnDiag, *txtDiagnosis, *TxtDiag2, *txtDiag3;

@@ -72,17 +72,24 @@ frmTotalDeptDoctor::frmTotalDeptDoctor(QWidget* parent) : QWidget(parent)
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     Label4->setObjectName(QStringLiteral("Label4"));
 
-    auto* bar = new QHBoxLayout(picBtn);
-    bar->addWidget(new QLabel(QStringLiteral("统计区间:"), picBtn));
-    bar->addWidget(mskStartDate);
-    bar->addWidget(new QLabel(QStringLiteral("至"), picBtn));
-    bar->addWidget(mskEndDate);
-    bar->addWidget(new QLabel(QStringLiteral("开单科室:"), picBtn));
-    bar->addWidget(comDeptName);
+    // The query on the first line, the commands and the hint on the second: one line would
+    // not fit a 1024-pixel screen at our font.
+    auto* bar = new QVBoxLayout(picBtn);
+    auto* query = new QHBoxLayout;
+    query->addWidget(new QLabel(QStringLiteral("统计区间:"), picBtn));
+    query->addWidget(mskStartDate);
+    query->addWidget(new QLabel(QStringLiteral("至"), picBtn));
+    query->addWidget(mskEndDate);
+    query->addWidget(new QLabel(QStringLiteral("开单科室:"), picBtn));
+    query->addWidget(comDeptName);
+    query->addStretch();
+    auto* commands = new QHBoxLayout;
     for (auto* b : {cmdSearch, cmdPrint, CmdOutFile, cmdExit})
-        bar->addWidget(b);
-    bar->addWidget(Label4);
-    bar->addStretch();
+        commands->addWidget(b);
+    commands->addWidget(Label4);
+    commands->addStretch();
+    bar->addLayout(query);
+    bar->addLayout(commands);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picBtn);

@@ -111,19 +111,24 @@ frmWJZSD::frmWJZSD(QWidget* parent) : QWidget(parent)
     cmdExport->setObjectName(QStringLiteral("cmdExport"));
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto* bar = new QHBoxLayout(Frame1);
-    bar->addWidget(new QLabel(QStringLiteral("查询时间:"), Frame1));
-    bar->addWidget(dtStartDate);
-    bar->addWidget(new QLabel(QStringLiteral("至"), Frame1));
-    bar->addWidget(dtEndDate);
-    bar->addWidget(new QLabel(QStringLiteral("科室:"), Frame1));
-    bar->addWidget(Comdept);
-    bar->addWidget(OptJY);
-    bar->addWidget(OptJC);
-    bar->addWidget(cmdQuery);
-    bar->addWidget(cmdExport);
-    bar->addWidget(cmdClear);
-    bar->addWidget(cmdExit);
+    // The query on the first line, the commands on the second: one line would not fit a
+    // 1024-pixel screen at our font.
+    auto* bar = new QVBoxLayout(Frame1);
+    auto* query = new QHBoxLayout;
+    query->addWidget(new QLabel(QStringLiteral("查询时间:"), Frame1));
+    query->addWidget(dtStartDate);
+    query->addWidget(new QLabel(QStringLiteral("至"), Frame1));
+    query->addWidget(dtEndDate);
+    query->addWidget(new QLabel(QStringLiteral("科室:"), Frame1));
+    query->addWidget(Comdept);
+    query->addWidget(OptJY);
+    query->addWidget(OptJC);
+    auto* commands = new QHBoxLayout;
+    commands->addStretch();
+    for (QPushButton* b : {cmdQuery, cmdExport, cmdClear, cmdExit})
+        commands->addWidget(b);
+    bar->addLayout(query);
+    bar->addLayout(commands);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1, 0, Qt::AlignHCenter);
     layout->addWidget(VsfCharge, 1);

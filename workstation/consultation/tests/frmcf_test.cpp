@@ -461,14 +461,17 @@ TEST(FrmCF, ContralSizeLaysOutThePanes)
         EXPECT_EQ(cf.height(), twipsToPixelsY(c.xy));
         EXPECT_EQ(cf.lblTitle->width(), cf.width());
         EXPECT_EQ(cf.lblHelp->width(), cf.width());
-        for (QWidget* w : std::initializer_list<QWidget*>{cf.TabStrWork, cf.vsFc, cf.vsFcClinicS, cf.FrmClinic, cf.FraHisPham, cf.Frame1})
+        for (QWidget* w : std::initializer_list<QWidget*>{cf.TabStrWork, cf.vsFc, cf.FrmClinic, cf.FraHisPham, cf.Frame1})
             EXPECT_EQ(w->width(), cf.width()) << w->objectName().toStdString();
+        // The grid inside its frame keeps its margin on both sides.
+        EXPECT_EQ(cf.vsFcClinicS->x() * 2 + cf.vsFcClinicS->width(), cf.width());
         EXPECT_EQ(cf.vsFgPhamhis->width(), cf.width() - cf.vsFgPrMaster->width());
         EXPECT_EQ(cf.vsFcHisClinic->width(), cf.vsFgPhamhis->width());
         EXPECT_NEAR(cf.lblHelp->y(), twipsToPixelsY(c.xy - pixelsToTwipsY(cf.lblHelp->height()) - 80), 1);
         // The tab strip (bar and pages) reaches the help line, which keeps 80 twips below it.
         EXPECT_NEAR(cf.pages->y() + cf.pages->height(), cf.lblHelp->y(), 1);
-        EXPECT_NEAR(cf.Frame1->height(), cf.TabStrWork->height() + cf.pages->height() - twipsToPixelsY(80), 1);
+        // The frames on the pages end 80 twips above the pages' bottom.
+        EXPECT_NEAR(cf.Frame1->height(), cf.pages->height() - twipsToPixelsY(80), 1);
         EXPECT_EQ(cf.FrmClinic->height(), cf.Frame1->height());
     }
     // Invokable by name, as the main window calls it.
@@ -743,13 +746,13 @@ protected:
         sub->show();
         return sub;
     }
-    // Where the screen must end: right of the queue, at the top, as wide as the main
-    // window's outer width less 400 twips leaves, as high as its client area.
+    // Where the screen must end: right of the queue, at the top, reaching the right edge of
+    // the client area, as high as it.
     void expectBeside(QMdiSubWindow* sub, int queuePixels)
     {
         EXPECT_EQ(sub->pos(), QPoint(queuePixels, 0));
-        const double outer = std::round(pixelsToTwipsX(main->frameGeometry().width(), main.get()));
-        EXPECT_NEAR(sub->width(), twipsToPixelsX(outer - 400 - pixelsToTwipsX(queuePixels, sub)), 1);
+        EXPECT_NEAR(sub->width(), twipsToPixelsX(std::round(main->ScaleWidth()) - pixelsToTwipsX(queuePixels, sub)), 1);
+        EXPECT_NEAR(sub->x() + sub->width(), main->mdiArea->width(), 1);
         EXPECT_NEAR(sub->height(), twipsToPixelsY(std::round(main->ScaleHeight())), 1);
         EXPECT_EQ(cf->lblTitle->width(), cf->width());
     }

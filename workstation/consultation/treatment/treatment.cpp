@@ -5,6 +5,7 @@
 #include "workstation/consultation/treatment/treatmentrows.h"
 
 #include "platform/desktop/focus.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
 #include "platform/desktop/tabstrip.h"
@@ -77,7 +78,7 @@ void OrdersTabImpl::connectTreatment()
     caption->setGeometry(twipsToPixelsX(10260), twipsToPixelsY(120), twipsToPixelsX(600), twipsToPixelsY(315));
     lblTotals = new QLabel(cf.FrmClinic);
     lblTotals->setObjectName(QStringLiteral("lblTotals"));
-    lblTotals->setGeometry(twipsToPixelsX(10860), twipsToPixelsY(120), twipsToPixelsX(1100), twipsToPixelsY(315));
+    lblTotals->setGeometry(twipsToPixelsX(10860), twipsToPixelsY(120), twipsToPixelsX(640), twipsToPixelsY(315));
 
     for (Grid* g : {cf.vsFcClinicS, cf.vsFcClinic})
         g->setEditable(Grid::Editable::KeyboardMouse);
@@ -520,15 +521,19 @@ rt::Currency rowAmounts(Grid* g, double count, bool countAfterRounding)
 void OrdersTabImpl::ShowTreatmentTotal()
 {
     const rt::Currency total = rowAmounts(cf_.vsFcClinic, physioCount(cf_), false);
-    if (lblTotals)
+    if (lblTotals) {
         lblTotals->setText(rt::Format(total, QStringLiteral("###0.00")));
+        platform::desktop::fitToText(lblTotals);
+    }
 }
 
 void OrdersTabImpl::ShowTreatmentEntryTotal()
 {
     const rt::Currency total = rowAmounts(cf_.vsFcClinicS, physioCount(cf_), true);
-    if (lblTotals)
+    if (lblTotals) {
         lblTotals->setText(rt::Format(total, QStringLiteral("###0.00")));
+        platform::desktop::fitToText(lblTotals);
+    }
 }
 
 void OrdersTabImpl::ChkLLxm_Click()

@@ -229,7 +229,7 @@ bool Driver::start()
     session_ = std::make_unique<platform::seams::TestSession>();
     session_->setRealWindows(true);
     platform::data::setDefaultDataFolder({});  // read from this home's settings, as a new process does
-    Fennrow::setApplicationNames();
+    Fennrow::setUpApplication();
     beginStep(QStringLiteral("start"));
     const QString problem = Fennrow::startWorkstation();
     if (!problem.isEmpty()) {

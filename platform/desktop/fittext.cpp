@@ -1,0 +1,162 @@
+#include "platform/desktop/fittext.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr const char* DesignWidth = "fennrowDesignWidth";
+
+QString withoutMnemonics(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+int widest(const QFontMetrics& fm, const QString& text)
+{
+    int w = 0;
+    for (const QString& line : text.split(u'\n'))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+}  // namespace
+
+int widthForText(const QWidget* widget)
+{
+    const QFontMetrics fm(widget->font());
+    if (auto* l = qobject_cast<const QLabel*>(widget)) {
+        if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull() || Qt::mightBeRichText(l->text()))
+            return 0;
+        const QString text = l->buddy() ? withoutMnemonics(l->text()) : l->text();
+        // A framed label without an indent of its own indents its text by half an "x".
+        const int indent = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0);
+        return widest(fm, text) + (l->width() - l->contentsRect().width()) + 2 * l->margin() + indent;
+    }
+    auto* b = qobject_cast<const QAbstractButton*>(widget);
+    if (!b || b->text().isEmpty())
+        return 0;
+    QStyle* style = b->style();
+    int extra = 0;
+    if (qobject_cast<const QCheckBox*>(b))
+        extra = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+                style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+    else if (qobject_cast<const QRadioButton*>(b))
+        extra = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+    else if (qobject_cast<const QPushButton*>(b))
+        extra = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 4;
+    else
+        return 0;
+    if (!b->icon().isNull())
+        extra += b->iconSize().width() + 4;
+    return widest(fm, withoutMnemonics(b->text())) + extra + 1;
+}
+
+int fitToText(QWidget* widget)
+{
+    if (!widget)
+        return 0;
+    if (!widget->property(DesignWidth).isValid())
+        widget->setProperty(DesignWidth, widget->width());
+    const int target = std::max(widget->property(DesignWidth).toInt(), widthForText(widget));
+    const int change = target - widget->width();
+    if (change == 0)
+        return 0;
+    const QRect before = widget->geometry();
+    widget->resize(target, widget->height());
+    if (QWidget* parent = widget->parentWidget()) {
+        for (QObject* o : parent->children()) {
+            auto* sibling = qobject_cast<QWidget*>(o);
+            if (!sibling || sibling == widget || sibling->isWindow())
+                continue;
+            const QRect g = sibling->geometry();
+            const bool sameLine = g.top() < before.bottom() && g.bottom() > before.top();
+            if (sameLine && g.left() >= before.right())
+                sibling->move(g.left() + change, g.top());
+        }
+    }
+    return change;
+}
+
+bool textFits(const QLabel* l)
+{
+    const QString raw = l->text();
+    if (raw.isEmpty() || !l->pixmap().isNull() || Qt::mightBeRichText(raw))
+        return true;
+    const QString text = l->buddy() ? withoutMnemonics(raw) : raw;
+    const QFontMetrics fm(l->font());
+    const int margin = l->margin();
+    const QRect box = l->contentsRect().adjusted(margin, margin, -margin, -margin);
+    int lines = int(text.count(u'\n')) + 1;
+    if (l->wordWrap()) {
+        const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, box.width()), 100000),
+                                           int(l->alignment()) | Qt::TextWordWrap, text);
+        lines = std::max(1, int(std::lround(double(need.height() - fm.height()) / fm.lineSpacing())) + 1);
+    } else if (widthForText(l) > l->width())
+        return false;
+    const QRect ink = fm.tightBoundingRect(QString(text).replace(u'\n', u' '));
+    if (ink.isEmpty())
+        return true;
+    const int block = fm.height() + (lines - 1) * fm.lineSpacing();
+    int top = box.top() + (box.height() - block) / 2;
+    if (l->alignment() & Qt::AlignTop)
+        top = box.top();
+    else if (l->alignment() & Qt::AlignBottom)
+        top = box.bottom() + 1 - block;
+    const int inkTop = top + fm.ascent() + ink.top();
+    const int inkBottom = top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom();
+    return inkTop >= -1 && inkBottom <= l->height() + 1;
+}
+
+bool shrinkToFit(QLabel* label, double smallestPoints)
+{
+    QFont font = label->font();
+    while (!textFits(label) && font.pointSizeF() - 0.5 >= smallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+    return textFits(label);
+}
+
+int fitTextsOf(QWidget* form)
+{
+    int grown = 0;
+    if (!form)
+        return 0;
+    const auto placedByHand = [](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (qobject_cast<const QAbstractScrollArea*>(p))
+                return false;
+            if (p->isWindow())
+                break;
+        }
+        const QWidget* parent = w->parentWidget();
+        return parent && (!parent->layout() || parent->layout()->indexOf(w) < 0);
+    };
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (w->isWindow() || !placedByHand(w))
+            continue;
+        const int need = widthForText(w);
+        if (need > w->width() && fitToText(w) > 0)
+            ++grown;
+    }
+    return grown;
+}
+
+}  // namespace platform::desktop

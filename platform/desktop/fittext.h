@@ -1,0 +1,33 @@
+#pragma once
+// Forms placed in twips were laid out for a narrower system face; where a text does not fit
+// its widget at our font, the widget grows to its text and the widgets to its right on the
+// same line move along by as much, keeping their order and gaps.
+
+class QLabel;
+class QWidget;
+
+namespace platform::desktop {
+
+// The width a label, push button, check box or radio button needs to show its text whole at
+// its font; 0 for other widgets and for widgets without text.
+int widthForText(const QWidget* widget);
+
+// Sets the widget's width to what its text needs, never narrower than the width it had when
+// first fitted (its designed width), and moves its siblings to the right on the same line
+// by the change. Returns the change in pixels.
+int fitToText(QWidget* widget);
+
+// fitToText for every label and button of a form that it placed itself (not in a layout,
+// not inside a list or grid) and whose text does not fit. Returns how many grew.
+int fitTextsOf(QWidget* form);
+
+// Whether a label's text shows whole inside it: its lines as wide as the label (wrapped when
+// the label wraps) and their ink, placed as the label aligns them, within its height (a
+// pixel of antialiased edge may go).
+bool textFits(const QLabel* label);
+
+// For text laid out on a fixed page (a printed form's cells): lowers the label's font in
+// half points, down to `smallestPoints`, until its text fits. Returns whether it fits.
+bool shrinkToFit(QLabel* label, double smallestPoints = 6.0);
+
+}  // namespace platform::desktop

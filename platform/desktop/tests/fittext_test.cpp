@@ -1,0 +1,89 @@
+// Texts placed in twips at our font: a widget grows to its text and its line moves along;
+// grid columns hold their captions and, without a width of their own, their texts; a cell
+// of a fixed page sets its text smaller until it fits.
+#include "platform/desktop/fittext.h"
+#include "platform/desktop/grid.h"
+#include "platform/desktop/twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace platform::desktop;
+
+TEST(FitText, AWidgetGrowsToItsTextAndItsLineMovesAlong)
+{
+    QWidget form;
+    auto* name = new QLabel(QStringLiteral("姓名"), &form);
+    name->setGeometry(10, 10, 40, 20);
+    auto* pinyin = new QLabel(&form);
+    pinyin->setGeometry(54, 10, 50, 20);
+    auto* sex = new QLabel(QStringLiteral("性别"), &form);
+    sex->setGeometry(110, 10, 40, 20);
+    auto* below = new QPushButton(QStringLiteral("确定"), &form);
+    below->setGeometry(60, 40, 80, 24);
+
+    pinyin->setText(QStringLiteral("WANG XIAO MING"));
+    const int grown = fitToText(pinyin);
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(pinyin->width(), widthForText(pinyin));
+    EXPECT_EQ(sex->x(), 110 + grown);    // same line, to the right: moves, keeping its gap
+    EXPECT_EQ(name->x(), 10);            // to the left: stays
+    EXPECT_EQ(below->pos(), QPoint(60, 40));  // another line: stays
+
+    // A shorter text gives the width back, never below the designed width.
+    pinyin->setText(QStringLiteral("LI"));
+    fitToText(pinyin);
+    EXPECT_EQ(pinyin->width(), 50);
+    EXPECT_EQ(sex->x(), 110);
+}
+
+TEST(FitText, AFormGrowsOnlyTheTextsItPlacedItself)
+{
+    QWidget form;
+    auto* placed = new QPushButton(QStringLiteral("病人住院登记"), &form);
+    placed->setGeometry(0, 0, 30, 24);
+    auto* box = new QWidget(&form);
+    box->setGeometry(0, 40, 300, 60);
+    auto* layout = new QVBoxLayout(box);
+    auto* managed = new QLabel(QStringLiteral("由布局管理"), box);
+    layout->addWidget(managed);
+    EXPECT_EQ(fitTextsOf(&form), 1);
+    EXPECT_GE(placed->width(), widthForText(placed));
+}
+
+TEST(FitText, APageCellSetsItsTextSmallerUntilItFits)
+{
+    QLabel cell(QStringLiteral("1控制满意    2控制不满意 3不良反应    4并发症 □"));
+    cell.setWordWrap(true);
+    cell.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(9);
+    cell.setFont(f);
+    cell.resize(150, 27);
+    ASSERT_FALSE(textFits(&cell));
+    EXPECT_TRUE(shrinkToFit(&cell));
+    EXPECT_LT(cell.font().pointSizeF(), 9);
+    EXPECT_GE(cell.font().pointSizeF(), 6);
+    // One that cannot fit stops at the smallest size.
+    cell.resize(20, 10);
+    EXPECT_FALSE(shrinkToFit(&cell));
+    EXPECT_DOUBLE_EQ(cell.font().pointSizeF(), 6);
+}
+
+TEST(FitText, GridColumnsHoldTheirCaptionsAndTheirTexts)
+{
+    Grid g;
+    g.setFormatString(QStringLiteral("<序号|<制剂分类|<包装规格"));
+    g.setRows(2);
+    g.setColWidth(1, 300);  // too narrow for its caption at our font
+    EXPECT_EQ(g.colWidth(1), 300);  // the width given is kept
+    EXPECT_GE(g.columnWidth(1), g.captionWidth(1));
+    const int before = g.columnWidth(2);
+    g.setTextMatrix(1, 2, QStringLiteral("0.25g*24粒×10板"));
+    EXPECT_GT(g.columnWidth(2), before);  // no width of its own: grows to its text
+    g.setColWidth(0, 300);
+    g.setTextMatrix(1, 0, QStringLiteral("一个很长很长的序号"));
+    EXPECT_EQ(g.columnWidth(0), std::max(twipsToPixelsX(300, &g), g.captionWidth(0)));  // its own width: stays
+}

@@ -1,0 +1,37 @@
+#include "platform/seams/frames.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QWidget>
+
+namespace platform::seams {
+
+namespace {
+// Room in a title bar beside its text: the window icon, the close button and the margins.
+constexpr int TitleBarRoom = 96;
+}  // namespace
+
+Qt::WindowFlags dialogFlags(Qt::WindowFlags current)
+{
+    if (current & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+        return current;
+    const Qt::WindowFlags keep = current & (Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | keep;
+}
+
+void applyDialogFlags(QWidget* dialog)
+{
+    if (!dialog || !dialog->isWindow() || dialog->isVisible())
+        return;
+    const Qt::WindowFlags flags = dialogFlags(dialog->windowFlags());
+    if (flags != dialog->windowFlags())
+        dialog->setWindowFlags(flags);
+}
+
+int widthForTitle(const QString& title)
+{
+    return QFontMetrics(QApplication::font()).horizontalAdvance(title) + TitleBarRoom;
+}
+
+}  // namespace platform::seams

@@ -1,0 +1,375 @@
+#include "workstation/app/gallery/tour.h"
+
+#include "platform/data/connection.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/twips.h"
+#include "platform/seams/frames.h"
+#include "platform/seams/seams.h"
+#include "workstation/consultation/frmcf.h"
+#include "workstation/core/forms.h"
+#include "workstation/data/registration.h"
+#include "workstation/core/frmlogin.h"
+#include "workstation/core/frmmain.h"
+#include "workstation/core/startup.h"
+#include "platform/desktop/actionbar.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QMetaMethod>
+#include <QTimer>
+
+namespace seams = platform::seams;
+
+namespace gallery {
+
+namespace {
+
+using Kind = Forms::Kind;
+constexpr Kind kChild{Forms::Instance::New, Forms::Placement::Child, Forms::Showing::Modeless};
+constexpr Kind kSeparate{Forms::Instance::New, Forms::Placement::Separate, Forms::Showing::Modeless};
+constexpr Kind kModal{Forms::Instance::New, Forms::Placement::Separate, Forms::Showing::Modal};
+
+// The windows the frame's commands open as windows of their own; the other forms that are
+// not dialogs open inside the frame.
+const QStringList kSeparateWindows = {
+    QStringLiteral("frmPhamsheet"), QStringLiteral("frmsetsheet"), QStringLiteral("FrmTnbSf"),
+    QStringLiteral("FrmGxySf"),     QStringLiteral("FrmPrtGxySf"), QStringLiteral("FrmPrtTnbSf"),
+    QStringLiteral("FrmQrySfjl"),   QStringLiteral("FrmQryTj"),
+};
+
+// The grids whose caption row stays empty by design.
+const QStringList kGridsWithoutCaptions = {QStringLiteral("vsFFeeDisp")};
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("%1 %2: %3%4").arg(program, args.join(u' '), QString::fromLocal8Bit(p.readAllStandardError()),
+                                                 p.errorString());
+    return {};
+}
+
+void deleteLater()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+namespace {
+// Reads the protected connection count of any object.
+struct Receivers : QObject {
+    static int of(const QObject* o, const char* signal) { return (o->*(&Receivers::receivers))(signal); }
+};
+
+int connectionsTo(const QObject* o)
+{
+    int n = 0;
+    const QMetaObject* meta = o->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.methodType() == QMetaMethod::Signal)
+            n += Receivers::of(o, QByteArray("2" + m.methodSignature()).constData());
+    }
+    return n;
+}
+}  // namespace
+
+Counts counts(const frmMain* frame)
+{
+    Counts c;
+    c.widgets = int(QApplication::allWidgets().size());
+    c.windows = int(QApplication::topLevelWidgets().size());
+    c.timers = int(qApp->findChildren<QTimer*>().size());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        c.timers += int(w->findChildren<QTimer*>().size());
+    c.connections = connectionsTo(qApp);
+    if (frame) {
+        c.connections += connectionsTo(frame) + connectionsTo(frame->mdiArea);
+        if (frame->actBar)
+            c.connections += connectionsTo(frame->actBar);
+    }
+    return c;
+}
+
+QString describe(const Counts& c)
+{
+    return QStringLiteral("%1 widgets, %2 windows, %3 timers, %4 connections").arg(c.widgets).arg(c.windows).arg(c.timers).arg(c.connections);
+}
+
+QString prepareDemo(const QString& binDir)
+{
+    const QString home = QDir::homePath();
+    const QString odbc = home + QStringLiteral("/odbc");
+    QDir().mkpath(odbc);
+    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
+        QFile f(odbc + u'/' + QLatin1String(name));
+        if (!f.exists())
+            (void)f.open(QIODevice::WriteOnly);
+    }
+    qputenv("ODBCSYSINI", odbc.toLocal8Bit());
+    qputenv("ODBCINI", (odbc + QStringLiteral("/user.ini")).toLocal8Bit());
+
+    const QString folder = platform::data::defaultDataFolder();
+    if (!QFileInfo::exists(folder + QStringLiteral("/hiscomm.db")))
+        if (QString e = run(binDir + QStringLiteral("/fnschema"), {QStringLiteral("init"), folder, QStringLiteral("--demo")}); !e.isEmpty())
+            return e;
+    return run(binDir + QStringLiteral("/fndemo"), {QStringLiteral("prepare"), folder});
+}
+
+Tour::Tour() { session_.setDefaultMessageAnswer(seams::vbCancel); }
+
+Tour::~Tour()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != frame_ && w->isVisible())
+            w->close();
+    delete frame_.data();
+    deleteLater();
+    platform::desktop::setScreenMetrics(std::nullopt);
+}
+
+frmMain* Tour::frame() const { return frame_.data(); }
+
+void Tour::settle() const
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+Shot Tour::shot(const QString& name, const QString& state, QWidget* form, QWidget* picture, double ms) const
+{
+    Shot s;
+    s.window = name;
+    s.state = state;
+    s.size = size_;
+    s.form = form;
+    s.picture = picture;
+    s.openMs = ms;
+    s.expectation.screen = QRect(QPoint(0, 0), size_);
+    s.expectation.gridsWithoutCaptions = kGridsWithoutCaptions;
+    // A window with a role is laid out by the frame; the others open centred.
+    s.expectation.placement = Forms::tagOf(form).isEmpty() ? Placement::Centred : Placement::Anywhere;
+    return s;
+}
+
+bool Tour::start(QSize size, const Visitor& visit)
+{
+    size_ = size;
+    setSize(size);
+    session_.answerModal([this, visit](QDialog* dialog) {
+        auto* login = qobject_cast<frmLogin*>(dialog);
+        if (!login)
+            return int(QDialog::Rejected);
+        settle();
+        visit(shot(QStringLiteral("frmLogin"), QStringLiteral("first"), login, login, 0));
+        for (int i = 0; i < login->cboDept->count() && login->cboLoginId->findText(QStringLiteral("zhangs")) < 0; ++i)
+            login->cboDept->setCurrentIndex(i);
+        login->cboName->setCurrentIndex(std::max(0, int(login->cboLoginId->findText(QStringLiteral("zhangs")))));
+        login->txtPwd->setText(QStringLiteral("1"));
+        login->ChkJzMM->setChecked(false);
+        login->cmdOK->click();
+        return login->OK ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    Maint::Main();
+    frame_ = frmMain::instance();
+    if (!frame_)
+        return false;
+    // A patient of the demo registered at the desk, for the filled states.
+    visitNo_ = ClsClinic().InsertClinicMaster(QStringLiteral("900001"), QStringLiteral("王小明"), QStringLiteral("男"),
+                                              QStringLiteral("46岁"), QStringLiteral("自费"), QString(),
+                                              QStringLiteral("K900001"), QStringLiteral("K900001"), QStringLiteral("普通号"));
+    setSize(size);
+    return true;
+}
+
+void Tour::setSize(QSize size)
+{
+    using namespace platform::desktop;
+    size_ = size;
+    setScreenMetrics(ScreenMetrics{pixelsToTwipsX(size.width()), pixelsToTwipsY(size.height()), 0});
+    if (frame_) {
+        frame_->showNormal();
+        // The whole window, its frame included, fills the screen.
+        const QMargins frame(frame_->geometry().left() - frame_->frameGeometry().left(),
+                             frame_->geometry().top() - frame_->frameGeometry().top(),
+                             frame_->frameGeometry().right() - frame_->geometry().right(),
+                             frame_->frameGeometry().bottom() - frame_->geometry().bottom());
+        frame_->setGeometry(QRect(QPoint(0, 0), size).marginsRemoved(frame));
+        settle();
+    }
+}
+
+QStringList Tour::windowNames() { return Forms::registeredNames(); }
+
+void Tour::visitMainWindow(const Visitor& visit)
+{
+    settle();
+    visit(shot(QStringLiteral("frmMain"), QStringLiteral("first"), frame_, frame_, 0));
+}
+
+void Tour::visitWindow(const QString& name, const Visitor& visit)
+{
+    QWidget* probe = Forms::create(name);
+    const bool dialog = qobject_cast<QDialog*>(probe);
+    delete probe;
+    deleteLater();
+
+    QElapsedTimer clock;
+    if (dialog) {
+        session_.answerModal([&](QDialog* d) {
+            settle();
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            if (d->windowState() & Qt::WindowMaximized)
+                fillScreen(d);
+            visit(shot(name, QStringLiteral("first"), d, d, ms));
+            return int(QDialog::Rejected);
+        });
+        clock.start();
+        Forms::open(name, kModal, frame_->mdiArea);
+        deleteLater();
+        return;
+    }
+    const bool separate = kSeparateWindows.contains(name);
+    clock.start();
+    QPointer<QWidget> form;
+    if (name == u"frmCF" || name == u"frmWork") {
+        // The doctor's command opens the queue and the consultation screen side by side, the
+        // shortcut bar put away.
+        frame_->actBar_ToolClick(QStringLiteral("tbDoctor"));
+        form = Forms::sharedInstance(name);
+    } else if (name == u"frmCFList") {
+        // Its command hands it the client area's size.
+        frame_->actBar_ToolClick(QStringLiteral("tbPrescQuery"));
+        form = Forms::sharedInstance(name);
+    } else
+        form = Forms::open(name, separate ? kSeparate : kChild, frame_->mdiArea);
+    settle();
+    if (form && form->isWindow() && (form->windowState() & Qt::WindowMaximized))
+        fillScreen(form);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (!form)
+        return;
+    QWidget* picture = separate ? form.data() : static_cast<QWidget*>(frame_);
+    visit(shot(name, QStringLiteral("first"), form, picture, ms));
+    if (fill(name, form)) {
+        settle();
+        if (form)
+            visit(shot(name, QStringLiteral("filled"), form, picture, ms));
+    }
+    if (name == u"frmCF" || name == u"frmWork") {
+        for (const char* both : {"frmCF", "frmWork"})
+            if (QWidget* w = Forms::sharedInstance(QLatin1String(both)))
+                w->close();
+        frame_->ShowList();
+    } else if (form)
+        form->close();
+    deleteLater();
+    delete form.data();
+    deleteLater();
+}
+
+// A maximised window of its own fills the screen, as a window manager shows it.
+void Tour::fillScreen(QWidget* window) const
+{
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    window->setGeometry(QRect(QPoint(0, 0), size_).marginsRemoved(margins));
+    settle();
+}
+
+bool Tour::fill(const QString& name, QWidget* form) const
+{
+    if (auto* cf = qobject_cast<frmCF*>(form); cf && name == u"frmCF" && !visitNo_.isEmpty()) {
+        cf->GetVisitPatient(visitNo_);
+        return true;
+    }
+    return false;
+}
+
+void Tour::visitMessageBoxes(const Visitor& visit)
+{
+    struct Box {
+        const char* name;
+        seams::Icon icon;
+        seams::Buttons buttons;
+        QString title;
+        QString text;
+    };
+    const Box boxes[] = {
+        {"msgInformation", seams::Icon::Information, seams::Buttons::OK, {}, Forms::notInstalledText()},
+        {"msgCritical", seams::Icon::Critical, seams::Buttons::OK, QStringLiteral("提示"),
+         QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接")},
+        {"msgQuestion", seams::Icon::Question, seams::Buttons::YesNo, QStringLiteral("打印预览"), QStringLiteral("是否退出打印预览?")},
+        {"msgExclamation", seams::Icon::Exclamation, seams::Buttons::OKCancel, {}, QStringLiteral("确定要删除吗？")},
+        {"msgYesNoCancel", seams::Icon::Question, seams::Buttons::YesNoCancel, {}, QStringLiteral("是否保存?")},
+        {"msgRetryCancel", seams::Icon::Critical, seams::Buttons::RetryCancel, {}, QStringLiteral("打印失败。")},
+        {"msgAbortRetryIgnore", seams::Icon::Critical, seams::Buttons::AbortRetryIgnore, {}, QStringLiteral("读卡失败。")},
+        {"msgLong", seams::Icon::Critical, seams::Buttons::OK, QStringLiteral("提示"),
+         QStringLiteral("没有找到最新的可执行文件:/srv/update/Fennrow.EXE\r\n\r\n原因1:存放最新EXE的服务器或者工作站没有打开;\r\n"
+                        "原因2:存放最新EXE的路径错误或者EXE文件不存在;\r\n请将此情况通知程序员.\r\n\r\n\r\n按确定按钮后,将继续运行本地EXE文件.")},
+    };
+    for (const Box& b : boxes) {
+        QElapsedTimer clock;
+        clock.start();
+        auto box = seams::makeMessageBox(frame_, b.icon, b.title, b.text, b.buttons);
+        box->setObjectName(QLatin1String(b.name));
+        box->show();
+        settle();
+        visit(shot(QLatin1String(b.name), QStringLiteral("first"), box.get(), box.get(), double(clock.nsecsElapsed()) / 1e6));
+        box->close();
+    }
+    deleteLater();
+}
+
+void Tour::visitQtDialogs(const Visitor& visit)
+{
+    const auto show = [&](QDialog* d, const char* name) {
+        d->setObjectName(QLatin1String(name));
+        seams::applyDialogFlags(d);  // as the seams show dialogs
+        QElapsedTimer clock;
+        clock.start();
+        d->show();
+        settle();
+        visit(shot(QLatin1String(name), QStringLiteral("first"), d, d, double(clock.nsecsElapsed()) / 1e6));
+        d->close();
+    };
+    {
+        QFileDialog files(frame_, QStringLiteral("打开"), QDir::homePath());
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        show(&files, "QFileDialog");
+    }
+    {
+        QColorDialog colours(frame_);
+        colours.setOption(QColorDialog::DontUseNativeDialog);
+        show(&colours, "QColorDialog");
+    }
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QPrintDialog print(&printer, frame_);
+        show(&print, "QPrintDialog");
+    }
+    deleteLater();
+}
+
+}  // namespace gallery

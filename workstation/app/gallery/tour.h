@@ -1,0 +1,90 @@
+#pragma once
+// A tour of the workstation's windows on the demo data, as a user meets them: the start-up
+// with its login dialog, the main window, every registered window in the state it opens in,
+// every kind of message box and Qt's own dialogs. Each stop is handed to a visitor (the
+// gallery takes a picture and runs the layout checks; the tests run the checks). The seams
+// are answered by a test session, so nothing waits for a person.
+
+#include "platform/seams/testsession.h"
+#include "workstation/app/gallery/layoutcheck.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class frmMain;
+
+namespace gallery {
+
+struct Shot {
+    QString window;       // the registered name (or the box's or dialog's name)
+    QString state;        // "first": as it opens; "filled": with rows or a visit
+    QSize size;           // the main window's size
+    QWidget* form = nullptr;     // the window the checks look at
+    QWidget* picture = nullptr;  // what the picture shows (the main window for its children)
+    Expectation expectation;
+    double openMs = 0;    // from the command to the window shown
+};
+using Visitor = std::function<void(const Shot&)>;
+
+// Makes the demo data folder where this home's workstation looks for it and prepares it:
+// `fnschema init DIR --demo` and `fndemo prepare DIR`, both from binDir, in this process's
+// environment. Also gives the workstation an empty ODBC configuration (the embedded store).
+// Returns what went wrong, empty when all went well.
+QString prepareDemo(const QString& binDir);
+
+// What the program holds at a moment: its widgets, its top-level windows, its timers and the
+// connections made to the long-lived objects (the application, the main window, its client
+// area and toolbar). Opening and closing a window must leave them as they were.
+struct Counts {
+    int widgets = 0;
+    int windows = 0;
+    int timers = 0;
+    int connections = 0;
+    bool operator==(const Counts&) const = default;
+};
+Counts counts(const frmMain* frame);
+QString describe(const Counts& c);
+
+class Tour {
+public:
+    Tour();
+    ~Tour();
+    Tour(const Tour&) = delete;
+    Tour& operator=(const Tour&) = delete;
+
+    // Runs the start-up: the login dialog is visited, then answered with the demo user
+    // "zhangs" and password "1"; the main window is shown at `size`. False when no main
+    // window came.
+    bool start(QSize size, const Visitor& visit);
+    void setSize(QSize size);
+    QSize size() const { return size_; }
+    frmMain* frame() const;
+
+    static QStringList windowNames();
+    // Opens the window as its command does, visits it and closes it again.
+    void visitWindow(const QString& name, const Visitor& visit);
+    void visitMainWindow(const Visitor& visit);
+    void visitMessageBoxes(const Visitor& visit);
+    void visitQtDialogs(const Visitor& visit);
+
+    platform::seams::TestSession& session() { return session_; }
+
+private:
+    Shot shot(const QString& name, const QString& state, QWidget* form, QWidget* picture, double ms) const;
+    void settle() const;
+    void fillScreen(QWidget* window) const;
+    // Brings an open window into its filled state; false when it has none.
+    bool fill(const QString& name, QWidget* form) const;
+
+    platform::seams::TestSession session_;
+    QPointer<frmMain> frame_;
+    QSize size_;
+    QString visitNo_;
+};
+
+}  // namespace gallery
