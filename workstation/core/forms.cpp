@@ -74,9 +74,8 @@ void showChild(QWidget* form, QMdiArea* frame)
     // A form laid out by hand has no size hint: its new sub-window takes the size the form gave
     // itself, within the frame (without it the sub-window shrinks to its title bar).
     const bool ownSize = !sub && frame && !form->layout() && form->testAttribute(Qt::WA_Resized);
-    const QSize size = form->size();
+    const QSize size = openingSize(form);
     if (!sub && frame) {
-        const QSize size = openingSize(form);
         sub = frame->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // The sub-window goes with its form.
