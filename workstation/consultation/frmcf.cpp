@@ -195,7 +195,7 @@ void frmCF::buildPanel()
     // Three lines that fit the screen's designed width (11975 twips beside the queue) at our font.
     Row r1(panel, 60);
     r1.label(QStringLiteral("就诊号:"), 630);
-    lblVisitNo = r1.add(lbl("lblVisitNo"), 1100);
+    lblVisitNo = r1.add(lbl("lblVisitNo"), 1300);  // a 12-digit number: the date and the day's counter
     r1.label(QStringLiteral("门诊号:"), 630);
     lblPatientId = r1.add(lbl("lblPatientId"), 1200);
     r1.label(QStringLiteral("姓  名:"), 570);

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -335,7 +336,7 @@ void frmMain::MDIForm_Load()
     showUserPane();
     const QDate today = Common::GetServerDate(true).date();
     actBar->setPaneText(QStringLiteral("sb"), QStringLiteral("tDate"),
-                        today.isValid() ? today.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+                        today.isValid() ? QLocale().toString(today, QLocale::ShortFormat) : QString());  // the program's locale, zh_CN
     // 5. caption with the program file's time
     const QString file = gExeName.isEmpty()
                              ? QCoreApplication::applicationFilePath()

@@ -42,18 +42,24 @@ protected:
     {
         if (wordConverter().isEmpty())
             GTEST_SKIP() << "the Word converter (soffice, libreoffice-writer-nogui) is not installed";
-        before_ = leftovers();
+        // A temporary folder of this test's own: tests running beside it leave theirs elsewhere.
+        oldTemp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp_.path().toLocal8Bit());
     }
     void TearDown() override
     {
         setWordConverter({});
         setWordTimeLimit(0);
         if (!IsSkipped()) {
-            EXPECT_EQ(leftovers(), before_);  // no temporary file left
+            EXPECT_EQ(leftovers(), QStringList());  // no temporary file left
+            if (oldTemp_.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", oldTemp_);
         }
     }
-    QTemporaryDir dir_;
-    QStringList before_;
+    QTemporaryDir dir_, temp_;
+    QByteArray oldTemp_;
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(DoctorsDay, Login)
     const auto pane = [&](const char* name) { return main->actBar->paneText(QStringLiteral("sb"), QString::fromLatin1(name)); };
     EXPECT_EQ(pane("sbStatus"), QStringLiteral("就绪"));
     EXPECT_EQ(pane("sbDept"), QStringLiteral("内科(张三)"));
-    EXPECT_EQ(pane("tDate"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    EXPECT_EQ(pane("tDate"), QLocale(QLocale::Chinese, QLocale::China).toString(QDate::currentDate(), QLocale::ShortFormat));
     EXPECT_EQ(d.boxTexts(), QStringList{QStringLiteral("密码错，请输入正确的密码!")});
     // the login is remembered for the next start, the password not
     const auto remembered = [](const char* key) {
