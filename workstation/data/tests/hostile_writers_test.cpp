@@ -34,7 +34,7 @@ struct Writer {
     QStringList args;               // sound values, every argument as text
     std::set<int> numbers;          // read as numbers: bad numbers go there, hostile texts do not
     std::set<int> mayBeNegative;    // of them those that are no count or amount
-    std::set<int> unstored;         // texts kept in no row as given (keys, unused, changed by the Part)
+    std::set<int> unstored;         // texts kept in no row as given (keys, unused, changed by the writer)
     std::set<int> fixed;            // not probed (a flag, a number made by prepare)
     Call call;
     std::function<void(QStringList&)> prepare = {};  // per call: the rows the call works on
