@@ -268,7 +268,7 @@ Writer insertExamAppoints()
     for (int date : {6, 17, 28, 32, 34, 35})
         args[date] = QStringLiteral("2026-12-27");
     args[40] = args[41] = QStringLiteral("12.5");
-    return {"ClsPresc.Insertexamappoints", args, {}, {}, {48}, {},
+    return {"ClsPresc.Insertexamappoints", args, {40, 41}, {}, {48}, {},
             [](const QStringList& a) {
                 const auto reported = platform::seams::TestSession::current()->messages().size();
                 ClsPresc().Insertexamappoints(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11],
