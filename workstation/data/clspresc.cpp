@@ -352,9 +352,14 @@ void ClsPresc::Insertexamappoints(
           &strcosts,           &strcharges,        &strcharge_flag,     &strperform_flag,
           &strexam_flag,       &strRCPT_NO,        &strEntered_by,      &strExam_Cancel_Flag})
         values << glbPublic::EscapeQuotes(*v);
-    const QString sql = QStringLiteral("insert into exam.dbo.exam_appoints (") + columns::ExamAppoints().join(u',') +
-                        QStringLiteral(" ) values  ('") + values.join(QStringLiteral("','")) + QStringLiteral("')");
     try {
+        // the costs and charges stand quoted as every value, but are amounts: checked as the
+        // other writers' numbers, so that no text reaches the decimal columns
+        values[40] = DecimalLiteral(strcosts, QStringLiteral("costs"), Sign::NonNegative);
+        values[41] = DecimalLiteral(strcharges, QStringLiteral("charges"), Sign::NonNegative);
+        const QString sql = QStringLiteral("insert into exam.dbo.exam_appoints (") +
+                            columns::ExamAppoints().join(u',') + QStringLiteral(" ) values  ('") +
+                            values.join(QStringLiteral("','")) + QStringLiteral("')");
         WriterConnection w(WriterConnection::NoTransaction);
         w.run(sql);
     } catch (...) {

@@ -58,6 +58,7 @@ public:
 
     // Writes one exam.exam_appoints row from the 48 values, each as a text, on its own
     // connection without a transaction. It takes no request number; DeptCode is not used.
+    // strcosts and strcharges must be amounts (a plain decimal, not below zero).
     void Insertexamappoints(
         const QString& strexam_no, const QString& strpatient_id, const QString& strvisit_id, const QString& strname,
         const QString& strname_phonetic, const QString& strsex, const QString& strbirth_date,

@@ -233,3 +233,35 @@ TEST(DataReliability, AThreadHoldingATransactionNeverWaitsForItself)
     std::thread([&] { folder.open().execute(u"insert into hiscomm..turns values (6)"); }).join();
     EXPECT_EQ(count(), 7);
 }
+
+// A disk that fills during a save (the files may not grow past a limit): the save fails with
+// the engine's error, nothing of it stays, the files stay sound and take the next save.
+TEST(DataReliability, AFullDiskFailsTheSaveAndLeavesTheFilesSound)
+{
+    DataFolder folder;
+    {
+        Connection cn = folder.open();
+        cn.execute(u"create table hiscomm.dbo.full_a (n int, pad varchar(4000))");
+        cn.execute(u"create table outpdoctor.dbo.full_b (n int, pad varchar(4000))");
+    }
+    releaseIdleConnections(folder.path());
+    QProcess child;
+    child.start(kChild, {QStringLiteral("full"), folder.path(), QString::number(256 * 1024)});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    if (child.exitCode() == 3)
+        GTEST_SKIP() << "the file-size limit cannot be set on this machine";
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(out.startsWith(u"full ")) << out.toStdString();  // 16 MB of rows do not fit 256 KB
+    std::printf("%s\n", qPrintable(out.left(200)));
+    EXPECT_TRUE(out.contains(u"disk", Qt::CaseInsensitive) || out.contains(u"full", Qt::CaseInsensitive))
+        << out.toStdString();
+    Connection cn = folder.open();  // a hot journal left behind is rolled back here
+    EXPECT_EQ(rows(cn.execute(u"select (select count(*) from hiscomm..full_a), (select count(*) from outpdoctor..full_b)")),
+              (Rows{{"0", "0"}}));
+    for (const QString& db : dialect::knownDatabases())
+        EXPECT_EQ(cn.executeBound(QStringLiteral("pragma %1.integrity_check").arg(db))->value(0).toString(), u"ok")
+            << db.toStdString();
+    cn.execute(u"insert into hiscomm..full_a values (1, 'after')");
+    EXPECT_EQ(rows(cn.execute(u"select pad from hiscomm..full_a")), (Rows{{"after"}}));
+}

@@ -8,6 +8,10 @@
 //       THREADS threads of COUNT writes each, in turn an autocommit insert into
 //       outpdoctor..writer_log and a transaction taking the next number of hiscomm..writer_numbers;
 //       prints the numbers taken, then "worst MS" (the worst wait of a write)
+//   data_testchild full DIR BYTES
+//       files may grow by BYTES at most (RLIMIT_FSIZE past the largest file of DIR): one
+//       transaction writing rows of 4 KB into two attached databases until the disk is "full";
+//       prints "full <number> <description>" for the error it met, or "room" when all fitted
 #include "platform/automation/error.h"
 #include "platform/data/connection.h"
 
@@ -19,6 +23,9 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include <QDir>
+#include <QFileInfo>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using platform::data::Connection;
@@ -28,6 +35,31 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
+        if (args.size() == 4 && args[1] == u"full") {
+            qint64 largest = 0;
+            for (const QFileInfo& f : QDir(args[2]).entryInfoList(QDir::Files | QDir::Hidden))
+                largest = std::max(largest, f.size());
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+            const rlim_t limit = rlim_t(largest + args[3].toLongLong());
+            const rlimit rl{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                return 3;
+            Connection cn;
+            cn.openFolder(args[2]);
+            try {
+                cn.beginTransaction();
+                const QString pad(4000, u'x');
+                for (int i = 0; i < 2000; ++i) {
+                    cn.execute(QStringLiteral("insert into hiscomm..full_a values (%1, '%2')").arg(i).arg(pad));
+                    cn.execute(QStringLiteral("insert into outpdoctor..full_b values (%1, '%2')").arg(i).arg(pad));
+                }
+                cn.commitTransaction();
+                std::printf("room\n");
+            } catch (const platform::automation::Error& e) {
+                std::printf("full %d %s\n", e.number(), e.description().toUtf8().constData());
+            }
+            return 0;
+        }
         if (args.size() == 6 && args[1] == u"crash") {
             const QString dir = args[2];
             const QString run = args[3];

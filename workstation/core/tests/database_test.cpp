@@ -88,7 +88,7 @@ TEST(OpenAdoConnection, AFailedOpenShowsTheConnectionMessage)
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_EQ(session.messages()[0].icon, seams::Icon::Critical);
     EXPECT_EQ(session.messages()[0].title, QStringLiteral("提示"));
-    // the Part's text, then what the driver said
+    // the connection message, then what the driver said
     EXPECT_TRUE(session.messages()[0].text.startsWith(
         QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接\r\n\r\n")))
         << session.messages()[0].text.toStdString();

@@ -2,6 +2,8 @@
 #include "childprocess.h"
 #include "datafixture.h"
 
+#include "platform/data/dialect/dialect.h"
+
 #include <set>
 
 using namespace writertest;
@@ -11,9 +13,41 @@ namespace {
 
 const QString kChild = QStringLiteral(CHARGE_CHILD);
 
+// PRAGMA integrity_check of every database file of the folder.
+void expectEveryFileIntact(const QString& folder)
+{
+    platform::data::Connection cn;
+    cn.openFolder(folder);
+    for (const QString& db : platform::data::dialect::knownDatabases())
+        EXPECT_EQ(cn.executeBound(QStringLiteral("pragma %1.integrity_check").arg(db))->value(0).toString(), u"ok") << db.toStdString();
+}
+
 }  // namespace
 
 using ChargeReliability = WriterTest;
+
+// Twenty-four processes saving with charge at once under the shared staff number: no receipt,
+// prescription or dispensing number is drawn twice, and every save has its own.
+TEST_F(ChargeReliability, TwentyFourProcessesDrawNoNumberTwice)
+{
+    constexpr int kProcesses = 24, kSaves = 6;
+    auto children = childprocess::startChildren(kChild, kProcesses,
+                                                {QStringLiteral("receipts"), folder, QString::number(kSaves)});
+    std::set<QString> receipts;
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(240000));
+        ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+        for (const QString& l : outputLines(*child)) {
+            ASSERT_TRUE(l.startsWith(u"R ")) << l.toStdString();
+            EXPECT_TRUE(receipts.insert(l.mid(2)).second) << "receipt twice: " << l.toStdString();
+        }
+    }
+    constexpr int kAll = kProcesses * kSaves;
+    EXPECT_EQ(receipts.size(), std::size_t(kAll));
+    EXPECT_EQ(one(QStringLiteral("select count(distinct presc_no) from outpdoctor..presc_master")), QString::number(kAll));
+    EXPECT_EQ(one(QStringLiteral("select count(distinct rcpt_no) from outpbill..outp_rcpt_master")), QString::number(kAll));
+    expectEveryFileIntact(folder);
+}
 
 // Eight processes selling 3 units each of a batch of 10: at most three sales, the stock
 // never below 0, each sale's units taken once, the others refused with nothing left.
@@ -174,4 +208,5 @@ TEST_F(ChargeReliability, KilledSavesLeaveAllOrNothing)
               QStringLiteral("12%1").arg(committed + 1, 6, 10, QChar(u'0')));
     EXPECT_EQ(one(QStringLiteral("select rcpt_no from outpbill..outp_rcpt_no where operation_no='12'")),
               QStringLiteral("12%1").arg(committed + 2, 6, 10, QChar(u'0')));
+    expectEveryFileIntact(folder);
 }

@@ -15,6 +15,7 @@
 #include "workstation/data/visitstate.h"
 
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace regtest;
@@ -33,7 +34,7 @@ struct Writer {
     QStringList args;               // sound values, every argument as text
     std::set<int> numbers;          // read as numbers: bad numbers go there, hostile texts do not
     std::set<int> mayBeNegative;    // of them those that are no count or amount
-    std::set<int> unstored;         // texts kept in no row as given (keys, unused, changed by the Part)
+    std::set<int> unstored;         // texts kept in no row as given (keys, unused, changed by the writer)
     std::set<int> fixed;            // not probed (a flag, a number made by prepare)
     Call call;
     std::function<void(QStringList&)> prepare = {};  // per call: the rows the call works on
@@ -127,13 +128,17 @@ protected:
                                   value.left(20).toStdString() + (value.size() > 20 ? "…" : "") + "\"";
         SCOPED_TRACE(label);
         session.clearRecords();
-        const pt::TablePicture before = pt::pictureTables();
-        std::map<QString, QStringList> rowsBefore;
-        for (const QString& t : before.hashes.keys())
-            rowsBefore[t] = pt::tableRows(t);
+        const pt::TablePicture before = picture();
         const bool ok = w.call(args);
         const pt::TablePicture after = pt::pictureTables();
         const QStringList changed = pt::changedTables(before, after);
+        std::map<QString, QStringList> added;
+        for (const QString& t : changed) {
+            QStringList now = pt::tableRows(t);
+            added[t] = pt::addedRows(rows_[t], now);
+            rows_[t] = std::move(now);
+        }
+        picture_ = after;
 
         for (const QString& m : messages())
             EXPECT_FALSE(pt::isBentStatementError(m)) << m.left(300).toStdString();
@@ -152,15 +157,16 @@ protected:
             return;
         EXPECT_FALSE(value.contains(QChar(u'\0')) || !QStringView(value).isValidUtf16()) << "an invalid text was taken";
         bool found = false;
-        for (const QString& t : changed)
-            for (const QString& row : pt::addedRows(rowsBefore[t], pt::tableRows(t)))
+        for (const auto& [t, rows] : added)
+            for (const QString& row : rows)
                 found = found || row.contains(value);
         EXPECT_TRUE(found) << "the text is in no row written (changed: " << changed.join(u',').toStdString() << ")";
     }
 
-    void probeAll(const Writer& w)
+    // The arguments from `first` up to `end` (all when -1).
+    void probeAll(const Writer& w, int first = 0, int end = -1)
     {
-        for (int i = 0; i < w.args.size(); ++i) {
+        for (int i = first; i < (end < 0 ? w.args.size() : end); ++i) {
             if (w.fixed.count(i))
                 continue;
             for (const QString& v : w.numbers.count(i) ? badNumbers() : hostileTexts())
@@ -171,7 +177,20 @@ protected:
         EXPECT_EQ(witnessRows(), witness_) << "a row of the witness changed";
     }
 
+    // The tables as they are now, their rows kept from the last look and read again only where
+    // a table changed since (a call's preparation, or the call before).
+    pt::TablePicture picture()
+    {
+        const pt::TablePicture now = pt::pictureTables();
+        for (const QString& t : pt::changedTables(picture_, now))
+            rows_[t] = pt::tableRows(t);
+        picture_ = now;
+        return now;
+    }
+
     std::set<QString> witness_;
+    pt::TablePicture picture_;
+    std::map<QString, QStringList> rows_;
 };
 
 namespace {
@@ -249,7 +268,7 @@ Writer insertExamAppoints()
     for (int date : {6, 17, 28, 32, 34, 35})
         args[date] = QStringLiteral("2026-12-27");
     args[40] = args[41] = QStringLiteral("12.5");
-    return {"ClsPresc.Insertexamappoints", args, {}, {}, {48}, {},
+    return {"ClsPresc.Insertexamappoints", args, {40, 41}, {}, {48}, {},
             [](const QStringList& a) {
                 const auto reported = platform::seams::TestSession::current()->messages().size();
                 ClsPresc().Insertexamappoints(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11],
@@ -275,13 +294,13 @@ QString chargedPrescription()
 
 }  // namespace
 
-TEST_F(HostileWriters, PrescriptionSaves)
-{
-    probeAll(addPresc());
-    probeAll(addPrescSQD());
-}
+TEST_F(HostileWriters, PrescriptionSave) { probeAll(addPresc()); }
 
-TEST_F(HostileWriters, SaveWithCharge) { probeAll(addPrescNew()); }
+TEST_F(HostileWriters, RequestSave) { probeAll(addPrescSQD()); }
+
+TEST_F(HostileWriters, SaveWithChargeArguments) { probeAll(addPrescNew(), 0, 34); }
+
+TEST_F(HostileWriters, SaveWithChargeOrderLine) { probeAll(addPrescNew(), 34); }
 
 TEST_F(HostileWriters, ExamAppointmentRow) { probeAll(insertExamAppoints()); }
 
@@ -361,7 +380,7 @@ TEST_F(HostileWriters, PatientAccountsAndCardPayments)
               [](const QStringList& a) { return ClsCardManage().CardMoneyLog(a[0], a[1]); }});
 }
 
-TEST_F(HostileWriters, MedicalRecordsAndTemplates)
+TEST_F(HostileWriters, MedicalRecords)
 {
     QStringList record = {QStringLiteral("1001"), QString(), QStringLiteral("D01"), QStringLiteral("王医生")};
     for (int i = 4; i < 32; ++i)
@@ -389,6 +408,10 @@ TEST_F(HostileWriters, MedicalRecordsAndTemplates)
                                                            QStringLiteral("2026-12-01"), {}, {}, {}, {}, {}, {}, {},
                                                            {}, {}, {}, {}, {}));
               }});
+}
+
+TEST_F(HostileWriters, DoctorsVisitAndRecordTemplates)
+{
     probeAll({"clsMedrec.AddManageDoc",
               {QStringLiteral("1001"), QStringLiteral("R001"), QStringLiteral("张三"), QStringLiteral("K1"),
                QStringLiteral("赵医生")},

@@ -242,7 +242,7 @@ TEST_F(Registration, FeesAreNumbersTheColumnKeepsAndNeverBelowZero)
     }
 }
 
-// The fee's texts reach their columns as given (only the Part's trims apply elsewhere).
+// The fee's texts reach their columns as given, untrimmed.
 TEST_F(Registration, FeeTextsAreStoredAsGiven)
 {
     patient(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("100"));

@@ -135,6 +135,18 @@ TEST_F(RequestSave, ExamAppointmentRow)
     call();
     EXPECT_EQ(session.messages().size(), 1);
     EXPECT_EQ(count(QStringLiteral("exam..exam_appoints")), 1);
+    // costs and charges are amounts: a text that is none, or one below zero, is refused
+    for (const auto& [at, bad] : {std::pair{40, "abc"}, std::pair{41, "-5"}}) {
+        session.clearRecords();
+        QStringList kept = v;
+        v[0] = QStringLiteral("J12@0002");
+        v[at] = QString::fromUtf8(bad);
+        call();
+        v = kept;
+        ASSERT_EQ(session.messages().size(), 1);
+        EXPECT_TRUE(session.messages()[0].text.startsWith(at == 40 ? u"costs" : u"charges")) << messages()[0].toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("exam..exam_appoints")), 1);
     withoutConnection();
     session.clearRecords();
     call();
