@@ -15,9 +15,12 @@ Qt::WindowFlags dialogFlags(Qt::WindowFlags current)
 {
     if (current & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
         return current;
-    const Qt::WindowFlags keep = current & (Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
-    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint | keep;
+    // Tool windows, pop-ups and splash screens keep what they are.
+    const Qt::WindowFlags type = current & Qt::WindowType_Mask;
+    if (type != Qt::Dialog && type != Qt::Window && type != Qt::Widget)
+        return current;
+    return (current & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
 void applyDialogFlags(QWidget* dialog)

@@ -10,8 +10,9 @@ class QWidget;
 
 namespace platform::seams {
 
-// The window flags of a dialog or message box from its current ones. A dialog that asks for
-// a minimise or maximise button itself keeps its flags.
+// The window flags of a dialog or message box from its current ones: its other hints kept, a
+// title, a system menu and a close button. A dialog that asks for a minimise or maximise
+// button itself keeps its flags, and so do tool windows, pop-ups and splash screens.
 Qt::WindowFlags dialogFlags(Qt::WindowFlags current);
 // Applies dialogFlags to a top-level window that is not shown yet.
 void applyDialogFlags(QWidget* dialog);

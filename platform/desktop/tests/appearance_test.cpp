@@ -108,7 +108,9 @@ TEST(Appearance, MessageBoxesHoldTheirTitleAndHaveNoMinimiseOrMaximiseButton)
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(box->button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
 
-    // A dialog that asks for the buttons keeps them.
-    const Qt::WindowFlags own = Qt::Window | Qt::WindowMinMaxButtonsHint;
-    EXPECT_EQ(seams::dialogFlags(own), own);
+    // A dialog that asks for the buttons keeps them; a tool window stays one; a frameless
+    // box stays frameless.
+    for (const Qt::WindowFlags own : {Qt::Window | Qt::WindowMinMaxButtonsHint, Qt::WindowFlags(Qt::Tool)})
+        EXPECT_EQ(seams::dialogFlags(own), own);
+    EXPECT_TRUE(seams::dialogFlags(Qt::Dialog | Qt::FramelessWindowHint) & Qt::FramelessWindowHint);
 }
