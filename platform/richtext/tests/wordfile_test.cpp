@@ -42,18 +42,23 @@ protected:
     {
         if (wordConverter().isEmpty())
             GTEST_SKIP() << "the Word converter (soffice, libreoffice-writer-nogui) is not installed";
-        before_ = leftovers();
+        // A temporary folder of this test's own, so other tests' conversions do not show.
+        savedTmp_ = qgetenv("TMPDIR");
+        QDir().mkpath(tmp_.path());
+        qputenv("TMPDIR", tmp_.path().toLocal8Bit());
     }
     void TearDown() override
     {
         setWordConverter({});
         setWordTimeLimit(0);
         if (!IsSkipped()) {
-            EXPECT_EQ(leftovers(), before_);  // no temporary file left
+            EXPECT_EQ(leftovers(), QStringList());  // no temporary file left
+            qputenv("TMPDIR", savedTmp_);
         }
     }
     QTemporaryDir dir_;
-    QStringList before_;
+    QTemporaryDir tmp_;
+    QByteArray savedTmp_;
 };
 
 }  // namespace
