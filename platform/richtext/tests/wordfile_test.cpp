@@ -42,9 +42,10 @@ protected:
     {
         if (wordConverter().isEmpty())
             GTEST_SKIP() << "the Word converter (soffice, libreoffice-writer-nogui) is not installed";
-        // A temporary folder of this test's own: tests running beside it leave theirs elsewhere.
-        oldTemp_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temp_.path().toLocal8Bit());
+        // A temporary folder of this test's own, so other tests' conversions do not show.
+        savedTmp_ = qgetenv("TMPDIR");
+        QDir().mkpath(tmp_.path());
+        qputenv("TMPDIR", tmp_.path().toLocal8Bit());
     }
     void TearDown() override
     {
@@ -52,14 +53,12 @@ protected:
         setWordTimeLimit(0);
         if (!IsSkipped()) {
             EXPECT_EQ(leftovers(), QStringList());  // no temporary file left
-            if (oldTemp_.isNull())
-                qunsetenv("TMPDIR");
-            else
-                qputenv("TMPDIR", oldTemp_);
+            qputenv("TMPDIR", savedTmp_);
         }
     }
-    QTemporaryDir dir_, temp_;
-    QByteArray oldTemp_;
+    QTemporaryDir dir_;
+    QTemporaryDir tmp_;
+    QByteArray savedTmp_;
 };
 
 }  // namespace
