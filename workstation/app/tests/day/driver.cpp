@@ -4,6 +4,7 @@
 #include "platform/data/recordset.h"
 #include "platform/desktop/grid.h"
 #include "platform/printing/printer.h"
+#include "platform/printing/tests/pdfread.h"
 #include "workstation/app/workstation.h"
 #include "workstation/core/frmmain.h"
 
@@ -784,10 +785,11 @@ void Driver::printTo(const QString& pdfFile) { platform::printing::setPdfPrinter
 
 QString Driver::pdfText(const QString& pdfFile)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const auto pdf = platform::printing::pdftest::readPdf(pdfFile);
+    QStringList pages;
+    for (const QString& text : pdf.texts)
+        pages << text;
+    return pages.join(u'\n');
 }
 
 }  // namespace day

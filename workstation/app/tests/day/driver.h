@@ -128,7 +128,7 @@ public:
     bool execute(const QString& sql);
     // A PNG of the active window when FENNROW_DAY_SHOTS names a folder.
     void shot(const QString& step);
-    // From now on prints go to this PDF file; its text read back with pdftotext.
+    // From now on prints go to this PDF file; its text read back with QtPdf.
     void printTo(const QString& pdfFile);
     static QString pdfText(const QString& pdfFile);
 
