@@ -4,6 +4,7 @@
 #include "platform/data/recordset.h"
 #include "platform/desktop/grid.h"
 #include "platform/printing/printer.h"
+#include "platform/printing/tests/pdfread.h"
 #include "workstation/app/workstation.h"
 #include "workstation/core/frmmain.h"
 
@@ -79,7 +80,7 @@ public:
             if (isModalWindow(w)) {
                 d_.closeWait();
                 QPointer<QWidget> window(w);
-                QTimer::singleShot(0, w, [this, window] {
+                QTimer::singleShot(0, this, [this, window] {
                     if (window && window->isVisible())
                         d_.handle(window);
                 });
@@ -650,7 +651,7 @@ void Driver::handle(QWidget* window)
     handling_.removeAll(nullptr);
     // a step must close its window; one left open would hold the run for ever
     QPointer<QWidget> left(window);
-    QTimer::singleShot(5000, qApp, [this, left] {
+    QTimer::singleShot(5000, watcher_.get(), [this, left] {
         if (left && left->isVisible() && isModalWindow(left) && !handling_.contains(left.data())) {
             fail(QStringLiteral("still open after its step: ") + describe(left));
             if (auto* dialog = qobject_cast<QDialog*>(left.data()))
@@ -787,10 +788,11 @@ void Driver::printTo(const QString& pdfFile) { platform::printing::setPdfPrinter
 
 QString Driver::pdfText(const QString& pdfFile)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const auto pdf = platform::printing::pdftest::readPdf(pdfFile);
+    QStringList pages;
+    for (const QString& text : pdf.texts)
+        pages << text;
+    return pages.join(u'\n');
 }
 
 }  // namespace day
