@@ -32,6 +32,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     Fennrow::setApplicationNames();
+    glbPublic::InstallCrashLog();  // a crash from here on leaves its line in the error log
 
     OffscreenRun run;
     if (offscreen) {

@@ -1,11 +1,14 @@
 #include "workstation/core/glbpublic.h"
 
 #include "platform/files/folders.h"
+#include "platform/runtime/fatalsignals.h"
 #include "platform/seams/seams.h"
 #include "platform/text/gbk.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace Fennrow {
@@ -45,11 +48,18 @@ QString ErrorLogPath()
            QStringLiteral(".log");
 }
 
+namespace {
+QString logLine(const ErrorRecord& err, const QString& description, const QString& when)
+{
+    return QStringLiteral("错误Source:") + err.Source + QStringLiteral(" 时间:") + when + QStringLiteral("错误号:") +
+           QString::number(err.Number) + QStringLiteral(" 错误描述:") + description;
+}
+QByteArray logRecord(const QString& line) { return "\"" + platform::text::encodeGbk(line) + "\"\r\n"; }
+}  // namespace
+
 QString ErrorLogLine(const ErrorRecord& err, const QString& description, const QDateTime& when)
 {
-    return QStringLiteral("错误Source:") + err.Source + QStringLiteral(" 时间:") +
-           when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("错误号:") +
-           QString::number(err.Number) + QStringLiteral(" 错误描述:") + description;
+    return logLine(err, description, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void WriteErrorLog(const QString& line)
@@ -57,8 +67,20 @@ void WriteErrorLog(const QString& line)
     QFile f(ErrorLogPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    QByteArray record = "\"" + platform::text::encodeGbk(line) + "\"\r\n";
-    f.write(record);
+    f.write(logRecord(line));
+}
+
+bool InstallCrashLog()
+{
+    const QString path = ErrorLogPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return platform::runtime::installFatalSignalLog(path, [](int signal, const char* name) {
+        ErrorRecord err;
+        err.Number = signal;
+        err.Source = QString::fromUtf16(Fennrow::ProgramTitle);
+        return logRecord(logLine(err, QStringLiteral("程序异常终止：") + QLatin1String(name),
+                                 QString::fromLatin1(platform::runtime::kTimeMark)));
+    });
 }
 
 void ReportError(const ErrorRecord& err, const std::optional<QString>& text)

@@ -44,6 +44,11 @@ QString ErrorLogPath();
 // The log line of an error as ReportError writes it, at the given time.
 QString ErrorLogLine(const ErrorRecord& err, const QString& description, const QDateTime& when);
 
+// From here on a fatal signal (a crash, an abort) writes one line naming it to the log before
+// the program ends: source the program title, the signal's number and the description
+// "程序异常终止：SIGSEGV". False when the log cannot be opened.
+bool InstallCrashLog();
+
 // The text with the values of password columns in SQL literals replaced by "***".
 QString MaskSecrets(const QString& text);
 

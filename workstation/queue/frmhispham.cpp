@@ -57,8 +57,11 @@ frmHisPham::frmHisPham(QWidget* parent) : QDialog(parent)
     vsFgPhamhis = new desk::Grid(this);
     vsFgPhamhis->setObjectName(QStringLiteral("vsFgPhamhis"));
     ChkAll = new QCheckBox(QStringLiteral("全选"), this);
+    ChkAll->setObjectName(QStringLiteral("ChkAll"));
     CmdImp = new QPushButton(QStringLiteral("&I导入"), this);
+    CmdImp->setObjectName(QStringLiteral("CmdImp"));
     cmdExit = new QPushButton(QStringLiteral("&E退出"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Label2, 1);
     buttons->addWidget(ChkAll);

@@ -88,8 +88,13 @@ frmVisited::frmVisited(QWidget* parent) : QWidget(parent)
     row->addWidget(new QLabel(QStringLiteral("医生姓名"), picBtn));
     row->addWidget(TxtDoctor);
     row->addWidget(ChkZybz);
-    for (QPushButton* b : {CmdQuery, CmdPrint, CmdExport, cmdClose})
+    const std::pair<QPushButton*, const char*> named[] = {
+        {CmdQuery, "CmdQuery"}, {CmdPrint, "CmdPrint"}, {CmdExport, "CmdExport"}, {cmdClose, "cmdClose"}};
+    for (const auto& [b, name] : named) {
+        b->setObjectName(QString::fromLatin1(name));
         row->addWidget(b);
+    }
+    ChkZybz->setObjectName(QStringLiteral("ChkZybz"));
     picBtn->adjustSize();
     vsFa = new desk::Grid(this);
     vsFa->setObjectName(QStringLiteral("vsFa"));

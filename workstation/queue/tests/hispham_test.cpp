@@ -112,6 +112,10 @@ TEST_F(HisPham, MasterListByClassNewestFirstWithStatus)
 TEST_F(HisPham, EmptyPatientOrNoPrescriptionKeepsTheLayoutRowsAndRefusesTheImport)
 {
     frmHisPham w;
+    // the buttons are found by their names, as the driver of the day finds them
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("CmdImp")), w.CmdImp);
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("cmdExit")), w.cmdExit);
+    EXPECT_EQ(w.findChild<QCheckBox*>(QStringLiteral("ChkAll")), w.ChkAll);
     w.ItemClass = QStringLiteral("A");
     w.Form_Load();
     EXPECT_EQ(w.vsFgPrMaster->rows(), 2);

@@ -131,6 +131,9 @@ TEST_F(Visited, CallTextByScopeWithQuotedLiteralsAndABareFlag)
 
 TEST_F(Visited, DoctorBoxAtLoadByScope)
 {
+    for (QPushButton* b : {list->CmdQuery, list->CmdPrint, list->CmdExport, list->cmdClose})
+        EXPECT_EQ(list->findChild<QPushButton*>(b->objectName()), b) << b->text().toStdString();
+    EXPECT_EQ(list->CmdQuery->objectName(), u"CmdQuery");
     EXPECT_EQ(list->TxtDoctor->text(), u"王医生");
     EXPECT_FALSE(list->TxtDoctor->isEnabled());
     glbPublic::gQueryLevel = QStringLiteral("1");

@@ -19,7 +19,10 @@ protected:
     // The demo's doctor (FENNROW_DAY_LOGIN, else zhangs) logged in; fails the road otherwise.
     void logIn();
     QString doctor() const;
-    // Logged in, the consultation screen open, the first demo patient (王小明) accepted and the
+    // The patient the roads work on: FENNROW_DAY_PATIENT, else the demo's 王小明 (whose visit
+    // is zhangs's).
+    QString patient() const;
+    // Logged in, the consultation screen open, the patient accepted and the
     // record with its diagnoses saved: the screen ready for orders.
     void openVisitWithRecord(QString* registNo);
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/grid.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QHash>
 
@@ -122,6 +123,101 @@ bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& dr
         beforeConfirmation();
     d.answerBox(QStringLiteral("处方保存成功"), QStringLiteral("确定"));
     d.click(QStringLiteral("cmdTrans"));
+    return d.modalsDone();
+}
+
+bool addTreatment(Driver& d, const QString& inputCode)
+{
+    d.beginStep(QStringLiteral("treatment"));
+    if (!d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("诊疗项目")))
+        return false;
+    d.clickCell(QStringLiteral("vsFcClinicS"), 1, 3);
+    d.type(inputCode);
+    d.whenModal(QStringLiteral("FrmZlxm"), [&d](QWidget*) { d.key(Qt::Key_Return); });
+    d.key(Qt::Key_Return);
+    if (!d.modalsDone())
+        return false;
+    d.shot(QStringLiteral("treatment"));
+    d.answerBox(QStringLiteral("处置保存成功"), QStringLiteral("确定"));
+    d.click(QStringLiteral("cmdSaveCli"));
+    return d.modalsDone();
+}
+
+namespace {
+// Saves a request with its save button; the form it prints is previewed, printed and closed.
+bool saveRequest(Driver& d, const QString& saveButton, const QString& pdfFile)
+{
+    QFile::remove(pdfFile);
+    d.printTo(pdfFile);
+    d.whenModal(QStringLiteral("frmPrintPre"), [&d](QWidget* preview) { printAndClosePreview(d, preview); });
+    d.click(saveButton);
+    return d.modalsDone();
+}
+}  // namespace
+
+bool requestExamination(Driver& d, const QString& examClass, const QString& bodyPart, const QString& pdfFile)
+{
+    d.beginStep(QStringLiteral("examination"));
+    if (!d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("检查申请单")) ||
+        !d.pickComboItem(QStringLiteral("CobExamType"), examClass))
+        return false;
+    d.clickCell(QStringLiteral("vsFGJcModel"), 1, 1, true);
+    d.click(d.find(QStringLiteral("CobPart"), QStringLiteral("MyTxt")));
+    d.type(bodyPart);
+    d.shot(QStringLiteral("examination"));
+    return saveRequest(d, QStringLiteral("CmdSaveJCSQD"), pdfFile);
+}
+
+bool requestLaboratory(Driver& d, const QString& specimen, const QString& pdfFile)
+{
+    d.beginStep(QStringLiteral("laboratory"));
+    if (!d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("检验申请单")) ||
+        !d.pickComboItem(QStringLiteral("CobSpeciman"), specimen))
+        return false;
+    auto* departments = d.find<QComboBox>(QStringLiteral("CobPerformLab"));
+    if (!departments || departments->count() == 0) {
+        d.fail(QStringLiteral("no performing department for ") + specimen);
+        return false;
+    }
+    if (!d.pickComboItem(QStringLiteral("CobPerformLab"), departments->itemText(0)))
+        return false;
+    d.click(QStringLiteral("CmdSelAllCli"));
+    d.shot(QStringLiteral("laboratory"));
+    return saveRequest(d, QStringLiteral("CmdSaveLab"), pdfFile);
+}
+
+bool endVisit(Driver& d)
+{
+    d.beginStep(QStringLiteral("end"));
+    d.answerBox(QStringLiteral("结束当前病人就诊吗？点【是】结束就诊，否不结束。"), QStringLiteral("是"));
+    d.click(QStringLiteral("CmdNxtPat"));
+    return d.modalsDone();
+}
+
+bool searchSeenPatients(Driver& d)
+{
+    d.beginStep(QStringLiteral("seen patients"));
+    if (!d.triggerMenu(QStringLiteral("病人分类"), QStringLiteral("已诊病人")))
+        return false;
+    if (!d.waitFor([&] { return d.find(QStringLiteral("frmVisited")) != nullptr; }))
+        return false;
+    d.click(QStringLiteral("CmdQuery"));
+    d.shot(QStringLiteral("seen"));
+    return true;
+}
+
+bool reusePrescription(Driver& d)
+{
+    d.beginStep(QStringLiteral("reuse"));
+    if (!d.clickTab(QStringLiteral("TabStrWork"), QStringLiteral("门诊处方")))
+        return false;
+    d.whenModal(QStringLiteral("frmHisPham"), [&d](QWidget*) {
+        d.clickCell(QStringLiteral("vsFgPrMaster"), 1, 1, true);
+        d.click(QStringLiteral("ChkAll"));
+        d.shot(QStringLiteral("reuse"));
+        d.click(QStringLiteral("CmdImp"));
+    });
+    d.click(QStringLiteral("CmdUseHIs"));
     return d.modalsDone();
 }
 

@@ -35,6 +35,28 @@ bool writeRecord(Driver& d);
 // slip printed to the PDF file; the file's text.
 QString printPrescriptionSlip(Driver& d, int row, const QString& pdfFile);
 
+// 诊疗项目: a treatment item by input code into the entry grid, picked by Enter, 保存 and
+// "处置保存成功".
+bool addTreatment(Driver& d, const QString& inputCode);
+
+// 检查申请单: the class chosen, its first template double-clicked, the body part typed, 保存;
+// the request form previewed and printed to the PDF file.
+bool requestExamination(Driver& d, const QString& examClass, const QString& bodyPart, const QString& pdfFile);
+
+// 检验申请单: the specimen chosen, the first performing department, 全选, 保存; the request
+// form previewed and printed to the PDF file.
+bool requestLaboratory(Driver& d, const QString& specimen, const QString& pdfFile);
+
+// 结束就诊 on the patient panel and 是.
+bool endVisit(Driver& d);
+
+// 已诊病人 from the shortcut bar, then 检索; true when the list shows.
+bool searchSeenPatients(Driver& d);
+
+// On the prescription tab: 历史处方 (the reuse window), the newest prescription double-clicked,
+// 全选 and 导入.
+bool reusePrescription(Driver& d);
+
 // In a print preview that shows now: 打印 (to the printer the driver set), then the preview
 // closed by its exit tool and 是.
 void printAndClosePreview(Driver& d, QWidget* preview);

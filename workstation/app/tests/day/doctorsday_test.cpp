@@ -9,13 +9,16 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <iostream>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QCoreApplication>
+#include <memory>
+#include <vector>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 
 using namespace day;
@@ -257,8 +260,10 @@ TEST_F(DoctorsDay, WesternPrescription)
         "select presc_no, name, operator, diag, visit_no, total_costs, coalesce(prescflag, ''), order_dept from "
         "outpdoctor.dbo.presc_master where regist_no = '%1'").arg(registNo));
     ASSERT_EQ(master.size(), 1);
-    EXPECT_EQ(master[0].mid(1), (QStringList{QStringLiteral("王小明"), QStringLiteral("张三"), kFirstDiagnosis, QStringLiteral("1"),
-                                             QStringLiteral("45.5"), QString(), QStringLiteral("0101")}));
+    const QString doctorName = d.userName(doctor());
+    const QString dept = d.query(QStringLiteral("select user_dept from hiscomm.dbo.users where login_id = '%1'").arg(doctor())).toString();
+    EXPECT_EQ(master[0].mid(1), (QStringList{patient(), doctorName, kFirstDiagnosis, QStringLiteral("1"), QStringLiteral("45.5"),
+                                             QString(), dept}));
     // each line: the dose typed, the frequency and usage as they stood, the days typed, one
     // package in smallest units, the package's price, from the western pharmacy
     EXPECT_EQ(prescriptionLines(d, master[0][0]),
@@ -270,10 +275,10 @@ TEST_F(DoctorsDay, WesternPrescription)
 
     // the slip, printed from 历史处方 and read back
     const QString slip = printPrescriptionSlip(d, 1, d.home() + QStringLiteral("/slip.pdf"));
-    for (const QString& part : {QStringLiteral("处方笺"), QStringLiteral("姓名:王小明"), QStringLiteral("临床诊断:高血压"),
+    for (const QString& part : {QStringLiteral("处方笺"), QStringLiteral("姓名:") + patient(), QStringLiteral("临床诊断:高血压"),
                                 QStringLiteral("阿莫西林胶囊"), QStringLiteral("0.25g*24粒×1盒"), QStringLiteral("布洛芬缓释胶囊"),
                                 QStringLiteral("硝苯地平缓释片"), QStringLiteral("10mg*30片×1盒"), QStringLiteral("金额:45.5元"),
-                                QStringLiteral("医生签名:张三")})
+                                QStringLiteral("医生签名:") + doctorName})
         EXPECT_TRUE(slip.contains(part)) << part.toStdString() << " in\n" << slip.toStdString();
 }
 
@@ -326,8 +331,9 @@ TEST_F(DoctorsDay, HerbalAndPatentPrescriptions)
 {
     QString registNo;
     ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
-    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
-    const auto herbalLayout = [grid] { return grid->colHidden(6) && grid->colHidden(8) && grid->colHidden(10) && grid->colHidden(34); };
+    const auto herbalLayout = [&] {
+        auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
+        return grid && grid->colHidden(6) && grid->colHidden(8) && grid->colHidden(10) && grid->colHidden(34); };
 
     // 中药: the herbal layout, the Chinese pharmacy, the totals typed in grams
     ASSERT_TRUE(writePrescription(d, QStringLiteral("中药"), kHerbalDrugs));
@@ -353,4 +359,120 @@ TEST_F(DoctorsDay, HerbalAndPatentPrescriptions)
                                                        {QStringLiteral("板蓝根颗粒"), "1", once, oral, "1", "20", "16", b, chinese},
                                                        {QStringLiteral("感冒清热颗粒"), "1", once, oral, "1", "20", "28", b, chinese},
                                                    }));
+}
+
+TEST_F(DoctorsDay, EndingAndRestart)
+{
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    ASSERT_TRUE(writePrescription(d, QStringLiteral("西药"), kWesternDrugs));
+    ASSERT_TRUE(endVisit(d));
+    EXPECT_EQ(d.query(QStringLiteral("select regist_status from outpadm.dbo.clinic_master where regist_no = '%1'").arg(registNo)).toInt(), 5);
+    EXPECT_EQ(text(d, "lblVisitNo"), QString());
+    EXPECT_EQ(text(d, "TxtCardNo"), QString());
+
+    // the program started again: the doctor's own patient, also after the visit ended
+    d.quit();
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(openConsultation(d));
+    const QString entry = QStringLiteral("王小明(%1)").arg(registNo);
+    EXPECT_FALSE(visitEntries(d).contains(entry)) << "ended: not waiting in the department";
+    ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QStringLiteral("本医生待诊病人")));
+    EXPECT_TRUE(visitEntries(d).contains(entry));
+
+    // the visit opened again (no accept prompt), its prescription reused from 历史处方
+    ASSERT_TRUE(d.clickTreeItem(QStringLiteral("tvTreeList"), entry));
+    EXPECT_EQ(text(d, "lblVisitNo"), registNo);
+    ASSERT_TRUE(reusePrescription(d));
+    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
+    ASSERT_NE(grid, nullptr);
+    QStringList names;
+    for (int r = 1; r < grid->rows(); ++r)
+        if (!grid->textMatrix(r, 13).isEmpty())
+            names << grid->textMatrix(r, 3);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("阿莫西林胶囊"), QStringLiteral("布洛芬缓释胶囊"), QStringLiteral("硝苯地平缓释片")}));
+
+    // 退出 on the queue panel closes the consultation screen with it
+    d.click(QStringLiteral("frmWork"), QStringLiteral("cmdClose"));
+    EXPECT_TRUE(d.waitFor([&] { return !d.find(QStringLiteral("frmCF")) && !d.find(QStringLiteral("frmWork")); }));
+    // with the queue closed the shortcut bar is back: among the seen patients once 检索 ran
+    ASSERT_TRUE(searchSeenPatients(d));
+    auto* seen = d.find<platform::desktop::Grid>(QStringLiteral("vsFa"));
+    ASSERT_NE(seen, nullptr);
+    QStringList seenTexts;
+    for (int r = 1; r < seen->rows(); ++r)
+        for (int c = 0; c < seen->cols(); ++c)
+            seenTexts << seen->textMatrix(r, c);
+    EXPECT_TRUE(seenTexts.contains(QStringLiteral("王小明"))) << seenTexts.join(u'|').toStdString();
+    EXPECT_GT(d.find(QStringLiteral("frmVisited"))->height(), 200) << "the list opens at a size that shows it";
+
+}
+
+TEST_F(DoctorsDay, TreatmentAndRequests)
+{
+    QString registNo;
+    ASSERT_NO_FATAL_FAILURE(openVisitWithRecord(&registNo));
+    ASSERT_TRUE(addTreatment(d, QStringLiteral("JMSY")));
+    ASSERT_TRUE(requestExamination(d, QStringLiteral("放射"), QStringLiteral("胸部"), d.home() + QStringLiteral("/exam.pdf")));
+    ASSERT_TRUE(requestLaboratory(d, QStringLiteral("血液"), d.home() + QStringLiteral("/lab.pdf")));
+
+    // three orders of the visit, in the order saved: the treatment (visit number 0), the
+    // examination and the laboratory request with their request numbers
+    const QList<QStringList> orders = d.rows(QStringLiteral(
+        "select presc_no, visit_no, total_costs, coalesce(exam_no, ''), coalesce(exam_bb, '') from outpdoctor.dbo.presc_master "
+        "where regist_no = '%1' order by cast(presc_no as integer)").arg(registNo));
+    ASSERT_EQ(orders.size(), 3);
+    EXPECT_EQ(orders[0].mid(1), (QStringList{"0", "8", QString(), QString()}));
+    EXPECT_EQ(d.rows(QStringLiteral("select item_name, item_class, amount, costs from outpdoctor.dbo.presc_detail where presc_no = '%1'").arg(orders[0][0])),
+              (QList<QStringList>{{QStringLiteral("静脉输液"), "E", "1", "8"}}));
+    EXPECT_EQ(orders[1].mid(1), (QStringList{"0", "60", orders[1][3], QStringLiteral("胸部")}));
+    EXPECT_TRUE(orders[1][3].startsWith(u'J')) << orders[1][3].toStdString();
+    EXPECT_EQ(orders[2].mid(1), (QStringList{"0", "65", orders[2][3], QStringLiteral("血液")}));
+    EXPECT_TRUE(orders[2][3].startsWith(u'H')) << orders[2][3].toStdString();
+
+    // their printed forms
+    const QString exam = Driver::pdfText(d.home() + QStringLiteral("/exam.pdf"));
+    for (const QString& part : {QStringLiteral("放射检查申请单"), QStringLiteral("姓名:王小明"), QStringLiteral("【检查部位】胸部"),
+                                QStringLiteral("胸片检查"), QStringLiteral("金额:60元"), QStringLiteral("医生签名:张三")})
+        EXPECT_TRUE(exam.contains(part)) << part.toStdString() << " in\n" << exam.toStdString();
+    const QString lab = Driver::pdfText(d.home() + QStringLiteral("/lab.pdf"));
+    for (const QString& part : {QStringLiteral("姓名:王小明"), QStringLiteral("血常规检查"), QStringLiteral("肝功能检查"), QStringLiteral("金额:65元")})
+        EXPECT_TRUE(lab.contains(part)) << part.toStdString() << " in\n" << lab.toStdString();
+}
+
+TEST_F(DoctorsDay, TwoDoctorsAtOnce)
+{
+    if (qEnvironmentVariableIsSet("FENNROW_DAY_DATA"))
+        GTEST_SKIP() << "a run of one doctor";
+    // two doctors of two departments, each on a patient of their own, write their
+    // prescriptions on one data folder at the same time, each in a program of its own
+    struct Doctor {
+        const char* login;
+        const char* patient;
+    } doctors[] = {{"zhangs", "王小明"}, {"lis", "郭霞"}};
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const Doctor& doc : doctors) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FENNROW_DAY_DATA"), d.dataFolder());
+        env.insert(QStringLiteral("FENNROW_DAY_LOGIN"), QString::fromLatin1(doc.login));
+        env.insert(QStringLiteral("FENNROW_DAY_PATIENT"), QString::fromUtf8(doc.patient));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("FENNROW_DAY_SHOTS"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DoctorsDay.WesternPrescription")});
+        runs.push_back(std::move(p));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(doctors[i].login);
+        ASSERT_TRUE(runs[i]->waitForFinished(180000));
+        const QString out = QString::fromUtf8(runs[i]->readAll());
+        EXPECT_EQ(runs[i]->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runs[i]->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    }
+    // two prescriptions with numbers of their own
+    EXPECT_EQ(d.rows(QStringLiteral("select name, operator from outpdoctor.dbo.presc_master order by name")),
+              (QList<QStringList>{{QStringLiteral("王小明"), QStringLiteral("张三")}, {QStringLiteral("郭霞"), QStringLiteral("李四")}}));
 }

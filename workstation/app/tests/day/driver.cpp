@@ -201,6 +201,12 @@ QString Driver::userName(const QString& loginId) const
 void Driver::fillLogin(const QString& loginId, const QString& password)
 {
     const QString name = userName(loginId);
+    const QString dept = query(QStringLiteral("select d.dept_name from hiscomm.dbo.users u, hiscomm.dbo.dept_dict d where "
+                                              "d.dept_code = u.user_dept and u.login_id = '%1'")
+                                   .arg(QString(loginId).replace(u'\'', QStringLiteral("''"))))
+                             .toString();
+    if (auto* depts = find<QComboBox>(QStringLiteral("cboDept")); depts && !dept.isEmpty() && depts->currentText() != dept)
+        pickComboItem(QStringLiteral("cboDept"), dept);
     auto* names = find<QComboBox>(QStringLiteral("cboName"));
     if (name.isEmpty() || !names) {
         fail(QStringLiteral("no user %1 in the login dialog").arg(loginId));
@@ -407,6 +413,16 @@ bool Driver::clickCell(const QString& gridName, int row, int col, bool twice)
     else
         click(grid, cell.center());
     return true;
+}
+
+void Driver::click(const QString& within, const QString& objectName)
+{
+    QWidget* w = find(within, objectName);
+    if (!w) {
+        fail(QStringLiteral("no visible widget \"%1\" in \"%2\"").arg(objectName, within));
+        return;
+    }
+    click(w);
 }
 
 void Driver::dblClick(const QString& objectName)

@@ -74,6 +74,7 @@ public:
     void key(int key, Qt::KeyboardModifiers mods = {});   // to the focus widget
     void click(const QString& objectName);                // a visible widget of the active window
     void click(QWidget* widget, QPoint at = {});
+    void click(const QString& within, const QString& objectName);  // a widget inside another
     void dblClick(const QString& objectName);
     void dblClick(QWidget* widget, QPoint at = {});
     // A click (or double click) on a tree's entry whose text starts with textStart.
