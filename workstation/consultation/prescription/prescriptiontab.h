@@ -146,6 +146,7 @@ public:
 
 private:
     frmCF& cf_;
+    bool saving_ = false;  // a save runs: a second click or key while it runs does nothing
 };
 
 // Makes every new consultation screen get a PrescriptionTabImpl.

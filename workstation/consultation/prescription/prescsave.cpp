@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -83,6 +84,8 @@ void PrescriptionTabImpl::connectSave()
 void PrescriptionTabImpl::cmdTrans_Click()
 {
     using namespace DrugCol;
+    if (saving_)
+        return;  // pressed again while the save runs
     const QString flag = glbPublic::gPrescSecondAudit ? QStringLiteral("I") : QString();
     if (glbPublic::gDtJk == u"1")
         cf_.CmdDtpw->setEnabled(true);
@@ -133,6 +136,10 @@ void PrescriptionTabImpl::SavePrescription(const QString& auditFlag)
     using namespace DrugCol;
     using namespace glbPublic;
     CFState& s = cf_.state();
+    if (saving_)
+        return;
+    saving_ = true;
+    const auto done = qScopeGuard([this] { saving_ = false; });
     if (s.mPrescSent) {
         seams::msgBox(&cf_, QStringLiteral("注意,此处方已经传送过!"), seams::vbCritical, QStringLiteral("警告"));
         return;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 
 namespace seams = platform::seams;
@@ -264,6 +265,10 @@ void MedicalRecordTab::FillDiagnosisLists()
 void MedicalRecordTab::cmdAddMR_Click()
 {
     using rt::Trim;
+    if (saving_)
+        return;
+    saving_ = true;
+    const auto done = qScopeGuard([this] { saving_ = false; });
     auto refuse = [this](const char* text, QWidget* focus = nullptr) {
         seams::msgBox(&cf_, QString::fromUtf8(text), seams::vbOKOnly);
         if (focus)

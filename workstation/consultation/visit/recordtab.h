@@ -61,6 +61,7 @@ private:
     CFState& s_;
     QPushButton* cmdAddMR_ = nullptr;
     QString recordRegistNo_;  // the visit of the record mMrId
+    bool saving_ = false;     // a save runs: a second click or key while it runs does nothing
 };
 
 }  // namespace Consultation

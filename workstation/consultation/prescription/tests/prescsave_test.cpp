@@ -3,12 +3,14 @@
 #include "prescsave_fixture.h"
 
 #include "platform/desktop/actionbar.h"
+#include "platform/desktop/tabstrip.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/data/drugsafety.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 using namespace presctest;
 using platform::seams::Icon;
@@ -404,4 +406,39 @@ TEST_F(PrescSave, OddNumbersGiveAClearMessage)
         EXPECT_EQ(prescriptions(), 0);
         EXPECT_EQ(at(1, C::Code), u"Y0001");
     }
+}
+
+TEST_F(PrescSave, ADoubleClickOrAKeyWhileTheSaveRunsSavesOnce)
+{
+    cf->show();
+    cf->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cf.get()));
+    cf->TabStrWork->setCurrentIndex(frmCF::TabPresc);
+    ASSERT_TRUE(cf->cmdTrans->isVisible());
+    // a double click (two clicks as fast as a hand makes them): the second meets the fresh
+    // empty row and saves nothing
+    grid->setRows(1);
+    add(amoxicillin());
+    QTest::mouseClick(cf->cmdTrans, Qt::LeftButton);
+    QTest::mouseClick(cf->cmdTrans, Qt::LeftButton);
+    EXPECT_EQ(messages(), (QStringList{"处方保存成功", "第1行上单次剂量未填！"}));
+    EXPECT_EQ(prescriptions(), 1);
+
+    // while the save's message is up the doctor clicks 保存 again and presses Space on it
+    grid->setRows(1);
+    add(ibuprofen());
+    session.clearRecords();
+    int answered = 0;
+    session.answerMessage([&](const platform::seams::MessageRecord&) {
+        ++answered;
+        QTest::mouseClick(cf->cmdTrans, Qt::LeftButton);
+        cf->cmdTrans->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        return int(platform::seams::vbOK);
+    });
+    QTest::mouseClick(cf->cmdTrans, Qt::LeftButton);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(messages(), QStringList{"处方保存成功"});
+    EXPECT_EQ(prescriptions(), 2);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from outpdoctor.dbo.presc_detail")).toInt(), 2);
 }

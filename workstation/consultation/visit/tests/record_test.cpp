@@ -2,6 +2,7 @@
 #include "platform/testing/readback.h"
 #include "visitfixture.h"
 
+#include "platform/desktop/tabstrip.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/forms.h"
 
@@ -433,4 +434,38 @@ TEST_F(VisitTabs, ACopyKeptAcrossACardLookUpIsSavedForTheNewVisit)
     EXPECT_NE(cf->state().mMrId, first);
     EXPECT_EQ(rows("select regist_no, patient_talk from outpdoctor..outp_med_rec order by mr_id"),
               (QList<QStringList>{{"R1", "甲的"}, {"R2", "乙的"}}));
+}
+
+TEST_F(VisitTabs, ADoubleClickOrAKeyWhileTheSaveRunsSavesOnce)
+{
+    cf->show();
+    cf->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cf.get()));
+    cf->TabStrWork->setCurrentIndex(frmCF::TabRecord);
+    ASSERT_TRUE(cf->cmdAddMR->isVisible());
+    openVisit("R1", "P1");
+    cf->txtPatientTalk->setText("头晕");
+    setGrid({"高血压|I10"});
+    // a double click (two clicks as fast as a hand makes them): the second saves the same
+    // record again, never a second one
+    QTest::mouseClick(cf->cmdAddMR, Qt::LeftButton);
+    QTest::mouseClick(cf->cmdAddMR, Qt::LeftButton);
+    EXPECT_EQ(texts(), (QStringList{"添加病例门诊成功！", "添加病例门诊成功！"}));
+    EXPECT_EQ(one("select count(*) from outpdoctor..outp_med_rec"), "1");
+
+    // while the save's message is up the doctor clicks 保存病历 again and presses its keys
+    session.clearRecords();
+    int answered = 0;
+    session.answerMessage([&](const platform::seams::MessageRecord&) {
+        ++answered;
+        QTest::mouseClick(cf->cmdAddMR, Qt::LeftButton);
+        cf->cmdAddMR->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(cf.get(), Qt::Key_S, Qt::AltModifier);
+        return int(platform::seams::vbOK);
+    });
+    QTest::mouseClick(cf->cmdAddMR, Qt::LeftButton);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(texts(), QStringList{"添加病例门诊成功！"});
+    EXPECT_EQ(one("select count(*) from outpdoctor..outp_med_rec"), "1");
 }
