@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QProcess>
 #include <QUrl>
@@ -51,6 +52,21 @@ QMessageBox::StandardButton standardButton(int result)
     case vbYes: return QMessageBox::Yes;
     case vbNo: return QMessageBox::No;
     default: return QMessageBox::NoButton;
+    }
+}
+
+// The captions the buttons carry on the program's desktop; Qt's own are English.
+QString buttonCaption(int result)
+{
+    switch (result) {
+    case vbOK: return QStringLiteral("确定");
+    case vbCancel: return QStringLiteral("取消");
+    case vbAbort: return QStringLiteral("中止(&A)");
+    case vbRetry: return QStringLiteral("重试(&R)");
+    case vbIgnore: return QStringLiteral("忽略(&I)");
+    case vbYes: return QStringLiteral("是(&Y)");
+    case vbNo: return QStringLiteral("否(&N)");
+    default: return {};
     }
 }
 
@@ -120,7 +136,7 @@ int messageBox(QWidget* parent, Icon icon, const QString& title, const QString& 
     QMessageBox box(boxIcon(icon), shownTitle, text, QMessageBox::NoButton, parent);
     const QList<int> results = buttonResults(buttons);
     for (int result : results)
-        box.addButton(standardButton(result));
+        box.addButton(standardButton(result))->setText(buttonCaption(result));
     box.setDefaultButton(standardButton(defaultResult(buttons, def)));
     const int onClose = closeResult(buttons);
     if (onClose != 0)
