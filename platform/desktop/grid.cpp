@@ -1304,8 +1304,11 @@ void Grid::handleGridKey(QKeyEvent* event)
                                                 event->key() != Qt::Key_Backtab);
         return;
     case key::F2: beginEdit(nullptr); return;
-    case key::Return:
     case key::Escape:
+        // The grid has no use for it: it goes on to the window (a dialog closes).
+        event->ignore();
+        return;
+    case key::Return:
     case key::Delete:
     case key::Insert: return;
     case key::Space:

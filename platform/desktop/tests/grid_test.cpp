@@ -811,16 +811,19 @@ TEST_F(GridTest, EveryKeyReachesTheEditorOnceAndOneItDoesNotTakeGoesOnUp)
         grid->cancelEditing();
     }
 
-    // Not editing: the grid's own keys, and a letter that starts the edit.
+    // Not editing: the grid's own keys, and a letter that starts the edit. Escape, of no use
+    // to the grid, goes on to the window (a dialog holding the grid closes).
     grid->setFocus();
     grid->select(1, 1);
     log.clear();
+    windowKeys.keys.clear();
     press(Qt::Key_F5);
     press(Qt::Key_Right);
     press(Qt::Key_Escape);
     EXPECT_FALSE(grid->isEditing());
     EXPECT_EQ(grid->col(), 2);
     EXPECT_EQ(log.filter(QStringLiteral("KeyDown ")), QStringList({"KeyDown 116", "KeyDown 39", "KeyDown 27"}));
+    EXPECT_EQ(windowKeys.keys, QList<int>{Qt::Key_Escape});
     type("z");
     EXPECT_TRUE(grid->isEditing());
     EXPECT_EQ(grid->editText(), "z");

@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <cmath>
+#include <functional>
 
 using namespace pickertest;
 using pickers::frmPhamStock;
@@ -488,6 +489,55 @@ TEST_F(DrugPickers, TheStockResolutionOpensTheBatchPickerWithTheDrugsName)
     EXPECT_EQ(line.PhamSpec, "0.5g");
     EXPECT_EQ(line.YbFound, 4);
     EXPECT_EQ(line.ToxiProperty, "抗菌药品");
+}
+
+// Escape, as the keyboard sends it to the window's focus, and again with the list itself in
+// the focus: both drug pickers close with nothing chosen, and their look-ups give nothing.
+TEST_F(DrugPickers, EscapeClosesEitherPickerWithNothingChosen)
+{
+    struct Case {
+        const char* picker;
+        std::function<int(OrderItemLine&)> lookUp;
+    };
+    const Case cases[] = {
+        {"frmPhamStock", [](OrderItemLine& l) { return glbPublic::FillDrugLineByPinyin("XF", "A", "TB", QPoint(0, 0), l); }},
+        {"frmPhamStockZSD",
+         [](OrderItemLine& l) {
+             return Common::FillDrugLineFromStock("XF", "A", "头孢克洛", "D1", "0.25g", "100", QPoint(0, 0), l);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool onTheList : {false, true}) {
+            SCOPED_TRACE(std::string(c.picker) + (onTheList ? " list focused" : ""));
+            session.clearRecords();
+            QString shown;
+            bool stillOpen = true, chosen = true;
+            session.answerModal([&](QDialog* d) {
+                auto* p = dynamic_cast<pickers::PickerWindow*>(d);
+                EXPECT_NE(p, nullptr);
+                if (!p)
+                    return 0;
+                shown = p->objectName();
+                p->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(p));
+                if (onTheList)
+                    p->vsPham->setFocus();
+                EXPECT_TRUE(QApplication::focusWidget() && p->isAncestorOf(QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                stillOpen = p->isVisible();
+                chosen = p->isOk;
+                return p->result();
+            });
+            OrderItemLine line;
+            line.PhamCode = QStringLiteral("before");
+            EXPECT_EQ(c.lookUp(line), -1);
+            EXPECT_EQ(shown, QLatin1String(c.picker));
+            EXPECT_FALSE(stillOpen);
+            EXPECT_FALSE(chosen);
+            EXPECT_EQ(line.PhamCode, "before");
+            EXPECT_TRUE(session.messages().isEmpty()) << messages().join('\n').toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "workstation/pickers/frmzlxm.h"
 #include "workstation/pickers/tests/pickerfixture.h"
 
+#include <QApplication>
+
 using namespace pickertest;
 using pickers::FrmZlxm;
 namespace desk = platform::desktop;
@@ -214,6 +216,37 @@ TEST_F(PriceItemPicker, ThePriceItemSearchTakesTheItemChosenInThePicker)
     OrderItemLine none;
     EXPECT_EQ(glbPublic::SearchPriceItems("", "", "XONL", QPoint(0, 0), none), -1);  // closed: nothing
     EXPECT_TRUE(none.PhamCode.isEmpty());
+}
+
+TEST_F(PriceItemPicker, EscapeClosesThePickerWithNothingChosen)
+{
+    for (bool onTheList : {false, true}) {
+        SCOPED_TRACE(onTheList ? "list focused" : "window's focus");
+        bool shown = false, stillOpen = true, chosen = true;
+        session.answerModal([&](QDialog* d) {
+            auto* p = qobject_cast<FrmZlxm*>(d);
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return 0;
+            shown = true;
+            p->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(p));
+            if (onTheList)
+                p->vsPham->setFocus();
+            EXPECT_TRUE(QApplication::focusWidget() && p->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            stillOpen = p->isVisible();
+            chosen = p->isOk;
+            return p->result();
+        });
+        OrderItemLine line;
+        EXPECT_EQ(glbPublic::SearchPriceItems("", "", "CTPS", QPoint(0, 0), line), -1);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(stillOpen);
+        EXPECT_FALSE(chosen);
+        EXPECT_TRUE(line.PhamCode.isEmpty());
+        EXPECT_TRUE(session.messages().isEmpty()) << messages().join('\n').toStdString();
+    }
 }
 
 }  // namespace

@@ -98,9 +98,18 @@ bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& dr
             return false;
         const bool last = i + 1 == drugs.size();
         if (!line.dose.isEmpty()) {
+            if (grid->col() != 6)
+                d.fail(QStringLiteral("line %1: the cursor is in column %2, not on the dose").arg(row).arg(grid->col()));
             d.type(line.dose);
-            while (grid->col() != 11 && grid->row() == row)
-                d.key(Qt::Key_Return);  // the frequency and the usage as they stand
+            // Enter: the dose, the frequency and the usage (as they stand), then the total
+            for (const int next : {8, 9, 11}) {
+                d.key(Qt::Key_Return);
+                if (grid->row() != row || grid->col() != next) {
+                    d.fail(QStringLiteral("line %1: Enter went to %2,%3, not to column %4")
+                               .arg(row).arg(grid->row()).arg(grid->col()).arg(next));
+                    return false;
+                }
+            }
             d.clickCell(QStringLiteral("vsFc"), row, 10);
             d.type(line.days);
             if (last)

@@ -79,7 +79,7 @@ public:
             if (isModalWindow(w)) {
                 d_.closeWait();
                 QPointer<QWidget> window(w);
-                QTimer::singleShot(0, w, [this, window] {
+                QTimer::singleShot(0, this, [this, window] {
                     if (window && window->isVisible())
                         d_.handle(window);
                 });
@@ -650,7 +650,7 @@ void Driver::handle(QWidget* window)
     handling_.removeAll(nullptr);
     // a step must close its window; one left open would hold the run for ever
     QPointer<QWidget> left(window);
-    QTimer::singleShot(5000, qApp, [this, left] {
+    QTimer::singleShot(5000, watcher_.get(), [this, left] {
         if (left && left->isVisible() && isModalWindow(left) && !handling_.contains(left.data())) {
             fail(QStringLiteral("still open after its step: ") + describe(left));
             if (auto* dialog = qobject_cast<QDialog*>(left.data()))

@@ -10,6 +10,12 @@
 // modal window nobody expected fails the run and is closed, so a run never hangs. Failures go
 // to the handler given at construction (the tests' ADD_FAILURE, the benchmark's report).
 //
+// Where a desktop's window manager would act, the driver does what it does: a window that opens,
+// or the one below a window that closed, is activated so that it takes the keyboard. A click is a
+// press and a release with the events in between delivered, as from a hand; only what is shown
+// on the screen can be clicked. Each input's wait (until the program returned or showed a window)
+// is recorded for the day's benchmark.
+//
 // The session of platform/seams is on with real windows: boxes and dialogs show as they do for
 // a doctor, and only programs started, URLs opened and the end of the program are recorded in
 // place of happening.
@@ -48,7 +54,8 @@ public:
     // default, so that the consultation screen shows whole and every click lands where a person
     // could click.
     static void useDeskScreen(const QString& folder);
-    // A fresh home (HOME, the XDG folders and the settings paths) under the process's own one.
+    // A fresh home (HOME, the XDG folders and the settings paths) in a temporary folder that
+    // goes with the driver.
     void makeHome(const QString& name);
     // The default data folder of this home made with the demo hospital, as scripts/run does.
     // FENNROW_DAY_DATA names a data folder to share instead (it is prepared, not made).
