@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -287,15 +288,32 @@ TEST(Seams, RealWindowsShowAndAreAnsweredByClicksWhileProgramsAreStillRecorded)
     TestSession session;
     session.setRealWindows(true);
     QString shownText;
+    QStringList captions;
     // the box is a real modal window: found as such and answered by its button
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         shownText = box->text();
+        for (QAbstractButton* b : box->buttons())
+            captions << b->text();
         box->button(QMessageBox::No)->click();
     });
     EXPECT_EQ(messageBox(nullptr, Icon::Question, "t", "continue?", Buttons::YesNo), vbNo);
     EXPECT_EQ(shownText, "continue?");
+    // the buttons carry the program's own captions, not the toolkit's English ones
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+    captions.clear();
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            captions << b->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(messageBox(nullptr, Icon::Information, "t", "done", Buttons::OKCancel), vbOK);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
     EXPECT_TRUE(session.messages().isEmpty());
 
     NamedDialog dialog;
