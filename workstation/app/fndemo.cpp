@@ -7,8 +7,9 @@
 //                          waiting today and today's laboratory samples; writes RQLOGIN.ini
 //                          naming the laboratory stand-in where the workstation folder has none;
 //                          writes the input-code files of every dictionary of DIR into the shared
-//                          folder with the input library's own writer, and sets the shared folder
-//                          and the demo's pharmacies where those workstation settings are empty
+//                          folder with the input library's own writer, and sets the shared folder,
+//                          the demo's pharmacies and the critical-value poll (JdLIS) where those
+//                          workstation settings are empty
 //   fndemo gp DIR on|off   general-practice mode with the doctor's registration desk (the hospital
 //                          parameters 门诊医生站使用全科 and 全科模式时是否门诊医生站挂号)
 //   fndemo charge DIR on|off  the company-clinic edition, which charges on saving (门诊医生站连队卫生室版)
@@ -360,6 +361,7 @@ int prepare(const QString& dataFolder)
         }
     }
     presetWhereEmpty("PubTxt", shared);
+    presetWhereEmpty("JdLIS", QStringLiteral("1"));  // the laboratory's critical values polled
     const QString west = platform::settings::getSetting(QStringLiteral("Fennrow"), QStringLiteral("Setting"),
                                                         QStringLiteral("WestCode"));
     if (west.trimmed().isEmpty()) {

@@ -31,8 +31,11 @@
 -- Drug templates: 8001 感冒方 (zhangs), 8002 退热方, 8003 补气养血方 (herbal), 8005 降压方 (shared),
 --   8006 感冒成药方 (patent, shared).
 -- Record templates: GMBL 感冒病历 (whole hospital), GXYFZ 高血压复诊 (内科).
--- Follow-up due: 张建国 K900003 hypertension, 刘芳 K900004 diabetes (responsible doctor 张三).
--- Critical value: 王小明 (P0001) 血钾 7.2 mmol/L, today, 内科, in lab_db; RQLOGIN.ini names it.
+-- Follow-up due: 张建国 K900003 hypertension, 刘芳 K900004 diabetes (responsible doctor 张三);
+--   the prompt comes on opening their visit in general-practice mode (fndemo gp DIR on).
+-- Critical value: 王小明 (P0001) 血钾 7.2 mmol/L, today, 内科, in lab_db (sample MZ0001; 李小红
+--   MZ0002 normal); RQLOGIN.ini (SqlS=mssql, SqlDB=lab_db) in the workstation folder names the
+--   stand-in, and the setting JdLIS=1 turns the poll on.
 -- Card mode: 门诊使用一卡通程序 = 3 (look-ups by card number, desk registrations paid from the card).
 
 UPDATE hiscomm.global_parame_setup SET parame_value = '3' WHERE parame_name = '门诊使用一卡通程序';

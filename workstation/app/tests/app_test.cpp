@@ -276,6 +276,8 @@ TEST(Workstation, TheDemoHasVisitsWaitingTodayOnAnyDay)
     QFile ini(station + QStringLiteral("/RQLOGIN.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("SqlS=mssql\r\n"));
+    QSettings settings(QFileInfo(station).path() + QStringLiteral("/../../.config/Fennrow/Fennrow.ini"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("Setting/JdLIS")).toString(), QStringLiteral("1"));
 }
 
 TEST(Workstation, DemoCommandsSwitchTheHospitalModes)
