@@ -157,6 +157,9 @@ INSERT OR IGNORE INTO outpdoctor.outp_pham_items (lab_sheet_id, lab_item_no, lab
  (8006, 1, 'Y0101', '板蓝根颗粒', 'A', '10g*20袋', '10', 'g', '一日三次', '口服', '1', '盒', '10g*20袋'),
  (8006, 2, 'Y0103', '感冒清热颗粒', 'A', '12g*10袋', '12', 'g', '一日二次', '口服', '1', '盒', '12g*10袋');
 
+-- The order-sheet counter hands out numbers above these sheets' ids.
+UPDATE outpdoctor.sequence_numbers SET next_value = 8121 WHERE seq_name = '' AND next_value < 8121;
+
 -- Record templates: property 1 the whole hospital, 2 the department.
 INSERT INTO outpdoctor.outp_mr_model (model_code, model_name, dept_code, creater, login_id, property, patiend_talk, exam_see, exam_result, diagnosis_code, diagnosis_code2, diagnosis, other, dispose, input_code, jws, gms, xbs, jiany, memo)
 SELECT 'GMBL', '感冒病历', '0101', '张三', 'zhangs', 1, '发热、咳嗽2天', '咽部充血，双肺呼吸音清', '', 'J06.9', 'J06.900', '急性上呼吸道感染', '', '对症治疗，多饮水', 'GMBL', '无', '无', '2天前受凉后出现发热，体温最高38.5℃，伴咳嗽', '注意休息', ''
