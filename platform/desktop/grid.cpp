@@ -1281,22 +1281,27 @@ bool Grid::event(QEvent* event)
 
 void Grid::keyPressEvent(QKeyEvent* event)
 {
-    // A key the editor's text box did not take comes up to the grid as to any parent: it goes
-    // on to the grid's parents, never back to the editor, which would send it up again without
+    // A key the editor's text box did not take comes up to the grid as to any parent, and so
+    // does one the grid sent to an editor that could not take it (a disabled one): it goes on
+    // to the grid's parents, never back to the editor, which would send it up again without
     // end. Other keys of the editor (its drop-down box) go on to the text box.
-    const bool fromEditor = event == keyFromEditor_;
+    const bool fromEditor = event == keyFromEditor_ || forwardingKey_;
     keyFromEditor_ = nullptr;
     if (fromEditor) {
         event->ignore();
         return;
     }
     if (isEditing()) {
-        // A key sent to the grid itself goes on to the editor.
+        // A key sent to the grid itself goes on to the editor, once.
         QWidget* target = editorTarget();
         target->setFocus(Qt::OtherFocusReason);
         QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
                        ushort(event->count()));
+        const QPointer<Grid> alive(this);
+        forwardingKey_ = true;
         QCoreApplication::sendEvent(target, &copy);
+        if (alive)
+            forwardingKey_ = false;
         event->accept();
         return;
     }

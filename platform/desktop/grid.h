@@ -278,6 +278,7 @@ private:
     QString editText_;
     bool validating_ = false;
     const QEvent* keyFromEditor_ = nullptr;  // a key the editor did not take, on its way up
+    bool forwardingKey_ = false;             // a key of the grid on its way to the editor
     int validations_ = 0;
     bool refocusOnCancel_ = true;
 

@@ -9,7 +9,8 @@
 //                          writes the input-code files of every dictionary of DIR into the shared
 //                          folder with the input library's own writer, writes the document
 //                          window's default forms into the workstation folder where missing, and
-//                          sets the shared folder and the demo's pharmacies where those
+//                          sets the shared folder, the demo's pharmacies and the critical-value
+//                          poll (JdLIS) where those
 //                          workstation settings are empty
 //   fndemo gp DIR on|off   general-practice mode with the doctor's registration desk (the hospital
 //                          parameters 门诊医生站使用全科 and 全科模式时是否门诊医生站挂号)
@@ -364,6 +365,7 @@ int prepare(const QString& dataFolder)
     }
     presetWhereEmpty("PubTxt", shared);
     Records::InstallDefaultTemplates(platform::files::workstationFolder());
+    presetWhereEmpty("JdLIS", QStringLiteral("1"));  // the laboratory's critical values polled
     const QString west = platform::settings::getSetting(QStringLiteral("Fennrow"), QStringLiteral("Setting"),
                                                         QStringLiteral("WestCode"));
     if (west.trimmed().isEmpty()) {

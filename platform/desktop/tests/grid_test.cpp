@@ -811,6 +811,20 @@ TEST_F(GridTest, EveryKeyReachesTheEditorOnceAndOneItDoesNotTakeGoesOnUp)
         grid->cancelEditing();
     }
 
+    // An editor that cannot take keys (disabled): the key the grid sends it comes back up and
+    // goes on to the window, once.
+    grid->setTextMatrix(1, 1, QString());
+    grid->setFocus();
+    grid->select(1, 1);
+    type("a");
+    ASSERT_TRUE(grid->isEditing());
+    grid->editorWidget()->setEnabled(false);
+    grid->setFocus();
+    windowKeys.keys.clear();
+    press(Qt::Key_B);
+    EXPECT_EQ(windowKeys.keys, QList<int>{Qt::Key_B});
+    grid->cancelEditing();
+
     // Not editing: the grid's own keys, and a letter that starts the edit. Escape, of no use
     // to the grid, goes on to the window (a dialog holding the grid closes).
     grid->setFocus();

@@ -32,8 +32,11 @@
 -- Drug templates: 8001 感冒方 (zhangs), 8002 退热方, 8003 补气养血方 (herbal), 8005 降压方 (shared),
 --   8006 感冒成药方 (patent, shared).
 -- Record templates: GMBL 感冒病历 (whole hospital), GXYFZ 高血压复诊 (内科).
--- Follow-up due: 张建国 K900003 hypertension, 刘芳 K900004 diabetes (responsible doctor 张三).
--- Critical value: 王小明 (P0001) 血钾 7.2 mmol/L, today, 内科, in lab_db; RQLOGIN.ini names it.
+-- Follow-up due: 张建国 K900003 hypertension, 刘芳 K900004 diabetes (responsible doctor 张三);
+--   the prompt comes on opening their visit in general-practice mode (fndemo gp DIR on).
+-- Critical value: 王小明 (P0001) 血钾 7.2 mmol/L, today, 内科, in lab_db (sample MZ0001; 李小红
+--   MZ0002 normal); RQLOGIN.ini (SqlS=mssql, SqlDB=lab_db) in the workstation folder names the
+--   stand-in, and the setting JdLIS=1 turns the poll on.
 -- Card mode: 门诊使用一卡通程序 = 3 (look-ups by card number, desk registrations paid from the card).
 
 UPDATE hiscomm.global_parame_setup SET parame_value = '3' WHERE parame_name = '门诊使用一卡通程序';
@@ -166,6 +169,9 @@ INSERT OR IGNORE INTO outpdoctor.outp_pham_items (lab_sheet_id, lab_item_no, lab
  (8005, 1, 'Y0004', '硝苯地平缓释片', 'A', '10mg*30片', '10', 'mg', '一日二次', '口服', '1', '盒', '10mg*30片'),
  (8006, 1, 'Y0101', '板蓝根颗粒', 'A', '10g*20袋', '10', 'g', '一日三次', '口服', '1', '盒', '10g*20袋'),
  (8006, 2, 'Y0103', '感冒清热颗粒', 'A', '12g*10袋', '12', 'g', '一日二次', '口服', '1', '盒', '12g*10袋');
+
+-- The order-sheet counter hands out numbers above these sheets' ids.
+UPDATE outpdoctor.sequence_numbers SET next_value = 8121 WHERE seq_name = '' AND next_value < 8121;
 
 -- Record templates: property 1 the whole hospital, 2 the department.
 INSERT INTO outpdoctor.outp_mr_model (model_code, model_name, dept_code, creater, login_id, property, patiend_talk, exam_see, exam_result, diagnosis_code, diagnosis_code2, diagnosis, other, dispose, input_code, jws, gms, xbs, jiany, memo)

@@ -255,6 +255,11 @@ TEST(Workstation, TheDemoHasVisitsWaitingTodayOnAnyDay)
                   .toInt(),
               3);
     EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from outpdoctor..outp_mr_model")).toInt(), 2);
+    // the template counters hand out numbers above every demo template
+    EXPECT_GT(scalar(folder, QStringLiteral("select next_value from outpdoctor..sequence_numbers where seq_name = ''")).toInt(),
+              scalar(folder, QStringLiteral("select max(lab_sheet_id) from outpdoctor..outp_sheet_master")).toInt());
+    EXPECT_GT(scalar(folder, QStringLiteral("select next_value from outpdoctor..sequence_numbers where seq_name = '2'")).toInt(),
+              scalar(folder, QStringLiteral("select max(lab_sheet_id) from outpdoctor..outp_pham_master")).toInt());
 
     // the folder's visits are of another day, some of them seen: today's are registered afresh,
     // numbered after the numbers already taken
@@ -280,6 +285,8 @@ TEST(Workstation, TheDemoHasVisitsWaitingTodayOnAnyDay)
     QFile ini(station + QStringLiteral("/RQLOGIN.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("SqlS=mssql\r\n"));
+    QSettings settings(QFileInfo(station).path() + QStringLiteral("/../../.config/Fennrow/Fennrow.ini"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("Setting/JdLIS")).toString(), QStringLiteral("1"));
 }
 
 TEST(Workstation, DemoCommandsSwitchTheHospitalModes)
