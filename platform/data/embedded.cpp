@@ -63,16 +63,11 @@ QString outsideFile(const QString& folder, const QString& name) { return folder 
 
 constexpr char kMakeFolder[] = "Run \"fnschema init\" to make the data folder.";
 
-quint32 bigEndian(const QByteArray& b, int at, int size)
-{
-    quint32 v = 0;
-    for (int i = 0; i < size; ++i)
-        v = (v << 8) | quint8(b[at + i]);
-    return v;
-}
-
-// What keeps a database file from being used, read without opening it (empty: nothing seen):
-// missing, empty, unreadable or read-only, not a database, or shorter than its header says.
+// What keeps a database file from being used, seen without opening it (empty: nothing seen):
+// missing, empty, unreadable or read-only. A damaged or truncated file is found by the engine
+// when its schema is read. The file is never opened here: closing any descriptor of a file
+// drops every POSIX lock this process holds on it, the engine's included, and another process
+// could then write under a transaction of ours.
 QString fileProblem(const QString& path)
 {
     const QFileInfo fi(path);
@@ -82,19 +77,10 @@ QString fileProblem(const QString& path)
         return QStringLiteral("it is not a file");
     if (fi.size() == 0)
         return QStringLiteral("the file is empty");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read (%1)").arg(f.errorString());
+    if (!fi.isReadable())
+        return QStringLiteral("the file cannot be read");
     if (!fi.isWritable())
         return QStringLiteral("the file cannot be written");
-    const QByteArray header = f.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return QStringLiteral("the file is not a database (damaged)");
-    const quint32 pageSize = bigEndian(header, 16, 2) == 1 ? 65536 : bigEndian(header, 16, 2);
-    const quint32 pages = bigEndian(header, 28, 4);
-    // the page count is kept by every writer since 2010; valid while the counters agree
-    if (bigEndian(header, 92, 4) == bigEndian(header, 24, 4) && qint64(pages) * pageSize > fi.size())
-        return QStringLiteral("the file is shorter than the database it holds (truncated)");
     return {};
 }
 
@@ -363,12 +349,12 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
             b->m_files.push_back({outsideFile(folder, name), fileId(outsideFile(folder, name))});
         }
     } catch (const automation::Error& e) {
-        if (e.number() == code::ConnectionFailed)
+        if (e.number() == code::ConnectionFailed || e.number() == code::Timeout)
             throw;
         if (current.isEmpty())
             raise(code::ConnectionFailed,
                   QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, e.description()), kSource);
-        refuseFile(current, outsideFile(folder, current), QStringLiteral("the file is damaged (%1)").arg(e.description()));
+        refuseFile(current, outsideFile(folder, current), QStringLiteral("the file is damaged or truncated (%1)").arg(e.description()));
     }
     b->m_mainInode = fileId(main);
     return b;

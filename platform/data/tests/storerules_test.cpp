@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -260,4 +262,31 @@ TEST(DataFiles, ASoundFolderOpensAndAnUnwritableOneIsRefused)
     EXPECT_EQ(errorOf([&] { folder.open(); }, &description), code::ConnectionFailed);
     EXPECT_TRUE(description.contains(u"cannot be written")) << description.toStdString();
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Opening a connection looks at the folder's files without opening them: closing a descriptor
+// of a file would drop the locks another connection of this process holds on it, and another
+// process could then write under that connection's transaction.
+TEST(DataFiles, OpeningAConnectionKeepsTheLocksOfAnOpenTransaction)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "the sqlite3 shell is not installed";
+    DataFolder folder(true);
+    const QString file = folder.path() + QStringLiteral("/outpbill.db");
+    const auto otherProcessWrites = [&] {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {file, QStringLiteral("create table probe (x int)")});
+        return shell.waitForFinished(30000) && shell.exitCode() == 0;
+    };
+    Connection writer = folder.open();
+    writer.beginTransaction();
+    writer.execute(u"insert into outpbill.dbo.outp_rcpt_no values ('12000001', '12')");
+    releaseIdleConnections(folder.path());
+    {
+        Connection beside = folder.open();  // a new handle, its files looked at
+        beside.execute(u"select count(*) from hiscomm.dbo.users");
+    }
+    EXPECT_FALSE(otherProcessWrites()) << "another process wrote under the open transaction";
+    writer.commitTransaction();
+    EXPECT_TRUE(otherProcessWrites());
 }
