@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -317,11 +318,14 @@ TEST_F(DoctorsDay, FollowUpAndAlerts)
     ASSERT_TRUE(d.execute(QStringLiteral("update hiscomm.dbo.global_parame_setup set parame_value = '1' where parame_name = "
                                          "'门诊医生站使用全科'")));
     logIn();
-    // the laboratory interface switched on in 参数设置, as a site with a laboratory system does
+    // the laboratory interface on in 参数设置, as a site with a laboratory system has it (the demo
+    // workstation is prepared so)
     d.whenModal(QStringLiteral("frmSet"), [&](QWidget*) {
-        QWidget* lis = d.find(QStringLiteral("ChkJdLis"));
+        auto* lis = qobject_cast<QAbstractButton*>(d.find(QStringLiteral("ChkJdLis")));
         ASSERT_NE(lis, nullptr);
-        d.click(lis, QPoint(6, lis->height() / 2));  // on the box itself
+        EXPECT_TRUE(lis->isChecked()) << "the demo workstation polls the laboratory";
+        if (!lis->isChecked())
+            d.click(lis, QPoint(6, lis->height() / 2));  // on the box itself
         d.click(QStringLiteral("cmdOk"));
     });
     ASSERT_TRUE(d.triggerMenu(QStringLiteral("系统"), QStringLiteral("参数设置")));
