@@ -11,13 +11,9 @@
 using namespace platform::data;
 using datatest::DataFolder;
 using datatest::errorOf;
+using datatest::schemaScript;
 
 namespace {
-
-QString schemaScript(const QString& db)
-{
-    return datatest::readText(platform::testing::sourceDir() + QStringLiteral("/schema/") + db + QStringLiteral(".sql"));
-}
 
 QVariant scalar(Connection& cn, const QString& sql) { return cn.execute(sql)->value(0); }
 

@@ -20,6 +20,12 @@ inline QString readText(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
+// The schema's table script of a database (schema/<db>.sql).
+inline QString schemaScript(const QString& db)
+{
+    return readText(platform::testing::sourceDir() + QStringLiteral("/schema/") + db + QStringLiteral(".sql"));
+}
+
 // A data folder of empty databases (made by the schema tool's road, without tables), or one
 // made from the project's schema.
 class DataFolder {

@@ -510,30 +510,14 @@ TEST_F(DrugPickers, EscapeClosesEitherPickerWithNothingChosen)
         for (bool onTheList : {false, true}) {
             SCOPED_TRACE(std::string(c.picker) + (onTheList ? " list focused" : ""));
             session.clearRecords();
-            QString shown;
-            bool stillOpen = true, chosen = true;
-            session.answerModal([&](QDialog* d) {
-                auto* p = dynamic_cast<pickers::PickerWindow*>(d);
-                EXPECT_NE(p, nullptr);
-                if (!p)
-                    return 0;
-                shown = p->objectName();
-                p->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(p));
-                if (onTheList)
-                    p->vsPham->setFocus();
-                EXPECT_TRUE(QApplication::focusWidget() && p->isAncestorOf(QApplication::focusWidget()));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                stillOpen = p->isVisible();
-                chosen = p->isOk;
-                return p->result();
-            });
+            EscapeSeen seen;
+            session.answerModal(pressEscape(seen, onTheList));
             OrderItemLine line;
             line.PhamCode = QStringLiteral("before");
             EXPECT_EQ(c.lookUp(line), -1);
-            EXPECT_EQ(shown, QLatin1String(c.picker));
-            EXPECT_FALSE(stillOpen);
-            EXPECT_FALSE(chosen);
+            EXPECT_EQ(seen.shown, QLatin1String(c.picker));
+            EXPECT_FALSE(seen.stillOpen);
+            EXPECT_FALSE(seen.chosen);
             EXPECT_EQ(line.PhamCode, "before");
             EXPECT_TRUE(session.messages().isEmpty()) << messages().join('\n').toStdString();
         }

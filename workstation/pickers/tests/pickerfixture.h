@@ -18,6 +18,7 @@
 #include "workstation/pickers/pickerforms.h"
 #include "workstation/pickers/pickerwindow.h"
 
+#include <QApplication>
 #include <QTest>
 #include <map>
 #include <gtest/gtest.h>
@@ -77,6 +78,32 @@ inline void chooseRow(pickers::PickerWindow& p, int row, bool byEnter = true)
         const QRect cell = p.vsPham->visualRect(p.vsPham->model()->index(row, 2));
         QTest::mouseDClick(p.vsPham->viewport(), Qt::LeftButton, {}, cell.center());
     }
+}
+
+// What a picker shown modally did when Escape was pressed in it: the key sent to the focus
+// widget of the active picker (its list's, when onTheList), as a keyboard sends it.
+struct EscapeSeen {
+    QString shown;  // the picker's name; empty when none showed
+    bool stillOpen = true, chosen = true;
+};
+inline platform::seams::TestSession::ModalHandler pressEscape(EscapeSeen& seen, bool onTheList)
+{
+    return [&seen, onTheList](QDialog* d) {
+        auto* p = dynamic_cast<pickers::PickerWindow*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return 0;
+        seen.shown = p->objectName();
+        p->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(p));
+        if (onTheList)
+            p->vsPham->setFocus();
+        EXPECT_TRUE(QApplication::focusWidget() && p->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        seen.stillOpen = p->isVisible();
+        seen.chosen = p->isOk;
+        return p->result();
+    };
 }
 
 class PickerTest : public ::testing::Test {

@@ -222,28 +222,13 @@ TEST_F(PriceItemPicker, EscapeClosesThePickerWithNothingChosen)
 {
     for (bool onTheList : {false, true}) {
         SCOPED_TRACE(onTheList ? "list focused" : "window's focus");
-        bool shown = false, stillOpen = true, chosen = true;
-        session.answerModal([&](QDialog* d) {
-            auto* p = qobject_cast<FrmZlxm*>(d);
-            EXPECT_NE(p, nullptr);
-            if (!p)
-                return 0;
-            shown = true;
-            p->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(p));
-            if (onTheList)
-                p->vsPham->setFocus();
-            EXPECT_TRUE(QApplication::focusWidget() && p->isAncestorOf(QApplication::focusWidget()));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            stillOpen = p->isVisible();
-            chosen = p->isOk;
-            return p->result();
-        });
+        EscapeSeen seen;
+        session.answerModal(pressEscape(seen, onTheList));
         OrderItemLine line;
         EXPECT_EQ(glbPublic::SearchPriceItems("", "", "CTPS", QPoint(0, 0), line), -1);
-        EXPECT_TRUE(shown);
-        EXPECT_FALSE(stillOpen);
-        EXPECT_FALSE(chosen);
+        EXPECT_EQ(seen.shown, QStringLiteral("FrmZlxm"));
+        EXPECT_FALSE(seen.stillOpen);
+        EXPECT_FALSE(seen.chosen);
         EXPECT_TRUE(line.PhamCode.isEmpty());
         EXPECT_TRUE(session.messages().isEmpty()) << messages().join('\n').toStdString();
     }

@@ -28,19 +28,6 @@ namespace {
 
 const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
-QString shown(Driver& d, const char* objectName)
-{
-    QWidget* w = d.find(QString::fromLatin1(objectName));
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return label->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->currentText();
-    ADD_FAILURE() << "no text widget " << objectName;
-    return {};
-}
-
 // The texts of a grid's column, rows 1 on, empty rows left out.
 QStringList column(Driver& d, const char* gridName, int col)
 {
@@ -125,7 +112,7 @@ TEST_F(DoctorsDay, Templates)
     logIn();
     ASSERT_TRUE(openConsultation(d));
     ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
-    const QString registNo = shown(d, "lblVisitNo");
+    const QString registNo = d.shownText(QStringLiteral("lblVisitNo"));
 
     // the record: F2 opens the record templates, a double click takes one
     const QList<QStringList> model = d.rows(QStringLiteral(
@@ -141,10 +128,10 @@ TEST_F(DoctorsDay, Templates)
     d.key(Qt::Key_F2);
     ASSERT_TRUE(d.modalsDone());
     d.shot(QStringLiteral("record template"));
-    EXPECT_EQ(shown(d, "txtPatientTalk"), model[0][1]);
-    EXPECT_EQ(shown(d, "txtXbS"), model[0][2]);
-    EXPECT_EQ(shown(d, "txtExamSee"), model[0][3]);
-    EXPECT_EQ(shown(d, "txtDiagnosis"), model[0][4]);
+    EXPECT_EQ(d.shownText(QStringLiteral("txtPatientTalk")), model[0][1]);
+    EXPECT_EQ(d.shownText(QStringLiteral("txtXbS")), model[0][2]);
+    EXPECT_EQ(d.shownText(QStringLiteral("txtExamSee")), model[0][3]);
+    EXPECT_EQ(d.shownText(QStringLiteral("txtDiagnosis")), model[0][4]);
 
     // a western diagnosis by its input code, and the record saved with the template's texts
     d.clickCell(QStringLiteral("vsXYZD"), 1, 1);
@@ -220,7 +207,7 @@ TEST_F(DoctorsDay, RegistrationDesk)
     d.whenModal(QStringLiteral("FrmRegister"), [&](QWidget*) {
         d.shot(QStringLiteral("desk"));
         EXPECT_EQ(column(d, "vsFFeeDisp", 2), firstColumn(fees));
-        EXPECT_EQ(shown(d, "labCost"), QStringLiteral("门诊诊查费：%1元").arg(total, 0, 'f', 2));
+        EXPECT_EQ(d.shownText(QStringLiteral("labCost")), QStringLiteral("门诊诊查费：%1元").arg(total, 0, 'f', 2));
 
         // 身份登记: a new patient's card file, typed box by box with Enter
         d.whenModal(QStringLiteral("frmInRegistCard"), [&](QWidget*) {
@@ -239,7 +226,7 @@ TEST_F(DoctorsDay, RegistrationDesk)
             d.type(QStringLiteral("HZ"));
             d.key(Qt::Key_Return);
             EXPECT_TRUE(d.modalsDone());
-            EXPECT_EQ(shown(d, "txtNation"), QStringLiteral("汉族"));
+            EXPECT_EQ(d.shownText(QStringLiteral("txtNation")), QStringLiteral("汉族"));
             if (d.focus() && d.focus()->objectName() == u"TxtCardNo")
                 d.key(Qt::Key_Return);
             EXPECT_TRUE(d.pickComboItem(QStringLiteral("cboChargeType"), QStringLiteral("自费")));
@@ -250,9 +237,9 @@ TEST_F(DoctorsDay, RegistrationDesk)
         });
         d.click(QStringLiteral("cmdRegist"));
         EXPECT_TRUE(d.modalsDone());
-        EXPECT_EQ(shown(d, "txtHCardNo"), newCard);
-        EXPECT_EQ(shown(d, "txtName"), newName);
-        EXPECT_EQ(shown(d, "txtZHYE"), QStringLiteral("0.00"));
+        EXPECT_EQ(d.shownText(QStringLiteral("txtHCardNo")), newCard);
+        EXPECT_EQ(d.shownText(QStringLiteral("txtName")), newName);
+        EXPECT_EQ(d.shownText(QStringLiteral("txtZHYE")), QStringLiteral("0.00"));
         // a new card holds nothing: the paid visit is refused
         d.answerBox(QStringLiteral("账户余额不能小于扣费金额，请充值。"), QStringLiteral("确定"));
         d.click(QStringLiteral("CmdRegister"));
@@ -263,8 +250,8 @@ TEST_F(DoctorsDay, RegistrationDesk)
         d.click(QStringLiteral("txtHCardNo"));
         d.type(card);
         d.key(Qt::Key_Return);
-        EXPECT_EQ(shown(d, "txtName"), name);
-        EXPECT_EQ(shown(d, "txtZHYE"), QString::number(balance, 'f', 2));
+        EXPECT_EQ(d.shownText(QStringLiteral("txtName")), name);
+        EXPECT_EQ(d.shownText(QStringLiteral("txtZHYE")), QString::number(balance, 'f', 2));
         d.shot(QStringLiteral("desk patient"));
         d.answerBox(QStringLiteral("挂号成功!"), QStringLiteral("确定"));
         d.click(QStringLiteral("CmdRegister"));

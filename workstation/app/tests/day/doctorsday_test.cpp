@@ -78,19 +78,6 @@ QStringList entriesOf(const QList<QStringList>& rows)
     return out;
 }
 
-QString text(Driver& d, const char* objectName)
-{
-    QWidget* w = d.find(QString::fromLatin1(objectName));
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return label->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->currentText();
-    ADD_FAILURE() << "no text widget " << objectName;
-    return {};
-}
-
 const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
 }  // namespace
@@ -102,7 +89,7 @@ TEST_F(DoctorsDay, Queue)
               QStringLiteral("0"));
     logIn();
     ASSERT_TRUE(openConsultation(d));
-    EXPECT_EQ(text(d, "cboClass"), QStringLiteral("本科室待诊病人"));
+    EXPECT_EQ(d.shownText(QStringLiteral("cboClass")), QStringLiteral("本科室待诊病人"));
 
     const QString user = d.userName(doctor());
     const QString dept = QStringLiteral("(select user_dept from hiscomm.dbo.users where login_id = '%1')").arg(doctor());
@@ -120,14 +107,14 @@ TEST_F(DoctorsDay, Queue)
     };
     for (const Scope& s : scopes) {
         SCOPED_TRACE(s.entry);
-        if (text(d, "cboClass") != QString::fromUtf8(s.entry))
+        if (d.shownText(QStringLiteral("cboClass")) != QString::fromUtf8(s.entry))
             ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QString::fromUtf8(s.entry)));
         else
             d.click(QStringLiteral("cmdRef"));
         const QStringList expected = entriesOf(d.rows(s.sql));
         EXPECT_FALSE(expected.isEmpty()) << "the demo has nobody waiting";
         EXPECT_EQ(visitEntries(d), expected);
-        EXPECT_EQ(text(d, "lblTotal"), QStringLiteral("共%1人").arg(expected.size()));
+        EXPECT_EQ(d.shownText(QStringLiteral("lblTotal")), QStringLiteral("共%1人").arg(expected.size()));
         d.shot(QString::fromUtf8(s.entry));
     }
     auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList"));
@@ -149,9 +136,9 @@ TEST_F(DoctorsDay, Queue)
     d.key(Qt::Key_Return);
     EXPECT_TRUE(d.modalsDone());
     d.shot(QStringLiteral("card"));
-    EXPECT_EQ(text(d, "lblName"), name);
-    EXPECT_EQ(text(d, "lblVisitNo"), registNo);
-    EXPECT_EQ(text(d, "TxtCardNo"), card);
+    EXPECT_EQ(d.shownText(QStringLiteral("lblName")), name);
+    EXPECT_EQ(d.shownText(QStringLiteral("lblVisitNo")), registNo);
+    EXPECT_EQ(d.shownText(QStringLiteral("TxtCardNo")), card);
     // 否: the visit stays waiting
     EXPECT_EQ(d.query(QStringLiteral("select regist_status from outpadm.dbo.clinic_master where regist_no = '%1'").arg(registNo)).toInt(), 0);
 }
@@ -173,7 +160,7 @@ TEST_F(DoctorsDay, Accepting)
         {"lblChargeType", visit[0][4]},
     };
     for (const auto& [name, shown] : panel)
-        EXPECT_EQ(text(d, name), shown) << name;
+        EXPECT_EQ(d.shownText(QString::fromLatin1(name)), shown) << name;
     EXPECT_EQ(d.find<QTabBar>(QStringLiteral("TabStrWork"))->currentIndex(), 1);  // 诊疗项目
 
     // accepted: status 4 and this doctor's doctor-patient row
@@ -183,7 +170,7 @@ TEST_F(DoctorsDay, Accepting)
 
     // opened again: no prompt (an unexpected box would fail the road)
     d.clickTreeItem(QStringLiteral("tvTreeList"), QStringLiteral("王小明("));
-    EXPECT_EQ(text(d, "lblVisitNo"), registNo);
+    EXPECT_EQ(d.shownText(QStringLiteral("lblVisitNo")), registNo);
     // no longer waiting in the department, still the doctor's own
     d.click(QStringLiteral("cmdRef"));
     EXPECT_FALSE(visitEntries(d).contains(QStringLiteral("王小明(%1)").arg(registNo)));
@@ -196,7 +183,7 @@ TEST_F(DoctorsDay, Record)
     logIn();
     ASSERT_TRUE(openConsultation(d));
     ASSERT_TRUE(acceptPatient(d, QStringLiteral("王小明")));
-    const QString registNo = text(d, "lblVisitNo");
+    const QString registNo = d.shownText(QStringLiteral("lblVisitNo"));
     ASSERT_TRUE(writeRecord(d));
 
     // the grid as saved: numbered rows with the dictionary's names and codes, the name as typed
@@ -210,7 +197,7 @@ TEST_F(DoctorsDay, Record)
     ASSERT_EQ(grid->rows(), 4);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ((QStringList{grid->textMatrix(r, 0), grid->textMatrix(r, 1), grid->textMatrix(r, 2)}), diagnoses[r - 1]) << r;
-    EXPECT_EQ(text(d, "lblDiagnosis"), QStringLiteral("高血压"));
+    EXPECT_EQ(d.shownText(QStringLiteral("lblDiagnosis")), QStringLiteral("高血压"));
 
     // one record of the visit, by this doctor, its slots from the grid
     const QList<QStringList> record = d.rows(QStringLiteral(
@@ -368,8 +355,8 @@ TEST_F(DoctorsDay, EndingAndRestart)
     ASSERT_TRUE(writePrescription(d, QStringLiteral("西药"), kWesternDrugs));
     ASSERT_TRUE(endVisit(d));
     EXPECT_EQ(d.query(QStringLiteral("select regist_status from outpadm.dbo.clinic_master where regist_no = '%1'").arg(registNo)).toInt(), 5);
-    EXPECT_EQ(text(d, "lblVisitNo"), QString());
-    EXPECT_EQ(text(d, "TxtCardNo"), QString());
+    EXPECT_EQ(d.shownText(QStringLiteral("lblVisitNo")), QString());
+    EXPECT_EQ(d.shownText(QStringLiteral("TxtCardNo")), QString());
 
     // the program started again: the doctor's own patient, also after the visit ended
     d.quit();
@@ -382,7 +369,7 @@ TEST_F(DoctorsDay, EndingAndRestart)
 
     // the visit opened again (no accept prompt), its prescription reused from 历史处方
     ASSERT_TRUE(d.clickTreeItem(QStringLiteral("tvTreeList"), entry));
-    EXPECT_EQ(text(d, "lblVisitNo"), registNo);
+    EXPECT_EQ(d.shownText(QStringLiteral("lblVisitNo")), registNo);
     ASSERT_TRUE(reusePrescription(d));
     auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
     ASSERT_NE(grid, nullptr);

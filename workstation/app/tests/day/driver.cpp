@@ -15,6 +15,8 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -716,6 +718,19 @@ QWidget* Driver::find(const QString& objectName) const
             return nullptr;
     }
     return nullptr;
+}
+
+QString Driver::shownText(const QString& objectName)
+{
+    QWidget* w = find(objectName);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    fail(QStringLiteral("no text widget ") + objectName);
+    return {};
 }
 
 QWidget* Driver::find(const QString& within, const QString& objectName) const

@@ -118,6 +118,8 @@ public:
     template <class T> T* find(const QString& objectName) const { return qobject_cast<T*>(find(objectName)); }
     // A visible widget of that name inside the visible widget named `within`.
     QWidget* find(const QString& within, const QString& objectName) const;
+    // What the label, text box or combo box of that name shows (a test failure for another kind).
+    QString shownText(const QString& objectName);
     QWidget* focus() const;
     // Polls (processing events) until pred holds; false at the time limit.
     bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
