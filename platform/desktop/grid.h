@@ -141,7 +141,7 @@ public:
     int rowPos(int row) const;
 
     // Paints the grid's cells at their own size (twips converted to the painter's
-    // device), hidden columns left out, merges and colours kept, from firstRow on,
+    // device), hidden columns left out, merges, cell fonts and colours kept, from firstRow on,
     // starting at the area's top-left; the fixed rows are repeated on top when
     // firstRow lies below them. Returns the row after the last one that fitted.
     int paint(QPainter& painter, const QRectF& area, int firstRow = 0);
