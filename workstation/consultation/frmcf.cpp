@@ -180,6 +180,10 @@ frmCF::frmCF(QWidget* parent) : QWidget(parent)
     if (f.print) printPart_ = f.print(*this);
 
     connectHandlers();
+    for (QWidget* w : findChildren<QWidget*>())
+        controls_ << w;
+    for (QPushButton* b : findChildren<QPushButton*>())
+        buttons_ << b;
 }
 
 frmCF::~frmCF() = default;
@@ -994,8 +998,9 @@ void frmCF::RefreshWin()
         ChkDj->setEnabled(false);
     frCli->update();
     vsFcClinicS->update();
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->update();
+    for (const QPointer<QPushButton>& b : buttons_)
+        if (b)
+            b->update();
     if (opt1->value())
         ChkDj->setEnabled(false);
 }

@@ -8,6 +8,7 @@
 #include "workstation/consultation/state.h"
 #include "workstation/consultation/tabs.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -87,6 +88,9 @@ public:
     void GetVisitPatient(const QString& VisitNo, const QVariant& OldPat = {});
     Q_INVOKABLE void ContralSize(float xw, float xy);
     void RefreshWin();
+    // The screen's own controls as built (no window opened over it), for repaints on a key or a
+    // pick without walking the widget tree each time.
+    const QList<QPointer<QWidget>>& Controls() const { return controls_; }
     void ClearHISData();
     int KeyPress(int keyAsii, QLineEdit* TxtObj) const;
 
@@ -238,5 +242,7 @@ private:
     std::unique_ptr<Consultation::InsuranceTab> insuranceTab_;
     std::unique_ptr<Consultation::PrintPart> printPart_;
     platform::desktop::EnterAsTab* enterAsTab_ = nullptr;
+    QList<QPointer<QWidget>> controls_;
+    QList<QPointer<QPushButton>> buttons_;
     bool resizing_ = false;
 };

@@ -409,8 +409,8 @@ void OrdersTabImpl::RepaintAfterTreatmentPick()
 {
     frmCF& cf = cf_;
     cf.vsFcClinicS->update();
-    for (QWidget* w : cf.findChildren<QWidget*>())
-        if (w != cf.TabStrWork)
+    for (const QPointer<QWidget>& w : cf.Controls())
+        if (w && w != cf.TabStrWork)
             w->update();
     if (cf.opt1->value())
         cf.ChkDj->setEnabled(false);
