@@ -21,6 +21,9 @@ public:
     virtual RecordsetPtr executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected) = 0;
 
     virtual void begin() = 0;
+    // A transaction that only reads (a procedure that only reads); the road refuses its writes
+    // where it can. By default a write transaction.
+    virtual void beginRead() { begin(); }
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;

@@ -330,13 +330,17 @@ RecordsetPtr Connection::executeProcedure(QStringView text)
 
 RecordsetPtr Connection::callProcedure(const dialect::ProcedureCall& call)
 {
-    const Procedure proc = findProcedure(call.database, call.procedure, m_backend->currentDatabase());
+    const RegisteredProcedure proc = lookupProcedure(call.database, call.procedure, m_backend->currentDatabase());
     const bool own = !m_backend->inTransaction();
-    if (own)
-        m_backend->begin();
+    if (own) {
+        if (proc.access == ProcedureAccess::Reads)
+            m_backend->beginRead();
+        else
+            m_backend->begin();
+    }
     RecordsetPtr rs;
     try {
-        rs = proc(*this, call.arguments);
+        rs = proc.run(*this, call.arguments);
         if (own)
             m_backend->commit();
     } catch (...) {

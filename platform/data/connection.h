@@ -28,7 +28,8 @@
 // none is set, with the time-out error "database is locked". A thread never waits for its own
 // transaction: its other connections read beside it, and a write on one of them fails at
 // once, as it could only go on after that transaction ends. Joined connections share their
-// transaction's turn. A transaction begun by statement text (`begin transaction`) takes no turn
+// transaction's turn. A procedure that only reads (procedures.h) runs in a read transaction
+// of its own, which takes no turn. A transaction begun by statement text (`begin transaction`) takes no turn
 // for its writes, which meet the engine's busy answer as another process's would.
 //
 // Decimals on the embedded road (as SQL Server gives them): numeric/decimal/money columns

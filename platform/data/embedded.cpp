@@ -422,6 +422,7 @@ bool EmbeddedBackend::reset()
     if (!sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     m_turn.release();
+    m_readOnly = false;
     m_currentDb.clear();
     sqlite3_set_last_insert_rowid(m_db, 0);  // @@identity belongs to the caller that inserted
     m_identity = 0;
@@ -489,8 +490,14 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
                 s.st = nullptr;
             }
         });
-        if (sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(s.st))
-            takeTurn();
+        if (!sqlite3_stmt_readonly(s.st)) {
+            if (m_readOnly)
+                raise(code::StatementFailed,
+                      QStringLiteral("A procedure that only reads ran a statement that writes; it was not run."),
+                      kSource);
+            if (sqlite3_get_autocommit(m_db))
+                takeTurn();
+        }
         if (params) {
             const int count = sqlite3_bind_parameter_count(s.st);
             for (int i = 0; i < count && i < params->size(); ++i)
@@ -552,6 +559,13 @@ void EmbeddedBackend::begin()
     exec("BEGIN IMMEDIATE");
 }
 
+void EmbeddedBackend::beginRead()
+{
+    startWait();
+    exec("BEGIN DEFERRED");
+    m_readOnly = true;  // until the connection is idle again (endTurnIfIdle)
+}
+
 void EmbeddedBackend::commit()
 {
     if (sqlite3_get_autocommit(m_db))
@@ -608,7 +622,10 @@ void EmbeddedBackend::takeTurn()
 
 void EmbeddedBackend::endTurnIfIdle()
 {
-    if (m_turn.held() && sqlite3_get_autocommit(m_db))
+    if (!sqlite3_get_autocommit(m_db))
+        return;
+    m_readOnly = false;
+    if (m_turn.held())
         m_turn.release();
 }
 

@@ -33,6 +33,8 @@ public:
     RecordsetPtr execute(QStringView text, qint64* rowsAffected) override;
     RecordsetPtr executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected) override;
     void begin() override;
+    // BEGIN DEFERRED: no write turn, no journal; a statement that would write is refused.
+    void beginRead() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
@@ -59,7 +61,7 @@ private:
     // Writers take the folder's turn (writequeue.h) for an autocommit write or a transaction.
     void startWait();  // a statement's lock waits end at its command time-out
     void takeTurn();   // raises the time-out error when the deadline passes first
-    void endTurnIfIdle();
+    void endTurnIfIdle();  // also ends the read-only state of beginRead
     // Statements run with bound parameters repeat their text (a voucher's lines, a
     // procedure's steps): the last few stay prepared. A statement is taken out while it runs.
     sqlite3_stmt* takePrepared(const QByteArray& sql);
@@ -71,6 +73,7 @@ private:
     qint64 m_identity = 0;
     qint64 m_rowCount = 0;
     int m_timeoutSeconds = 0;
+    bool m_readOnly = false;  // in a transaction of beginRead
     std::chrono::steady_clock::time_point m_deadline;
     quint64 m_mainInode = 0;
     struct AttachedFile {

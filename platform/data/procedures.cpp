@@ -10,7 +10,7 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    QHash<QString, Procedure> byKey;         // "db.name" or "name", lower-case
+    QHash<QString, RegisteredProcedure> byKey;  // "db.name" or "name", lower-case
     QHash<QString, QStringList> byName;      // "name" -> its qualified keys
 };
 
@@ -26,11 +26,11 @@ Registry& registry()
     return *r;
 }
 
-void add(Registry& r, const QString& name, Procedure p)
+void add(Registry& r, const QString& name, Procedure p, ProcedureAccess access = ProcedureAccess::Writes)
 {
     const QString key = name.toLower();
     const QString bare = key.section(u'.', -1);
-    r.byKey.insert(key, std::move(p));
+    r.byKey.insert(key, RegisteredProcedure{std::move(p), access});
     QStringList& keys = r.byName[bare];
     if (!keys.contains(key))
         keys << key;
@@ -202,36 +202,41 @@ void registerBuiltins(Registry& r)
 
 }  // namespace
 
-void registerProcedure(const QString& name, Procedure procedure)
+void registerProcedure(const QString& name, Procedure procedure, ProcedureAccess access)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    add(r, name, std::move(procedure));
+    add(r, name, std::move(procedure), access);
 }
 
-Procedure findProcedure(const QString& database, const QString& name, const QString& currentDatabase)
+RegisteredProcedure lookupProcedure(const QString& database, const QString& name, const QString& currentDatabase)
 {
     Registry& r = registry();
     const QString bare = name.toLower();
     std::lock_guard lock(r.mutex);
-    const auto find = [&](const QString& key) -> Procedure {
+    const auto find = [&](const QString& key) -> RegisteredProcedure {
         auto it = r.byKey.constFind(key);
-        return it == r.byKey.cend() ? Procedure() : it.value();
+        return it == r.byKey.cend() ? RegisteredProcedure() : it.value();
     };
     if (!database.isEmpty()) {
-        if (Procedure p = find(database.toLower() + u'.' + bare))
+        if (RegisteredProcedure p = find(database.toLower() + u'.' + bare); p.run)
             return p;
         return find(bare);
     }
     if (!currentDatabase.isEmpty())
-        if (Procedure p = find(currentDatabase.toLower() + u'.' + bare))
+        if (RegisteredProcedure p = find(currentDatabase.toLower() + u'.' + bare); p.run)
             return p;
-    if (Procedure p = find(bare))
+    if (RegisteredProcedure p = find(bare); p.run)
         return p;
     const QStringList keys = r.byName.value(bare);
     if (keys.size() == 1)
         return find(keys.front());
     return {};
+}
+
+Procedure findProcedure(const QString& database, const QString& name, const QString& currentDatabase)
+{
+    return lookupProcedure(database, name, currentDatabase).run;
 }
 
 QString argumentText(const ProcedureArguments& args, int index)

@@ -5,7 +5,11 @@
 // of the connection's current database, else the only one of that name. A procedure gets the
 // connection and the parsed arguments and returns its first row set (a closed recordset when
 // it has none). When the connection has no open transaction the call runs in one of its own,
-// so a procedure's reads and writes are atomic.
+// so a procedure's reads and writes are atomic: a procedure registered as one that writes
+// gets a write transaction (it takes the folder's write turn, see connection.h); one that
+// only reads gets a read transaction, which takes no write turn and leaves no journal, and
+// any statement of it that would write is refused. Inside the caller's transaction either
+// kind simply runs in it.
 //
 // Built in (sequence numbers; each number is handed out once, also to concurrent
 // connections of several processes):
@@ -33,8 +37,18 @@ namespace platform::data {
 using ProcedureArguments = QList<dialect::ProcedureArgument>;
 using Procedure = std::function<RecordsetPtr(Connection&, const ProcedureArguments&)>;
 
+// What a procedure does to the data.
+enum class ProcedureAccess { Writes, Reads };
+
+struct RegisteredProcedure {
+    Procedure run;  // empty when there is none
+    ProcedureAccess access = ProcedureAccess::Writes;
+};
+
 // Registers (or replaces) a procedure: "database.name" or "name".
-void registerProcedure(const QString& name, Procedure procedure);
+void registerProcedure(const QString& name, Procedure procedure, ProcedureAccess access = ProcedureAccess::Writes);
+// The procedure of a call with its access; an empty run when there is none.
+RegisteredProcedure lookupProcedure(const QString& database, const QString& name, const QString& currentDatabase = {});
 // The procedure of a call; an empty function when there is none.
 Procedure findProcedure(const QString& database, const QString& name, const QString& currentDatabase = {});
 

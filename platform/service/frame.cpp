@@ -5,8 +5,14 @@
 #include "platform/settings/appsettings.h"
 #include "platform/settings/secrets.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <array>
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace platform::service {
 
@@ -98,9 +104,80 @@ void ConnectionSettings::save(const ConnectionProfile& profile, const Connection
         settings::saveSetting(app, kSection, QStringLiteral("CommandTimeout"), QString::number(s.commandTimeout));
 }
 
+namespace {
+// What a profile's settings were read from: the settings file's text (null when there is none),
+// and the stat of its folder (a file made, renamed or removed) and of the secret key file.
+struct SettingsOrigin {
+    QString path;
+    QByteArray text;
+    std::array<qint64, 6> folder{};
+    std::array<qint64, 6> key{};
+    bool operator==(const SettingsOrigin&) const = default;
+};
+
+std::array<qint64, 6> statOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {-1, 0, 0, 0, 0, 0};
+    return {qint64(st.st_ino), qint64(st.st_dev), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+            qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_nsec) ^ (qint64(st.st_ctim.tv_sec) << 30)};
+}
+
+SettingsOrigin originAt(const QString& path)
+{
+    SettingsOrigin o;
+    o.path = path;
+    o.folder = statOf(QFileInfo(path).absolutePath());
+    o.key = statOf(settings::secretKeyPath());
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        o.text = f.readAll();
+    return o;
+}
+
+// The settings of each profile as last read, with where they came from. A call compares the
+// files (their text, a stat or two) instead of parsing them and unsealing the password again.
+struct KnownSettings {
+    SettingsOrigin origin;
+    ConnectionSettings settings;
+};
+std::mutex g_settingsMutex;
+QHash<QString, KnownSettings> g_knownSettings;
+
+QString profileKey(const ConnectionProfile& p)
+{
+    return QString::fromLatin1(p.application).toLower() + u'\n' + QString::number(p.commandTimeoutSetting) + u'\n' +
+           QString::number(p.commandTimeout);
+}
+
+// The profile's settings as they stand now: read again only when a file they come from changed.
+ConnectionSettings currentSettings(const ConnectionProfile& profile)
+{
+    const QString key = profileKey(profile);
+    std::optional<KnownSettings> kept;
+    {
+        std::lock_guard lock(g_settingsMutex);
+        const auto it = g_knownSettings.constFind(key);
+        if (it != g_knownSettings.cend())
+            kept = it.value();
+    }
+    if (kept && originAt(kept->origin.path) == kept->origin)
+        return kept->settings;
+    const SettingsOrigin origin = originAt(settings::settingsFilePath(QString::fromLatin1(profile.application)));
+    KnownSettings known{origin, ConnectionSettings::load(profile)};
+    // kept only when nothing changed while it was read
+    if (originAt(origin.path) == origin) {
+        std::lock_guard lock(g_settingsMutex);
+        g_knownSettings.insert(key, known);
+    }
+    return known.settings;
+}
+}  // namespace
+
 std::shared_ptr<data::Connection> GetConnection(const ConnectionProfile& profile)
 {
-    const ConnectionSettings s = ConnectionSettings::load(profile);
+    const ConnectionSettings s = currentSettings(profile);
     auto conn = std::make_shared<data::Connection>();
     conn->open(s.dataSource, s.userName, s.password);
     conn->setCommandTimeout(s.commandTimeout);

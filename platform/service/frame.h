@@ -63,6 +63,8 @@ struct ConnectionSettings {
 
 // Opens the connection of one call with the service's settings (joining the ambient
 // transaction when there is one). Raises the provider's error when it cannot be opened.
+// The settings are read once and kept while their files stay as they were, so a change
+// (by ConnectionSettings::save or any other hand) holds for every connection opened after it.
 std::shared_ptr<platform::data::Connection> GetConnection(const ConnectionProfile& profile);
 
 // The text with every literal of a secret ('x', its apostrophes doubled) read as '***'.

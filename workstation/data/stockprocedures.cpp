@@ -97,8 +97,8 @@ void RegisterStockProcedures()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        registerProcedure(QStringLiteral("outpdoctor.Up_QueryStockBycode"), queryStockByCode);
-        registerProcedure(QStringLiteral("outpdoctor.getphambypym"), phamByPinyin);
+        registerProcedure(QStringLiteral("outpdoctor.Up_QueryStockBycode"), queryStockByCode, ProcedureAccess::Reads);
+        registerProcedure(QStringLiteral("outpdoctor.getphambypym"), phamByPinyin, ProcedureAccess::Reads);
     });
 }
 

@@ -41,7 +41,9 @@ namespace {
 void RegisterFollowUpProcedures()
 {
     static std::once_flag once;
-    std::call_once(once, [] { registerProcedure(QStringLiteral("outpdoctor.Up_GetIsNotMb"), isDue); });
+    std::call_once(once, [] {
+        registerProcedure(QStringLiteral("outpdoctor.Up_GetIsNotMb"), isDue, ProcedureAccess::Reads);
+    });
 }
 
 }  // namespace FollowUp

@@ -58,7 +58,9 @@ RecordsetPtr seenVisits(Connection& cn, const ProcedureArguments& args)
 void RegisterQueueProcedures()
 {
     static std::once_flag once;
-    std::call_once(once, [] { registerProcedure(QStringLiteral("outpdoctor.up_QryDoctorJzJl"), seenVisits); });
+    std::call_once(once, [] {
+        registerProcedure(QStringLiteral("outpdoctor.up_QryDoctorJzJl"), seenVisits, ProcedureAccess::Reads);
+    });
 }
 
 }  // namespace Queue

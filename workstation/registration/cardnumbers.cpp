@@ -52,7 +52,7 @@ void RegisterCardNumberProcedures()
     static std::once_flag once;
     std::call_once(once, [] {
         registerProcedure(QStringLiteral("outpadm.Get_SequenceGh"), drawNumber);
-        registerProcedure(QStringLiteral("outpadm.Get_SequenceQueryGh"), queryNumber);
+        registerProcedure(QStringLiteral("outpadm.Get_SequenceQueryGh"), queryNumber, ProcedureAccess::Reads);
     });
 }
 

@@ -104,8 +104,9 @@ void RegisterStatisticsProcedures()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        registerProcedure(QStringLiteral("outpdoctor.up_OutpDeDoOrderTotalnew"), deptDoctorTotals);
-        registerProcedure(QStringLiteral("outpdoctor.up_QueryCharge"), queryCharge);
+        registerProcedure(QStringLiteral("outpdoctor.up_OutpDeDoOrderTotalnew"), deptDoctorTotals,
+                          ProcedureAccess::Reads);
+        registerProcedure(QStringLiteral("outpdoctor.up_QueryCharge"), queryCharge, ProcedureAccess::Reads);
     });
 }
 

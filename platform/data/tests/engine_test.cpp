@@ -270,6 +270,68 @@ TEST(DataEngine, ProceduresRunInTheCallersTransaction)
     EXPECT_EQ(cn.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'X'")->text(u"SequenceNo"), u"2");
 }
 
+// A procedure that only reads runs beside an open write transaction (no write turn, no write
+// lock); one that writes still waits for the turn, and a reading one may not write.
+TEST(DataEngine, ReadingProceduresTakeNoWriteTurn)
+{
+    DataFolder folder(true);
+    {
+        Connection setup = folder.open();
+        setup.execute(u"create table hiscomm..t (k int)");
+    }
+    registerProcedure(
+        QStringLiteral("outpdoctor.count_t"),
+        [](Connection& cn, const ProcedureArguments&) { return cn.executeBound(u"select count(*) from hiscomm.t"); },
+        ProcedureAccess::Reads);
+    registerProcedure(
+        QStringLiteral("outpdoctor.sneaky_write"),
+        [](Connection& cn, const ProcedureArguments&) {
+            cn.executeBound(u"select count(*) from hiscomm.t");
+            cn.executeBound(u"insert into hiscomm.t values (9)");
+            return RecordsetPtr();
+        },
+        ProcedureAccess::Reads);
+    const auto counted = [](Connection& cn) { return cn.execute(u"exec outpdoctor.dbo.count_t")->value(0).toLongLong(); };
+
+    Connection writer = folder.open();
+    writer.beginTransaction();
+    writer.execute(u"insert into hiscomm..t values (1)");
+
+    // on this thread: the writer's turn is ours, so a call needing it would fail at once
+    Connection reader = folder.open();
+    EXPECT_EQ(counted(reader), 0);  // the open transaction's row is not seen
+    EXPECT_FALSE(reader.inTransaction());
+    EXPECT_EQ(errorOf([&] { reader.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'X'"); }), code::Timeout);
+    // on another thread the reading call does not queue behind the writer either
+    qint64 elsewhere = -1;
+    std::thread([&] {
+        Connection other = folder.open();
+        other.setCommandTimeout(5);
+        errorOf([&] { elsewhere = counted(other); });
+    }).join();
+    EXPECT_EQ(elsewhere, 0);
+    writer.commitTransaction();
+    EXPECT_EQ(counted(reader), 1);
+
+    // a reading procedure's write is refused and leaves nothing; the connection then writes
+    QString message;
+    EXPECT_EQ(errorOf([&] { reader.execute(u"exec outpdoctor.dbo.sneaky_write"); }, &message), code::StatementFailed);
+    EXPECT_TRUE(message.contains(QStringLiteral("only reads"))) << message.toStdString();
+    EXPECT_FALSE(reader.inTransaction());
+    EXPECT_EQ(counted(reader), 1);
+    EXPECT_EQ(reader.execute(u"exec PhamstoreNew.dbo.Get_Sequence 'X'")->text(u"SequenceNo"), u"1");
+    reader.execute(u"insert into hiscomm..t values (2)");
+    EXPECT_EQ(counted(reader), 2);
+
+    // inside the caller's transaction a reading procedure sees its writes and leaves it open
+    reader.beginTransaction();
+    reader.execute(u"insert into hiscomm..t values (3)");
+    EXPECT_EQ(counted(reader), 3);
+    EXPECT_TRUE(reader.inTransaction());
+    reader.rollbackTransaction();
+    EXPECT_EQ(counted(reader), 2);
+}
+
 TEST(DataEngine, AmbientTransactionIsOneConnection)
 {
     DataFolder folder;

@@ -1,7 +1,13 @@
 // The shared frame's converters, optional-argument readers and builders (no service needed).
 #include "platform/service/frame.h"
+#include "platform/data/connection.h"
+#include "platform/data/datafolder.h"
+#include "platform/data/dialect/dialect.h"
+#include "platform/settings/appsettings.h"
 #include "platform/testing/errors.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -117,4 +123,36 @@ TEST(ServiceFrame, ConnectionSettingsBelongToTheProfilesApplication)
     EXPECT_EQ(ConnectionSettings::load(other).dataSource, QStringLiteral("MSSQL"));
     ConnectionSettings::save(other, {QStringLiteral("x"), {}, {}, 99});
     EXPECT_EQ(ConnectionSettings::load(other).commandTimeout, 30);
+}
+
+// The settings are kept between calls, yet every change holds for the next connection: one
+// saved here, one written into the file by another hand (in place), the file removed.
+TEST(ServiceFrame, ConnectionsFollowChangedSettings)
+{
+    QTemporaryDir data;
+    for (const QString& db : platform::data::dialect::knownDatabases())
+        platform::data::runScript(data.path(), db, QString());
+    platform::data::setDefaultDataFolder(data.path());
+    const ConnectionProfile p{"ProbeKept", true, 30};
+    const QString file = platform::settings::settingsFilePath(QStringLiteral("ProbeKept"));
+    const auto timeout = [&] { return GetConnection(p)->commandTimeout(); };
+
+    EXPECT_EQ(timeout(), 30);
+    EXPECT_EQ(timeout(), 30);
+    ConnectionSettings::save(p, {QStringLiteral("MSSQL"), {}, {}, 7});
+    EXPECT_EQ(timeout(), 7);
+    EXPECT_EQ(timeout(), 7);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray text = f.readAll();
+        ASSERT_TRUE(text.contains("CommandTimeout=7"));
+        text.replace("CommandTimeout=7", "CommandTimeout=12");
+        f.seek(0);
+        f.write(text);
+    }
+    EXPECT_EQ(timeout(), 12);
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(timeout(), 30);
+    platform::data::setDefaultDataFolder({});
 }

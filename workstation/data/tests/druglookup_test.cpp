@@ -358,6 +358,26 @@ TEST_F(FromStock, MedicareClassAndSupplierName)
     EXPECT_TRUE(session.messages().isEmpty());
 }
 
+// The stock look-ups only read: they answer while a save of this thread holds the write
+// transaction, where a call that writes could only fail.
+TEST_F(FromStock, TheStockProceduresReadBesideAnOpenSave)
+{
+    platform::data::Connection save;
+    save.openFolder(platform::data::defaultDataFolder());
+    save.beginTransaction();
+    save.execute(QStringLiteral("update phamstorenew..pham_stock_table set location = location"));
+    platform::data::Connection c;
+    c.openFolder(platform::data::defaultDataFolder());
+    for (const char* call : {"exec outpdoctor.dbo.Up_QueryStockBycode 'XF','D1'", "outpdoctor.dbo.GETPHAMBYPYM 'XF','A','tbk'"}) {
+        SCOPED_TRACE(call);
+        const auto rs = c.execute(QString::fromUtf8(call));
+        ASSERT_TRUE(rs->isOpen());
+        EXPECT_GT(rs->recordCount(), 0);
+        EXPECT_FALSE(c.inTransaction());
+    }
+    save.rollbackTransaction();
+}
+
 // The stock procedures' columns and figures, read bare.
 TEST_F(FromStock, TheProceduresGiveThePickerColumns)
 {
