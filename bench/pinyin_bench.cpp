@@ -4,6 +4,7 @@
 //
 // The comparison needs node and pinyin-pro: set PINYIN_PRO_MODULES to a folder whose
 // node_modules holds pinyin-pro (npm install pinyin-pro there). Without them it is skipped.
+#include "bench/benchutil.h"
 #include "dictinput/phonetic.h"
 #include "platform/automation/classstore.h"
 
@@ -185,7 +186,7 @@ void compareWithPinyinPro()
     }
     const double ratio = own / other;
     std::printf("pinyin-pro (node, pattern 'first'):  %.1f MB/s\n", other);
-    std::printf("ratio %.1fx (goal at least 10x): %s\n", ratio, ratio >= 10 ? "met" : "NOT met");
+    std::printf("GetHead / pinyin-pro throughput: %.1f (goal >= 150) %s\n", ratio, benchutil::verdict(ratio >= 150));
 }
 
 }  // namespace

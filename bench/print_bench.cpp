@@ -3,6 +3,7 @@
 // and cell rectangles drawn with QPainter on a QPdfWriter, in the same run.
 // Goal: the document takes at most 1.5 times as long (the median of five repetitions unless
 // --benchmark_repetitions is given).
+#include "bench/benchutil.h"
 #include "platform/printing/document.h"
 
 #include <benchmark/benchmark.h>
@@ -149,6 +150,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    benchutil::offscreenUnlessGiven();
     QApplication app(argc, argv);
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
