@@ -4,6 +4,8 @@
 // after the Google Benchmark runs).
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
+#include "platform/data/datafolder.h"
+#include "platform/data/dialect/dialect.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -24,6 +26,8 @@ const char* const kSelect = "select * from bench";
 struct Folder {
     Folder()
     {
+        for (const QString& name : platform::data::dialect::knownDatabases())
+            platform::data::runScript(dir.path(), name, QString());
         platform::data::setDefaultDataFolder(dir.path());
         Connection cn;
         cn.openFolder(dir.path());
