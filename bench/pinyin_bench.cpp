@@ -9,6 +9,7 @@
 #include "platform/automation/classstore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -151,9 +152,11 @@ double pinyinProThroughput(const QString& text, QString* reason)
     input.close();
 
     QProcess node;
-    const QString modules = qEnvironmentVariable("PINYIN_PRO_MODULES");
+    const QString given = qEnvironmentVariable("PINYIN_PRO_MODULES");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!modules.isEmpty()) {
+    if (!given.isEmpty()) {
+        // absolute: node runs in that folder, so a relative NODE_PATH would point elsewhere
+        const QString modules = QDir(given).absolutePath();
         env.insert(QStringLiteral("NODE_PATH"), modules + QStringLiteral("/node_modules"));
         node.setWorkingDirectory(modules);
     }
