@@ -1,7 +1,8 @@
-// What the benchmarks share: the offscreen platform unless one is given, timing a body, printing a figure against its goal, an empty ODBC
-// set-up for the temporary home, and the bare sqlite3 road the data benchmarks measure
-// themselves against (the data folder's files attached to one connection with the fnsql
-// extension, synchronous=FULL, the dialect's statements run in one transaction).
+// What the benchmarks share: the offscreen platform unless one is given, timing a body,
+// printing a figure against its goal, an empty ODBC set-up for the temporary home, and the bare
+// sqlite3 road the data benchmarks measure themselves against (the data folder's files
+// attached to one connection with the fnsql extension, synchronous=FULL, the dialect's
+// statements run in one transaction).
 #pragma once
 
 #include "platform/testing/testenv.h"
