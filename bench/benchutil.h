@@ -1,7 +1,8 @@
-// What the benchmarks share: timing a body, printing a figure against its goal, an empty ODBC
-// set-up for the temporary home, and the bare sqlite3 road the data benchmarks measure
-// themselves against (the data folder's files attached to one connection with the fnsql
-// extension, synchronous=FULL, the dialect's statements run in one transaction).
+// What the benchmarks share: the offscreen platform unless one is given, timing a body,
+// printing a figure against its goal, an empty ODBC set-up for the temporary home, and the bare
+// sqlite3 road the data benchmarks measure themselves against (the data folder's files
+// attached to one connection with the fnsql extension, synchronous=FULL, the dialect's
+// statements run in one transaction).
 #pragma once
 
 #include "platform/testing/testenv.h"
@@ -30,6 +31,14 @@
 
 namespace benchutil {
 
+// Called before the application object: the widgets go offscreen unless QT_QPA_PLATFORM names
+// a platform, so that a benchmark runs without a display.
+inline void offscreenUnlessGiven()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // Empty ODBC files in the temporary home, so that no data source of the machine is seen.
 inline void noOdbcConfiguration()
 {
@@ -44,8 +53,9 @@ inline void noOdbcConfiguration()
 }
 
 #ifdef QT_WIDGETS_LIB
-// The start of a benchmark's main: a temporary home, the widgets offscreen, the seams answered
-// and recorded, and (unless withOdbc) no ODBC data source, so that the embedded store is used.
+// The start of a benchmark's main: a temporary home, the widgets offscreen (unless a platform
+// is given), the seams answered and recorded, and (unless withOdbc) no ODBC data source, so
+// that the embedded store is used.
 class Workstation {
 public:
     Workstation(int& argc, char** argv, bool withOdbc = false) : app(argc, argv)
@@ -59,7 +69,7 @@ private:
         Home()
         {
             platform::testing::isolateHome();
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            offscreenUnlessGiven();
         }
     } home_;
 
@@ -111,16 +121,24 @@ inline double median(std::vector<double> v)
 inline const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 // "what: ratio (measured ms / bare ms; goal <= goal) met", from seconds per run.
-inline void reportRatio(const char* what, double measured, double bare, double goal, int msDecimals = 2)
+inline void reportRatio(const char* what, double measured, double bare, double goal, int msDecimals = 2,
+                        int ratioDecimals = 2)
 {
-    std::printf("%s: %.2f (%.*f ms / %.*f ms; goal <= %.2f) %s\n", what, measured / bare, msDecimals,
-                measured * 1e3, msDecimals, bare * 1e3, goal, verdict(measured <= goal * bare));
+    std::printf("%s: %.*f (%.*f ms / %.*f ms; goal <= %.*f) %s\n", what, ratioDecimals, measured / bare, msDecimals,
+                measured * 1e3, msDecimals, bare * 1e3, ratioDecimals, goal, verdict(measured <= goal * bare));
 }
 
 // "what: ratio (goal <= goal) met".
 inline void reportRatioOnly(const char* what, double measured, double bare, double goal)
 {
     std::printf("%s: %.2f (goal <= %.2f) %s\n", what, measured / bare, goal, verdict(measured <= goal * bare));
+}
+
+// "what: value unit (goal <= goal unit) met".
+inline void reportAtMost(const char* what, double value, double goal, const char* unit, int decimals = 0)
+{
+    std::printf("%s: %.*f %s (goal <= %.*f %s) %s\n", what, decimals, value, unit, decimals, goal, unit,
+                verdict(value <= goal));
 }
 
 #ifdef FNSQL_PATH

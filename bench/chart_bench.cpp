@@ -1,6 +1,7 @@
 // Repainting the last week of a 12-week chart (about 5,000 readings) into a 1080 × 1340 image,
 // against the bare QPainter drawing of the same primitives, precomputed. Goal: at most twice
 // the bare drawing, and under 16 ms.
+#include "bench/benchutil.h"
 #include "chartcontrol/thermometerview.h"
 
 #include <QApplication>
@@ -151,6 +152,7 @@ double medianMs(F f)
 
 int main(int argc, char** argv)
 {
+    benchutil::offscreenUnlessGiven();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,11 @@
 // The SQL road: a 10,000-row select into a Recordset against a bare sqlite3 step loop (and
-// against Qt's SQLite driver), and opening a connection per operation.
+// against Qt's SQLite driver), and opening a connection per operation. Goal: the Recordset
+// select at most 1.3 times the step loop (medians of five interleaved rounds of both sides,
+// after the Google Benchmark runs).
+#include "bench/benchutil.h"
 #include "platform/data/connection.h"
+#include "platform/data/datafolder.h"
+#include "platform/data/dialect/dialect.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -21,6 +26,8 @@ const char* const kSelect = "select * from bench";
 struct Folder {
     Folder()
     {
+        for (const QString& name : platform::data::dialect::knownDatabases())
+            platform::data::runScript(dir.path(), name, QString());
         platform::data::setDefaultDataFolder(dir.path());
         Connection cn;
         cn.openFolder(dir.path());
@@ -44,28 +51,45 @@ Folder& folder()
     return f;
 }
 
-void BM_BareSqliteStepLoop(benchmark::State& state)
+// The rows stepped bare, every column read by its type.
+void bareStepLoop(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+    const int n = sqlite3_column_count(st);
+    long long sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: sum += sqlite3_column_int64(st, i); break;
+            case SQLITE_FLOAT: sum += (long long)sqlite3_column_double(st, i); break;
+            case SQLITE_TEXT: sum += (long long)(sqlite3_column_text(st, i) != nullptr) + sqlite3_column_bytes(st, i); break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+}
+
+sqlite3* openBare()
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(folder().hiscomm().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
-        const int n = sqlite3_column_count(st);
-        long long sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: sum += sqlite3_column_int64(st, i); break;
-                case SQLITE_FLOAT: sum += (long long)sqlite3_column_double(st, i); break;
-                case SQLITE_TEXT: sum += (long long)(sqlite3_column_text(st, i) != nullptr) + sqlite3_column_bytes(st, i); break;
-                default: break;
-                }
-            }
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-    }
+    return db;
+}
+
+void recordsetSelect(Connection& cn)
+{
+    auto rs = cn.execute(u"select * from hiscomm.dbo.bench");
+    benchmark::DoNotOptimize(rs->recordCount());
+}
+
+void BM_BareSqliteStepLoop(benchmark::State& state)
+{
+    sqlite3* db = openBare();
+    for (auto _ : state)
+        bareStepLoop(db);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -75,10 +99,8 @@ void BM_RecordsetSelect(benchmark::State& state)
 {
     Connection cn;
     cn.openFolder(folder().dir.path());
-    for (auto _ : state) {
-        auto rs = cn.execute(u"select * from hiscomm.dbo.bench");
-        benchmark::DoNotOptimize(rs->recordCount());
-    }
+    for (auto _ : state)
+        recordsetSelect(cn);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_RecordsetSelect)->Unit(benchmark::kMillisecond);
@@ -154,5 +176,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    sqlite3* db = openBare();
+    Connection cn;
+    cn.openFolder(folder().dir.path());
+    std::vector<double> bare, recordset;
+    for (int i = 0; i < 5; ++i) {
+        bare.push_back(benchutil::timed([&] { bareStepLoop(db); }, std::chrono::milliseconds(300)));
+        recordset.push_back(benchutil::timed([&] { recordsetSelect(cn); }, std::chrono::milliseconds(300)));
+    }
+    sqlite3_close(db);
+    std::printf("\n");
+    benchutil::reportRatio("10,000-row select into a Recordset / bare sqlite3 step loop", benchutil::median(recordset),
+                           benchutil::median(bare), 1.3);
     return 0;
 }

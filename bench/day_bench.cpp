@@ -5,6 +5,7 @@
 // reused prescription, the seen patients. Each step's time is printed with the longest wait of
 // its inputs (from a key or click until the program answered: returned, or showed a window).
 // Goals: every wait under 200 ms, the whole day under 10 s.
+#include "bench/benchutil.h"
 #include "platform/testing/testenv.h"
 #include "workstation/app/tests/day/daysteps.h"
 #include "workstation/app/tests/day/driver.h"
@@ -24,7 +25,7 @@ constexpr double kDayGoalMs = 10000;
 int main(int argc, char** argv)
 {
     platform::testing::isolateHome();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenUnlessGiven();
     day::Driver::useDeskScreen(platform::testing::homeDir());
     QApplication app(argc, argv);
 

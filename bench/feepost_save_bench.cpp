@@ -4,6 +4,7 @@
 #include "benchutil.h"
 #include "feepost/dunmere.h"
 #include "platform/data/datafolder.h"
+#include "platform/data/dialect/dialect.h"
 #include "platform/settings/machine.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,9 @@ void setUp()
     const QString home = platform::testing::homeDir();
     g_folder = home + QStringLiteral("/hosp");
     QDir().mkpath(g_folder);
+    // a data folder as the schema tool makes one, with the outside system's stand-in
+    for (const QString& db : platform::data::dialect::knownDatabases())
+        platform::data::runScript(g_folder, db, QString());
     QFile schema(platform::testing::sourceDir() + QStringLiteral("/schema/hosp.sql"));
     (void)schema.open(QIODevice::ReadOnly);
     platform::data::runScript(g_folder, QStringLiteral("hosp"), QString::fromUtf8(schema.readAll()));
@@ -210,8 +214,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     setUp();
     feepost::Dunmere control;
-    if (!control.Connect_DB(QString(), QStringLiteral("hospdb"), QStringLiteral("1001"), QStringLiteral("x")).isEmpty()) {
-        std::printf("cannot connect\n");
+    const QString failure =
+        control.Connect_DB(QString(), QStringLiteral("hospdb"), QStringLiteral("1001"), QStringLiteral("x"));
+    if (!failure.isEmpty()) {
+        std::printf("cannot connect: %s\n", qPrintable(failure));
         return 1;
     }
     Bare bare;

@@ -6,15 +6,23 @@
 //   columns, 21 rows of four texts written cell by cell, shown and dropped.
 // - Scrolled: 200 rows with a fixed row and column, shown and scrolled to its last cell
 //   (the fixed views in use).
+// - Fill/Bare: 100,000 cells (10,000 rows of 10) set through TextMatrix into a shown grid,
+//   against the same texts written into a bare QAbstractTableModel over a std::vector<QString>
+//   shown in a QTableView. Goal: at most 1.2 times the bare fill (medians of five interleaved
+//   rounds, after the Google Benchmark runs).
+#include "bench/benchutil.h"
 #include "platform/desktop/grid.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QScrollBar>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,22 +92,123 @@ void BM_Grid_Scrolled(benchmark::State& state)
     }
 }
 
+constexpr int kFillRows = 10000;
+constexpr int kFillCols = 10;
+
+// The texts of the filled cells, row by row, made once.
+const std::vector<QString>& fillTexts()
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> t;
+        t.reserve(std::size_t(kFillRows) * kFillCols);
+        for (int r = 0; r < kFillRows; ++r)
+            for (int c = 0; c < kFillCols; ++c)
+                t.push_back(c % 2 ? QStringLiteral("阿莫西林胶囊 %1").arg(r) : QString::number(r * kFillCols + c));
+        return t;
+    }();
+    return texts;
+}
+
+// The bare side: a table model over a flat vector of texts, filled under one reset.
+class BareModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return cells_[std::size_t(index.row()) * std::size_t(cols_) + std::size_t(index.column())];
+    }
+    void fill(int rows, int cols, const std::vector<QString>& texts)
+    {
+        beginResetModel();
+        rows_ = rows;
+        cols_ = cols;
+        cells_.assign(std::size_t(rows) * std::size_t(cols), QString());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                cells_[std::size_t(r) * std::size_t(cols) + std::size_t(c)] = texts[std::size_t(r) * kFillCols + std::size_t(c)];
+        endResetModel();
+    }
+
+private:
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<QString> cells_;
+};
+
+// A shown grid of that many rows of ten columns, every cell set through TextMatrix, painted.
+void fillGrid(int rows)
+{
+    const std::vector<QString>& texts = fillTexts();
+    Grid grid;
+    grid.resize(600, 400);
+    grid.show();
+    grid.setFixedRows(0);
+    grid.setFixedCols(0);
+    grid.setCols(kFillCols);
+    grid.setRows(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < kFillCols; ++c)
+            grid.setTextMatrix(r, c, texts[std::size_t(r) * kFillCols + std::size_t(c)]);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(grid.rows());
+}
+
+// The same with the bare model in a QTableView.
+void fillBare(int rows)
+{
+    BareModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(600, 400);
+    view.show();
+    model.fill(rows, kFillCols, fillTexts());
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(model.rowCount());
+}
+
+void BM_Grid_Fill(benchmark::State& state)
+{
+    for (auto _ : state)
+        fillGrid(int(state.range(0)));
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kFillCols);
+}
+
+void BM_Bare_Fill(benchmark::State& state)
+{
+    for (auto _ : state)
+        fillBare(int(state.range(0)));
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kFillCols);
+}
+
 BENCHMARK(BM_Grid_Empty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Grid_Made)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Grid_List)->Arg(21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Grid_Scrolled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Grid_Fill)->Arg(kFillRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare_Fill)->Arg(kFillRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenUnlessGiven();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    std::vector<double> grid, bare;
+    for (int i = 0; i < 5; ++i) {
+        grid.push_back(benchutil::timed([] { fillGrid(kFillRows); }, std::chrono::milliseconds(300), 1));
+        bare.push_back(benchutil::timed([] { fillBare(kFillRows); }, std::chrono::milliseconds(300), 1));
+    }
+    std::printf("\n");
+    benchutil::reportRatio("100,000 cells through TextMatrix / a bare table model in a QTableView",
+                           benchutil::median(grid), benchutil::median(bare), 1.2);
     return 0;
 }

@@ -1,14 +1,15 @@
-// Look-ups by input code over a 100,000-line drug file, compared in the same run with
-// `grep -c` of the same code over the same file. The goal: a whole FindByPym on an unchanged
-// file takes at most a tenth of the grep process.
+// Look-ups by input code over a 10,000- and a 100,000-line drug file, compared in the same run
+// with `grep -c` of the same code over the same file. The goal: a whole FindByPym on an
+// unchanged file takes at most a tenth of the grep process, at either size.
 //
 // - Scan/Indexed: the look-up's scan of a file read before (unchanged, so only a stat).
 // - Scan/Reread: the same after the file changed (read and indexed again).
-// - FindByPym: the whole late-bound call as a workstation makes it, its pick list answered at
+// - FindByPym/N: the whole late-bound call as a workstation makes it, its pick list answered at
 //   once through the modal seam.
 // - FindByPym/NoMatch: the same with a code no line holds, so no list is made.
 // - PickList: the drug list alone, empty and with the 21 rows the code finds.
-// - GrepCount: `grep -c CODE file`, run as a program each time.
+// - GrepCount/N: `grep -c CODE file`, run as a program each time.
+#include "bench/benchutil.h"
 #include "dictinput/inputfile.h"
 #include "dictinput/lookup.h"
 #include "dictinput/picklist.h"
@@ -26,6 +27,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -33,40 +35,40 @@ namespace {
 constexpr int kLines = 100000;
 const char* const kCode = "QMSY";
 
-QTemporaryDir& folder()
+// One folder per file size, its drug file written on first use.
+QTemporaryDir& folder(int lines = kLines)
 {
-    static QTemporaryDir dir;
-    return dir;
+    static std::map<int, QTemporaryDir> dirs;
+    return dirs[lines];
 }
 
 const pellary::InputFileLayout& drugLayout() { return *pellary::findInputFileLayout(u"LocalPhamNameInput"); }
 
-QString drugFile() { return folder().path() + QStringLiteral("/PhamName.txt"); }
+QString drugFile(int lines = kLines) { return folder(lines).path() + QStringLiteral("/PhamName.txt"); }
 
 // Input codes from a fixed sequence of letters; a few of them hold kCode.
-void writeDrugFile()
+void writeDrugFile(int lines = kLines)
 {
-    static bool written = false;
-    if (written)
+    static std::set<int> written;
+    if (!written.insert(lines).second)
         return;
-    written = true;
     const QString names[] = {QStringLiteral("阿莫西林胶囊"), QStringLiteral("复方甘草片"), QStringLiteral("维生素C注射液"),
                              QStringLiteral("葡萄糖注射液"), QStringLiteral("头孢克肟分散片")};
-    QStringList lines;
-    lines.reserve(kLines);
+    QStringList records;
+    records.reserve(lines);
     quint32 seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         QString code;
         const int len = 3 + int(next() >> 16) % 5;
         for (int k = 0; k < len; ++k)
             code += QChar(u'A' + char16_t((next() >> 16) % 26));
         if (i % 5000 == 0)
             code = QString::fromLatin1(kCode) + QString::number(i / 5000 % 10);
-        lines << pellary::encodeRecord(drugLayout(), {code, QStringLiteral("Y%1").arg(i, 6, 10, QLatin1Char('0')),
+        records << pellary::encodeRecord(drugLayout(), {code, QStringLiteral("Y%1").arg(i, 6, 10, QLatin1Char('0')),
                                                       names[i % 5] + QString::number(i), (i % 7) ? "1" : "0"});
     }
-    platform::text::writeRecordFile(drugFile(), lines);
+    platform::text::writeRecordFile(drugFile(lines), records);
 }
 
 pellary::MatchRule rule()
@@ -115,12 +117,13 @@ void BM_Scan_Reread(benchmark::State& state)
 
 void BM_FindByPym(benchmark::State& state)
 {
-    writeDrugFile();
+    const int lines = int(state.range(0));
+    writeDrugFile(lines);
     platform::seams::TestSession session;
     for (auto _ : state) {
         session.answerModal([](QDialog*) { return 0; });
         auto o = platform::automation::createObject(u"Pellary.LocalPhamNameInput");
-        benchmark::DoNotOptimize(o->call(u"FindByPym", QString::fromLatin1(kCode), folder().path()));
+        benchmark::DoNotOptimize(o->call(u"FindByPym", QString::fromLatin1(kCode), folder(lines).path()));
         session.clearRecords();
     }
 }
@@ -140,18 +143,20 @@ void BM_PickList(benchmark::State& state)
 // The same call with a code no line holds: the look-up without its pick list.
 void BM_FindByPym_NoMatch(benchmark::State& state)
 {
-    writeDrugFile();
+    const int lines = int(state.range(0));
+    writeDrugFile(lines);
     platform::seams::TestSession session;
     for (auto _ : state) {
         auto o = platform::automation::createObject(u"Pellary.LocalPhamNameInput");
-        benchmark::DoNotOptimize(o->call(u"FindByPym", QStringLiteral("QMSYX"), folder().path()));
+        benchmark::DoNotOptimize(o->call(u"FindByPym", QStringLiteral("QMSYX"), folder(lines).path()));
     }
     state.counters["lists"] = double(session.modals().size());
 }
 
 void BM_GrepCount(benchmark::State& state)
 {
-    writeDrugFile();
+    const int lines = int(state.range(0));
+    writeDrugFile(lines);
     const QString grep = QStandardPaths::findExecutable(QStringLiteral("grep"));
     if (grep.isEmpty()) {
         state.SkipWithError("grep not found");
@@ -160,7 +165,7 @@ void BM_GrepCount(benchmark::State& state)
     QByteArray out;
     for (auto _ : state) {
         QProcess p;
-        p.start(grep, {QStringLiteral("-c"), QString::fromLatin1(kCode), drugFile()});
+        p.start(grep, {QStringLiteral("-c"), QString::fromLatin1(kCode), drugFile(lines)});
         p.waitForFinished();
         out = p.readAllStandardOutput();
     }
@@ -169,10 +174,10 @@ void BM_GrepCount(benchmark::State& state)
 
 BENCHMARK(BM_Scan_Indexed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scan_Reread)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindByPym)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindByPym_NoMatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByPym)->Arg(10000)->Arg(kLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByPym_NoMatch)->Arg(10000)->Arg(kLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickList)->Arg(0)->Arg(21)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GrepCount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrepCount)->Arg(10000)->Arg(kLines)->Unit(benchmark::kMicrosecond);
 
 // Keeps the time an iteration took, by benchmark name, besides printing as usual.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -192,8 +197,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenUnlessGiven();
 #ifdef PELLARY_CLASS_STORE
     if (qEnvironmentVariableIsEmpty("FENNROW_CLASS_STORE"))
         qputenv("FENNROW_CLASS_STORE", PELLARY_CLASS_STORE);
@@ -206,19 +210,22 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto find = reporter.times.find("BM_FindByPym");
-    const auto grep = reporter.times.find("BM_GrepCount");
-    if (find == reporter.times.end() || grep == reporter.times.end() || grep->second <= 0) {
-        std::printf("\nFindByPym against grep -c: not measured in this run\n");
-        return 0;
+    std::printf("\n");
+    for (const int lines : {10000, kLines}) {
+        const std::string size = '/' + std::to_string(lines);
+        const auto find = reporter.times.find("BM_FindByPym" + size);
+        const auto grep = reporter.times.find("BM_GrepCount" + size);
+        if (find == reporter.times.end() || grep == reporter.times.end() || grep->second <= 0) {
+            std::printf("FindByPym against grep -c over %d lines: not measured in this run\n", lines);
+            continue;
+        }
+        const std::string what = "FindByPym / grep -c over " + std::to_string(lines) + " lines";
+        benchutil::reportRatio(what.c_str(), find->second * 1e-6, grep->second * 1e-6, 0.1, 3, 3);
+        const auto noList = reporter.times.find("BM_FindByPym_NoMatch" + size);
+        const auto list = reporter.times.find("BM_PickList/21");
+        if (noList != reporter.times.end() && list != reporter.times.end())
+            std::printf("  of which the pick list of 21 rows %.1f us; a look-up that shows no list %.1f us (ratio %.3f)\n",
+                        list->second, noList->second, noList->second / grep->second);
     }
-    const double ratio = find->second / grep->second;
-    std::printf("\nFindByPym %.1f us, grep -c %.1f us over %d lines: ratio %.3f (goal at most 0.1): %s\n",
-                find->second, grep->second, kLines, ratio, ratio <= 0.1 ? "met" : "NOT met");
-    const auto noList = reporter.times.find("BM_FindByPym_NoMatch");
-    const auto list = reporter.times.find("BM_PickList/21");
-    if (noList != reporter.times.end() && list != reporter.times.end())
-        std::printf("of which the pick list of 21 rows %.1f us; a look-up that shows no list %.1f us (ratio %.3f)\n",
-                    list->second, noList->second, noList->second / grep->second);
     return 0;
 }

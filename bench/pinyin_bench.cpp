@@ -4,10 +4,12 @@
 //
 // The comparison needs node and pinyin-pro: set PINYIN_PRO_MODULES to a folder whose
 // node_modules holds pinyin-pro (npm install pinyin-pro there). Without them it is skipped.
+#include "bench/benchutil.h"
 #include "dictinput/phonetic.h"
 #include "platform/automation/classstore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -150,9 +152,11 @@ double pinyinProThroughput(const QString& text, QString* reason)
     input.close();
 
     QProcess node;
-    const QString modules = qEnvironmentVariable("PINYIN_PRO_MODULES");
+    const QString given = qEnvironmentVariable("PINYIN_PRO_MODULES");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!modules.isEmpty()) {
+    if (!given.isEmpty()) {
+        // absolute: node runs in that folder, so a relative NODE_PATH would point elsewhere
+        const QString modules = QDir(given).absolutePath();
         env.insert(QStringLiteral("NODE_PATH"), modules + QStringLiteral("/node_modules"));
         node.setWorkingDirectory(modules);
     }
@@ -185,7 +189,7 @@ void compareWithPinyinPro()
     }
     const double ratio = own / other;
     std::printf("pinyin-pro (node, pattern 'first'):  %.1f MB/s\n", other);
-    std::printf("ratio %.1fx (goal at least 10x): %s\n", ratio, ratio >= 10 ? "met" : "NOT met");
+    std::printf("GetHead / pinyin-pro throughput: %.1f (goal >= 150) %s\n", ratio, benchutil::verdict(ratio >= 150));
 }
 
 }  // namespace

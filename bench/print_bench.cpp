@@ -3,6 +3,7 @@
 // and cell rectangles drawn with QPainter on a QPdfWriter, in the same run.
 // Goal: the document takes at most 1.5 times as long (the median of five repetitions unless
 // --benchmark_repetitions is given).
+#include "bench/benchutil.h"
 #include "platform/printing/document.h"
 
 #include <benchmark/benchmark.h>
@@ -149,6 +150,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    benchutil::offscreenUnlessGiven();
     QApplication app(argc, argv);
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
@@ -170,9 +172,8 @@ int main(int argc, char** argv)
         std::printf("document vs straight QPainter: not measured in this run\n");
         return 0;
     }
-    const double ratio = doc->second / straight->second;
-    std::printf("%d-page document built and rendered to PDF: %.1f ms; straight QPainter on QPdfWriter: %.1f ms\n",
-                kPages, doc->second, straight->second);
-    std::printf("ratio %.2f, goal at most %.1f: %s\n", ratio, kGoalRatio, ratio <= kGoalRatio ? "met" : "NOT met");
+    const std::string what =
+        std::to_string(kPages) + "-page document built and rendered to PDF / straight QPainter on QPdfWriter";
+    benchutil::reportRatio(what.c_str(), doc->second * 1e-3, straight->second * 1e-3, kGoalRatio, 1);
     return 0;
 }

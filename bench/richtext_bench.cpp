@@ -51,7 +51,7 @@ void build(QTextDocument& doc)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenUnlessGiven();
     QGuiApplication app(argc, argv);
     QTextDocument doc;
     build(doc);

@@ -21,6 +21,7 @@ namespace rich = platform::richtext;
 
 int main(int argc, char** argv)
 {
+    benchutil::offscreenUnlessGiven();
     QGuiApplication app(argc, argv);
     if (rich::wordConverter().isEmpty()) {
         std::printf("the Word converter is not installed: nothing measured\n");

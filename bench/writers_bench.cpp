@@ -3,6 +3,8 @@
 // goal: no statement fails and the worst wait stays under 2 s.
 #include "platform/automation/error.h"
 #include "platform/data/connection.h"
+#include "platform/data/datafolder.h"
+#include "platform/data/dialect/dialect.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -86,6 +88,8 @@ void BM_EightAutocommitWriters(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
+        for (const QString& name : platform::data::dialect::knownDatabases())
+            platform::data::runScript(dir.path(), name, QString());
         {
             Connection cn;
             cn.openFolder(dir.path());
