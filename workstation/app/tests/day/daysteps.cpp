@@ -2,6 +2,7 @@
 
 #include "platform/desktop/grid.h"
 
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QFile>
 #include <QHash>
@@ -16,6 +17,15 @@ bool openConsultation(Driver& d)
     const bool shown = d.waitFor([&] { return d.find(QStringLiteral("tvTreeList")) && d.find(QStringLiteral("frmCF")); });
     d.shot(QStringLiteral("queue"));
     return shown;
+}
+
+QStringList visitEntries(Driver& d)
+{
+    QStringList out;
+    if (auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList")))
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
+    return out;
 }
 
 bool acceptPatient(Driver& d, const QString& name)

@@ -13,6 +13,9 @@ namespace day {
 // (日常工作 → 医生系统).
 bool openConsultation(Driver& d);
 
+// The visit entries of the queue panel's tree as shown: "name(registration number)".
+QStringList visitEntries(Driver& d);
+
 // The patient's visit clicked in the queue and accepted (是 to the accept prompt).
 bool acceptPatient(Driver& d, const QString& name);
 

@@ -60,15 +60,6 @@ QStringList firstColumn(const QList<QStringList>& rows)
     return out;
 }
 
-QStringList visitEntries(Driver& d)
-{
-    QStringList out;
-    if (auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList")))
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            out << tree->topLevelItem(i)->text(0);
-    return out;
-}
-
 // A multi-choice picker's first entry: "…" opens the list, the entry's number typed, 确定. The
 // text the picker took.
 QString pickFirstEntry(Driver& d, QWidget* picker)

@@ -60,16 +60,6 @@ TEST_F(DoctorsDay, Login)
 
 namespace {
 
-// The visit entries of the queue panel's tree: "name(registration number)".
-QStringList visitEntries(Driver& d)
-{
-    QStringList out;
-    if (auto* tree = d.find<QTreeWidget>(QStringLiteral("tvTreeList")))
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            out << tree->topLevelItem(i)->text(0);
-    return out;
-}
-
 QStringList entriesOf(const QList<QStringList>& rows)
 {
     QStringList out;
