@@ -53,4 +53,25 @@ QString sourceDir() { return QString::fromLocal8Bit(qgetenv("FENNROW_SOURCE_DIR"
 QString binaryDir() { return QString::fromLocal8Bit(qgetenv("FENNROW_BINARY_DIR")); }
 QString homeDir() { return QString::fromStdString(g_home); }
 
+QList<std::pair<QByteArray, QString>> makeHomeFolders(const QString& home)
+{
+    const std::pair<const char*, const char*> folders[] = {
+        {"HOME", ""},
+        {"XDG_CONFIG_HOME", "/.config"},
+        {"XDG_DATA_HOME", "/.local/share"},
+        {"XDG_CACHE_HOME", "/.cache"},
+        {"XDG_STATE_HOME", "/.local/state"},
+        {"XDG_RUNTIME_DIR", "/.runtime"},
+    };
+    QList<std::pair<QByteArray, QString>> variables;
+    for (const auto& [variable, sub] : folders) {
+        const QString path = home + QLatin1String(sub);
+        QDir().mkpath(path);
+        variables.append({QByteArray(variable), path});
+    }
+    QFile(home + QStringLiteral("/.runtime"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return variables;
+}
+
 }  // namespace platform::testing

@@ -1,5 +1,9 @@
 #pragma once
+#include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace platform::testing {
 
@@ -15,5 +19,10 @@ QString binaryDir();
 
 // The temporary home of this process.
 QString homeDir();
+
+// A home of its own at `home` for a workstation a test starts (in this process or another):
+// the folders made (the runtime folder private), and the variables that name them, HOME and
+// the XDG folders, to set.
+QList<std::pair<QByteArray, QString>> makeHomeFolders(const QString& home);
 
 }  // namespace platform::testing

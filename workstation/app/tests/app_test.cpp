@@ -28,20 +28,8 @@ public:
         : m_home(platform::testing::homeDir() + QStringLiteral("/ws-") + name)
     {
         m_env = QProcessEnvironment::systemEnvironment();
-        const std::pair<const char*, const char*> folders[] = {
-            {"HOME", ""},
-            {"XDG_CONFIG_HOME", "/.config"},
-            {"XDG_DATA_HOME", "/.local/share"},
-            {"XDG_CACHE_HOME", "/.cache"},
-            {"XDG_STATE_HOME", "/.local/state"},
-            {"XDG_RUNTIME_DIR", "/.runtime"},
-        };
-        for (const auto& [variable, sub] : folders) {
-            const QString path = m_home + QLatin1String(sub);
-            QDir().mkpath(path);
-            m_env.insert(QLatin1String(variable), path);
-        }
-        QFile(m_home + QStringLiteral("/.runtime")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const auto& [variable, path] : platform::testing::makeHomeFolders(m_home))
+            m_env.insert(QString::fromLatin1(variable), path);
         m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_env.remove(QStringLiteral("FENNROW_LOGIN_ID"));
         m_env.remove(QStringLiteral("FENNROW_PASSWORD"));

@@ -5,6 +5,7 @@
 #include "platform/desktop/grid.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/tests/pdfread.h"
+#include "platform/testing/testenv.h"
 #include "workstation/app/workstation.h"
 #include "workstation/core/frmmain.h"
 
@@ -131,21 +132,8 @@ void Driver::makeHome(const QString& name)
 {
     name_ = name;
     home_ = temp_.path() + QStringLiteral("/home-") + name;
-    const std::pair<const char*, const char*> folders[] = {
-        {"HOME", ""},
-        {"XDG_CONFIG_HOME", "/.config"},
-        {"XDG_DATA_HOME", "/.local/share"},
-        {"XDG_CACHE_HOME", "/.cache"},
-        {"XDG_STATE_HOME", "/.local/state"},
-        {"XDG_RUNTIME_DIR", "/.runtime"},
-    };
-    for (const auto& [variable, sub] : folders) {
-        const QString path = home_ + QLatin1String(sub);
-        QDir().mkpath(path);
-        qputenv(variable, path.toLocal8Bit());
-    }
-    QFile(home_ + QStringLiteral("/.runtime"))
-        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const auto& [variable, path] : platform::testing::makeHomeFolders(home_))
+        qputenv(variable.constData(), path.toLocal8Bit());
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, home_ + QStringLiteral("/.config"));
 }
