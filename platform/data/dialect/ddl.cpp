@@ -260,6 +260,12 @@ bool Statement::identityKey(const TableItems& items, int close)
     return true;
 }
 
+// What an added column says after its type.
+struct Statement::AddedColumn
+{
+    bool hasDefault = false, notNull = false, withValues = false, collated = false;
+};
+
 // alter table t add c type [default x] [null], d type ... -> one alter per column, and
 // `update t set c = null` where SQL Server leaves the existing rows Null.
 std::optional<QString> Statement::alterTable(int first)
@@ -281,86 +287,110 @@ std::optional<QString> Statement::alterTable(int first)
     for (int j = itemStart;; j = next(j)) {
         if (!(j >= e_ || (kind(j) == Tok::Comma && depth(j) == depth(first))))
             continue;
-        const int f = itemStart;
-        if (f >= j || !isName(f))
+        if (!addedColumn(itemStart, j, head, table, &out))
             return std::nullopt;
-        const int t = next(f);
-        if (t >= j || !isName(t))
-            return std::nullopt;
-        const QString typeName = unquoted(tx(t));
-        if (kind(t) == Tok::QIdent) {
-            if (!isPlainWord(typeName))
-                return std::nullopt;
-            replace(t, typeName);
-        }
-        if (isDecimalType(typeName) && !word(next(t), "real"))
-            append(t, QStringLiteral(" real"));
-        int k = next(t);
-        if (k < j && kind(k) == Tok::LParen)
-            k = next(closing(k));
-        const int typeLast = prev(k);
-        bool hasDefault = false, notNull = false, withValues = false, collated = false;
-        for (; k < j; k = next(k)) {
-            if (word(k, "default")) {
-                // default x, default(x), default((x)): SQLite takes only the bare literal
-                int v = next(k);
-                int opens = 0;
-                while (v < j && kind(v) == Tok::LParen) {
-                    ++opens;
-                    v = next(v);
-                }
-                int valueEnd = v;
-                if (v < j && (isOp(v, "-") || isOp(v, "+")) && next(v) < j && kind(next(v)) == Tok::Number)
-                    valueEnd = next(v);
-                if (!(valueEnd < j
-                      && (kind(valueEnd) == Tok::String || kind(valueEnd) == Tok::Number || word(valueEnd, "null"))))
-                    return std::nullopt;
-                int z = valueEnd;
-                for (int o = 0; o < opens; ++o) {
-                    z = next(z);
-                    if (z >= j || kind(z) != Tok::RParen)
-                        return std::nullopt;
-                }
-                if (opens > 0) {
-                    remove(next(k), v);
-                    remove(valueEnd + 1, z + 1);
-                    append(k, QStringLiteral(" "));
-                }
-                hasDefault = !word(valueEnd, "null");
-                k = z;
-            } else if (word(k, "not") && word(next(k), "null")) {
-                notNull = true;
-                k = next(k);
-            } else if (word(k, "null")) {
-            } else if (word(k, "with") && word(next(k), "values")) {
-                withValues = true;
-                removeWithSpaceBefore(k, next(k) + 1);
-                k = next(k);
-            } else if (word(k, "collate") && isName(next(k))) {
-                const int c = next(k);
-                const QString coll = unquoted(tx(c));
-                if (coll.contains(QLatin1String("_CI"), Qt::CaseInsensitive))
-                    replace(c, QStringLiteral("TSQL_CI"));
-                collated = true;
-                k = c;
-            } else {
-                return std::nullopt; // identity, constraints: not for SQLite's ALTER ADD
-            }
-        }
-        if (!collated) {
-            if (isTextType(typeName))
-                append(typeLast, QStringLiteral(" collate TSQL_CI"));
-            else if (isDateType(typeName))
-                append(typeLast, QStringLiteral(" collate TSQL_DATE"));
-        }
-        out << head + render(f, prev(j) + 1);
-        if (hasDefault && !notNull && !withValues)
-            out << QLatin1String("update ") + table + QLatin1String(" set ") + renderTok(f) + QLatin1String(" = null");
         if (j >= e_)
             break;
         itemStart = next(j);
     }
     return out.join(QStringLiteral(";\n"));
+}
+
+// The added column [f, j): its own alter statement (head: the statement up to the first
+// column), and the update that leaves the existing rows Null.
+bool Statement::addedColumn(int f, int j, const QString& head, const QString& table, QStringList* out)
+{
+    if (f >= j || !isName(f))
+        return false;
+    const int t = next(f);
+    if (t >= j || !isName(t))
+        return false;
+    const QString typeName = unquoted(tx(t));
+    if (kind(t) == Tok::QIdent) {
+        if (!isPlainWord(typeName))
+            return false;
+        replace(t, typeName);
+    }
+    if (isDecimalType(typeName) && !word(next(t), "real"))
+        append(t, QStringLiteral(" real"));
+    int k = next(t);
+    if (k < j && kind(k) == Tok::LParen)
+        k = next(closing(k));
+    const int typeLast = prev(k);
+    AddedColumn column;
+    if (!addedOptions(k, j, &column))
+        return false;
+    if (!column.collated) {
+        if (isTextType(typeName))
+            append(typeLast, QStringLiteral(" collate TSQL_CI"));
+        else if (isDateType(typeName))
+            append(typeLast, QStringLiteral(" collate TSQL_DATE"));
+    }
+    *out << head + render(f, prev(j) + 1);
+    if (column.hasDefault && !column.notNull && !column.withValues)
+        *out << QLatin1String("update ") + table + QLatin1String(" set ") + renderTok(f) + QLatin1String(" = null");
+    return true;
+}
+
+// What follows an added column's type, [k, j): default, [not] null, with values, collate.
+// False for anything else (identity, constraints: not for SQLite's ALTER ADD).
+bool Statement::addedOptions(int k, int j, AddedColumn* column)
+{
+    for (; k < j; k = next(k)) {
+        if (word(k, "default")) {
+            k = defaultValue(k, j, column);
+            if (k < 0)
+                return false;
+        } else if (word(k, "not") && word(next(k), "null")) {
+            column->notNull = true;
+            k = next(k);
+        } else if (word(k, "null")) {
+        } else if (word(k, "with") && word(next(k), "values")) {
+            column->withValues = true;
+            removeWithSpaceBefore(k, next(k) + 1);
+            k = next(k);
+        } else if (word(k, "collate") && isName(next(k))) {
+            const int c = next(k);
+            const QString coll = unquoted(tx(c));
+            if (coll.contains(QLatin1String("_CI"), Qt::CaseInsensitive))
+                replace(c, QStringLiteral("TSQL_CI"));
+            column->collated = true;
+            k = c;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// default x, default(x), default((x)) at k: SQLite takes only the bare literal. Gives the
+// last token of it, or -1 for a default that is not a literal.
+int Statement::defaultValue(int k, int j, AddedColumn* column)
+{
+    int v = next(k);
+    int opens = 0;
+    while (v < j && kind(v) == Tok::LParen) {
+        ++opens;
+        v = next(v);
+    }
+    int valueEnd = v;
+    if (v < j && (isOp(v, "-") || isOp(v, "+")) && next(v) < j && kind(next(v)) == Tok::Number)
+        valueEnd = next(v);
+    if (!(valueEnd < j && (kind(valueEnd) == Tok::String || kind(valueEnd) == Tok::Number || word(valueEnd, "null"))))
+        return -1;
+    int z = valueEnd;
+    for (int o = 0; o < opens; ++o) {
+        z = next(z);
+        if (z >= j || kind(z) != Tok::RParen)
+            return -1;
+    }
+    if (opens > 0) {
+        remove(next(k), v);
+        remove(valueEnd + 1, z + 1);
+        append(k, QStringLiteral(" "));
+    }
+    column->hasDefault = !word(valueEnd, "null");
+    return z;
 }
 
 } // namespace platform::data::dialect::detail

@@ -85,6 +85,11 @@ struct Chain
     int count = 0;
 };
 
+// One statement of a batch, tokens [b, e) of the batch's tokens: each step records edits on
+// tokens (a replacement, text before or after), and the statement is rendered from them at
+// the end. The steps are in files by what they rewrite: tables.cpp (names, the current
+// database, catalogue tables, hints), functions.cpp, dml.cpp (select, delete),
+// expressions.cpp (`+`), ddl.cpp (create and alter table); statement.cpp runs them.
 class Statement
 {
 public:
@@ -257,7 +262,11 @@ private:
     bool columnAttributes(int k, int itemEnd, Column* col);
     int identity(int k, int itemEnd, Column* col);
     bool identityKey(const TableItems& items, int close);
+    struct AddedColumn;
     std::optional<QString> alterTable(int first);
+    bool addedColumn(int f, int j, const QString& head, const QString& table, QStringList* out);
+    bool addedOptions(int k, int j, AddedColumn* column);
+    int defaultValue(int k, int j, AddedColumn* column);
 
     QStringView text_;
     const std::vector<Token>& t_;
