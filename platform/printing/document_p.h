@@ -4,6 +4,8 @@
 #pragma once
 #include "platform/printing/document.h"
 
+#include "platform/desktop/grid.h"
+
 #include <QList>
 #include <QRawFont>
 
@@ -189,7 +191,12 @@ struct Document::State {
             addTextBox(band, parts.at(i), aligns[i] | Qt::AlignTop, headerFont);
     }
     void writeTable();
+    double writeTableRow(int row, double top, double left, const std::vector<TableColumn>& columns,
+                         const FontStyle& f, double lh);
     void writeGrid(desktop::Grid& grid);
+    void writeGridBlock(desktop::Grid& grid, const std::vector<int>& order, const std::vector<int>& band, double top,
+                        double left, const QColor& gridLine);
+    void writeGridCell(const desktop::Grid::CellLook& look, const QRectF& cell, const QColor& gridLine);
 };
 
 }  // namespace platform::printing

@@ -21,6 +21,39 @@ Qt::Alignment cellAlignment(int code)
     }
 }
 
+// The setting s of a cell: the last matching setting wins.
+QVariant settingOf(const Table& table, TableSetting s, int row, int col)
+{
+    QVariant value;
+    for (const auto& c : table.settings)
+        if (c.setting == s && c.covers(row, col))
+            value = c.value;
+    return value;
+}
+
+// Row 0 is the header, the body rows are 1..n.
+const QStringList& cellsOf(const Table& table, int row)
+{
+    return row == 0 ? table.header : table.rows[size_t(row) - 1];
+}
+
+// A row's height: the largest row height set on its cells, else its most lines and the
+// cell padding.
+double rowHeightOf(const Table& table, int row, int cols, double lh)
+{
+    double h = -1;
+    for (int c = 0; c < cols; ++c)
+        if (const QVariant v = settingOf(table, TableSetting::RowHeight, row, c); v.isValid())
+            h = std::max(h, v.toDouble());
+    if (h >= 0)
+        return h;
+    qsizetype lines = 1;
+    for (const QString& cell : cellsOf(table, row))
+        lines = std::max<qsizetype>(lines, cell.count(u'\r') + 1 -
+                                               (cell.endsWith(u'\r') ? 1 : 0));
+    return lh * double(lines) + 2 * CellPadding;
+}
+
 }  // namespace
 
 std::vector<TableColumn> parseTableFormat(const QString& format)
@@ -124,52 +157,7 @@ void Document::State::writeTable()
     cols = std::max(cols, int(table.header.size()));
     std::vector<TableColumn> columns = table.columns;
     columns.resize(size_t(cols));
-
-    // The last matching setting wins.
-    const auto setting = [this](TableSetting s, int row, int col) -> QVariant {
-        QVariant value;
-        for (const auto& c : table.settings)
-            if (c.setting == s && c.covers(row, col))
-                value = c.value;
-        return value;
-    };
-    const auto cellsOf = [this](int row) -> const QStringList& {
-        return row == 0 ? table.header : table.rows[size_t(row) - 1];
-    };
-    const auto heightOf = [&](int row) {
-        double h = -1;
-        for (int c = 0; c < cols; ++c)
-            if (const QVariant v = setting(TableSetting::RowHeight, row, c); v.isValid())
-                h = std::max(h, v.toDouble());
-        if (h >= 0)
-            return h;
-        qsizetype lines = 1;
-        for (const QString& cell : cellsOf(row))
-            lines = std::max<qsizetype>(lines, cell.count(u'\r') + 1 -
-                                                   (cell.endsWith(u'\r') ? 1 : 0));
-        return lh * double(lines) + 2 * CellPadding;
-    };
-    const auto drawRow = [&](int row, double top) {
-        const double h = heightOf(row);
-        const QStringList& cells = cellsOf(row);
-        double cx = left;
-        for (int c = 0; c < cols; ++c) {
-            const double w = columns[size_t(c)].width;
-            const QRectF cell(cx, top, w, h);
-            const QVariant back = setting(TableSetting::BackColor, row, c);
-            if (back.isValid())
-                addRect(cell, desktop::oleColor(quint32(back.toLongLong())), 0);
-            if (border != 0)
-                addRect(cell, QColor(), 15);
-            Qt::Alignment a = columns[size_t(c)].alignment | Qt::AlignVCenter;
-            if (const QVariant v = setting(TableSetting::Alignment, row, c); v.isValid())
-                a = cellAlignment(v.toInt());
-            if (c < cells.size())
-                addTextBox(cell.adjusted(CellPadding, 0, -CellPadding, 0), cells.at(c), a, f);
-            cx += w;
-        }
-        return h;
-    };
+    const auto drawRow = [&](int row, double top) { return writeTableRow(row, top, left, columns, f, lh); };
 
     const bool hasHeader = !table.header.isEmpty();
     double limit = (y > height() - mb || overlay > 0) ? height() : height() - mb;
@@ -179,7 +167,7 @@ void Document::State::writeTable()
         rowOnPage = true;
     }
     for (int r = 1; r <= int(table.rows.size()); ++r) {
-        const double h = heightOf(r);
+        const double h = rowHeightOf(table, r, cols, lh);
         if (y + h > limit && rowOnPage && overlay == 0 && open &&
             pages.size() < size_t(MaxPages)) {
             openPage();
@@ -192,6 +180,32 @@ void Document::State::writeTable()
     }
     x = ml;
     xSetSinceDraw = false;
+}
+
+// The cells of a row at (left, top) in the columns' widths and alignments; gives its height.
+double Document::State::writeTableRow(int row, double top, double left, const std::vector<TableColumn>& columns,
+                                      const FontStyle& f, double lh)
+{
+    const int cols = int(columns.size());
+    const double h = rowHeightOf(table, row, cols, lh);
+    const QStringList& cells = cellsOf(table, row);
+    double cx = left;
+    for (int c = 0; c < cols; ++c) {
+        const double w = columns[size_t(c)].width;
+        const QRectF cell(cx, top, w, h);
+        const QVariant back = settingOf(table, TableSetting::BackColor, row, c);
+        if (back.isValid())
+            addRect(cell, desktop::oleColor(quint32(back.toLongLong())), 0);
+        if (border != 0)
+            addRect(cell, QColor(), 15);
+        Qt::Alignment a = columns[size_t(c)].alignment | Qt::AlignVCenter;
+        if (const QVariant v = settingOf(table, TableSetting::Alignment, row, c); v.isValid())
+            a = cellAlignment(v.toInt());
+        if (c < cells.size())
+            addTextBox(cell.adjusted(CellPadding, 0, -CellPadding, 0), cells.at(c), a, f);
+        cx += w;
+    }
+    return h;
 }
 
 }  // namespace platform::printing
