@@ -251,7 +251,11 @@ private:
     void selects();
     void selectLevel(int s);
     void deleteFrom();
+    struct AdditiveChain;
     void concatenation();
+    bool chainBoundary(int i, int d) const;
+    AdditiveChain additiveChain(int p) const;
+    bool textOperands(const std::vector<std::pair<int, int>>& terms) const;
     struct Column;
     struct TableItems;
     bool createTable(int first);
