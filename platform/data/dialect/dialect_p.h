@@ -246,6 +246,9 @@ private:
     void qualifyTables();
     bool catalogue(const Chain& c);
     void functions();
+    void functionCall(int i, int open);
+    void leftOrRight(int i, int open);
+    void objectId(int i, int open);
     void hints();
     bool tableReference(int i) const;
     void selects();
