@@ -253,6 +253,8 @@ private:
     bool tableReference(int i) const;
     void selects();
     void selectLevel(int s);
+    int topToLimit(int i, int end, bool compound);
+    void selectAliases(int i, int end, int d);
     void deleteFrom();
     struct AdditiveChain;
     void concatenation();
