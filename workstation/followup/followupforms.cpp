@@ -1,6 +1,6 @@
 #include "workstation/followup/followupforms.h"
 
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/followup/followupprocedures.h"
 #include "workstation/followup/frmqrysfjl.h"
 #include "workstation/followup/frmprtsf.h"

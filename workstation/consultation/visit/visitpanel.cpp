@@ -9,15 +9,16 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/forms.h"
-#include "workstation/core/frmmain.h"
+#include "workstation/shell/forms.h"
+#include "workstation/shell/frmmain.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 #include "workstation/core/update.h"
 #include "workstation/data/clsmedrec.h"
 #include "workstation/data/visitstate.h"
+#include "workstation/shell/fillers.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "platform/desktop/tabstrip.h"
 #include "platform/seams/seams.h"
 #include "workstation/followup/modgxytnb.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/registration/frmregister.h"
 
 #include <QApplication>
