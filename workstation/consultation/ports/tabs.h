@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class frmCF;
@@ -175,5 +176,15 @@ public:
 };
 class FrmGxySf : public FollowUpForm {};
 class FrmTnbSf : public FollowUpForm {};
+
+// The follow-up subsystem's due checks, by the name of the form they belong to ("FrmGxySf",
+// "FrmTnbSf"): true when the card's patient is due, with the responsible doctor. The follow-up
+// subsystem installs them with its forms; a form without a check is never due.
+using FollowUpDueCheck = std::function<bool(const QString& cardNo, QString& doctor)>;
+inline std::map<QString, FollowUpDueCheck>& followUpDueChecks()
+{
+    static std::map<QString, FollowUpDueCheck> checks;
+    return checks;
+}
 
 }  // namespace Consultation
