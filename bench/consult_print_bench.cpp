@@ -10,7 +10,7 @@
 #include "platform/testing/datafolder.h"
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/printing/cfprinting.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 #include "workstation/core/globals.h"
 
 #include <QEvent>

@@ -9,7 +9,7 @@
 #include "platform/data/recordset.h"
 #include "platform/testing/datafolder.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
 #include "workstation/core/globals.h"
-#include "workstation/data/pickers.h"
+#include "workstation/pickers/pickerdialog.h"
 #include "workstation/data/stockprocedures.h"
 
 #include <QDialog>
@@ -80,7 +80,7 @@ QString fillData()
 }
 
 // A picker that lists its rows and is answered at once with the first.
-class FirstRowPicker : public outpdata::PickerForm {
+class FirstRowPicker : public pickers::PickerDialog {
 public:
     void FillGrid() override
     {
@@ -92,7 +92,7 @@ public:
 
 int answerFirst(QDialog* d)
 {
-    auto* p = static_cast<outpdata::PickerForm*>(d);
+    auto* p = dynamic_cast<outpdata::PickerForm*>(d);
     auto& rs = *p->AdoRs;
     rs.moveFirst();
     p->PhamCode = rs.text(u"pham_code");

@@ -10,7 +10,7 @@
 #include "platform/seams/testsession.h"
 #include "platform/testing/datafolder.h"
 #include "workstation/data/druglookup.h"
-#include "workstation/data/pickers.h"
+#include "workstation/pickers/pickerdialog.h"
 #include "workstation/data/priceitems.h"
 #include "workstation/data/stockprocedures.h"
 
@@ -82,7 +82,7 @@ void fillData()
 }
 
 // A picker that lists its rows and is answered at once with the first.
-class FirstRowPicker : public outpdata::PickerForm {
+class FirstRowPicker : public pickers::PickerDialog {
 public:
     void FillGrid() override
     {
@@ -95,10 +95,10 @@ public:
 
 int answerFirst(QDialog* d)
 {
-    auto* p = static_cast<outpdata::PickerForm*>(d);
+    auto* p = dynamic_cast<outpdata::PickerForm*>(d);
     auto& rs = *p->AdoRs;
     rs.moveFirst();
-    const bool item = p->objectName() == u"FrmZlxm";
+    const bool item = d->objectName() == u"FrmZlxm";
     p->PhamCode = rs.text(item ? u"item_code" : u"pham_code");
     p->PhamSpec = rs.text(item ? u"item_spec" : u"Pham_Spec");
     p->packAmount = 10;

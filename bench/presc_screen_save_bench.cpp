@@ -16,6 +16,7 @@
 #include "workstation/core/caches.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
+#include "workstation/shell/fillers.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "platform/printing/document.h"
 #include "platform/testing/datafolder.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 #include "workstation/core/globals.h"
 #include "workstation/templates/templatewindow.h"
 

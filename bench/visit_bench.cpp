@@ -13,7 +13,7 @@
 #include "platform/testing/datafolder.h"
 #include "workstation/consultation/visit/visit.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 #include "workstation/data/clsmedrec.h"
 #include "workstation/data/visitstate.h"
 

@@ -2,6 +2,7 @@
 #include "dictinput/picklist.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
+#include "platform/seams/seams.h"
 #include "platform/seams/testsession.h"
 
 #include <QApplication>

@@ -2,52 +2,20 @@
 #include "platform/seams/frames.h"
 #include "platform/seams/testsession.h"
 
-#include <QFileDialog>
-
+#include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
-#include <QProcess>
-#include <QUrl>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-#endif
+#include <QPushButton>
 
 namespace platform::seams {
 
 namespace {
-
-// The session that answers windows in place of a person: none in production, or when the
-// session shows them for real.
-TestSession* answeringSession()
-{
-    TestSession* session = TestSession::current();
-    return session && !session->realWindows() ? session : nullptr;
-}
-
-QString& titleStore()
-{
-    static QString title;
-    return title;
-}
-
-bool& titleSet()
-{
-    static bool set = false;
-    return set;
-}
 
 QMessageBox::StandardButton standardButton(int result)
 {
@@ -84,40 +52,90 @@ int closeResult(Buttons buttons)
     return results.size() == 1 ? results.front() : 0;
 }
 
-}  // namespace
-
-void setApplicationTitle(const QString& title)
+// The box shown for real, for messages.h.
+int showMessageBox(QWidget* parent, Icon icon, const QString& title, const QString& text, Buttons buttons,
+                   DefaultButton def)
 {
-    titleStore() = title;
-    titleSet() = !title.isEmpty();
-}
-
-QString applicationTitle()
-{
-    if (titleSet())
-        return titleStore();
-    return QGuiApplication::applicationDisplayName();
-}
-
-QList<int> buttonResults(Buttons buttons)
-{
-    switch (buttons) {
-    case Buttons::OK: return {vbOK};
-    case Buttons::OKCancel: return {vbOK, vbCancel};
-    case Buttons::AbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case Buttons::YesNoCancel: return {vbYes, vbNo, vbCancel};
-    case Buttons::YesNo: return {vbYes, vbNo};
-    case Buttons::RetryCancel: return {vbRetry, vbCancel};
+    const auto box = makeMessageBox(parent, icon, title, text, buttons, def);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    for (int result : buttonResults(buttons)) {
+        if (clicked && clicked == box->button(standardButton(result)))
+            return result;
     }
-    return {vbOK};
+    const int onClose = closeResult(buttons);
+    return onClose != 0 ? onClose : defaultResult(buttons, def);
 }
 
-int defaultResult(Buttons buttons, DefaultButton def)
+void ringBell()
 {
-    const QList<int> results = buttonResults(buttons);
-    const qsizetype index = std::min<qsizetype>(qsizetype(def), results.size() - 1);
-    return results.at(index);
+    QApplication::beep();
 }
+
+// Every program that has the desktop loaded shows its boxes and sounds its bell so.
+[[maybe_unused]] const bool presenterInstalled = (setPresenter({&showMessageBox, &ringBell}), true);
+
+// A dialog answered by the session's next handler, rejected without one.
+int answerModal(TestSession& session, QDialog* dialog)
+{
+    // The record is kept before the handler runs, so that dialogs opened from inside
+    // it are recorded after this one.
+    const qsizetype index = session.recordModal({dialog->objectName(),
+                                                 QString::fromLatin1(dialog->metaObject()->className()),
+                                                 dialog->windowTitle(), QDialog::Rejected});
+    QPointer<QDialog> guard(dialog);
+    dialog->setResult(QDialog::Rejected);
+    dialog->show();
+    int result = QDialog::Rejected;
+    if (TestSession::ModalHandler handler = session.takeModalAnswer()) {
+        result = handler(dialog);
+        if (guard && guard->isVisible())
+            guard->done(result);
+    } else {
+        dialog->reject();
+        if (guard && guard->isVisible())
+            guard->hide();
+        result = guard ? guard->result() : int(QDialog::Rejected);
+    }
+    if (guard && guard->isVisible())
+        guard->hide();
+    session.setModalResult(index, result);
+    return result;
+}
+
+// A menu answered by the session's next choice: a handler's entry or the visible entry of
+// that text; none without one.
+QAction* answerPopup(TestSession& session, QMenu* menu)
+{
+    PopupRecord record{menu->objectName(), menu->title(), {}, {}, {}};
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        record.entries.append(action->text());
+        if (!action->isEnabled())
+            record.disabledEntries.append(action->text());
+    }
+    QAction* chosen = nullptr;
+    if (std::optional<TestSession::PopupAnswer> answer = session.takePopupAnswer()) {
+        if (answer->handler) {
+            chosen = answer->handler(menu);
+        } else {
+            for (QAction* action : menu->actions())
+                if (!chosen && action->isVisible() && !action->isSeparator() && action->text() == answer->entryText)
+                    chosen = action;
+        }
+    }
+    // As with a real menu, only a visible, enabled entry can be chosen.
+    if (chosen && (!chosen->isVisible() || !chosen->isEnabled()))
+        chosen = nullptr;
+    record.chosen = chosen ? chosen->text() : QString();
+    session.recordPopup(record);
+    if (chosen)
+        chosen->trigger();
+    return chosen;
+}
+
+}  // namespace
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, Icon icon, const QString& title, const QString& text,
                                             Buttons buttons, DefaultButton def)
@@ -138,59 +156,13 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, Icon icon, const QS
     return box;
 }
 
-int messageBox(QWidget* parent, Icon icon, const QString& title, const QString& text,
-               Buttons buttons, DefaultButton def)
-{
-    const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
-    if (TestSession* session = answeringSession())
-        return session->onMessage({icon, shownTitle, text, buttons, def, 0});
-
-    const auto box = makeMessageBox(parent, icon, title, text, buttons, def);
-    box->exec();
-    QAbstractButton* clicked = box->clickedButton();
-    for (int result : buttonResults(buttons)) {
-        if (clicked && clicked == box->button(standardButton(result)))
-            return result;
-    }
-    const int onClose = closeResult(buttons);
-    return onClose != 0 ? onClose : defaultResult(buttons, def);
-}
-
-int msgBox(QWidget* parent, const QString& text, int style, const QString& title)
-{
-    Buttons buttons = Buttons::OK;
-    switch (style & 0x7) {
-    case vbOKCancel: buttons = Buttons::OKCancel; break;
-    case vbAbortRetryIgnore: buttons = Buttons::AbortRetryIgnore; break;
-    case vbYesNoCancel: buttons = Buttons::YesNoCancel; break;
-    case vbYesNo: buttons = Buttons::YesNo; break;
-    case vbRetryCancel: buttons = Buttons::RetryCancel; break;
-    default: break;
-    }
-    Icon icon = Icon::None;
-    switch (style & 0x70) {
-    case vbCritical: icon = Icon::Critical; break;
-    case vbQuestion: icon = Icon::Question; break;
-    case vbExclamation: icon = Icon::Exclamation; break;
-    case vbInformation: icon = Icon::Information; break;
-    default: break;
-    }
-    DefaultButton def = DefaultButton::First;
-    switch (style & 0x300) {
-    case vbDefaultButton2: def = DefaultButton::Second; break;
-    case vbDefaultButton3: def = DefaultButton::Third; break;
-    default: break;
-    }
-    return messageBox(parent, icon, title, text, buttons, def);
-}
-
 int showModal(QDialog* dialog)
 {
     if (!dialog)
         return QDialog::Rejected;
     applyDialogFlags(dialog);
-    if (TestSession* session = answeringSession())
-        return session->onModal(dialog);
+    if (TestSession* session = TestSession::answering())
+        return answerModal(*session, dialog);
     return dialog->exec();
 }
 
@@ -198,106 +170,20 @@ QAction* popupMenu(QMenu* menu, const QPoint& globalPos)
 {
     if (!menu)
         return nullptr;
-    if (TestSession* session = answeringSession())
-        return session->onPopup(menu);
+    if (TestSession* session = TestSession::answering())
+        return answerPopup(*session, menu);
     return menu->exec(globalPos);
-}
-
-void endProgram(int code)
-{
-    if (TestSession* session = TestSession::current()) {
-        session->onEnd(code);
-        return;
-    }
-    QCoreApplication::exit(code);
-    std::fflush(nullptr);
-    std::exit(code);
-}
-
-bool programEnding()
-{
-    const TestSession* session = TestSession::current();
-    return session && !session->endRequests().isEmpty();
-}
-
-bool startProgram(const QString& program, const QStringList& args, const QString& workingFolder)
-{
-    if (TestSession* session = TestSession::current())
-        return session->onStart(program, args, workingFolder);
-    if (program.isEmpty())
-        return false;
-    return QProcess::startDetached(program, args, workingFolder);
-}
-
-RunResult runProgram(const QString& program, const QStringList& args, int timeoutMs, const QString& workingFolder,
-                     const QStringList& environment)
-{
-    RunResult result;
-    if (program.isEmpty())
-        return result;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    if (!environment.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& entry : environment)
-            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-        process.setProcessEnvironment(env);
-    }
-#ifdef Q_OS_UNIX
-    // A group of its own, so that a time-out ends the processes it started as well.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-#endif
-    process.start(program, args);
-    if (!process.waitForStarted(std::max(timeoutMs, 1000)))
-        return result;
-    result.started = true;
-    const qint64 pid = process.processId();
-    if (!process.waitForFinished(timeoutMs)) {
-        result.timedOut = true;
-#ifdef Q_OS_UNIX
-        ::kill(-pid_t(pid), SIGKILL);
-#endif
-        process.kill();
-        process.waitForFinished(5000);
-    }
-#ifdef Q_OS_UNIX
-    else {
-        ::kill(-pid_t(pid), SIGKILL);  // what it left running in its group
-    }
-#endif
-    result.crashed = !result.timedOut && process.exitStatus() == QProcess::CrashExit;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = QString::fromLocal8Bit(process.readAll());
-    return result;
-}
-
-bool openUrl(const QString& url)
-{
-    if (TestSession* session = TestSession::current())
-        return session->onOpenUrl(url);
-    return QDesktopServices::openUrl(QUrl(url));
 }
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
-    if (TestSession* session = answeringSession())
+    if (TestSession* session = TestSession::answering())
         return session->onFileDialog(caption, filter);
     QFileDialog dialog(parent, caption, folder, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     applyDialogFlags(&dialog);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                   : QString();
-}
-
-void beep()
-{
-    if (TestSession* session = TestSession::current()) {
-        session->onBeep();
-        return;
-    }
-    QApplication::beep();
 }
 
 OverrideCursor::OverrideCursor(Qt::CursorShape shape)

@@ -1,9 +1,6 @@
 #include "platform/seams/testsession.h"
 
-#include <QAction>
-#include <QDialog>
-#include <QMenu>
-#include <QPointer>
+#include <utility>
 
 namespace platform::seams {
 
@@ -24,6 +21,11 @@ TestSession::~TestSession()
 TestSession* TestSession::current()
 {
     return g_current;
+}
+
+TestSession* TestSession::answering()
+{
+    return g_current && !g_current->realWindows() ? g_current : nullptr;
 }
 
 void TestSession::answerMessage(int result)
@@ -53,43 +55,26 @@ void TestSession::answerModal(int result)
 
 void TestSession::answerPopup(PopupHandler handler)
 {
-    popupAnswers_.push_back(std::move(handler));
+    popupAnswers_.push_back({std::move(handler), {}});
 }
 
 void TestSession::answerPopup(const QString& entryText)
 {
-    popupAnswers_.push_back([entryText](QMenu* menu) -> QAction* {
-        for (QAction* action : menu->actions())
-            if (action->isVisible() && !action->isSeparator() && action->text() == entryText)
-                return action;
-        return nullptr;
-    });
+    popupAnswers_.push_back({{}, entryText});
 }
 
-QAction* TestSession::onPopup(QMenu* menu)
+std::optional<TestSession::PopupAnswer> TestSession::takePopupAnswer()
 {
-    PopupRecord record{menu->objectName(), menu->title(), {}, {}, {}};
-    for (QAction* action : menu->actions()) {
-        if (!action->isVisible() || action->isSeparator())
-            continue;
-        record.entries.append(action->text());
-        if (!action->isEnabled())
-            record.disabledEntries.append(action->text());
-    }
-    QAction* chosen = nullptr;
-    if (!popupAnswers_.empty()) {
-        PopupHandler handler = std::move(popupAnswers_.front());
-        popupAnswers_.pop_front();
-        chosen = handler(menu);
-    }
-    // As with a real menu, only a visible, enabled entry can be chosen.
-    if (chosen && (!chosen->isVisible() || !chosen->isEnabled()))
-        chosen = nullptr;
-    record.chosen = chosen ? chosen->text() : QString();
+    if (popupAnswers_.empty())
+        return std::nullopt;
+    PopupAnswer answer = std::move(popupAnswers_.front());
+    popupAnswers_.pop_front();
+    return answer;
+}
+
+void TestSession::recordPopup(const PopupRecord& record)
+{
     popups_.append(record);
-    if (chosen)
-        chosen->trigger();
-    return chosen;
 }
 
 void TestSession::setThrowOnEnd(bool on)
@@ -129,35 +114,24 @@ int TestSession::onMessage(MessageRecord record)
     return record.answer;
 }
 
-int TestSession::onModal(QDialog* dialog)
+TestSession::ModalHandler TestSession::takeModalAnswer()
 {
-    ModalRecord record{dialog->objectName(), QString::fromLatin1(dialog->metaObject()->className()),
-                       dialog->windowTitle(), QDialog::Rejected};
-    // The record is kept before the handler runs, so that dialogs opened from inside
-    // it are recorded after this one.
-    const qsizetype index = modals_.size();
-    modals_.append(record);
+    if (modalAnswers_.empty())
+        return {};
+    ModalHandler handler = std::move(modalAnswers_.front());
+    modalAnswers_.pop_front();
+    return handler;
+}
 
-    QPointer<QDialog> guard(dialog);
-    dialog->setResult(QDialog::Rejected);
-    dialog->show();
-    int result = QDialog::Rejected;
-    if (!modalAnswers_.empty()) {
-        ModalHandler handler = std::move(modalAnswers_.front());
-        modalAnswers_.pop_front();
-        result = handler(dialog);
-        if (guard && guard->isVisible())
-            guard->done(result);
-    } else {
-        dialog->reject();
-        if (guard && guard->isVisible())
-            guard->hide();
-        result = guard ? guard->result() : int(QDialog::Rejected);
-    }
-    if (guard && guard->isVisible())
-        guard->hide();
+qsizetype TestSession::recordModal(const ModalRecord& record)
+{
+    modals_.append(record);
+    return modals_.size() - 1;
+}
+
+void TestSession::setModalResult(qsizetype index, int result)
+{
     modals_[index].result = result;
-    return result;
 }
 
 void TestSession::onEnd(int code)

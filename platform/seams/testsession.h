@@ -3,7 +3,8 @@
 // ending the program and starting programs are answered from its queues and
 // recorded, so that a form runs end to end offscreen and nothing blocks.
 
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
+#include "platform/seams/programs.h"
 
 #include <QList>
 #include <QString>
@@ -71,6 +72,9 @@ public:
 
     // The session installed now, or null in production.
     static TestSession* current();
+    // The session that answers windows in place of a person: none in production, or when
+    // the session shows them for real.
+    static TestSession* answering();
 
     // Message boxes take the queued answers in order; when the queue is empty, the
     // default answer, and without one the result of the box's default button.
@@ -120,10 +124,18 @@ public:
 
     void clearRecords();
 
-    // Used by the seams.
+    // Used by the seams. A modal dialog is recorded before its handler runs (and gets its
+    // result after); a popup answer holds a handler or, without one, the entry's text.
+    struct PopupAnswer {
+        PopupHandler handler;
+        QString entryText;
+    };
     int onMessage(MessageRecord record);
-    int onModal(QDialog* dialog);
-    QAction* onPopup(QMenu* menu);
+    ModalHandler takeModalAnswer();
+    qsizetype recordModal(const ModalRecord& record);
+    void setModalResult(qsizetype index, int result);
+    std::optional<PopupAnswer> takePopupAnswer();
+    void recordPopup(const PopupRecord& record);
     void onEnd(int code);
     bool onStart(const QString& program, const QStringList& args, const QString& folder);
     void onBeep() { ++beeps_; }
@@ -140,7 +152,7 @@ private:
     QList<MessageRecord> messages_;
     QList<ModalRecord> modals_;
     QList<int> ends_;
-    std::deque<PopupHandler> popupAnswers_;
+    std::deque<PopupAnswer> popupAnswers_;
     QList<PopupRecord> popups_;
     QList<ProgramRecord> programs_;
     std::deque<QString> fileAnswers_;

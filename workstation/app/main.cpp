@@ -8,7 +8,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/frmmain.h"
+#include "workstation/shell/frmmain.h"
 #include "workstation/core/glbpublic.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "workstation/app/offscreen.h"
 
 #include "platform/seams/seams.h"
-#include "workstation/core/frmlogin.h"
-#include "workstation/core/frmmain.h"
+#include "workstation/shell/frmlogin.h"
+#include "workstation/shell/frmmain.h"
 
 #include <QApplication>
 #include <QCheckBox>

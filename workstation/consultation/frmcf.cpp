@@ -10,18 +10,19 @@
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
-#include "workstation/core/medicalrecordprint.h"
+#include "workstation/shell/lookups.h"
+#include "workstation/shell/medicalrecordprint.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/database.h"
 #include "workstation/core/gateway.h"
-#include "workstation/core/frmmain.h"
+#include "workstation/shell/frmmain.h"
 #include "workstation/core/update.h"
 #include "workstation/data/registration.h"
+#include "workstation/shell/fillers.h"
 #include "platform/files/fileops.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
@@ -53,12 +54,6 @@ void setTag(QObject* control, const QString& tag)
 {
     if (control)
         control->setProperty("Tag", tag);
-}
-
-TabFactories& tabFactories()
-{
-    static TabFactories factories;
-    return factories;
 }
 
 void RegisterForms()

@@ -6,7 +6,7 @@
 // one shared instance through Forms, deleted on close.
 
 #include "workstation/consultation/state.h"
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QPointer>
 #include <QWidget>

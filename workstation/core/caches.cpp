@@ -8,7 +8,6 @@
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 
-#include <QComboBox>
 
 namespace fennrow_core {
 
@@ -166,35 +165,6 @@ void LoadCnDiagnoses()
                               e.InputCode = v[1];
                               e.Code = v[2];
                           });
-}
-
-void FillPrescTypeCombo(QComboBox* combo)
-{
-    platform::data::RecordsetPtr rs;
-    try {
-        auto gateway = NewGateway();
-        rs = ExecuteSQLText(*gateway, QStringLiteral("select * from outpdoctor.dbo.presc_type order by ordno"));
-        if (rs->isOpen()) {
-            const int name = requireField(*rs, QStringLiteral("prescType"));
-            const int id = requireField(*rs, QStringLiteral("id"));
-            for (int i = 0; !rs->eof(); ++i) {
-                gPrescTypes.preserveColumns(i);
-                gPrescTypes.at(1, i) = textOf(rs->value(name));
-                gPrescTypes.at(2, i) = textOf(rs->value(id));
-                combo->insertItem(i, gPrescTypes.at(1, i));
-                rs->moveNext();
-            }
-        }
-        if (combo->isEditable())
-            combo->setEditText(QStringLiteral("普通处方"));
-        if (combo->count() == 0)
-            throw platform::automation::Error(380, QStringLiteral("Invalid property value"));
-        combo->setCurrentIndex(0);
-        closeQuietly(rs);
-    } catch (...) {
-        closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.FillPrescTypeCombo")));
-    }
 }
 
 QString GetPrescTypeId(const QString& typeName)

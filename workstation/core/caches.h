@@ -14,7 +14,6 @@
 #include <array>
 #include <vector>
 
-class QComboBox;
 
 namespace fennrow_core {
 
@@ -114,10 +113,6 @@ extern fennrow_core::OneBasedArray<CnDiagnosisEntry> gCnDiagnoses;
 extern fennrow_core::FieldTable<QString, 2> gPrescTypes;
 
 void LoadCnDiagnoses();
-
-// Fills gPrescTypes and adds each type to the box (not cleared first), then puts
-// "普通处方" in its text and selects its first item. Failures are reported.
-void FillPrescTypeCombo(QComboBox* combo);
 
 // The id of the first type of exactly that name, empty when none; GetPrescTypeName the
 // other way round. An unfilled table raises error 9 to the caller.

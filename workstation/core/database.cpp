@@ -6,7 +6,7 @@
 #include "platform/data/machinesource.h"
 #include "platform/data/recordset.h"
 #include "platform/runtime/conversions.h"
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "workstation/core/glbpublic.h"
 
 namespace modReg {

@@ -53,4 +53,26 @@ void fillFromOwnConnection(const QString& sql, const QString& source, OneBasedAr
     }
 }
 
+// Runs sql on a new own connection and hands each row to onRow; a failure is reported.
+template <class F>
+void eachRow(const QString& sql, const QString& source, F onRow)
+{
+    platform::data::RecordsetPtr rs;
+    try {
+        auto conn = RequireConnection(source);
+        rs = conn->execute(sql);
+        while (rs->isOpen() && !rs->eof()) {
+            onRow(*rs);
+            rs->moveNext();
+        }
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(source));
+    }
+}
+
+// The text as a quoted SQL literal, apostrophes doubled.
+inline QString literal(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
+
 }  // namespace fennrow_core

@@ -2,7 +2,7 @@
 
 #include "platform/files/folders.h"
 #include "platform/runtime/fatalsignals.h"
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "platform/settings/machine.h"
 #include "platform/text/gbk.h"
 

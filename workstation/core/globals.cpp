@@ -1,5 +1,5 @@
 #include "workstation/core/globals.h"
-#include "workstation/core/frmset.h"
+#include "workstation/core/reportserver.h"
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/error.h"

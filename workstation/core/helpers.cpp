@@ -1,14 +1,12 @@
 #include "workstation/core/helpers.h"
 
 #include "platform/automation/classstore.h"
-#include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "workstation/core/database.h"
 #include "workstation/core/dictfill_p.h"
 
-#include <QComboBox>
 #include <QMetaObject>
 #include <QStringList>
 #include <cmath>
@@ -33,27 +31,6 @@ RecordsetPtr reported(const QString& sql, const QString& source)
     return nullptr;
 }
 
-// Runs sql on a new own connection and hands each row to onRow; a failure is reported.
-template <class F>
-void eachRow(const QString& sql, const QString& source, F onRow)
-{
-    RecordsetPtr rs;
-    try {
-        auto conn = RequireConnection(source);
-        rs = conn->execute(sql);
-        while (rs->isOpen() && !rs->eof()) {
-            onRow(*rs);
-            rs->moveNext();
-        }
-        closeQuietly(rs);
-    } catch (...) {
-        closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(source));
-    }
-}
-
-QString literal(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
-
 void invokeByName(QObject* control, const char* method, const QString* arg = nullptr)
 {
     const bool ok = arg ? QMetaObject::invokeMethod(control, method, Q_ARG(QString, *arg))
@@ -70,63 +47,6 @@ RecordsetPtr SelectOutpPatients(const QString& condition)
 {
     return reported(QStringLiteral("select * from outpadm.dbo.outp_patient_master where ") + condition,
                     QStringLiteral("Common.SelectOutpPatients"));
-}
-
-void FillClinicDeptCombos(QComboBox* nameCombo, QComboBox* codeCombo)
-{
-    RecordsetPtr rs;
-    try {
-        auto depts = platform::automation::createObject(u"Quillet.Depts");
-        rs = recordsetOf(depts->call(u"FindByClinicattr", 0));
-        nameCombo->clear();
-        codeCombo->clear();
-        nameCombo->addItem(QString());
-        codeCombo->addItem(QString());
-        if (glbPublic::gQueryLevel != u"0") {
-            while (rs->isOpen() && !rs->eof()) {
-                nameCombo->addItem(textOf(rs->value(u"dept_name")));
-                codeCombo->addItem(textOf(rs->value(u"dept_Code")));
-                rs->moveNext();
-            }
-        } else {
-            nameCombo->addItem(glbPublic::gUserDeptName);
-            codeCombo->addItem(glbPublic::gUserDeptCode);
-        }
-        nameCombo->setCurrentIndex(0);
-        closeQuietly(rs);
-    } catch (...) {
-        closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.FillClinicDeptCombos")));
-    }
-}
-
-namespace {
-void fillWithEmptyFirst(QComboBox* combo, const QString& sql, const char* field, const QString& source)
-{
-    combo->clear();
-    combo->addItem(QString());
-    const QString name = QString::fromLatin1(field);
-    eachRow(sql, source, [&](platform::data::Recordset& rs) { combo->addItem(textOf(rs.value(name))); });
-}
-}  // namespace
-
-void FillExamClassCombo(QComboBox* combo)
-{
-    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.SQD_Class "), "Exam_class",
-                       QStringLiteral("Common.FillExamClassCombo"));
-}
-
-void FillSpecimenCombo(QComboBox* combo)
-{
-    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.speciman_dict "), "speciman_name",
-                       QStringLiteral("Common.FillSpecimenCombo"));
-}
-
-void FillTechDeptCombo(QComboBox* combo)
-{
-    eachRow(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr=6"),
-            QStringLiteral("Common.FillTechDeptCombo"),
-            [&](platform::data::Recordset& rs) { combo->addItem(textOf(rs.value(u"dept_name"))); });
 }
 
 void FillExamPartList(QObject* groupBox, const QString& examClass)
@@ -165,61 +85,6 @@ QString GetExamPerformDept(const QString& examClass)
                 first = false;
             });
     return dept;
-}
-
-void FillSheetTemplateGrid(const QString& examClass, platform::desktop::Grid* grid, const QString& search)
-{
-    QString sql = QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master where exam_class = ") +
-                  literal(rt::Trim(examClass));
-    const QString s = rt::Trim(search);
-    if (!s.isEmpty()) {
-        const QString pattern = literal(u'%' + s + u'%');
-        sql += QStringLiteral(" and (input like ") + pattern + QStringLiteral(" or sheet_name like ") + pattern +
-               u')';
-    }
-    sql += QStringLiteral(" and (isshare = '2' or (isshare = '0' and operator = ") +
-           literal(rt::Trim(glbPublic::gLoginId)) + QStringLiteral("))");
-    grid->setRows(1);
-    eachRow(sql, QStringLiteral("Common.FillSheetTemplateGrid"), [&](platform::data::Recordset& rs) {
-        const int r = grid->rows();
-        grid->setRows(r + 1);
-        grid->setTextMatrix(r, 0, textOf(rs.value(u"lab_sheet_id")));
-        grid->setTextMatrix(r, 1, textOf(rs.value(u"sheet_name")));
-        grid->setTextMatrix(r, 2, textOf(rs.value(u"costs")));
-    });
-}
-
-void FillNameCombo(QComboBox* combo, platform::data::Recordset& rs)
-{
-    combo->clear();
-    static const struct {
-        const char* third;
-        const char* column;
-    } kColumns[] = {{"occupation_name", "occupation_Name"},
-                    {"relationship_name", "relationship_Name"},
-                    {"charge_type_name", "charge_type_name"},
-                    {"marital_status_name", "marital_status_Name"}};
-    const qsizetype records = rs.recordCount();
-    for (qsizetype i = 0; i < records; ++i) {
-        const QString third = rs.field(2).name;
-        for (const auto& c : kColumns) {
-            if (third == QLatin1StringView(c.third)) {
-                combo->addItem(rt::CStr(rs.value(QString::fromLatin1(c.column))));
-                rs.moveNext();
-                break;
-            }
-        }
-    }
-}
-
-void SelectComboItem(QComboBox* combo, const QString& text)
-{
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i) == text) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    }
 }
 
 QString GetAgeText(const QDateTime& birthDate) { return GetAgeText(birthDate, QDate::currentDate()); }

@@ -1,7 +1,8 @@
 #pragma once
 // Small procedures the windows share: query wrappers over one table with a condition the
-// caller writes, fillers of combo boxes, lists and a grid from fixed dictionary queries, the
-// patient-age texts, a rounding function, text functions and list cycling.
+// caller writes, the filler of a list control and the perform department from fixed dictionary
+// queries (the boxes' and grids' fillers are the shell's: fillers.h), the patient-age texts, a
+// rounding function, text functions and list cycling.
 //
 // The wrappers append the caller's condition to their statement as it stands: every value a
 // caller puts into it must be an escaped literal (glbPublic::EscapeQuotes). The fillers here
@@ -13,35 +14,17 @@
 #include <QString>
 #include <QVariant>
 
-class QComboBox;
 class QObject;
-
-namespace platform::desktop {
-class Grid;
-}
 
 namespace Common {
 
 // The rows of one table; no recordset after a failure, which is reported.
 platform::data::RecordsetPtr SelectOutpPatients(const QString& condition);
 
-// The boxes get an empty item and then the departments of clinical attribute 0 (query level
-// "0": the user's own department only); item k of one box belongs to item k of the other.
-void FillClinicDeptCombos(QComboBox* nameCombo, QComboBox* codeCombo);
-void FillExamClassCombo(QComboBox* combo);
-void FillSpecimenCombo(QComboBox* combo);
-void FillTechDeptCombo(QComboBox* combo);
 // The body parts of an examination class (every part for an empty class) into a
 // multi-choice list control, through its Clear and AddList methods called by name.
 void FillExamPartList(QObject* groupBox, const QString& examClass);
 QString GetExamPerformDept(const QString& examClass);
-// The order-sheet templates of a class the user may use: shared ones (isshare 2) and the
-// user's own private ones (isshare 0), narrowed by input code or name when search is given.
-void FillSheetTemplateGrid(const QString& examClass, platform::desktop::Grid* grid, const QString& search);
-// Errors of these two go to the caller.
-void FillNameCombo(QComboBox* combo, platform::data::Recordset& rs);
-void SelectComboItem(QComboBox* combo, const QString& text);
-
 // "23岁2月19天" from the birth date to today; "0" after a reported error. An age below 0 or
 // above 120 years is questioned in a box first.
 QString GetAgeText(const QDateTime& birthDate);

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"

@@ -1,6 +1,6 @@
 #include "workstation/data/cardreader.h"
 
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "platform/settings/machine.h"
 
 #include <QLibrary>

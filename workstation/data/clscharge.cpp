@@ -1,7 +1,7 @@
 // The save with charge of ClsPresc and the taking back of a saved order: receipts, charge
 // lines, the pharmacy's queue and stock, appointments; DelPresc and PrescReturn.
 #include "platform/runtime/conversions.h"
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
 #include "workstation/data/clspresc.h"

@@ -5,7 +5,7 @@
 #include "platform/data/recordset.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"

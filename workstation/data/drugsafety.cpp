@@ -3,7 +3,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/runtime/conversions.h"
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "platform/text/gbk.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"

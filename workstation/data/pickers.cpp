@@ -1,8 +1,6 @@
 #include "workstation/data/pickers.h"
 
 #include "platform/automation/error.h"
-#include "platform/desktop/twips.h"
-#include "platform/seams/seams.h"
 
 #include <QHash>
 
@@ -14,11 +12,6 @@ QHash<QString, PickerFactory>& factories()
     return f;
 }
 }  // namespace
-
-void PickerForm::Move(qint32 leftTwips, qint32 topTwips)
-{
-    move(platform::desktop::twipsToPixelsX(leftTwips, this), platform::desktop::twipsToPixelsY(topTwips, this));
-}
 
 void RegisterPicker(const QString& formName, PickerFactory factory)
 {
@@ -35,7 +28,7 @@ std::unique_ptr<PickerForm> NewPicker(const QString& formName)
     if (!picker)
         throw platform::automation::Error(429, QStringLiteral("ActiveX component can't create object: ") + formName,
                                           formName);
-    picker->setObjectName(formName);
+    picker->SetFormName(formName);
     return picker;
 }
 
@@ -45,7 +38,7 @@ bool ShowPicker(PickerForm& picker, const platform::data::RecordsetPtr& rows, qi
     picker.AdoRs = rows;
     picker.Move(leftTwips, topTwips);
     picker.FillGrid();
-    platform::seams::showModal(&picker);
+    picker.ShowModal();
     return picker.isOk;
 }
 

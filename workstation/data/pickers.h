@@ -2,28 +2,32 @@
 // The modal pickers the look-ups open: a drug batch picker (frmPhamStock), the batch picker of
 // one known drug (frmPhamStockZSD) and the price-item picker (FrmZlxm). A look-up makes a new
 // picker per call by form name, gives it its rows (AdoRs), moves it to the caller's position,
-// calls FillGrid, shows it through the modal seam, reads isOk and the members and unloads it.
+// calls FillGrid, shows it modally, reads isOk and the members and unloads it.
 // The picker windows register themselves under their form names; until a name has a window
-// NewPicker raises.
+// NewPicker raises. This is the look-ups' side of a picker, without a window: the windows
+// (pickers/pickerdialog.h) place and show themselves.
 #include "platform/data/recordset.h"
 
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <memory>
 
 namespace outpdata {
 
-class PickerForm : public QDialog {
+class PickerForm {
 public:
-    using QDialog::QDialog;
+    virtual ~PickerForm() = default;
 
     // The rows to list, on their first record (set before FillGrid).
     platform::data::RecordsetPtr AdoRs;
     // Lists AdoRs from its current record to its end.
     virtual void FillGrid() = 0;
     // Moves the window's top-left corner to the point, given in twips.
-    void Move(qint32 leftTwips, qint32 topTwips);
+    virtual void Move(qint32 leftTwips, qint32 topTwips) = 0;
+    // Shows the window modally (through the modal seam) until it is chosen from or closed.
+    virtual void ShowModal() = 0;
+    // The form name the window was made under (its object name).
+    virtual void SetFormName(const QString& formName) = 0;
 
     // The choice (all pickers).
     bool isOk = false;

@@ -4,7 +4,7 @@
 #include "platform/data/serverclock.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
-#include "platform/seams/seams.h"
+#include "platform/seams/messages.h"
 #include "workstation/core/database.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"

@@ -2,7 +2,8 @@
 // The follow-up windows the main window and the consultation screen open by name.
 namespace FollowUp {
 
-// Registers the forms with Forms and the due-check procedure of the embedded road.
+// Registers the forms with Forms, the due-check procedure of the embedded road and the due
+// checks the consultation screen asks (ports/tabs.h).
 void RegisterForms();
 
 }  // namespace FollowUp

@@ -9,7 +9,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/modwjz.h"
+#include "workstation/shell/modwjz.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // patient header, the list of the patient's visits, the detail fields of the follow-up sheet
 // and the buttons 删除, 打印, 新增, 编辑, 保存, 取消, 退出. Each disease gives its table, its
 // list columns, its symptom items and the table that binds controls to record fields.
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 #include "workstation/followup/records.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "workstation/pickers/pickerforms.h"
 
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/data/pickers.h"
 #include "workstation/pickers/frmitemlist.h"
 #include "workstation/pickers/frmphamstock.h"

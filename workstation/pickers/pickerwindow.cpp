@@ -19,7 +19,7 @@ namespace pickers {
 
 PickerWindow::PickerWindow(const QString& formName, const QString& title, const std::vector<Column>& columns,
                            QWidget* parent)
-    : outpdata::PickerForm(parent)
+    : PickerDialog(parent)
 {
     setObjectName(formName);
     setWindowTitle(title);

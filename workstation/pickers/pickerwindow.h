@@ -5,7 +5,7 @@
 // which ends the caller's modal showing; a copy that fails leaves isOk False, tells the error
 // in a box titled with its source and keeps the window open.
 #include "platform/data/recordset.h"
-#include "workstation/data/pickers.h"
+#include "workstation/pickers/pickerdialog.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -28,7 +28,7 @@ struct Column {
     const char16_t* format = nullptr;
 };
 
-class PickerWindow : public outpdata::PickerForm {
+class PickerWindow : public PickerDialog {
     Q_OBJECT
 public:
     // The members every picker declares beside those of the look-ups' interface.

@@ -2,7 +2,7 @@
 // frmHisPham, the reuse of earlier prescriptions: the patient's earlier drug prescriptions
 // holding lines of the class, newest first, the lines of the one opened, and the import of
 // the ticked lines into the consultation screen that opened the window.
-#include "workstation/consultation/prescription/imports.h"
+#include "workstation/consultation/ports/imports.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"

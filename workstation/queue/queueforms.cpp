@@ -1,6 +1,6 @@
 #include "workstation/queue/queueforms.h"
 
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/queue/frmcflist.h"
 #include "workstation/queue/frmcfshow.h"
 #include "workstation/queue/frmhisclinic.h"

@@ -1,7 +1,7 @@
 #pragma once
 // FrmHisMrList: one patient's stored outpatient records, to view one or take one over into the
 // record of the current visit. frmMRShow: one stored record, section by section, read-only.
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QDialog>
 

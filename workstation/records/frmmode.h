@@ -3,7 +3,7 @@
 // record, dialysis record) filled from the kind's stored template, and their store. Users
 // with the right "Z" design the templates instead: they insert fields and save the content as
 // the kind's template. The kind is taken from gDocFormKind when the window is made.
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QDialog>
 #include <QString>

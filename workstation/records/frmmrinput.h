@@ -2,7 +2,7 @@
 // frmMrInput: the record-template picker of the consultation screen. Lists the templates the
 // user may use, narrows them by input code or template code on every change of the search
 // text, and answers through OK and MRid.
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QDialog>
 

@@ -11,7 +11,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 #include "workstation/data/clsmedrec.h"
 #include "workstation/records/recordfields.h"
 

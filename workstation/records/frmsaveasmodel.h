@@ -1,7 +1,7 @@
 #pragma once
 // frmSaveAsModel: the record of the consultation screen stored as a new record template, with
 // a name, a code, an input code and a share property.
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "workstation/consultation/frmcf.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "workstation/records/recordforms.h"
 
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/records/frmhismrlist.h"
 #include "workstation/records/frmmode.h"
 #include "workstation/records/frmmrinput.h"
@@ -8,17 +8,6 @@
 #include "workstation/records/frmsaveasmodel.h"
 
 namespace Records {
-
-namespace {
-TakeOverRecord& hook()
-{
-    static TakeOverRecord h;
-    return h;
-}
-}  // namespace
-
-void setTakeOverRecord(TakeOverRecord takeOver) { hook() = std::move(takeOver); }
-const TakeOverRecord& takeOverRecord() { return hook(); }
 
 void RegisterForms()
 {

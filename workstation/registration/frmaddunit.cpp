@@ -11,7 +11,7 @@
 #include "platform/seams/seams.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -13,7 +13,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -13,7 +13,7 @@
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/database.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"

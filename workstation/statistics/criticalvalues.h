@@ -4,7 +4,7 @@
 // values from the examination database. Registered with the core (ModWjz::CriticalAlerts)
 // by statistics::RegisterForms.
 
-#include "workstation/core/modwjz.h"
+#include "workstation/shell/modwjz.h"
 
 #include <QString>
 #include <utility>

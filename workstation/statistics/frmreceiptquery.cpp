@@ -8,7 +8,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/frmwait.h"
+#include "workstation/shell/frmwait.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/statistics/frmchargede.h"

@@ -10,8 +10,8 @@
 #include "platform/spreadsheet/spreadsheet.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/database.h"
-#include "workstation/core/frmprintpre.h"
-#include "workstation/core/frmwait.h"
+#include "workstation/shell/frmprintpre.h"
+#include "workstation/shell/frmwait.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
@@ -19,6 +19,7 @@
 #include "workstation/statistics/scope.h"
 #include "workstation/statistics/statprocedures.h"
 #include "workstation/statistics/statrecords.h"
+#include "workstation/shell/fillers.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "platform/runtime/currency_ops.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/statistics/scope.h"

@@ -1,6 +1,6 @@
 #include "workstation/statistics/statforms.h"
 
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/statistics/frmtotaldeptdoctor.h"
 #include "workstation/statistics/frmreceiptquery.h"
 #include "workstation/statistics/frmtotalwork.h"

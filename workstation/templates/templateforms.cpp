@@ -1,6 +1,6 @@
 #include "workstation/templates/templateforms.h"
 
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/templates/templatepicker.h"
 #include "workstation/templates/templatewindow.h"
 

@@ -13,14 +13,15 @@
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/frmcode.h"
+#include "workstation/shell/frmcode.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 #include "workstation/data/druglookup.h"
 #include "workstation/data/priceitems.h"
 #include "workstation/templates/templatesql.h"
+#include "workstation/shell/fillers.h"
 
 #include <QComboBox>
 #include <QCursor>

@@ -8,11 +8,10 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/frmcf.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
-#include "workstation/templates/consultationscreen.h"
+#include "workstation/consultation/ports/consultationscreen.h"
 #include "workstation/templates/templatesql.h"
 
 #include <QApplication>
@@ -27,18 +26,6 @@ using platform::desktop::Grid;
 using platform::desktop::OptionButton;
 
 namespace Templates {
-
-ConsultationScreen* screenOf(QObject* object)
-{
-    if (!object)
-        return nullptr;
-    if (auto* s = dynamic_cast<ConsultationScreen*>(object))
-        return s;
-    for (QObject* child : object->children())
-        if (auto* s = dynamic_cast<ConsultationScreen*>(child))
-            return s;
-    return nullptr;
-}
 
 ConsultationScreen* findScreen()
 {
@@ -451,7 +438,7 @@ frmLabSelect::frmLabSelect(QWidget* parent) : TemplatePicker(PickerKind::Sheet, 
 
 ConsultationScreen* frmLabSelect::opener() const
 {
-    return Opener ? screenOf(static_cast<QWidget*>(Opener)) : nullptr;
+    return screenOf(Opener);
 }
 
 }  // namespace Templates

@@ -5,8 +5,8 @@
 // templates loaded once), and imports the ticked ones through the screen's import methods.
 // One implementation serves both, with a table of their differences.
 #include "platform/data/recordset.h"
-#include "workstation/consultation/prescription/imports.h"
-#include "workstation/consultation/treatment/treatmentforms.h"
+#include "workstation/consultation/ports/imports.h"
+#include "workstation/consultation/ports/treatmentforms.h"
 
 #include <QDialog>
 #include <QString>
@@ -24,6 +24,10 @@ class OptionButton;
 namespace Templates {
 
 class ConsultationScreen;
+
+// The screen of the window in front (the active window, then any top-level window and the
+// windows inside it); null when no window implements it.
+ConsultationScreen* findScreen();
 
 enum class PickerKind { Drug, Sheet };
 

@@ -9,6 +9,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/core/update.h"
 #include "workstation/templates/templatesql.h"
+#include "workstation/shell/fillers.h"
 
 #include "platform/data/connection.h"
 

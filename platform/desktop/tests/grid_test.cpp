@@ -1,5 +1,6 @@
 #include "platform/desktop/grid.h"
 #include "platform/desktop/keys.h"
+#include "platform/seams/seams.h"
 #include "platform/seams/testsession.h"
 
 #include <QApplication>

@@ -6,11 +6,11 @@
 #include "platform/seams/frames.h"
 #include "platform/seams/seams.h"
 #include "workstation/consultation/frmcf.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/data/registration.h"
-#include "workstation/core/frmlogin.h"
-#include "workstation/core/frmmain.h"
-#include "workstation/core/startup.h"
+#include "workstation/shell/frmlogin.h"
+#include "workstation/shell/frmmain.h"
+#include "workstation/shell/startup.h"
 #include "platform/desktop/actionbar.h"
 
 #include <QApplication>

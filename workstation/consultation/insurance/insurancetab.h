@@ -2,7 +2,7 @@
 // Tab 7 of the consultation screen: the city insurance announcement and page, and the
 // residents' and prefecture insurance queries with their result grids.
 
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QString>
 #include <QStringList>

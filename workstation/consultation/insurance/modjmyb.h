@@ -4,7 +4,7 @@
 // the program run.
 
 #include "platform/soap/soapclient.h"
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QByteArray>
 #include <QList>

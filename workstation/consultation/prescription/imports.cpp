@@ -1,6 +1,6 @@
 // Imports into the drug grid: drug templates and lines of past prescriptions, each item
 // resolved against the pharmacy stock into a row, or added to an equal priced row.
-#include "workstation/consultation/prescription/imports.h"
+#include "workstation/consultation/ports/imports.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
 
 #include "platform/automation/classstore.h"
@@ -15,7 +15,7 @@
 #include "platform/runtime/currency_ops.h"
 #include "platform/runtime/format.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/data/druglookup.h"

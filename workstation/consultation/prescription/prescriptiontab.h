@@ -9,7 +9,7 @@
 
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/drugcolumns.h"
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QString>
 

@@ -16,7 +16,7 @@
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/frmchklogin.h"
+#include "workstation/shell/frmchklogin.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/data/clspresc.h"

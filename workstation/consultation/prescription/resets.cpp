@@ -13,6 +13,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
 #include "workstation/data/drugsafety.h"
+#include "workstation/shell/fillers.h"
 
 #include <algorithm>
 

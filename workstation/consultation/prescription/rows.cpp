@@ -1,6 +1,6 @@
 // Row operations of the drug grid, prescription ordinals within a visit and the
 // preparations button; the screen's signals of the imports and the history lists.
-#include "workstation/consultation/prescription/imports.h"
+#include "workstation/consultation/ports/imports.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
 
 #include "platform/desktop/focus.h"
@@ -9,7 +9,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
 

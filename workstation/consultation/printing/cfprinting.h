@@ -7,7 +7,7 @@
 // Every print reads the screen through a PrintView (texts of labels and boxes, option
 // states, grids) and never changes it. Each preview print makes its own frmPrintPre, draws
 // one whole document in twips and shows it modally; a failing print shows nothing.
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 #include "workstation/consultation/treatment/requests.h"
 
 #include "platform/data/recordset.h"

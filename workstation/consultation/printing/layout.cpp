@@ -12,11 +12,11 @@
 #include "platform/printing/document.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
-#include "workstation/core/forms.h"
-#include "workstation/core/frmprintpre.h"
-#include "workstation/core/frmprintset.h"
+#include "workstation/shell/forms.h"
+#include "workstation/shell/frmprintpre.h"
+#include "workstation/shell/frmprintset.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/modprintset.h"
+#include "workstation/shell/modprintset.h"
 
 #include <algorithm>
 #include <QComboBox>

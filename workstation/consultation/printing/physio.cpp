@@ -6,7 +6,7 @@
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/reportmachine.h"
+#include "workstation/shell/reportmachine.h"
 
 #include <QDateTime>
 

@@ -15,12 +15,12 @@
 #include "platform/settings/secrets.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/database.h"
-#include "workstation/core/frmprintset.h"
+#include "workstation/shell/frmprintset.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/modprintset.h"
+#include "workstation/shell/modprintset.h"
 
 #include <QDateTime>
 

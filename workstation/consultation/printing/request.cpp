@@ -9,7 +9,7 @@
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"

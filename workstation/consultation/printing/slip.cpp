@@ -11,7 +11,7 @@
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/database.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 

@@ -9,9 +9,9 @@
 #include "platform/printing/tests/pdfread.h"
 #include "platform/seams/testsession.h"
 #include "platform/testing/testenv.h"
-#include "workstation/core/forms.h"
-#include "workstation/core/frmmain.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/forms.h"
+#include "workstation/shell/frmmain.h"
+#include "workstation/shell/frmprintpre.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/tests/corefixture.h"
 

@@ -9,7 +9,7 @@
 // Each group of members lives in the source file named in its heading.
 
 #include "workstation/consultation/frmcf.h"
-#include "workstation/consultation/tabs.h"
+#include "workstation/consultation/ports/tabs.h"
 
 #include <QString>
 

@@ -13,7 +13,8 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
+#include "workstation/shell/fillers.h"
 
 #include <QComboBox>
 #include <QGroupBox>

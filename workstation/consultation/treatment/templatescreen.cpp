@@ -1,7 +1,7 @@
 // The template pickers reach the consultation screen through this child of the screen: the
 // drug-template import of the prescription tab, the order-sheet import of the treatment tab.
 #include "workstation/consultation/treatment/orderstab.h"
-#include "workstation/templates/consultationscreen.h"
+#include "workstation/consultation/ports/consultationscreen.h"
 
 #include <QLineEdit>
 #include <QObject>

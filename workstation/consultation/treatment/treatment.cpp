@@ -17,7 +17,7 @@
 #include "workstation/core/caches.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 #include "workstation/data/priceitems.h"
 
 #include <QGroupBox>

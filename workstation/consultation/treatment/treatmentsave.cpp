@@ -15,7 +15,7 @@
 #include "workstation/core/database.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/reportmachine.h"
+#include "workstation/shell/reportmachine.h"
 #include "workstation/data/clspresc.h"
 
 #include <QLabel>

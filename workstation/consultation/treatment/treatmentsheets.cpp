@@ -2,7 +2,7 @@
 // price list into the price grid, and the template shown in the entry grid as one whole-sheet
 // row or, split, as one row per item.
 #include "workstation/consultation/treatment/orderstab.h"
-#include "workstation/consultation/treatment/treatmentforms.h"
+#include "workstation/consultation/ports/treatmentforms.h"
 #include "workstation/consultation/treatment/treatmentrows.h"
 
 #include "platform/automation/classstore.h"
@@ -14,7 +14,7 @@
 #include "platform/seams/seams.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"

@@ -10,11 +10,12 @@
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/dictfill_p.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 #include "workstation/data/clsmedrec.h"
+#include "workstation/shell/fillers.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "workstation/consultation/visit/visit.h"
 
-#include "workstation/core/forms.h"
-#include "workstation/records/recordforms.h"
+#include "workstation/shell/forms.h"
+#include "workstation/consultation/ports/takeover.h"
 
 namespace Consultation {
 

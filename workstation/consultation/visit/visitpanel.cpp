@@ -1,7 +1,5 @@
 #include "workstation/consultation/visit/visitpanel.h"
 
-#include "workstation/followup/modgxytnb.h"
-
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
@@ -9,15 +7,16 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/forms.h"
-#include "workstation/core/frmmain.h"
+#include "workstation/shell/forms.h"
+#include "workstation/shell/frmmain.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 #include "workstation/core/update.h"
 #include "workstation/data/clsmedrec.h"
 #include "workstation/data/visitstate.h"
+#include "workstation/shell/fillers.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -365,19 +364,19 @@ void PatientPanel::OfferFollowUpRecords(const QString& cardNo)
     if (!glbPublic::gGeneralPracticeMode)
         return;
     struct Check {
-        bool (*due)(const QString&);
         const char* disease;
         const char* form;
     };
-    const Check checks[] = {{&FollowUp::ModGxyTnb::NeedsHypertensionFollowUp, "高血压", "FrmGxySf"},
-                            {&FollowUp::ModGxyTnb::NeedsDiabetesFollowUp, "糖尿病", "FrmTnbSf"}};
+    const Check checks[] = {{"高血压", "FrmGxySf"}, {"糖尿病", "FrmTnbSf"}};
     for (const Check& c : checks) {
-        if (!c.due(cardNo))
+        const auto check = followUpDueChecks().find(QString::fromLatin1(c.form));
+        QString doctor;
+        if (check == followUpDueChecks().end() || !check->second || !check->second(cardNo, doctor))
             continue;
         const QString disease = QString::fromUtf8(c.disease);
         const QString text = QStringLiteral("此人需要做") + disease + QStringLiteral("随访，是否做") + disease +
-                             QStringLiteral("随访记录，点【是】做随访记录录入。\r\n   责任医生【") +
-                             FollowUp::ModGxyTnb::gFollowUpDoctor + QStringLiteral("】");
+                             QStringLiteral("随访记录，点【是】做随访记录录入。\r\n   责任医生【") + doctor +
+                             QStringLiteral("】");
         if (seams::msgBox(&cf_, text, seams::vbYesNo, QStringLiteral("提示")) != seams::vbYes)
             continue;
         QMdiArea* frame = frmMain::instance() ? frmMain::instance()->mdiArea : nullptr;

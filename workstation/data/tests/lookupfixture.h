@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/runtime/conversions.h"
 #include "workstation/data/druglookup.h"
-#include "workstation/data/pickers.h"
+#include "workstation/pickers/pickerdialog.h"
 #include "workstation/data/stockprocedures.h"
 #include "workstation/data/tests/datafixture.h"
 
@@ -25,7 +25,7 @@ inline std::vector<Shown>& shown()
     return s;
 }
 
-class RecordingPicker : public outpdata::PickerForm {
+class RecordingPicker : public pickers::PickerDialog {
 public:
     void FillGrid() override
     {
@@ -64,13 +64,13 @@ inline QString pickerClass(const platform::data::Recordset& rs, bool batchPicker
 inline platform::seams::TestSession::ModalHandler choose(int row)
 {
     return [row](QDialog* d) {
-        auto* p = static_cast<outpdata::PickerForm*>(d);
+        auto* p = dynamic_cast<outpdata::PickerForm*>(d);
         auto& rs = *p->AdoRs;
         rs.moveFirst();
         for (int i = 0; i < row; ++i)
             rs.moveNext();
         namespace rt = platform::runtime;
-        if (p->objectName() == u"FrmZlxm") {
+        if (d->objectName() == u"FrmZlxm") {
             p->PhamCode = cell(rs, u"item_code");
             p->PhamName = cell(rs, u"item_name");
             p->PhamSpec = cell(rs, u"item_spec");
@@ -91,7 +91,7 @@ inline platform::seams::TestSession::ModalHandler choose(int row)
             p->mrClass = cell(rs, u"class_on_mr");
             p->dosAmount = 1;
         } else {
-            const bool batch = p->objectName() == u"frmPhamStockZSD";
+            const bool batch = d->objectName() == u"frmPhamStockZSD";
             if (!batch) {
                 p->PhamCode = cell(rs, u"pham_code").trimmed();
                 p->PhamName = cell(rs, u"item_name");

@@ -99,7 +99,7 @@ TEST_F(PriceItems, TheChoiceFillsTheItemFields)
 
     // A fee type that is no number is reported; the line keeps what it had.
     session.answerModal([](QDialog* d) {
-        auto* p = static_cast<outpdata::PickerForm*>(d);
+        auto* p = dynamic_cast<outpdata::PickerForm*>(d);
         p->PhamCode = QStringLiteral("X9");
         p->FeeType = QStringLiteral("abc");
         p->isOk = true;

@@ -4,7 +4,7 @@
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/followup/followupforms.h"
 #include "workstation/followup/frmsf.h"
 #include "workstation/followup/modgxytnb.h"

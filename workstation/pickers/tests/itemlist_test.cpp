@@ -1,6 +1,6 @@
 // The hospital-preparation window: what it lists when it opens, the class click, the search
 // on leaving the search box, and the choice of a preparation with its composition and stock.
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/pickers/frmitemlist.h"
 #include "workstation/pickers/tests/pickerfixture.h"
 

@@ -2,8 +2,8 @@
 // positions, the component table, the body and footer, the paper, and the preview.
 #include "platform/printing/document.h"
 #include "platform/runtime/format.h"
-#include "workstation/core/frmprintpre.h"
-#include "workstation/core/modprintset.h"
+#include "workstation/shell/frmprintpre.h"
+#include "workstation/shell/modprintset.h"
 #include "workstation/pickers/frmitemlist.h"
 #include "workstation/pickers/tests/pickerfixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/desktop/focus.h"
 #include "workstation/consultation/prescription/drugcolumns.h"
-#include "workstation/data/pickers.h"
+#include "workstation/pickers/pickerdialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,7 +17,7 @@ namespace DrugCol = Consultation::DrugCol;
 
 namespace {
 
-class BatchPickerDouble : public outpdata::PickerForm {
+class BatchPickerDouble : public pickers::PickerDialog {
 public:
     void FillGrid() override {}
 };

@@ -8,7 +8,7 @@
 #include "platform/richtext/rtf.h"
 #include "platform/richtext/wordfile.h"
 #include "platform/testing/testenv.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/mdlcommon.h"
 #include "workstation/records/doctemplates.h"

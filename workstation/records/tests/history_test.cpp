@@ -3,7 +3,7 @@
 #include "workstation/records/tests/recordsfixture.h"
 
 #include "platform/desktop/datepicker.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/records/frmhismrlist.h"
 
 #include <QComboBox>

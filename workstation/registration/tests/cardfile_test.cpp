@@ -5,7 +5,7 @@
 
 #include "platform/desktop/maskedit.h"
 #include "platform/settings/machine.h"
-#include "workstation/core/frmcode.h"
+#include "workstation/shell/frmcode.h"
 #include "workstation/data/jiami.h"
 #include "workstation/registration/frmaddunit.h"
 #include "workstation/registration/frminregistcard.h"

@@ -8,7 +8,7 @@
 #include "platform/printing/tests/pdfread.h"
 #include "platform/spreadsheet/tests/xlsxread.h"
 #include "statfixture.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 
 #include <QComboBox>
 #include <QPdfDocument>

@@ -3,7 +3,7 @@
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
 #include "statfixture.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 
 #include "platform/printing/tests/pdfread.h"
 

@@ -3,7 +3,7 @@
 #include "workstation/templates/tests/templatefixture.h"
 
 #include "platform/desktop/twips.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 
 #include <QFrame>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // The two pickers of the consultation screen: scope, search, ticks, keys and both imports.
 #include "workstation/templates/tests/templatefixture.h"
 
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/templates/templatepicker.h"
 
 namespace templatetest {

@@ -4,7 +4,7 @@
 
 #include "platform/desktop/colors.h"
 #include "platform/printing/document.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 
 #include <QPdfDocument>
 #include <QPrinter>

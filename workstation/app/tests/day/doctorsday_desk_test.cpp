@@ -6,7 +6,7 @@
 
 #include "platform/desktop/grid.h"
 #include "platform/spreadsheet/tests/xlsxread.h"
-#include "workstation/core/frmmain.h"
+#include "workstation/shell/frmmain.h"
 
 #include <QCryptographicHash>
 #include <QDate>

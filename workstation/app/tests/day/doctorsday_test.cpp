@@ -5,7 +5,7 @@
 #include "platform/settings/appsettings.h"
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/grid.h"
-#include "workstation/core/frmmain.h"
+#include "workstation/shell/frmmain.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -7,7 +7,7 @@
 #include "platform/printing/tests/pdfread.h"
 #include "platform/testing/testenv.h"
 #include "workstation/app/workstation.h"
-#include "workstation/core/frmmain.h"
+#include "workstation/shell/frmmain.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -122,7 +122,7 @@ TEST_F(DrugGrid, EntryOnlyWhenTheNameChanged)
     // A batch without usable stock leaves the row; the cell keeps its earlier text.
     session.answerModal([](QDialog* d) {
         const int r = choose(0)(d);
-        static_cast<outpdata::PickerForm*>(d)->usable = 0;
+        dynamic_cast<outpdata::PickerForm*>(d)->usable = 0;
         return r;
     });
     EXPECT_TRUE(commit(1, DrugCol::Name, "MF"));

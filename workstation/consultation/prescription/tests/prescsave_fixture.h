@@ -12,10 +12,11 @@
 #include "platform/desktop/mygroupbox.h"
 #include "platform/seams/testsession.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/frmchklogin.h"
+#include "workstation/shell/frmchklogin.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
 #include "workstation/core/tests/corefixture.h"
+#include "workstation/shell/fillers.h"
 
 #include <QComboBox>
 #include <QLabel>

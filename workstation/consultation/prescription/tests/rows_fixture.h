@@ -9,12 +9,12 @@
 #include "platform/seams/testsession.h"
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/historyviewers.h"
-#include "workstation/consultation/prescription/imports.h"
+#include "workstation/consultation/ports/imports.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/tests/corefixture.h"
-#include "workstation/data/pickers.h"
+#include "workstation/pickers/pickerdialog.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -39,7 +39,7 @@ class HisPhamDouble : public QDialog, public Consultation::frmHisPham {};
 class ItemListDouble : public QDialog, public Consultation::frmItemList {};
 
 // The batch picker of one drug: closed without a choice unless a test answers otherwise.
-class BatchPickerDouble : public outpdata::PickerForm {
+class BatchPickerDouble : public pickers::PickerDialog {
 public:
     void FillGrid() override {}
 };

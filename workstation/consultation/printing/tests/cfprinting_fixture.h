@@ -12,7 +12,7 @@
 #include "platform/printing/tests/pdfread.h"
 #include "platform/seams/testsession.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/frmprintpre.h"
+#include "workstation/shell/frmprintpre.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/tests/corefixture.h"
 

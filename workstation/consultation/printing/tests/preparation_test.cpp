@@ -1,6 +1,6 @@
 #include "cfprinting_fixture.h"
 
-#include "workstation/core/reportmachine.h"
+#include "workstation/shell/reportmachine.h"
 
 using namespace printtest;
 

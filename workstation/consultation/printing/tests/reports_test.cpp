@@ -3,8 +3,8 @@
 #include "platform/data/connection.h"
 #include "platform/settings/appsettings.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/forms.h"
-#include "workstation/core/frmprintset.h"
+#include "workstation/shell/forms.h"
+#include "workstation/shell/frmprintset.h"
 
 #include <QFile>
 #include <QPointer>

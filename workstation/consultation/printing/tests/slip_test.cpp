@@ -2,6 +2,7 @@
 
 #include "platform/automation/error.h"
 #include "platform/runtime/conversions.h"
+#include "workstation/shell/fillers.h"
 
 #include <QApplication>
 

@@ -9,7 +9,7 @@
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
 #include "workstation/consultation/treatment/orderstab.h"
-#include "workstation/consultation/treatment/treatmentforms.h"
+#include "workstation/consultation/ports/treatmentforms.h"
 #include "workstation/consultation/treatment/treatmentrows.h"
 
 #include "platform/desktop/focus.h"
@@ -18,7 +18,7 @@
 #include "platform/desktop/tabstrip.h"
 #include "platform/seams/testsession.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/tests/corefixture.h"
 #include "workstation/pickers/frmzlxm.h"
@@ -65,10 +65,10 @@ public:
     }
     void import()
     {
-        lastOpener() = Opener;
-        if (!Opener)
+        lastOpener() = qobject_cast<frmCF*>(Opener);
+        if (!lastOpener())
             return;
-        frmCF& cf = *Opener;
+        frmCF& cf = *lastOpener();
         auto& tab = *static_cast<Consultation::OrdersTabImpl*>(cf.ordersTab());
         Grid* g = cf.vsFcClinicS;
         for (const Sheet& s : ticked()) {

@@ -4,7 +4,7 @@
 
 #include "platform/files/folders.h"
 #include "platform/printing/report.h"
-#include "workstation/core/reportmachine.h"
+#include "workstation/shell/reportmachine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Order-sheet templates imported through the template picker's calls.
 #include "workstation/consultation/treatment/tests/treatment_fixture.h"
-#include "workstation/templates/consultationscreen.h"
+#include "workstation/consultation/ports/consultationscreen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/seams/seams.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/lookups.h"
+#include "workstation/shell/lookups.h"
 
 #include <QApplication>
 #include <QTest>

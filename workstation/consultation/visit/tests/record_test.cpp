@@ -4,7 +4,7 @@
 
 #include "platform/desktop/tabstrip.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 
 #include <QApplication>
 #include <QDialog>

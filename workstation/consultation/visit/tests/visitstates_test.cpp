@@ -5,8 +5,9 @@
 #include "platform/data/procedures.h"
 #include "platform/desktop/tabstrip.h"
 #include "platform/seams/seams.h"
+#include "workstation/followup/followupforms.h"
 #include "workstation/followup/modgxytnb.h"
-#include "workstation/core/forms.h"
+#include "workstation/shell/forms.h"
 #include "workstation/registration/frmregister.h"
 
 #include <QApplication>
@@ -225,6 +226,7 @@ public:
 
 TEST_F(VisitStates, FollowUpPromptInGeneralPractice)
 {
+    FollowUp::RegisterForms();  // the due checks
     // The hospital's check: due ("0") per card and disease, with the responsible doctor.
     std::map<QString, std::pair<QString, QString>> due = {{"C1|高血压", {"0", " 张医生 "}}, {"C1|糖尿病", {"0", ""}},
                                                           {"C2|高血压", {"1", "张医生"}}};
@@ -295,6 +297,7 @@ TEST_F(VisitStates, FollowUpPromptInGeneralPractice)
 
 TEST_F(VisitStates, FollowUpCheckErrorsAreReportedAsNotDue)
 {
+    FollowUp::RegisterForms();  // the due checks
     platform::data::registerProcedure("outpdoctor.Up_GetIsNotMb", {});
     glbPublic::gGeneralPracticeMode = true;
     panel->OfferFollowUpRecords("C1");

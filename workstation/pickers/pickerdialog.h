@@ -1,0 +1,19 @@
+#pragma once
+// The window side of a look-ups' picker (data/pickers.h): a dialog placed in twips at the
+// caller's position, shown through the modal seam and named by its form.
+#include "workstation/data/pickers.h"
+
+#include <QDialog>
+
+namespace pickers {
+
+class PickerDialog : public QDialog, public outpdata::PickerForm {
+public:
+    using QDialog::QDialog;
+
+    void Move(qint32 leftTwips, qint32 topTwips) override;
+    void ShowModal() override;
+    void SetFormName(const QString& formName) override;
+};
+
+}  // namespace pickers

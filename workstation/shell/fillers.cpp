@@ -1,0 +1,157 @@
+#include "workstation/shell/fillers.h"
+
+#include "platform/automation/classstore.h"
+#include "platform/desktop/grid.h"
+#include "platform/runtime/conversions.h"
+#include "workstation/core/dictfill_p.h"
+
+#include <QComboBox>
+
+using namespace fennrow_core;
+namespace rt = platform::runtime;
+using platform::data::RecordsetPtr;
+
+namespace Common {
+
+void FillClinicDeptCombos(QComboBox* nameCombo, QComboBox* codeCombo)
+{
+    RecordsetPtr rs;
+    try {
+        auto depts = platform::automation::createObject(u"Quillet.Depts");
+        rs = recordsetOf(depts->call(u"FindByClinicattr", 0));
+        nameCombo->clear();
+        codeCombo->clear();
+        nameCombo->addItem(QString());
+        codeCombo->addItem(QString());
+        if (glbPublic::gQueryLevel != u"0") {
+            while (rs->isOpen() && !rs->eof()) {
+                nameCombo->addItem(textOf(rs->value(u"dept_name")));
+                codeCombo->addItem(textOf(rs->value(u"dept_Code")));
+                rs->moveNext();
+            }
+        } else {
+            nameCombo->addItem(glbPublic::gUserDeptName);
+            codeCombo->addItem(glbPublic::gUserDeptCode);
+        }
+        nameCombo->setCurrentIndex(0);
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.FillClinicDeptCombos")));
+    }
+}
+
+namespace {
+void fillWithEmptyFirst(QComboBox* combo, const QString& sql, const char* field, const QString& source)
+{
+    combo->clear();
+    combo->addItem(QString());
+    const QString name = QString::fromLatin1(field);
+    eachRow(sql, source, [&](platform::data::Recordset& rs) { combo->addItem(textOf(rs.value(name))); });
+}
+}  // namespace
+
+void FillExamClassCombo(QComboBox* combo)
+{
+    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.SQD_Class "), "Exam_class",
+                       QStringLiteral("Common.FillExamClassCombo"));
+}
+
+void FillSpecimenCombo(QComboBox* combo)
+{
+    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.speciman_dict "), "speciman_name",
+                       QStringLiteral("Common.FillSpecimenCombo"));
+}
+
+void FillTechDeptCombo(QComboBox* combo)
+{
+    eachRow(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr=6"),
+            QStringLiteral("Common.FillTechDeptCombo"),
+            [&](platform::data::Recordset& rs) { combo->addItem(textOf(rs.value(u"dept_name"))); });
+}
+
+void FillSheetTemplateGrid(const QString& examClass, platform::desktop::Grid* grid, const QString& search)
+{
+    QString sql = QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master where exam_class = ") +
+                  literal(rt::Trim(examClass));
+    const QString s = rt::Trim(search);
+    if (!s.isEmpty()) {
+        const QString pattern = literal(u'%' + s + u'%');
+        sql += QStringLiteral(" and (input like ") + pattern + QStringLiteral(" or sheet_name like ") + pattern +
+               u')';
+    }
+    sql += QStringLiteral(" and (isshare = '2' or (isshare = '0' and operator = ") +
+           literal(rt::Trim(glbPublic::gLoginId)) + QStringLiteral("))");
+    grid->setRows(1);
+    eachRow(sql, QStringLiteral("Common.FillSheetTemplateGrid"), [&](platform::data::Recordset& rs) {
+        const int r = grid->rows();
+        grid->setRows(r + 1);
+        grid->setTextMatrix(r, 0, textOf(rs.value(u"lab_sheet_id")));
+        grid->setTextMatrix(r, 1, textOf(rs.value(u"sheet_name")));
+        grid->setTextMatrix(r, 2, textOf(rs.value(u"costs")));
+    });
+}
+
+void FillNameCombo(QComboBox* combo, platform::data::Recordset& rs)
+{
+    combo->clear();
+    static const struct {
+        const char* third;
+        const char* column;
+    } kColumns[] = {{"occupation_name", "occupation_Name"},
+                    {"relationship_name", "relationship_Name"},
+                    {"charge_type_name", "charge_type_name"},
+                    {"marital_status_name", "marital_status_Name"}};
+    const qsizetype records = rs.recordCount();
+    for (qsizetype i = 0; i < records; ++i) {
+        const QString third = rs.field(2).name;
+        for (const auto& c : kColumns) {
+            if (third == QLatin1StringView(c.third)) {
+                combo->addItem(rt::CStr(rs.value(QString::fromLatin1(c.column))));
+                rs.moveNext();
+                break;
+            }
+        }
+    }
+}
+
+void SelectComboItem(QComboBox* combo, const QString& text)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == text) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void FillPrescTypeCombo(QComboBox* combo)
+{
+    platform::data::RecordsetPtr rs;
+    try {
+        auto gateway = NewGateway();
+        rs = ExecuteSQLText(*gateway, QStringLiteral("select * from outpdoctor.dbo.presc_type order by ordno"));
+        if (rs->isOpen()) {
+            const int name = requireField(*rs, QStringLiteral("prescType"));
+            const int id = requireField(*rs, QStringLiteral("id"));
+            for (int i = 0; !rs->eof(); ++i) {
+                gPrescTypes.preserveColumns(i);
+                gPrescTypes.at(1, i) = textOf(rs->value(name));
+                gPrescTypes.at(2, i) = textOf(rs->value(id));
+                combo->insertItem(i, gPrescTypes.at(1, i));
+                rs->moveNext();
+            }
+        }
+        if (combo->isEditable())
+            combo->setEditText(QStringLiteral("普通处方"));
+        if (combo->count() == 0)
+            throw platform::automation::Error(380, QStringLiteral("Invalid property value"));
+        combo->setCurrentIndex(0);
+        closeQuietly(rs);
+    } catch (...) {
+        closeQuietly(rs);
+        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.FillPrescTypeCombo")));
+    }
+}
+
+}  // namespace Common
