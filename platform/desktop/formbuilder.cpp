@@ -65,9 +65,16 @@ QWidget* make(Kind kind, QWidget* parent)
         return f;
     }
     case Kind::Grid: return new platform::desktop::Grid(parent);
-    case Kind::DatePicker: return new platform::desktop::DatePicker(parent);
     case Kind::DateMask: return new DateMaskEdit(parent);
-    case Kind::ListPicker: return new myGroupBox(parent);
+    case Kind::DatePicker:
+    case Kind::ListPicker: {
+        // Made on their own, then placed: the focus order a composite control gives its
+        // parts joins the form's as one piece, and its parts keep the size they were made at.
+        QWidget* w = kind == Kind::DatePicker ? static_cast<QWidget*>(new platform::desktop::DatePicker)
+                                              : new myGroupBox;
+        w->setParent(parent);
+        return w;
+    }
     default: return nullptr;
     }
 }
@@ -157,6 +164,13 @@ QWidget* Form::widget(const char* name) const
     if (!w)
         fail("no form control named ", name);
     return w;
+}
+
+void Form::bind(std::initializer_list<Member> members) const
+{
+    for (const Member& m : members)
+        if (!m.set(m.target, widget(m.name)))
+            fail("form control of another kind: ", m.name);
 }
 
 QLayout* Form::layout(const char* name) const

@@ -18,14 +18,17 @@
 // empty name leaves it empty: captions nobody refers to); the caption is UTF-8.
 //
 // Form gives typed access to what it made: get<QLineEdit>("txtJS") is the control of that
-// name (bind(txtJS, "txtJS") sets a member to it), and a name that is missing or of another kind is a programming error, thrown at
+// name (bind sets the form's members to theirs), and a name that is missing or of another kind is a programming error, thrown at
 // once (std::logic_error), so a member never points at nothing.
-#include <QFlags>
+#include <QObject>
 #include <QHash>
 #include <QString>
 
+#include <initializer_list>
+
 #include <span>
 #include <stdexcept>
+#include <string>
 
 class QLayout;
 class QWidget;
@@ -83,6 +86,22 @@ struct FormRow {
     Props props = {};
 };
 
+// One member of a form and the name of its control, for Form::bind.
+struct Member {
+    template <typename W>
+    Member(W*& member, const char* name)
+        : name(name), target(&member), set([](void* target, QWidget* w) {
+              W* typed = qobject_cast<W*>(w);
+              *static_cast<W**>(target) = typed;
+              return typed != nullptr;
+          })
+    {
+    }
+    const char* name;
+    void* target;
+    bool (*set)(void* target, QWidget* control);
+};
+
 class Form {
 public:
     // Makes the rows' controls on the form.
@@ -96,12 +115,8 @@ public:
             throw std::logic_error(std::string("form control of another kind: ") + name);
         return w;
     }
-    // member = get<its type>(name), for the form's members.
-    template <typename W>
-    void bind(W*& member, const char* name) const
-    {
-        member = get<W>(name);
-    }
+    // Sets each member to its control: bind({{txtJS, "txtJS"}, {cmdCF, "cmdCF"}}).
+    void bind(std::initializer_list<Member> members) const;
     QWidget* widget(const char* name) const;
     QLayout* layout(const char* name) const;
 

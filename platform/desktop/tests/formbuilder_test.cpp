@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform::desktop;
 
 namespace {
@@ -194,6 +196,18 @@ TEST(FormBuilder, TheRowsOrderIsTheFocusOrderAndTheStackingOrder)
     for (QWidget* w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain())
         chain << w->objectName();
     EXPECT_EQ(chain, (QStringList{"txtB", "lblA", "txtA", "cmdOk", "txtC"}));
+    // A composite control joins as one piece, in the order it gives its own parts.
+    const FormRow more[] = {{"CobDiag", Kind::ListPicker, "", 0, 1600, 4000, 315}, {"txtD", Kind::TextBox, "", 0, 2000, 1000, 315}};
+    Form(&form, more);
+    chain.clear();
+    for (QWidget* w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain())
+        if (!w->objectName().startsWith(u"qt_"))
+            chain << w->objectName();
+    const QStringList picker = chain.mid(chain.indexOf(u"CobDiag"));
+    ASSERT_GE(picker.size(), 4);
+    EXPECT_EQ(picker.mid(0, 3), (QStringList{"CobDiag", "MyTxt", "cmdSelect"}));
+    EXPECT_EQ(picker.back(), QStringLiteral("txtD"));
+    EXPECT_LT(picker.indexOf(u"cmdSelect"), picker.indexOf(u"TxtValue"));
     // Later rows lie over earlier ones where they overlap: the children's order is the stacking order.
     EXPECT_LT(form.children().indexOf(f.widget("txtB")), form.children().indexOf(f.widget("lblA")));
 }
@@ -250,6 +264,12 @@ TEST(FormBuilder, MistakesInATableFailAtOnce)
     const Case cases[] = {
         {"a name no row has", [&] { QWidget w; Form(&w, good).widget("txtNone"); }},
         {"a control of another kind", [&] { QWidget w; Form(&w, good).get<QPushButton>("txtName"); }},
+        {"a member of another kind",
+         [&] {
+             QWidget w;
+             QLabel* label = nullptr;
+             Form(&w, good).bind({{label, "txtName"}});
+         }},
         {"a layout asked for as a control", [&] { QWidget w; Form(&w, good).widget("box"); }},
         {"a control asked for as a layout", [&] { QWidget w; Form(&w, good).layout("txtName"); }},
         {"two rows of one name",
@@ -281,5 +301,9 @@ TEST(FormBuilder, MistakesInATableFailAtOnce)
     const FormRow more[] = {{"cmdOk", Kind::Button, "确定", 0, 400, 800, 345}};
     f.add(more);
     EXPECT_EQ(f.widget("cmdOk")->parentWidget(), &w);
-    EXPECT_EQ(f.get<QLineEdit>("txtName")->objectName(), QStringLiteral("txtName"));
+    QLineEdit* txtName = nullptr;
+    QPushButton* cmdOk = nullptr;
+    f.bind({{txtName, "txtName"}, {cmdOk, "cmdOk"}});
+    EXPECT_EQ(txtName->objectName(), QStringLiteral("txtName"));
+    EXPECT_EQ(cmdOk, f.widget("cmdOk"));
 }
