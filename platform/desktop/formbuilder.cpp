@@ -69,7 +69,7 @@ QWidget* make(Kind kind, QWidget* parent)
     case Kind::DatePicker:
     case Kind::ListPicker: {
         // Made on their own, then placed: the focus order a composite control gives its
-        // parts joins the form's as one piece, and its parts keep the size they were made at.
+        // parts joins the form's as one piece.
         QWidget* w = kind == Kind::DatePicker ? static_cast<QWidget*>(new platform::desktop::DatePicker)
                                               : new myGroupBox;
         w->setParent(parent);

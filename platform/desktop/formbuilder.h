@@ -8,24 +8,26 @@
 //   - a parent without a layout: position and size in twips, through the twips helpers at the
 //     parent's resolution. A row whose w and h are both 0 is left unplaced, for code that
 //     places it later (a form that sizes its controls to the window).
-//   - a Grid layout: x column, y row, w column span, h row span (0 counts as 1).
+//   - a Cells layout: x column, y row, w column span, h row span (0 counts as 1).
 //   - a Line or Stack layout: the row is added after the ones before it; x is its stretch.
-// Layout rows (Grid, Line, Stack, Stretch) make no widget: a layout row whose parent is a
+// Layout rows (Cells, Line, Stack, Stretch) make no widget: a layout row whose parent is a
 // widget becomes that widget's layout, one whose parent is a layout is added to it.
 //
 // Controls are made in the order of the rows, so the rows' order is the controls' focus
-// order and stacking order, as when written by hand. The name becomes the objectName (an
-// empty name leaves it empty: captions nobody refers to); the caption is UTF-8.
+// order and stacking order, as when written by hand. Composite controls (the date picker,
+// the list picker) are made on their own and then placed, so the focus order they give their
+// parts joins the form's whole. The name becomes the objectName (an empty name leaves it
+// empty: captions nobody refers to); the caption is UTF-8.
 //
 // Form gives typed access to what it made: get<QLineEdit>("txtJS") is the control of that
-// name (bind sets the form's members to theirs), and a name that is missing or of another kind is a programming error, thrown at
-// once (std::logic_error), so a member never points at nothing.
-#include <QObject>
+// name, bind sets the form's members to theirs. A name that is missing or of another kind is
+// a programming error, thrown at once (std::logic_error), so a member never points at
+// nothing; so are two rows of one name and a row before its parent.
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <initializer_list>
-
 #include <span>
 #include <stdexcept>
 #include <string>

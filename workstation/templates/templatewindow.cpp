@@ -78,12 +78,13 @@ QString str(const char16_t* s)
 
 // The tool bar: the template's scope, then the query line (the order-sheet window has a
 // caption before it).
+constexpr Props kSharedScope{.tip = "仅本科室能看见", .manualOption = true};
 constexpr FormRow kToolBarRows[] = {
     {"tbToolBar", Kind::Panel},
     {"OptPerson", Kind::Option, "个人", 60, 60, 800, 300, "tbToolBar", {.manualOption = true}},
-    {"OptDept", Kind::Option, "科室共享", 910, 60, 1200, 300, "tbToolBar", {.tip = "仅本科室能看见", .manualOption = true}},
-    {"OptAll", Kind::Option, "全院共享", 2160, 60, 1200, 300, "tbToolBar", {.tip = "仅本科室能看见", .manualOption = true}},
-    {"OptDisable", Kind::Option, "禁用", 3410, 60, 800, 300, "tbToolBar", {.tip = "仅本科室能看见", .manualOption = true}},
+    {"OptDept", Kind::Option, "科室共享", 910, 60, 1200, 300, "tbToolBar", kSharedScope},
+    {"OptAll", Kind::Option, "全院共享", 2160, 60, 1200, 300, "tbToolBar", kSharedScope},
+    {"OptDisable", Kind::Option, "禁用", 3410, 60, 800, 300, "tbToolBar", kSharedScope},
 };
 constexpr Props kQueryTip{.tip = "输入单据拼音字头查询"};
 constexpr Props kQueryButtonTip{.tip = "不保存模板"};

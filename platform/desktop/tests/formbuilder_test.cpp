@@ -197,7 +197,8 @@ TEST(FormBuilder, TheRowsOrderIsTheFocusOrderAndTheStackingOrder)
         chain << w->objectName();
     EXPECT_EQ(chain, (QStringList{"txtB", "lblA", "txtA", "cmdOk", "txtC"}));
     // A composite control joins as one piece, in the order it gives its own parts.
-    const FormRow more[] = {{"CobDiag", Kind::ListPicker, "", 0, 1600, 4000, 315}, {"txtD", Kind::TextBox, "", 0, 2000, 1000, 315}};
+    const FormRow more[] = {{"CobDiag", Kind::ListPicker, "", 0, 1600, 4000, 315},
+                            {"txtD", Kind::TextBox, "", 0, 2000, 1000, 315}};
     Form(&form, more);
     chain.clear();
     for (QWidget* w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain())
@@ -217,7 +218,8 @@ TEST(FormBuilder, TheFewPropertiesARowSets)
     const FormRow rows[] = {
         {"txtPassword", Kind::TextBox, "", 0, 0, 1000, 315, "", {.maxLength = 8, .password = true}},
         {"txtUseMoney", Kind::TextBox, "12.5", 0, 400, 1000, 315, "", {.align = int(Qt::AlignRight), .disabled = true}},
-        {"cmdDelete", Kind::Button, "删除", 0, 800, 800, 345, "", {.tip = "删除选中行数据", .hidden = true, .noAutoDefault = true}},
+        {"cmdDelete", Kind::Button, "删除", 0, 800, 800, 345, "",
+         {.tip = "删除选中行数据", .hidden = true, .noAutoDefault = true}},
         {"CobPrescType", Kind::ComboBox, "", 0, 1200, 1800, 330, "", {.editable = true}},
         {"OptDept", Kind::Option, "科室共享", 0, 1600, 1200, 300, "", {.manualOption = true}},
         {"lblNeed", Kind::Label, "姓名", 0, 2000, 600, 300, "",
@@ -281,7 +283,8 @@ TEST(FormBuilder, MistakesInATableFailAtOnce)
         {"a parent after its child",
          [] {
              QWidget w;
-             const FormRow rows[] = {{"txtName", Kind::TextBox, "", 0, 0, 0, 0, "fraPatient"}, {"fraPatient", Kind::Frame}};
+             const FormRow rows[] = {{"txtName", Kind::TextBox, "", 0, 0, 0, 0, "fraPatient"},
+                                     {"fraPatient", Kind::Frame}};
              Form(&w, rows);
          }},
         {"a stretch outside a line",
