@@ -4,6 +4,7 @@
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/fittext.h"
+#include "platform/desktop/formbuilder.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
 #include "platform/desktop/tabstrip.h"
@@ -69,27 +70,6 @@ void RegisterForms()
 
 namespace {
 
-// Places the widgets of one row left to right in twips.
-class Row {
-public:
-    Row(QWidget* parent, int top, int left = 120, int height = 315)
-        : parent_(parent), top_(top), x_(left), height_(height) {}
-
-    template <typename W>
-    W* add(W* w, int width, int gap = 60)
-    {
-        w->setParent(parent_);
-        w->setGeometry(twipsToPixelsX(x_), twipsToPixelsY(top_), twipsToPixelsX(width), twipsToPixelsY(height_));
-        x_ += width + gap;
-        return w;
-    }
-    QLabel* label(const QString& caption, int width) { return add(new QLabel(caption), width, 0); }
-
-private:
-    QWidget* parent_;
-    int top_, x_, height_;
-};
-
 template <typename W>
 W* named(W* w, const char* name)
 {
@@ -97,22 +77,6 @@ W* named(W* w, const char* name)
     return w;
 }
 
-QLabel* lbl(const char* name, const QString& caption = {})
-{
-    auto* l = named(new QLabel(caption), name);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-QLineEdit* edit(const char* name) { return named(new QLineEdit, name); }
-QComboBox* combo(const char* name) { return named(new QComboBox, name); }
-QPushButton* button(const char* name, const QString& caption) { return named(new QPushButton(caption), name); }
-Grid* grid(const char* name) { return named(new Grid, name); }
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* f = named(new QGroupBox(caption, parent), name);
-    return f;
-}
 void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
@@ -121,6 +85,257 @@ void place(QWidget* w, int left, int top, int width, int height)
 constexpr int PanelHeight = 1575;  // twips below which the tab strip starts
 constexpr int TabBarHeight = 360;
 constexpr int QueueWidth = 2985;    // the patient queue's width when it has none
+
+// The patient panel above the tab strip: three lines that fit the screen's designed width
+// (11975 twips beside the queue) at our font, and the help line below the pages.
+constexpr FormRow kPanelRows[] = {
+    {"panel", Kind::Panel, "", 0, 300, 12000, PanelHeight - 300},
+    {"lblTitle", Kind::Label, " 病人基本信息", 0, 0, 12000, 300},
+    {"", Kind::Label, "就诊号:", 120, 60, 630, 315, "panel"},
+    {"lblVisitNo", Kind::SunkenLabel, "", 750, 60, 1300, 315, "panel"},
+    {"", Kind::Label, "门诊号:", 2110, 60, 630, 315, "panel"},
+    {"lblPatientId", Kind::SunkenLabel, "", 2740, 60, 1200, 315, "panel"},
+    {"", Kind::Label, "姓  名:", 4000, 60, 570, 315, "panel"},
+    {"lblName", Kind::SunkenLabel, "", 4570, 60, 1000, 315, "panel"},
+    {"LblNamePy", Kind::SunkenLabel, "", 5630, 60, 1500, 315, "panel"},
+    {"", Kind::Label, "性别:", 7190, 60, 450, 315, "panel"},
+    {"lblSex", Kind::SunkenLabel, "", 7640, 60, 450, 315, "panel"},
+    {"", Kind::Label, "年龄:", 8150, 60, 450, 315, "panel"},
+    {"lblAge", Kind::SunkenLabel, "", 8600, 60, 650, 315, "panel"},
+    {"OptFz", Kind::Option, "复诊", 9310, 60, 700, 315, "panel"},
+    {"OptCz", Kind::Option, "初诊", 10070, 60, 700, 315, "panel"},
+    {"", Kind::Label, "民族:", 120, 435, 450, 315, "panel"},
+    {"lblNation", Kind::SunkenLabel, "", 570, 435, 800, 315, "panel"},
+    {"", Kind::Label, "单位:", 1430, 435, 450, 315, "panel"},
+    {"lblUnit", Kind::SunkenLabel, "", 1880, 435, 1700, 315, "panel"},
+    {"", Kind::Label, "住址:", 3640, 435, 450, 315, "panel"},
+    {"lblAddress", Kind::SunkenLabel, "", 4090, 435, 2000, 315, "panel"},
+    {"LblIdno", Kind::SunkenLabel, "", 6150, 435, 1900, 315, "panel"},
+    {"lblBirth", Kind::SunkenLabel, "", 8110, 435, 1100, 315, "panel"},
+    {"LblIndenty", Kind::SunkenLabel, "", 9270, 435, 700, 315, "panel"},
+    {"lblPhone", Kind::SunkenLabel, "", 10030, 435, 800, 315, "panel"},
+    {"", Kind::Label, "费  别:", 120, 810, 570, 315, "panel"},
+    {"lblChargeType", Kind::SunkenLabel, "", 690, 810, 900, 315, "panel"},
+    {"CobChargeType", Kind::ComboBox, "", 1650, 810, 1100, 315, "panel"},
+    {"", Kind::Label, "卡  号:", 2810, 810, 570, 315, "panel"},
+    {"TxtCardNo", Kind::TextBox, "", 3380, 810, 1400, 315, "panel"},
+    {"", Kind::Label, "诊断:", 4840, 810, 450, 315, "panel"},
+    {"lblDiagnosis", Kind::SunkenLabel, "", 5290, 810, 1800, 315, "panel"},
+    {"LblTelphone", Kind::SunkenLabel, "", 7150, 810, 800, 315, "panel"},
+    {"lblMrNo", Kind::SunkenLabel, "", 8010, 810, 600, 315, "panel"},
+    {"CmdNxtPat", Kind::Button, "结束就诊", 8670, 810, 950, 315, "panel"},
+    {"CmdRegister", Kind::Button, "挂号", 9680, 810, 600, 315, "panel"},
+    {"CmdBrRy", Kind::Button, "病人住院", 10340, 810, 950, 315, "panel"},
+    {"lblHelp", Kind::Label, "说明：右击鼠标对处方进行相关的操作、ESC取消当前行的录入", 0, 8000, 12000, 255},
+};
+
+// The tabs' pages, one table each.
+constexpr FormRow kRecordRows[] = {
+    {"FrameLR", Kind::Frame, "病历内容:", 60, 60, 8200, 5200},
+    {"", Kind::Label, "【病人主诉】", 120, 300, 1150, 315, "FrameLR"},
+    {"txtPatientTalk", Kind::TextBox, "", 1270, 300, 6800, 315, "FrameLR"},
+    {"", Kind::Label, "【现 病 史】", 120, 690, 1150, 315, "FrameLR"},
+    {"txtXbS", Kind::TextBox, "", 1270, 690, 6800, 315, "FrameLR"},
+    {"", Kind::Label, "【既 往 史】", 120, 1080, 1150, 315, "FrameLR"},
+    {"txtJws", Kind::TextBox, "", 1270, 1080, 2800, 315, "FrameLR"},
+    {"", Kind::Label, "【婚 育 史】", 4130, 1080, 1150, 315, "FrameLR"},
+    {"TxtHys", Kind::TextBox, "", 5280, 1080, 2800, 315, "FrameLR"},
+    {"", Kind::Label, "【月经史】", 120, 1470, 1150, 315, "FrameLR"},
+    {"TxtYjs", Kind::TextBox, "", 1270, 1470, 2800, 315, "FrameLR"},
+    {"", Kind::Label, "【过 敏 史】", 4130, 1470, 1150, 315, "FrameLR"},
+    {"txtGmS", Kind::TextBox, "", 5280, 1470, 2800, 315, "FrameLR"},
+    {"", Kind::Label, "【家族史】", 120, 1860, 1150, 315, "FrameLR"},
+    {"txtJzs", Kind::TextBox, "", 1270, 1860, 1500, 315, "FrameLR"},
+    {"", Kind::Label, "【婚    姻】", 2830, 1860, 1150, 315, "FrameLR"},
+    {"CobHy", Kind::ComboBox, "", 3980, 1860, 1100, 315, "FrameLR"},
+    {"", Kind::Label, "【发病日期】", 5140, 1860, 1150, 315, "FrameLR"},
+    {"DtFbrq", Kind::DatePicker, "", 6290, 1860, 1500, 315, "FrameLR"},
+    {"", Kind::Label, "【查体】", 120, 2250, 1150, 315, "FrameLR"},
+    {"txtExamSee", Kind::TextBox, "", 1270, 2250, 6800, 315, "FrameLR"},
+    {"", Kind::Label, "【辅助检查】", 120, 2640, 1150, 315, "FrameLR"},
+    {"txtExamResult", Kind::TextBox, "", 1270, 2640, 6800, 315, "FrameLR"},
+    {"", Kind::Label, "【血压】", 120, 3030, 1150, 315, "FrameLR"},
+    {"TxtGxy", Kind::TextBox, "", 1270, 3030, 700, 315, "FrameLR"},
+    {"", Kind::Label, "/", 1970, 3030, 120, 315, "FrameLR"},
+    {"TxtDxy", Kind::TextBox, "", 2090, 3030, 700, 315, "FrameLR"},
+    {"", Kind::Label, "mmHg", 2790, 3030, 600, 315, "FrameLR"},
+    {"", Kind::Label, "【初步诊断】", 120, 3420, 1150, 315, "FrameLR"},
+    {"txtDiagnosis", Kind::TextBox, "", 1270, 3420, 2800, 315, "FrameLR"},
+    {"", Kind::Label, "【诊断2】", 4130, 3420, 1150, 315, "FrameLR"},
+    {"TxtDiag2", Kind::TextBox, "", 5280, 3420, 2800, 315, "FrameLR"},
+    {"", Kind::Label, "【诊断3】", 120, 3810, 1150, 315, "FrameLR"},
+    {"txtDiag3", Kind::TextBox, "", 1270, 3810, 2800, 315, "FrameLR"},
+    {"", Kind::Label, "【中医诊断】", 4130, 3810, 1150, 315, "FrameLR"},
+    {"txtCnDiag", Kind::TextBox, "", 5280, 3810, 2800, 315, "FrameLR"},
+    {"", Kind::Label, "【建议】", 120, 4200, 1150, 315, "FrameLR"},
+    {"txtJY", Kind::TextBox, "", 1270, 4200, 6800, 315, "FrameLR"},
+    {"frameCL", Kind::Frame, "处理意见", 60, 5300, 4100, 700},
+    {"txtDispose", Kind::TextBox, "", 120, 270, 3900, 315, "frameCL"},
+    {"Frame6", Kind::Frame, "备注", 4200, 5300, 4060, 700},
+    {"txtMemo", Kind::TextBox, "", 120, 270, 3860, 315, "Frame6"},
+    {"Frame13", Kind::Frame, "西医诊断", 8320, 60, 3600, 4400},
+    {"vsXYZD", Kind::Grid, "", 60, 270, 3480, 3600, "Frame13"},
+    {"CmdXYZDAdd", Kind::Button, "+", 120, 3930, 500, 315, "Frame13"},
+    {"CmdXYZDDel", Kind::Button, "-", 680, 3930, 500, 315, "Frame13"},
+    {"Picture1", Kind::Panel, "", 8320, 4500, 3600, 1500},
+    {"CmdHisMr", Kind::Button, "历史病历", 0, 0, 1150, 375, "Picture1"},
+    {"CmdLgbl", Kind::Button, "留观病历", 1210, 0, 1150, 375, "Picture1"},
+    {"CmdXYtx", Kind::Button, "血液透析病历", 2420, 0, 1150, 375, "Picture1"},
+    {"CmdLoadModel", Kind::Button, "调用模板", 0, 435, 1150, 375, "Picture1"},
+    {"cmdMRModel", Kind::Button, "存为模板(&M)", 1210, 435, 1150, 375, "Picture1"},
+    {"CmdUse", Kind::Button, "用上次病历", 2420, 435, 1150, 375, "Picture1"},
+    {"cmdMrPrivew", Kind::Button, "预览病历(&V)", 0, 870, 1150, 375, "Picture1"},
+    {"cmdAddMR", Kind::Button, "保存病历(&S)", 1210, 870, 1150, 375, "Picture1"},
+};
+
+constexpr FormRow kClinicRows[] = {
+    {"FrmClinic", Kind::Frame, "", 0, 0, 12000, 6000},
+    {"", Kind::Label, "诊断:", 120, 120, 540, 315, "FrmClinic"},
+    {"CobDiagZL", Kind::ListPicker, "", 660, 120, 4000, 315, "FrmClinic"},
+    {"ChkLLxm", Kind::CheckBox, "理疗项目", 4720, 120, 1100, 315, "FrmClinic"},
+    {"txtLLCs", Kind::TextBox, "", 5880, 120, 500, 315, "FrmClinic"},
+    {"Label55", Kind::Label, "次", 6380, 120, 300, 315, "FrmClinic"},
+    {"CmdAddClinic", Kind::Button, "新增", 6740, 120, 800, 315, "FrmClinic", {.tip = "新增一行数据"}},
+    {"CmdCliDel", Kind::Button, "删除", 7600, 120, 800, 315, "FrmClinic", {.tip = "删除选中行数据"}},
+    {"cmdSaveCli", Kind::Button, "保存", 8460, 120, 800, 315, "FrmClinic", {.tip = "保存数据"}},
+    {"CmdZsd", Kind::Button, "模板", 9320, 120, 800, 315, "FrmClinic"},
+    {"frCli", Kind::Panel, "", 0, 500, 12000, 5400, "FrmClinic"},
+    {"vsFcClinicS", Kind::Grid, "", 60, 0, 11880, 3400, "frCli"},
+    {"vsFcClinic", Kind::Grid, "", 60, 3450, 11880, 1900, "frCli"},
+};
+
+constexpr FormRow kPrescRows[] = {
+    {"frameBox", Kind::Panel, "", 0, 0, 12000, 400},
+    {"opt1", Kind::Option, "西药", 120, 45, 700, 315, "frameBox"},
+    {"opt2", Kind::Option, "中药", 880, 45, 700, 315, "frameBox"},
+    {"opt3", Kind::Option, "成药", 1640, 45, 700, 315, "frameBox"},
+    {"lblJs", Kind::Label, "中药剂数:", 2400, 45, 900, 315, "frameBox"},
+    {"txtJS", Kind::TextBox, "", 3300, 45, 500, 315, "frameBox"},
+    {"ChkDj", Kind::CheckBox, "代煎", 3860, 45, 700, 315, "frameBox"},
+    {"cboCf", Kind::ComboBox, "", 4620, 45, 900, 315, "frameBox"},
+    {"cmdCF", Kind::Button, "新开一单", 5580, 45, 1000, 315, "frameBox"},
+    {"Label17", Kind::Label, "药房:", 6640, 45, 540, 315, "frameBox"},
+    {"CobYJ", Kind::ComboBox, "", 7180, 45, 1400, 315, "frameBox"},
+    {"Label13", Kind::Label, "处方类别:", 8640, 45, 900, 315, "frameBox"},
+    {"CobPrescType", Kind::ComboBox, "", 9540, 45, 1300, 315, "frameBox"},
+    {"frameBox2", Kind::Panel, "", 0, 420, 12000, 400},
+    {"Label46", Kind::Label, "诊断:", 120, 45, 540, 315, "frameBox2"},
+    {"CobDiagCF", Kind::ListPicker, "", 660, 45, 4200, 315, "frameBox2"},
+    {"CobDiag1", Kind::ComboBox, "", 4920, 45, 1, 315, "frameBox2", {.hidden = true}},
+    {"TxtCMemo", Kind::TextBox, "", 4981, 45, 3000, 315, "frameBox2"},
+    {"vsFc", Kind::Grid, "", 0, 840, 12000, 4300},
+    {"prescTools", Kind::Panel, "", 0, 5180, 12000, 420},
+    {"cmdTrans", Kind::Button, "保存", 60, 30, 700, 360, "prescTools", {.tip = "保存处方！"}},
+    {"CmdAddPreRow", Kind::Button, "新增", 820, 30, 700, 360, "prescTools"},
+    {"CmdPreDel", Kind::Button, "删除", 1580, 30, 700, 360, "prescTools", {.tip = "删除选中行数据"}},
+    {"CmdChiPresc", Kind::Button, "子处方", 2340, 30, 700, 360, "prescTools"},
+    {"CmdAddPresc", Kind::Button, "加方", 3100, 30, 700, 360, "prescTools"},
+    {"cmdDelete", Kind::Button, "取消处方", 3860, 30, 900, 360, "prescTools", {.tip = "删除当前处方!"}},
+    {"cmdChkPresc", Kind::Button, "审核", 4820, 30, 700, 360, "prescTools", {.tip = "保存完即审核"}},
+    {"CmdUseHIs", Kind::Button, "历史处方", 5580, 30, 900, 360, "prescTools"},
+    {"CmdPrModel", Kind::Button, "模板", 6540, 30, 700, 360, "prescTools"},
+    {"cmdCYCF", Kind::Button, "成药处方", 7300, 30, 900, 360, "prescTools"},
+    {"CmdDtpw", Kind::Button, "配伍禁忌", 8260, 30, 900, 360, "prescTools", {.tip = "分析处方中的配伍禁忌等"}},
+    {"CmdPrnPresc", Kind::Button, "打印输液卡", 9220, 30, 1000, 360, "prescTools", {.tip = "打印处方", .hidden = true}},
+    {"lblTotal", Kind::Label, "预计金额:", 10280, 30, 1800, 360, "prescTools"},
+};
+
+constexpr FormRow kHisPrescRows[] = {
+    {"FraHisPham", Kind::Frame, "历史处方列表", 0, 0, 12000, 6000},
+    {"vsFgPrMaster", Kind::Grid, "", 0, 270, 4500, 5000, "FraHisPham"},
+    {"vsFgPhamhis", Kind::Grid, "", 4500, 270, 7500, 5000, "FraHisPham"},
+    {"lblPreseNo", Kind::SunkenLabel, "", 120, 5330, 1500, 315, "FraHisPham"},
+    {"lblHisTotal", Kind::SunkenLabel, "", 1680, 5330, 1500, 315, "FraHisPham"},
+    {"CmdPhamClear", Kind::Button, "刷新", 3240, 5330, 800, 315, "FraHisPham"},
+    {"CmdPhamCancel", Kind::Button, "作废处方", 4100, 5330, 1000, 315, "FraHisPham"},
+    {"cmdSecChk", Kind::Button, "审核", 5160, 5330, 800, 315, "FraHisPham"},
+    {"cmdPrintSYD", Kind::Button, "打印输液卡", 6020, 5330, 1200, 315, "FraHisPham"},
+    {"CmdRePnt", Kind::Button, "打印处方", 7280, 5330, 1000, 315, "FraHisPham"},
+};
+
+constexpr FormRow kHisClinicRows[] = {
+    {"Frame1", Kind::Frame, "历史治疗项目", 0, 0, 12000, 6000},
+    {"vsFcPrMaster", Kind::Grid, "", 0, 270, 4500, 5000, "Frame1"},
+    {"vsFcHisClinic", Kind::Grid, "", 4500, 270, 7500, 5000, "Frame1"},
+    {"LblHisCliTotal", Kind::SunkenLabel, "", 120, 5330, 1500, 315, "Frame1"},
+    {"CmdCliClear", Kind::Button, "刷新", 1680, 5330, 800, 315, "Frame1"},
+    {"CmdCliCancel", Kind::Button, "作废处置", 2540, 5330, 1000, 315, "Frame1"},
+    {"CmdPrnMzlld", Kind::Button, "打印理疗单", 3600, 5330, 1100, 315, "Frame1"},
+};
+
+constexpr FormRow kExamRows[] = {
+    {"Frame3", Kind::Frame, "", 0, 0, 12000, 3600},
+    {"", Kind::Label, "类    别：", 120, 200, 900, 315, "Frame3"},
+    {"CobExamType", Kind::ComboBox, "", 1020, 200, 1600, 315, "Frame3"},
+    {"", Kind::Label, "部位:", 2680, 200, 540, 315, "Frame3"},
+    {"CobPart", Kind::ListPicker, "", 3220, 200, 4000, 315, "Frame3"},
+    {"", Kind::Label, "执行科室:", 7280, 200, 900, 315, "Frame3"},
+    {"TxtPerform", Kind::TextBox, "", 8180, 200, 1600, 315, "Frame3"},
+    {"", Kind::Label, "主    诉：", 120, 600, 900, 315, "Frame3"},
+    {"TxtZS", Kind::TextBox, "", 1020, 600, 4000, 315, "Frame3"},
+    {"", Kind::Label, "病    史：", 5080, 600, 900, 315, "Frame3"},
+    {"txtBs", Kind::TextBox, "", 5980, 600, 4000, 315, "Frame3"},
+    {"", Kind::Label, "诊    断：", 120, 1000, 900, 315, "Frame3"},
+    {"txtClin_diag", Kind::TextBox, "", 1020, 1000, 4000, 315, "Frame3"},
+    {"", Kind::Label, "检查目的：", 5080, 1000, 900, 315, "Frame3"},
+    {"txtTEST_CAUSE", Kind::TextBox, "", 5980, 1000, 3000, 315, "Frame3"},
+    {"CmdSaveJCSQD", Kind::Button, "保存", 9040, 1000, 800, 315, "Frame3"},
+    {"vsFGJcModel", Kind::Grid, "", 60, 1400, 4000, 2100, "Frame3"},
+    {"vsFGJcDetail", Kind::Grid, "", 4100, 1400, 7840, 2100, "Frame3"},
+    {"Frame12", Kind::Frame, "历史检查信息", 0, 3650, 12000, 2350},
+    {"vsLSJC", Kind::Grid, "", 60, 270, 10600, 2000, "Frame12"},
+    {"cmdPrintJC", Kind::Button, "打印", 10720, 300, 1200, 375, "Frame12", {.tip = "打印检查申请单"}},
+    {"cmdCancleJC", Kind::Button, "作废", 10720, 750, 1200, 375, "Frame12", {.tip = "作废检查申请单"}},
+};
+
+constexpr FormRow kLabRows[] = {
+    {"Frame7", Kind::Frame, "标本信息", 0, 0, 12000, 1250},
+    {"", Kind::Label, "执行科室:", 120, 270, 900, 315, "Frame7"},
+    {"CobPerformLab", Kind::ComboBox, "", 1020, 270, 1800, 315, "Frame7"},
+    {"TxtLabPerform", Kind::TextBox, "", 2880, 270, 1300, 315, "Frame7"},
+    {"", Kind::Label, "临床诊断:", 4240, 270, 900, 315, "Frame7"},
+    {"TxtClindiag", Kind::TextBox, "", 5140, 270, 3000, 315, "Frame7"},
+    {"", Kind::Label, "申请日期:", 8200, 270, 900, 315, "Frame7"},
+    {"TxtLabDate", Kind::TextBox, "", 9100, 270, 1300, 315, "Frame7"},
+    {"", Kind::Label, "检验分类:", 120, 700, 900, 315, "Frame7"},
+    {"CobLabClass", Kind::ComboBox, "", 1020, 700, 1800, 315, "Frame7"},
+    {"", Kind::Label, "标本：", 2880, 700, 540, 315, "Frame7"},
+    {"CobSpeciman", Kind::ComboBox, "", 3420, 700, 1400, 315, "Frame7"},
+    {"", Kind::Label, "标本说明:", 4880, 700, 900, 315, "Frame7"},
+    {"txtLabMemo", Kind::TextBox, "", 5780, 700, 2500, 315, "Frame7"},
+    {"Frame8", Kind::Frame, "检验项目", 0, 1300, 12000, 2400},
+    {"VsFgLab", Kind::Grid, "", 60, 270, 10600, 2050, "Frame8"},
+    {"CmdSelAllCli", Kind::Button, "全选", 10720, 300, 1200, 375, "Frame8"},
+    {"CmdDeSelCli", Kind::Button, "全不选", 10720, 750, 1200, 375, "Frame8"},
+    {"CmdSaveLab", Kind::Button, "保存", 10720, 1200, 1200, 375, "Frame8"},
+    {"CmdClearCli", Kind::Button, "清除", 10720, 1650, 1200, 375, "Frame8"},
+    {"Frame11", Kind::Frame, "历史检验信息", 0, 3750, 12000, 2250},
+    {"vsLSJY", Kind::Grid, "", 60, 270, 10600, 1900, "Frame11"},
+    {"cmdPrintJY", Kind::Button, "打印", 10720, 300, 1200, 375, "Frame11", {.tip = "打印检验申请单"}},
+    {"cmdCancleJY", Kind::Button, "作废", 10720, 750, 1200, 375, "Frame11", {.tip = "作废检验申请单"}},
+};
+
+constexpr FormRow kInsuranceRows[] = {
+    {"Frame9", Kind::Frame, "", 0, 0, 12000, 1250},
+    {"", Kind::Label, "流 水 号:", 120, 270, 900, 315, "Frame9"},
+    {"txtLsh", Kind::TextBox, "", 1020, 270, 1800, 315, "Frame9"},
+    {"", Kind::Label, "医院编号:", 2880, 270, 900, 315, "Frame9"},
+    {"txtYYBH", Kind::TextBox, "", 3780, 270, 1500, 315, "Frame9"},
+    {"", Kind::Label, "姓    名:", 5340, 270, 900, 315, "Frame9"},
+    {"txtName", Kind::TextBox, "", 6240, 270, 1300, 315, "Frame9"},
+    {"", Kind::Label, "身份证号:", 7600, 270, 900, 315, "Frame9"},
+    {"txtSFZ", Kind::TextBox, "", 8500, 270, 2200, 315, "Frame9"},
+    {"", Kind::Label, "医疗类别:", 120, 700, 900, 315, "Frame9"},
+    {"comYLLB", Kind::ComboBox, "", 1020, 700, 1800, 315, "Frame9"},
+    {"", Kind::Label, "诊断疾病:", 2880, 700, 900, 315, "Frame9"},
+    {"comMBLB", Kind::ComboBox, "", 3780, 700, 2400, 315, "Frame9"},
+    {"optMZ", Kind::Option, "门诊", 6240, 700, 700, 315, "Frame9"},
+    {"optZY", Kind::Option, "住院", 7000, 700, 700, 315, "Frame9"},
+    {"cmdClear", Kind::Button, "市医保IE", 7760, 700, 1000, 315, "Frame9"},
+    {"cmdSYBQuery", Kind::Button, "处方查询", 8820, 700, 1000, 315, "Frame9"},
+    {"vsDetail", Kind::Grid, "", 0, 1300, 12000, 2300},
+    {"VSDetailMX", Kind::Grid, "", 0, 3650, 12000, 2300},
+};
 
 // The window a child form is shown in: its sub-window inside the main window, else itself.
 QWidget* frameOf(QWidget* form)
@@ -185,391 +400,101 @@ frmCF::~frmCF() = default;
 
 void frmCF::buildPanel()
 {
-    panel = named(new QWidget(this), "panel");
-    lblTitle = named(new QLabel(QStringLiteral(" 病人基本信息"), this), "lblTitle");
+    const Form f(this, kPanelRows);
+    f.bind({{panel, "panel"}, {lblTitle, "lblTitle"}, {lblVisitNo, "lblVisitNo"}, {lblPatientId, "lblPatientId"},
+            {lblName, "lblName"}, {LblNamePy, "LblNamePy"}, {lblSex, "lblSex"}, {lblAge, "lblAge"}, {OptFz, "OptFz"},
+            {OptCz, "OptCz"}, {lblNation, "lblNation"}, {lblUnit, "lblUnit"}, {lblAddress, "lblAddress"},
+            {LblIdno, "LblIdno"}, {lblBirth, "lblBirth"}, {LblIndenty, "LblIndenty"}, {lblPhone, "lblPhone"},
+            {lblChargeType, "lblChargeType"}, {CobChargeType, "CobChargeType"}, {TxtCardNo, "TxtCardNo"},
+            {lblDiagnosis, "lblDiagnosis"}, {LblTelphone, "LblTelphone"}, {lblMrNo, "lblMrNo"},
+            {CmdNxtPat, "CmdNxtPat"}, {CmdRegister, "CmdRegister"}, {CmdBrRy, "CmdBrRy"}, {lblHelp, "lblHelp"}});
     lblTitle->setAutoFillBackground(true);
-    place(lblTitle, 0, 0, 12000, 300);
-    place(panel, 0, 300, 12000, PanelHeight - 300);
-
-    // Three lines that fit the screen's designed width (11975 twips beside the queue) at our font.
-    Row r1(panel, 60);
-    r1.label(QStringLiteral("就诊号:"), 630);
-    lblVisitNo = r1.add(lbl("lblVisitNo"), 1300);  // a 12-digit number: the date and the day's counter
-    r1.label(QStringLiteral("门诊号:"), 630);
-    lblPatientId = r1.add(lbl("lblPatientId"), 1200);
-    r1.label(QStringLiteral("姓  名:"), 570);
-    lblName = r1.add(lbl("lblName"), 1000);
-    LblNamePy = r1.add(lbl("LblNamePy"), 1500);
-    r1.label(QStringLiteral("性别:"), 450);
-    lblSex = r1.add(lbl("lblSex"), 450);
-    r1.label(QStringLiteral("年龄:"), 450);
-    lblAge = r1.add(lbl("lblAge"), 650);
-    OptFz = r1.add(named(new OptionButton(QStringLiteral("复诊")), "OptFz"), 700);
-    OptCz = r1.add(named(new OptionButton(QStringLiteral("初诊")), "OptCz"), 700);
-
-    Row r2(panel, 435);
-    r2.label(QStringLiteral("民族:"), 450);
-    lblNation = r2.add(lbl("lblNation"), 800);
-    r2.label(QStringLiteral("单位:"), 450);
-    lblUnit = r2.add(lbl("lblUnit"), 1700);
-    r2.label(QStringLiteral("住址:"), 450);
-    lblAddress = r2.add(lbl("lblAddress"), 2000);
-    LblIdno = r2.add(lbl("LblIdno"), 1900);
-    lblBirth = r2.add(lbl("lblBirth"), 1100);
-    LblIndenty = r2.add(lbl("LblIndenty"), 700);
-    lblPhone = r2.add(lbl("lblPhone"), 800);
-
-    Row r3(panel, 810);
-    r3.label(QStringLiteral("费  别:"), 570);
-    lblChargeType = r3.add(lbl("lblChargeType"), 900);
-    CobChargeType = r3.add(combo("CobChargeType"), 1100);
-    r3.label(QStringLiteral("卡  号:"), 570);
-    TxtCardNo = r3.add(edit("TxtCardNo"), 1400);
-    r3.label(QStringLiteral("诊断:"), 450);
-    lblDiagnosis = r3.add(lbl("lblDiagnosis"), 1800);
-    LblTelphone = r3.add(lbl("LblTelphone"), 800);
-    lblMrNo = r3.add(lbl("lblMrNo"), 600);
-    CmdNxtPat = r3.add(button("CmdNxtPat", QStringLiteral("结束就诊")), 950);
-    CmdRegister = r3.add(button("CmdRegister", QStringLiteral("挂号")), 600);
-    CmdBrRy = r3.add(button("CmdBrRy", QStringLiteral("病人住院")), 950);
-
-    lblHelp = named(new QLabel(QStringLiteral("说明：右击鼠标对处方进行相关的操作、ESC取消当前行的录入"), this), "lblHelp");
-    place(lblHelp, 0, 8000, 12000, 255);
 }
 
 void frmCF::buildRecordTab(QWidget* page)
 {
-    FrameLR = frame(page, "FrameLR", QStringLiteral("病历内容:"));
-    place(FrameLR, 60, 60, 8200, 5200);
-    int top = 300;
-    constexpr int CaptionWidth = 1150;
-    auto line = [&](std::initializer_list<std::pair<QString, QLineEdit**>> fields, int width) {
-        Row r(FrameLR, top);
-        for (const auto& [caption, target] : fields) {
-            r.label(caption, CaptionWidth);
-            *target = r.add(*target, width);
-        }
-        top += 390;
-    };
-    txtPatientTalk = edit("txtPatientTalk");
-    txtXbS = edit("txtXbS");
-    txtJws = edit("txtJws");
-    TxtHys = edit("TxtHys");
-    TxtYjs = edit("TxtYjs");
-    txtGmS = edit("txtGmS");
-    txtJzs = edit("txtJzs");
-    txtExamSee = edit("txtExamSee");
-    txtExamResult = edit("txtExamResult");
-    TxtGxy = edit("TxtGxy");
-    TxtDxy = edit("TxtDxy");
-    txtDiagnosis = edit("txtDiagnosis");
-    TxtDiag2 = edit("TxtDiag2");
-    txtDiag3 = edit("txtDiag3");
-    txtCnDiag = edit("txtCnDiag");
-    txtJY = edit("txtJY");
-    line({{QStringLiteral("【病人主诉】"), &txtPatientTalk}}, 6800);
-    line({{QStringLiteral("【现 病 史】"), &txtXbS}}, 6800);
-    line({{QStringLiteral("【既 往 史】"), &txtJws}, {QStringLiteral("【婚 育 史】"), &TxtHys}}, 2800);
-    line({{QStringLiteral("【月经史】"), &TxtYjs}, {QStringLiteral("【过 敏 史】"), &txtGmS}}, 2800);
-    {
-        Row r(FrameLR, top);
-        r.label(QStringLiteral("【家族史】"), CaptionWidth);
-        txtJzs = r.add(txtJzs, 1500);
-        r.label(QStringLiteral("【婚    姻】"), CaptionWidth);
-        CobHy = r.add(combo("CobHy"), 1100);
-        CobHy->addItems({QStringLiteral("未婚"), QStringLiteral("已婚"), QStringLiteral("离婚"), QStringLiteral("丧偶"),
-                         QStringLiteral("其他")});
-        CobHy->setCurrentIndex(-1);
-        r.label(QStringLiteral("【发病日期】"), CaptionWidth);
-        DtFbrq = r.add(named(new DatePicker, "DtFbrq"), 1500);
-        top += 390;
-    }
-    line({{QStringLiteral("【查体】"), &txtExamSee}}, 6800);
-    line({{QStringLiteral("【辅助检查】"), &txtExamResult}}, 6800);
-    {
-        Row r(FrameLR, top);
-        r.label(QStringLiteral("【血压】"), CaptionWidth);
-        TxtGxy = r.add(TxtGxy, 700, 0);
-        r.label(QStringLiteral("/"), 120);
-        TxtDxy = r.add(TxtDxy, 700, 0);
-        r.label(QStringLiteral("mmHg"), 600);
-        top += 390;
-    }
-    line({{QStringLiteral("【初步诊断】"), &txtDiagnosis}, {QStringLiteral("【诊断2】"), &TxtDiag2}}, 2800);
-    line({{QStringLiteral("【诊断3】"), &txtDiag3}, {QStringLiteral("【中医诊断】"), &txtCnDiag}}, 2800);
-    line({{QStringLiteral("【建议】"), &txtJY}}, 6800);
-
-    frameCL = frame(page, "frameCL", QStringLiteral("处理意见"));
-    place(frameCL, 60, 5300, 4100, 700);
-    txtDispose = Row(frameCL, 270).add(edit("txtDispose"), 3900);
-    Frame6 = frame(page, "Frame6", QStringLiteral("备注"));
-    place(Frame6, 4200, 5300, 4060, 700);
-    txtMemo = Row(Frame6, 270).add(edit("txtMemo"), 3860);
-
-    Frame13 = frame(page, "Frame13", QStringLiteral("西医诊断"));
-    place(Frame13, 8320, 60, 3600, 4400);
-    vsXYZD = grid("vsXYZD");
-    vsXYZD->setParent(Frame13);
-    place(vsXYZD, 60, 270, 3480, 3600);
-    Row rz(Frame13, 3930);
-    CmdXYZDAdd = rz.add(button("CmdXYZDAdd", QStringLiteral("+")), 500);
-    CmdXYZDDel = rz.add(button("CmdXYZDDel", QStringLiteral("-")), 500);
-
-    Picture1 = named(new QWidget(page), "Picture1");
-    place(Picture1, 8320, 4500, 3600, 1500);
-    Row p1(Picture1, 0, 0, 375), p2(Picture1, 435, 0, 375), p3(Picture1, 870, 0, 375);
-    CmdHisMr = p1.add(button("CmdHisMr", QStringLiteral("历史病历")), 1150);
-    CmdLgbl = p1.add(button("CmdLgbl", QStringLiteral("留观病历")), 1150);
-    CmdXYtx = p1.add(button("CmdXYtx", QStringLiteral("血液透析病历")), 1150);
-    CmdLoadModel = p2.add(button("CmdLoadModel", QStringLiteral("调用模板")), 1150);
-    cmdMRModel = p2.add(button("cmdMRModel", QStringLiteral("存为模板(&M)")), 1150);
-    CmdUse = p2.add(button("CmdUse", QStringLiteral("用上次病历")), 1150);
-    cmdMrPrivew = p3.add(button("cmdMrPrivew", QStringLiteral("预览病历(&V)")), 1150);
-    cmdAddMR = p3.add(button("cmdAddMR", QStringLiteral("保存病历(&S)")), 1150);
+    const Form f(page, kRecordRows);
+    f.bind({{FrameLR, "FrameLR"}, {txtPatientTalk, "txtPatientTalk"}, {txtXbS, "txtXbS"}, {txtJws, "txtJws"},
+            {TxtHys, "TxtHys"}, {TxtYjs, "TxtYjs"}, {txtGmS, "txtGmS"}, {txtJzs, "txtJzs"}, {CobHy, "CobHy"},
+            {DtFbrq, "DtFbrq"}, {txtExamSee, "txtExamSee"}, {txtExamResult, "txtExamResult"}, {TxtGxy, "TxtGxy"},
+            {TxtDxy, "TxtDxy"}, {txtDiagnosis, "txtDiagnosis"}, {TxtDiag2, "TxtDiag2"}, {txtDiag3, "txtDiag3"},
+            {txtCnDiag, "txtCnDiag"}, {txtJY, "txtJY"}, {frameCL, "frameCL"}, {txtDispose, "txtDispose"},
+            {Frame6, "Frame6"}, {txtMemo, "txtMemo"}, {Frame13, "Frame13"}, {vsXYZD, "vsXYZD"},
+            {CmdXYZDAdd, "CmdXYZDAdd"}, {CmdXYZDDel, "CmdXYZDDel"}, {Picture1, "Picture1"}, {CmdHisMr, "CmdHisMr"},
+            {CmdLgbl, "CmdLgbl"}, {CmdXYtx, "CmdXYtx"}, {CmdLoadModel, "CmdLoadModel"}, {cmdMRModel, "cmdMRModel"},
+            {CmdUse, "CmdUse"}, {cmdMrPrivew, "cmdMrPrivew"}, {cmdAddMR, "cmdAddMR"}});
+    CobHy->addItems({QStringLiteral("未婚"), QStringLiteral("已婚"), QStringLiteral("离婚"), QStringLiteral("丧偶"),
+                     QStringLiteral("其他")});
+    CobHy->setCurrentIndex(-1);
 }
 
 void frmCF::buildClinicTab(QWidget* page)
 {
-    FrmClinic = frame(page, "FrmClinic", QString());
-    place(FrmClinic, 0, 0, 12000, 6000);
-    Row r(FrmClinic, 120);
-    r.label(QStringLiteral("诊断:"), 540);
-    CobDiagZL = r.add(named(new myGroupBox, "CobDiagZL"), 4000);
-    ChkLLxm = r.add(named(new CheckBox(QStringLiteral("理疗项目")), "ChkLLxm"), 1100);
-    txtLLCs = r.add(edit("txtLLCs"), 500, 0);
-    r.add(named(new QLabel(QStringLiteral("次")), "Label55"), 300);
-    CmdAddClinic = r.add(button("CmdAddClinic", QStringLiteral("新增")), 800);
-    CmdAddClinic->setToolTip(QStringLiteral("新增一行数据"));
-    CmdCliDel = r.add(button("CmdCliDel", QStringLiteral("删除")), 800);
-    CmdCliDel->setToolTip(QStringLiteral("删除选中行数据"));
-    cmdSaveCli = r.add(button("cmdSaveCli", QStringLiteral("保存")), 800);
-    cmdSaveCli->setToolTip(QStringLiteral("保存数据"));
-    CmdZsd = r.add(button("CmdZsd", QStringLiteral("模板")), 800);
-    frCli = named(new QWidget(FrmClinic), "frCli");
-    place(frCli, 0, 500, 12000, 5400);
-    vsFcClinicS = grid("vsFcClinicS");
-    vsFcClinicS->setParent(frCli);
-    place(vsFcClinicS, 60, 0, 11880, 3400);
-    vsFcClinic = grid("vsFcClinic");
-    vsFcClinic->setParent(frCli);
-    place(vsFcClinic, 60, 3450, 11880, 1900);
+    const Form f(page, kClinicRows);
+    f.bind({{FrmClinic, "FrmClinic"}, {CobDiagZL, "CobDiagZL"}, {ChkLLxm, "ChkLLxm"}, {txtLLCs, "txtLLCs"},
+            {CmdAddClinic, "CmdAddClinic"}, {CmdCliDel, "CmdCliDel"}, {cmdSaveCli, "cmdSaveCli"}, {CmdZsd, "CmdZsd"},
+            {frCli, "frCli"}, {vsFcClinicS, "vsFcClinicS"}, {vsFcClinic, "vsFcClinic"}});
     CobDiagZL->raise();
 }
 
 void frmCF::buildPrescTab(QWidget* page)
 {
-    frameBox = named(new QWidget(page), "frameBox");
-    place(frameBox, 0, 0, 12000, 400);
-    Row r(frameBox, 45);
-    opt1 = r.add(named(new OptionButton(QStringLiteral("西药")), "opt1"), 700);
-    opt2 = r.add(named(new OptionButton(QStringLiteral("中药")), "opt2"), 700);
-    opt3 = r.add(named(new OptionButton(QStringLiteral("成药")), "opt3"), 700);
-    lblJs = r.add(named(new QLabel(QStringLiteral("中药剂数:")), "lblJs"), 900, 0);
-    txtJS = r.add(edit("txtJS"), 500);
-    ChkDj = r.add(named(new CheckBox(QStringLiteral("代煎")), "ChkDj"), 700);
-    cboCf = r.add(combo("cboCf"), 900);
-    cmdCF = r.add(button("cmdCF", QStringLiteral("新开一单")), 1000);
-    Label17 = r.add(named(new QLabel(QStringLiteral("药房:")), "Label17"), 540, 0);
-    CobYJ = r.add(combo("CobYJ"), 1400);
-    Label13 = r.add(named(new QLabel(QStringLiteral("处方类别:")), "Label13"), 900, 0);
-    CobPrescType = r.add(combo("CobPrescType"), 1300);
-
-    frameBox2 = named(new QWidget(page), "frameBox2");
-    place(frameBox2, 0, 420, 12000, 400);
-    Row r2(frameBox2, 45);
-    Label46 = r2.add(named(new QLabel(QStringLiteral("诊断:")), "Label46"), 540, 0);
-    CobDiagCF = r2.add(named(new myGroupBox, "CobDiagCF"), 4200);
-    CobDiag1 = r2.add(combo("CobDiag1"), 1);
-    CobDiag1->hide();
-    TxtCMemo = r2.add(edit("TxtCMemo"), 3000);
-
-    vsFc = grid("vsFc");
-    vsFc->setParent(page);
-    place(vsFc, 0, 840, 12000, 4300);
-
-    auto* tools = named(new QWidget(page), "prescTools");
-    place(tools, 0, 5180, 12000, 420);
-    Row r3(tools, 30, 60, 360);
-    cmdTrans = r3.add(button("cmdTrans", QStringLiteral("保存")), 700);
-    cmdTrans->setToolTip(QStringLiteral("保存处方！"));
-    CmdAddPreRow = r3.add(button("CmdAddPreRow", QStringLiteral("新增")), 700);
-    CmdPreDel = r3.add(button("CmdPreDel", QStringLiteral("删除")), 700);
-    CmdPreDel->setToolTip(QStringLiteral("删除选中行数据"));
-    CmdChiPresc = r3.add(button("CmdChiPresc", QStringLiteral("子处方")), 700);
-    CmdAddPresc = r3.add(button("CmdAddPresc", QStringLiteral("加方")), 700);
-    cmdDelete = r3.add(button("cmdDelete", QStringLiteral("取消处方")), 900);
-    cmdDelete->setToolTip(QStringLiteral("删除当前处方!"));
-    cmdChkPresc = r3.add(button("cmdChkPresc", QStringLiteral("审核")), 700);
-    cmdChkPresc->setToolTip(QStringLiteral("保存完即审核"));
-    CmdUseHIs = r3.add(button("CmdUseHIs", QStringLiteral("历史处方")), 900);
-    CmdPrModel = r3.add(button("CmdPrModel", QStringLiteral("模板")), 700);
-    cmdCYCF = r3.add(button("cmdCYCF", QStringLiteral("成药处方")), 900);
-    CmdDtpw = r3.add(button("CmdDtpw", QStringLiteral("配伍禁忌")), 900);
-    CmdDtpw->setToolTip(QStringLiteral("分析处方中的配伍禁忌等"));
-    CmdPrnPresc = r3.add(button("CmdPrnPresc", QStringLiteral("打印输液卡")), 1000);
-    CmdPrnPresc->setToolTip(QStringLiteral("打印处方"));
-    CmdPrnPresc->hide();
-    lblTotal = r3.add(named(new QLabel(QStringLiteral("预计金额:")), "lblTotal"), 1800);
+    const Form f(page, kPrescRows);
+    f.bind({{frameBox, "frameBox"}, {opt1, "opt1"}, {opt2, "opt2"}, {opt3, "opt3"}, {lblJs, "lblJs"},
+            {txtJS, "txtJS"}, {ChkDj, "ChkDj"}, {cboCf, "cboCf"}, {cmdCF, "cmdCF"}, {Label17, "Label17"},
+            {CobYJ, "CobYJ"}, {Label13, "Label13"}, {CobPrescType, "CobPrescType"}, {frameBox2, "frameBox2"},
+            {Label46, "Label46"}, {CobDiagCF, "CobDiagCF"}, {CobDiag1, "CobDiag1"}, {TxtCMemo, "TxtCMemo"},
+            {vsFc, "vsFc"}, {cmdTrans, "cmdTrans"}, {CmdAddPreRow, "CmdAddPreRow"}, {CmdPreDel, "CmdPreDel"},
+            {CmdChiPresc, "CmdChiPresc"}, {CmdAddPresc, "CmdAddPresc"}, {cmdDelete, "cmdDelete"},
+            {cmdChkPresc, "cmdChkPresc"}, {CmdUseHIs, "CmdUseHIs"}, {CmdPrModel, "CmdPrModel"}, {cmdCYCF, "cmdCYCF"},
+            {CmdDtpw, "CmdDtpw"}, {CmdPrnPresc, "CmdPrnPresc"}, {lblTotal, "lblTotal"}});
     CobDiagCF->raise();
 }
 
 void frmCF::buildHisPrescTab(QWidget* page)
 {
-    FraHisPham = frame(page, "FraHisPham", QStringLiteral("历史处方列表"));
-    place(FraHisPham, 0, 0, 12000, 6000);
-    vsFgPrMaster = grid("vsFgPrMaster");
-    vsFgPrMaster->setParent(FraHisPham);
-    place(vsFgPrMaster, 0, 270, 4500, 5000);
-    vsFgPhamhis = grid("vsFgPhamhis");
-    vsFgPhamhis->setParent(FraHisPham);
-    place(vsFgPhamhis, 4500, 270, 7500, 5000);
-    Row r(FraHisPham, 5330);
-    lblPreseNo = r.add(lbl("lblPreseNo"), 1500);
-    lblHisTotal = r.add(lbl("lblHisTotal"), 1500);
-    CmdPhamClear = r.add(button("CmdPhamClear", QStringLiteral("刷新")), 800);
-    CmdPhamCancel = r.add(button("CmdPhamCancel", QStringLiteral("作废处方")), 1000);
-    cmdSecChk = r.add(button("cmdSecChk", QStringLiteral("审核")), 800);
-    cmdPrintSYD = r.add(button("cmdPrintSYD", QStringLiteral("打印输液卡")), 1200);
-    CmdRePnt = r.add(button("CmdRePnt", QStringLiteral("打印处方")), 1000);
+    const Form f(page, kHisPrescRows);
+    f.bind({{FraHisPham, "FraHisPham"}, {vsFgPrMaster, "vsFgPrMaster"}, {vsFgPhamhis, "vsFgPhamhis"},
+            {lblPreseNo, "lblPreseNo"}, {lblHisTotal, "lblHisTotal"}, {CmdPhamClear, "CmdPhamClear"},
+            {CmdPhamCancel, "CmdPhamCancel"}, {cmdSecChk, "cmdSecChk"}, {cmdPrintSYD, "cmdPrintSYD"},
+            {CmdRePnt, "CmdRePnt"}});
 }
 
 void frmCF::buildHisClinicTab(QWidget* page)
 {
-    Frame1 = frame(page, "Frame1", QStringLiteral("历史治疗项目"));
-    place(Frame1, 0, 0, 12000, 6000);
-    vsFcPrMaster = grid("vsFcPrMaster");
-    vsFcPrMaster->setParent(Frame1);
-    place(vsFcPrMaster, 0, 270, 4500, 5000);
-    vsFcHisClinic = grid("vsFcHisClinic");
-    vsFcHisClinic->setParent(Frame1);
-    place(vsFcHisClinic, 4500, 270, 7500, 5000);
-    Row r(Frame1, 5330);
-    LblHisCliTotal = r.add(lbl("LblHisCliTotal"), 1500);
-    CmdCliClear = r.add(button("CmdCliClear", QStringLiteral("刷新")), 800);
-    CmdCliCancel = r.add(button("CmdCliCancel", QStringLiteral("作废处置")), 1000);
-    CmdPrnMzlld = r.add(button("CmdPrnMzlld", QStringLiteral("打印理疗单")), 1100);
+    const Form f(page, kHisClinicRows);
+    f.bind({{Frame1, "Frame1"}, {vsFcPrMaster, "vsFcPrMaster"}, {vsFcHisClinic, "vsFcHisClinic"},
+            {LblHisCliTotal, "LblHisCliTotal"}, {CmdCliClear, "CmdCliClear"}, {CmdCliCancel, "CmdCliCancel"},
+            {CmdPrnMzlld, "CmdPrnMzlld"}});
 }
 
 void frmCF::buildExamTab(QWidget* page)
 {
-    Frame3 = frame(page, "Frame3", QString());
-    place(Frame3, 0, 0, 12000, 3600);
-    Row r1(Frame3, 200), r2(Frame3, 600), r3(Frame3, 1000);
-    r1.label(QStringLiteral("类    别："), 900);
-    CobExamType = r1.add(combo("CobExamType"), 1600);
-    r1.label(QStringLiteral("部位:"), 540);
-    CobPart = r1.add(named(new myGroupBox, "CobPart"), 4000);
-    r1.label(QStringLiteral("执行科室:"), 900);
-    TxtPerform = r1.add(edit("TxtPerform"), 1600);
-    r2.label(QStringLiteral("主    诉："), 900);
-    TxtZS = r2.add(edit("TxtZS"), 4000);
-    r2.label(QStringLiteral("病    史："), 900);
-    txtBs = r2.add(edit("txtBs"), 4000);
-    r3.label(QStringLiteral("诊    断："), 900);
-    txtClin_diag = r3.add(edit("txtClin_diag"), 4000);
-    r3.label(QStringLiteral("检查目的："), 900);
-    txtTEST_CAUSE = r3.add(edit("txtTEST_CAUSE"), 3000);
-    CmdSaveJCSQD = r3.add(button("CmdSaveJCSQD", QStringLiteral("保存")), 800);
-    vsFGJcModel = grid("vsFGJcModel");
-    vsFGJcModel->setParent(Frame3);
-    place(vsFGJcModel, 60, 1400, 4000, 2100);
-    vsFGJcDetail = grid("vsFGJcDetail");
-    vsFGJcDetail->setParent(Frame3);
-    place(vsFGJcDetail, 4100, 1400, 7840, 2100);
+    const Form f(page, kExamRows);
+    f.bind({{Frame3, "Frame3"}, {CobExamType, "CobExamType"}, {CobPart, "CobPart"}, {TxtPerform, "TxtPerform"},
+            {TxtZS, "TxtZS"}, {txtBs, "txtBs"}, {txtClin_diag, "txtClin_diag"}, {txtTEST_CAUSE, "txtTEST_CAUSE"},
+            {CmdSaveJCSQD, "CmdSaveJCSQD"}, {vsFGJcModel, "vsFGJcModel"}, {vsFGJcDetail, "vsFGJcDetail"},
+            {Frame12, "Frame12"}, {vsLSJC, "vsLSJC"}, {cmdPrintJC, "cmdPrintJC"}, {cmdCancleJC, "cmdCancleJC"}});
     CobPart->raise();
-
-    Frame12 = frame(page, "Frame12", QStringLiteral("历史检查信息"));
-    place(Frame12, 0, 3650, 12000, 2350);
-    vsLSJC = grid("vsLSJC");
-    vsLSJC->setParent(Frame12);
-    place(vsLSJC, 60, 270, 10600, 2000);
-    cmdPrintJC = button("cmdPrintJC", QStringLiteral("打印"));
-    cmdPrintJC->setToolTip(QStringLiteral("打印检查申请单"));
-    cmdPrintJC->setParent(Frame12);
-    place(cmdPrintJC, 10720, 300, 1200, 375);
-    cmdCancleJC = button("cmdCancleJC", QStringLiteral("作废"));
-    cmdCancleJC->setToolTip(QStringLiteral("作废检查申请单"));
-    cmdCancleJC->setParent(Frame12);
-    place(cmdCancleJC, 10720, 750, 1200, 375);
 }
 
 void frmCF::buildLabTab(QWidget* page)
 {
-    Frame7 = frame(page, "Frame7", QStringLiteral("标本信息"));
-    place(Frame7, 0, 0, 12000, 1250);
-    Row r1(Frame7, 270), r2(Frame7, 700);
-    r1.label(QStringLiteral("执行科室:"), 900);
-    CobPerformLab = r1.add(combo("CobPerformLab"), 1800);
-    TxtLabPerform = r1.add(edit("TxtLabPerform"), 1300);
-    r1.label(QStringLiteral("临床诊断:"), 900);
-    TxtClindiag = r1.add(edit("TxtClindiag"), 3000);
-    r1.label(QStringLiteral("申请日期:"), 900);
-    TxtLabDate = r1.add(edit("TxtLabDate"), 1300);
-    r2.label(QStringLiteral("检验分类:"), 900);
-    CobLabClass = r2.add(combo("CobLabClass"), 1800);
-    r2.label(QStringLiteral("标本："), 540);
-    CobSpeciman = r2.add(combo("CobSpeciman"), 1400);
-    r2.label(QStringLiteral("标本说明:"), 900);
-    txtLabMemo = r2.add(edit("txtLabMemo"), 2500);
-
-    Frame8 = frame(page, "Frame8", QStringLiteral("检验项目"));
-    place(Frame8, 0, 1300, 12000, 2400);
-    VsFgLab = grid("VsFgLab");
-    VsFgLab->setParent(Frame8);
-    place(VsFgLab, 60, 270, 10600, 2050);
-    CmdSelAllCli = button("CmdSelAllCli", QStringLiteral("全选"));
-    CmdDeSelCli = button("CmdDeSelCli", QStringLiteral("全不选"));
-    CmdSaveLab = button("CmdSaveLab", QStringLiteral("保存"));
-    CmdClearCli = button("CmdClearCli", QStringLiteral("清除"));
-    int top = 300;
-    for (QPushButton* b : {CmdSelAllCli, CmdDeSelCli, CmdSaveLab, CmdClearCli}) {
-        b->setParent(Frame8);
-        place(b, 10720, top, 1200, 375);
-        top += 450;
-    }
-
-    Frame11 = frame(page, "Frame11", QStringLiteral("历史检验信息"));
-    place(Frame11, 0, 3750, 12000, 2250);
-    vsLSJY = grid("vsLSJY");
-    vsLSJY->setParent(Frame11);
-    place(vsLSJY, 60, 270, 10600, 1900);
-    cmdPrintJY = button("cmdPrintJY", QStringLiteral("打印"));
-    cmdPrintJY->setToolTip(QStringLiteral("打印检验申请单"));
-    cmdPrintJY->setParent(Frame11);
-    place(cmdPrintJY, 10720, 300, 1200, 375);
-    cmdCancleJY = button("cmdCancleJY", QStringLiteral("作废"));
-    cmdCancleJY->setToolTip(QStringLiteral("作废检验申请单"));
-    cmdCancleJY->setParent(Frame11);
-    place(cmdCancleJY, 10720, 750, 1200, 375);
+    const Form f(page, kLabRows);
+    f.bind({{Frame7, "Frame7"}, {CobPerformLab, "CobPerformLab"}, {TxtLabPerform, "TxtLabPerform"},
+            {TxtClindiag, "TxtClindiag"}, {TxtLabDate, "TxtLabDate"}, {CobLabClass, "CobLabClass"},
+            {CobSpeciman, "CobSpeciman"}, {txtLabMemo, "txtLabMemo"}, {Frame8, "Frame8"}, {VsFgLab, "VsFgLab"},
+            {CmdSelAllCli, "CmdSelAllCli"}, {CmdDeSelCli, "CmdDeSelCli"}, {CmdSaveLab, "CmdSaveLab"},
+            {CmdClearCli, "CmdClearCli"}, {Frame11, "Frame11"}, {vsLSJY, "vsLSJY"}, {cmdPrintJY, "cmdPrintJY"},
+            {cmdCancleJY, "cmdCancleJY"}});
 }
 
 void frmCF::buildInsuranceTab(QWidget* page)
 {
-    Frame9 = frame(page, "Frame9", QString());
-    place(Frame9, 0, 0, 12000, 1250);
-    Row r1(Frame9, 270), r2(Frame9, 700);
-    r1.label(QStringLiteral("流 水 号:"), 900);
-    txtLsh = r1.add(edit("txtLsh"), 1800);
-    r1.label(QStringLiteral("医院编号:"), 900);
-    txtYYBH = r1.add(edit("txtYYBH"), 1500);
-    r1.label(QStringLiteral("姓    名:"), 900);
-    txtName = r1.add(edit("txtName"), 1300);
-    r1.label(QStringLiteral("身份证号:"), 900);
-    txtSFZ = r1.add(edit("txtSFZ"), 2200);
-    r2.label(QStringLiteral("医疗类别:"), 900);
-    comYLLB = r2.add(combo("comYLLB"), 1800);
-    r2.label(QStringLiteral("诊断疾病:"), 900);
-    comMBLB = r2.add(combo("comMBLB"), 2400);
-    optMZ = r2.add(named(new OptionButton(QStringLiteral("门诊")), "optMZ"), 700);
-    optZY = r2.add(named(new OptionButton(QStringLiteral("住院")), "optZY"), 700);
-    cmdClear = r2.add(button("cmdClear", QStringLiteral("市医保IE")), 1000);
-    cmdSYBQuery = r2.add(button("cmdSYBQuery", QStringLiteral("处方查询")), 1000);
-    vsDetail = grid("vsDetail");
-    vsDetail->setParent(page);
-    place(vsDetail, 0, 1300, 12000, 2300);
-    VSDetailMX = grid("VSDetailMX");
-    VSDetailMX->setParent(page);
-    place(VSDetailMX, 0, 3650, 12000, 2300);
+    const Form f(page, kInsuranceRows);
+    f.bind({{Frame9, "Frame9"}, {txtLsh, "txtLsh"}, {txtYYBH, "txtYYBH"}, {txtName, "txtName"}, {txtSFZ, "txtSFZ"},
+            {comYLLB, "comYLLB"}, {comMBLB, "comMBLB"}, {optMZ, "optMZ"}, {optZY, "optZY"}, {cmdClear, "cmdClear"},
+            {cmdSYBQuery, "cmdSYBQuery"}, {vsDetail, "vsDetail"}, {VSDetailMX, "VSDetailMX"}});
 }
 
 void frmCF::buildToolbar()

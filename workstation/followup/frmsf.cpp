@@ -3,6 +3,7 @@
 #include "platform/data/connection.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/focus.h"
+#include "platform/desktop/formbuilder.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
 #include "platform/seams/seams.h"
@@ -16,7 +17,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,6 +31,9 @@ namespace FollowUp {
 namespace {
 
 using platform::desktop::DatePicker;
+using platform::desktop::Form;
+using platform::desktop::FormRow;
+using platform::desktop::Kind;
 
 // One caption and its control (or a unit text after the control) in a row of the sheet.
 struct Cell {
@@ -130,6 +133,46 @@ const Cell kTnbCells[] = {
     {12, "胰岛素种类", "TxtYdsZl0"}, {12, "用法", "TxtYdsyf0"}, {12, "胰岛素种类", "TxtYdsZl1"}, {12, "用法", "TxtYdsyf1"},
     {13, "转诊原因", "txtZzyy"}, {14, "转诊机构及科别", "TxtZzjg"},
     {15, "随访意见", "TxtSfyj"}, {15, "下次随访日期:", "DtYyrq"}, {15, "随访医师", "TxtSfys"},
+};
+
+// The sheet: the list of visits, the patient's header, the frame the disease's cells fill
+// (from its table of cells, after these rows) and the buttons.
+constexpr FormRow kSheetRows[] = {
+    {"main", Kind::Stack},
+    {"vsFgDetail", Kind::Grid, "", 2, 0, 0, 0, "main"},
+    {"FrmJBzl", Kind::Frame, "基本资料", 0, 0, 0, 0, "main"},
+    {"header", Kind::Cells, "", 0, 0, 0, 0, "FrmJBzl"},
+    {"TxtCardNo", Kind::TextBox, "", 1, 0, 0, 0, "header"},
+    {"", Kind::Label, "卡 号:", 0, 0, 0, 0, "header"},
+    {"lblName", Kind::Label, "", 3, 0, 0, 0, "header"},
+    {"", Kind::Label, "姓  名:", 2, 0, 0, 0, "header"},
+    {"lblSex", Kind::Label, "", 5, 0, 0, 0, "header"},
+    {"", Kind::Label, "性别:", 4, 0, 0, 0, "header"},
+    {"lblAge", Kind::Label, "", 7, 0, 0, 0, "header"},
+    {"", Kind::Label, "年龄:", 6, 0, 0, 0, "header"},
+    {"lblNation", Kind::Label, "", 9, 0, 0, 0, "header"},
+    {"", Kind::Label, "民族:", 8, 0, 0, 0, "header"},
+    {"lblChargeType", Kind::Label, "", 1, 1, 0, 0, "header"},
+    {"", Kind::Label, "费别:", 0, 1, 0, 0, "header"},
+    {"lblPhone", Kind::Label, "", 3, 1, 0, 0, "header"},
+    {"", Kind::Label, "电话:", 2, 1, 0, 0, "header"},
+    {"lblTel", Kind::Label, "", 5, 1, 0, 0, "header"},
+    {"", Kind::Label, "手机:", 4, 1, 0, 0, "header"},
+    {"lblAddress", Kind::Label, "", 7, 1, 0, 0, "header"},
+    {"", Kind::Label, "住址:", 6, 1, 0, 0, "header"},
+    {"Frame1", Kind::Frame, "随访情况", 5, 0, 0, 0, "main"},
+    {"details", Kind::Stack, "", 0, 0, 0, 0, "Frame1"},
+};
+constexpr FormRow kButtonRows[] = {
+    {"FrmButton", Kind::Panel, "", 0, 0, 0, 0, "main"},
+    {"buttons", Kind::Line, "", 0, 0, 0, 0, "FrmButton"},
+    {"cmdDelete", Kind::Button, "删除", 0, 0, 0, 0, "buttons"},
+    {"CmdPrint", Kind::Button, "打印", 0, 0, 0, 0, "buttons"},
+    {"CmdAdd", Kind::Button, "新增", 0, 0, 0, 0, "buttons"},
+    {"CmdEdit", Kind::Button, "编辑", 0, 0, 0, 0, "buttons"},
+    {"cmdSave", Kind::Button, "保存", 0, 0, 0, 0, "buttons"},
+    {"CmdCancel", Kind::Button, "取消", 0, 0, 0, 0, "buttons"},
+    {"cmdExit", Kind::Button, "退出", 0, 0, 0, 0, "buttons"},
 };
 
 QStringList comboItems(const QString& name)
@@ -257,13 +300,14 @@ void FrmSf::build()
     const bool gxy = disease_ == Disease::Hypertension;
     setWindowTitle(gxy ? QStringLiteral("高血压随访") : QStringLiteral("糖尿病随访"));
     setObjectName(gxy ? QStringLiteral("FrmGxySf") : QStringLiteral("FrmTnbSf"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(10.5);
-    setFont(f);
-    auto* main = new QVBoxLayout(this);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    setFont(font);
+    Form f(this, kSheetRows);
+    f.bind({{vsFgDetail, "vsFgDetail"}, {header_, "FrmJBzl"}, {TxtCardNo, "TxtCardNo"}, {lblName, "lblName"},
+            {lblSex, "lblSex"}, {lblAge, "lblAge"}, {lblNation, "lblNation"}, {lblChargeType, "lblChargeType"},
+            {lblPhone, "lblPhone"}, {lblTel, "lblTel"}, {lblAddress, "lblAddress"}, {details_, "Frame1"}});
 
-    vsFgDetail = new platform::desktop::Grid(this);
-    vsFgDetail->setObjectName(QStringLiteral("vsFgDetail"));
     const QStringList headers = gxy ? QStringList{"流水号", "随访日期", "预约日期", "收缩压", "舒张压", "随访意见", "随访医生"}
                                     : QStringList{"流水号", "随访日期", "预约日期", "空腹血糖", "随访意见", "随访医生"};
     vsFgDetail->setRows(1);
@@ -276,36 +320,12 @@ void FrmSf::build()
         }
     }
     vsFgDetail->setColHidden(0, true);
-    main->addWidget(vsFgDetail, 2);
     connect(vsFgDetail, &platform::desktop::Grid::dblClick, this, &FrmSf::showListRow);
-
-    header_ = new QGroupBox(QStringLiteral("基本资料"), this);
-    header_->setObjectName(QStringLiteral("FrmJBzl"));
-    auto* hl = new QGridLayout(header_);
-    TxtCardNo = new QLineEdit(header_);
-    TxtCardNo->setObjectName(QStringLiteral("TxtCardNo"));
-    hl->addWidget(new QLabel(QStringLiteral("卡 号:"), header_), 0, 0);
-    hl->addWidget(TxtCardNo, 0, 1);
-    const std::pair<const char*, QLabel**> labels[] = {
-        {"姓  名:", &lblName}, {"性别:", &lblSex}, {"年龄:", &lblAge}, {"民族:", &lblNation},
-        {"费别:", &lblChargeType}, {"电话:", &lblPhone}, {"手机:", &lblTel}, {"住址:", &lblAddress}};
-    const char* names[] = {"lblName", "lblSex", "lblAge", "lblNation", "lblChargeType", "lblPhone", "lblTel", "lblAddress"};
-    int i = 0;
-    for (const auto& [caption, label] : labels) {
-        *label = new QLabel(header_);
-        (*label)->setObjectName(QString::fromLatin1(names[i]));
-        const int pos = i + 1;
-        hl->addWidget(new QLabel(QString::fromUtf8(caption), header_), pos / 5, (pos % 5) * 2);
-        hl->addWidget(*label, pos / 5, (pos % 5) * 2 + 1);
-        ++i;
-    }
-    main->addWidget(header_);
     connect(TxtCardNo, &QLineEdit::textChanged, this, [this](const QString& t) { GetvsfgDetail(t.trimmed()); });
 
-    details_ = new QGroupBox(QStringLiteral("随访情况"), this);
-    details_->setObjectName(QStringLiteral("Frame1"));
-    auto* dl = new QVBoxLayout(details_);
-    // Close lines, so that the form with its frame fits a screen 768 pixels high.
+    // The sheet's lines from the disease's cells. Close lines, so that the form with its frame
+    // fits a screen 768 pixels high.
+    auto* dl = static_cast<QVBoxLayout*>(f.layout("details"));
     dl->setSpacing(3);
     QHBoxLayout* rowLayout = nullptr;
     int lastRow = -1;
@@ -339,22 +359,10 @@ void FrmSf::build()
         addCells(kGxyCells);
     else
         addCells(kTnbCells);
-    main->addWidget(details_, 5);
 
-    auto* buttons = new QWidget(this);
-    buttons->setObjectName(QStringLiteral("FrmButton"));
-    auto* bl = new QHBoxLayout(buttons);
-    const std::pair<const char*, QPushButton**> bs[] = {{"删除", &cmdDelete}, {"打印", &CmdPrint}, {"新增", &CmdAdd},
-                                                        {"编辑", &CmdEdit},   {"保存", &cmdSave},  {"取消", &CmdCancel},
-                                                        {"退出", &cmdExit}};
-    const char* bnames[] = {"cmdDelete", "CmdPrint", "CmdAdd", "CmdEdit", "cmdSave", "CmdCancel", "cmdExit"};
-    i = 0;
-    for (const auto& [caption, button] : bs) {
-        *button = new QPushButton(QString::fromUtf8(caption), buttons);
-        (*button)->setObjectName(QString::fromLatin1(bnames[i++]));
-        bl->addWidget(*button);
-    }
-    main->addWidget(buttons);
+    f.add(kButtonRows);
+    f.bind({{cmdDelete, "cmdDelete"}, {CmdPrint, "CmdPrint"}, {CmdAdd, "CmdAdd"}, {CmdEdit, "CmdEdit"},
+            {cmdSave, "cmdSave"}, {CmdCancel, "CmdCancel"}, {cmdExit, "cmdExit"}});
     connect(cmdDelete, &QPushButton::clicked, this, &FrmSf::remove);
     connect(CmdPrint, &QPushButton::clicked, this, &FrmSf::print);
     connect(CmdAdd, &QPushButton::clicked, this, &FrmSf::add);

@@ -2,6 +2,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/desktop/focus.h"
+#include "platform/desktop/formbuilder.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
@@ -26,7 +27,10 @@
 
 namespace Records {
 
+using platform::desktop::Form;
+using platform::desktop::FormRow;
 using platform::desktop::Grid;
+using platform::desktop::Kind;
 using platform::desktop::OptionButton;
 using platform::desktop::ValidateOnLeave;
 using platform::runtime::Trim;
@@ -59,6 +63,79 @@ QString escape(const QString& s) { return glbPublic::EscapeQuotes(s); }
 int twX(double px, const QWidget* w) { return int(platform::desktop::pixelsToTwipsX(px, w)); }
 int twY(double px, const QWidget* w) { return int(platform::desktop::pixelsToTwipsY(px, w)); }
 
+// The list of templates, their sharing, the buttons and the template's name line; placed by
+// ArrangeControls where no place is given.
+constexpr FormRow kListRows[] = {
+    {"FrameList", Kind::Frame},
+    {"lblClass", Kind::Label, "模板列表", 0, 0, 0, 0, "FrameList"},
+    {"vsFm", Kind::Grid, "", 0, 0, 0, 0, "FrameList"},
+    {"frameProperty", Kind::Frame, "共享属性"},
+    {"opt1", Kind::Option, "全院共享", 120, 240, 1500, 300, "frameProperty"},
+    {"opt2", Kind::Option, "全科共享", 1800, 240, 1500, 300, "frameProperty"},
+    {"opt3", Kind::Option, "仅供本人", 120, 560, 1500, 300, "frameProperty"},
+    {"Opt0", Kind::Option, "禁止使用", 1800, 560, 1500, 300, "frameProperty"},
+    {"picBtn", Kind::Panel},
+    {"CmdAdd", Kind::Button, "增加(&A)", 600, 30, 1020, 345, "picBtn"},
+    {"CmdEdit", Kind::Button, "修改(&M)", 1900, 30, 1020, 345, "picBtn"},
+    {"cmdDel", Kind::Button, "删除(&D)", 600, 420, 1020, 345, "picBtn"},
+    {"cmdSave", Kind::Button, "保存(&S)", 1900, 420, 1020, 345, "picBtn"},
+    {"picBox", Kind::Panel},
+    {"", Kind::Label, "模板名称:", 60, 90, 1000, 300, "picBox"},
+    {"txtMdName", Kind::TextBox, "", 1080, 60, 2760, 330, "picBox"},
+    {"", Kind::Label, "输入码:", 4000, 90, 800, 300, "picBox"},
+    {"txtInputCode", Kind::TextBox, "", 4800, 60, 1050, 330, "picBox"},
+    {"", Kind::Label, "编码:", 6000, 90, 600, 300, "picBox"},
+    {"txtMdNo", Kind::TextBox, "", 6600, 60, 915, 330, "picBox"},
+};
+
+// The record's fields, each behind its caption, in the record's font.
+constexpr platform::desktop::Props kCaption{.align = int(Qt::AlignRight | Qt::AlignVCenter)};
+constexpr platform::desktop::Props kRecordFont{.fontFamily = "宋体", .fontPoints = 12};
+constexpr FormRow kRecordRows[] = {
+    {"FrameLR", Kind::Frame, "病历内容:"},
+    {"labBox", Kind::Panel, "", 0, 0, 0, 0, "FrameLR", {.style = "#labBox { border: 1px solid gray; }"}},
+    {"", Kind::Label, "【病人主诉】", 430, 280, 1080, 300, "FrameLR", kCaption},
+    {"txtPatientTalk", Kind::Memo, "", 1530, 240, 10680, 930, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【既 往 史】", 430, 1266, 1080, 300, "FrameLR", kCaption},
+    {"txtJws", Kind::Memo, "", 1530, 1226, 8580, 375, "FrameLR",
+      {.tip = "填写既往史", .fontFamily = "宋体", .fontPoints = 12}},
+    {"", Kind::Label, "【婚育史】", 10300, 1266, 1080, 300, "FrameLR", kCaption},
+    {"TxtHys", Kind::Memo, "", 11400, 1226, 2610, 375, "FrameLR",
+      {.tip = "填写婚育史", .fontFamily = "宋体", .fontPoints = 12}},
+    {"", Kind::Label, "【月 经 史】", 430, 1697, 1080, 300, "FrameLR", kCaption},
+    {"TxtYjs", Kind::Memo, "", 1530, 1657, 2850, 375, "FrameLR",
+      {.tip = "填写月经史", .fontFamily = "宋体", .fontPoints = 12}},
+    {"", Kind::Label, "【过敏史】", 4750, 1697, 1080, 300, "FrameLR", kCaption},
+    {"txtGmS", Kind::Memo, "", 5850, 1657, 2520, 375, "FrameLR",
+      {.tip = "填写过敏史", .fontFamily = "宋体", .fontPoints = 12}},
+    {"", Kind::Label, "【家族史】", 8500, 1697, 1080, 300, "FrameLR", kCaption},
+    {"txtJzs", Kind::Memo, "", 9600, 1657, 2100, 375, "FrameLR",
+      {.tip = "填写家族史", .fontFamily = "宋体", .fontPoints = 12}},
+    {"", Kind::Label, "【婚姻】", 11800, 1697, 900, 300, "FrameLR"},
+    {"CobHy", Kind::ComboBox, "", 12675, 1657, 1335, 375, "FrameLR",
+      {.editable = true, .fontFamily = "宋体", .fontPoints = 12}},
+    {"", Kind::Label, "【现 病 史】", 430, 2128, 1080, 300, "FrameLR", kCaption},
+    {"txtXbS", Kind::Memo, "", 1530, 2088, 6120, 870, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【查体】", 7810, 2128, 1080, 300, "FrameLR", kCaption},
+    {"txtExamSee", Kind::Memo, "", 8910, 2088, 5130, 870, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【辅助检查】", 430, 3054, 1080, 300, "FrameLR", kCaption},
+    {"txtExamResult", Kind::Memo, "", 1530, 3014, 6120, 870, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【建议】", 7810, 3054, 1080, 300, "FrameLR", kCaption},
+    {"txtJY", Kind::Memo, "", 8910, 3014, 5130, 870, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【中医诊断】", 430, 3980, 1080, 300, "FrameLR", kCaption},
+    {"txtCnDiag", Kind::TextBox, "", 1530, 3940, 3570, 375, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【初步诊断】", 430, 4411, 1080, 300, "FrameLR", kCaption},
+    {"txtDiagnosis", Kind::TextBox, "", 1530, 4371, 3570, 375, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【诊断2】", 5320, 4411, 1080, 300, "FrameLR", kCaption},
+    {"TxtDiag2", Kind::TextBox, "", 6420, 4371, 3570, 375, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【诊断3】", 10090, 4411, 1080, 300, "FrameLR", kCaption},
+    {"txtDiag3", Kind::TextBox, "", 11190, 4371, 2850, 375, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【处理意见】", 430, 4842, 1080, 300, "FrameLR", kCaption},
+    {"txtDispose", Kind::Memo, "", 1530, 4802, 12525, 1380, "FrameLR", kRecordFont},
+    {"", Kind::Label, "【备    注】", 430, 6280, 1080, 300, "FrameLR", kCaption},
+    {"txtMemo", Kind::Memo, "", 1530, 6240, 12525, 780, "FrameLR", kRecordFont},
+};
+
 }  // namespace
 
 frmMrModel::frmMrModel(QWidget* parent) : QWidget(parent)
@@ -83,113 +160,27 @@ frmMrModel::frmMrModel(QWidget* parent) : QWidget(parent)
 
 void frmMrModel::buildControls()
 {
-    FrameList = new QGroupBox(this);
-    lblClass = new QLabel(QStringLiteral("模板列表"), FrameList);
-    vsFm = new Grid(FrameList);
-    vsFm->setObjectName(QStringLiteral("vsFm"));
-
-    frameProperty = new QGroupBox(QStringLiteral("共享属性"), this);
-    opt1 = new OptionButton(QStringLiteral("全院共享"), frameProperty);
-    opt2 = new OptionButton(QStringLiteral("全科共享"), frameProperty);
-    opt3 = new OptionButton(QStringLiteral("仅供本人"), frameProperty);
-    Opt0 = new OptionButton(QStringLiteral("禁止使用"), frameProperty);
-    placeTwips(opt1, 120, 240, 1500, 300);
-    placeTwips(opt2, 1800, 240, 1500, 300);
-    placeTwips(opt3, 120, 560, 1500, 300);
-    placeTwips(Opt0, 1800, 560, 1500, 300);
-
-    picBtn = new QWidget(this);
-    CmdAdd = new QPushButton(QStringLiteral("增加(&A)"), picBtn);
-    CmdEdit = new QPushButton(QStringLiteral("修改(&M)"), picBtn);
-    cmdDel = new QPushButton(QStringLiteral("删除(&D)"), picBtn);
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), picBtn);
-    placeTwips(CmdAdd, 600, 30, 1020, 345);
-    placeTwips(CmdEdit, 1900, 30, 1020, 345);
-    placeTwips(cmdDel, 600, 420, 1020, 345);
-    placeTwips(cmdSave, 1900, 420, 1020, 345);
-
-    picBox = new QWidget(this);
-    auto label = [](const QString& text, QWidget* parent, int left, int top, int width) {
-        auto* l = new QLabel(text, parent);
-        placeTwips(l, left, top, width, 300);
-        return l;
-    };
-    label(QStringLiteral("模板名称:"), picBox, 60, 90, 1000);
-    txtMdName = new QLineEdit(picBox);
-    placeTwips(txtMdName, 1080, 60, 2760, 330);
-    label(QStringLiteral("输入码:"), picBox, 4000, 90, 800);
-    txtInputCode = new QLineEdit(picBox);
+    Form f(this, kListRows);
+    f.bind({{FrameList, "FrameList"}, {lblClass, "lblClass"}, {vsFm, "vsFm"}, {frameProperty, "frameProperty"},
+            {opt1, "opt1"}, {opt2, "opt2"}, {opt3, "opt3"}, {Opt0, "Opt0"}, {picBtn, "picBtn"}, {CmdAdd, "CmdAdd"},
+            {CmdEdit, "CmdEdit"}, {cmdDel, "cmdDel"}, {cmdSave, "cmdSave"}, {picBox, "picBox"},
+            {txtMdName, "txtMdName"}, {txtInputCode, "txtInputCode"}, {txtMdNo, "txtMdNo"}});
     txtInputCode->setValidator(new TypedLengthLimit(txtInputCode, 8));
-    placeTwips(txtInputCode, 4800, 60, 1050, 330);
-    label(QStringLiteral("编码:"), picBox, 6000, 90, 600);
-    txtMdNo = new QLineEdit(picBox);
-    placeTwips(txtMdNo, 6600, 60, 915, 330);
 
     lrScroll = new QScrollArea(this);
     lrScroll->setObjectName(QStringLiteral("lrScroll"));
     lrScroll->setFrameShape(QFrame::NoFrame);
     lrScroll->setWidgetResizable(false);
-    FrameLR = new QGroupBox(QStringLiteral("病历内容:"), this);
-    labBox = new QWidget(FrameLR);
-    labBox->setObjectName(QStringLiteral("labBox"));
-    labBox->setStyleSheet(QStringLiteral("#labBox { border: 1px solid gray; }"));
-    const QFont recordFont(QStringLiteral("宋体"), 12);
-    auto memo = [&](const QString& caption, int left, int top, int width, int height) {
-        label(caption, FrameLR, left - 1100, top + 40, 1080)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* box = new QPlainTextEdit(FrameLR);
-        box->setFont(recordFont);
-        box->setTabChangesFocus(true);
-        placeTwips(box, left, top, width, height);
-        return box;
-    };
-    auto line = [&](const QString& caption, int left, int top, int width) {
-        label(caption, FrameLR, left - 1100, top + 40, 1080)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* box = new QLineEdit(FrameLR);
-        box->setFont(recordFont);
-        placeTwips(box, left, top, width, 375);
-        return box;
-    };
-    txtPatientTalk = memo(QStringLiteral("【病人主诉】"), 1530, 240, 10680, 930);
-    txtJws = memo(QStringLiteral("【既 往 史】"), 1530, 1226, 8580, 375);
-    TxtHys = memo(QStringLiteral("【婚育史】"), 11400, 1226, 2610, 375);
-    TxtYjs = memo(QStringLiteral("【月 经 史】"), 1530, 1657, 2850, 375);
-    txtGmS = memo(QStringLiteral("【过敏史】"), 5850, 1657, 2520, 375);
-    txtJzs = memo(QStringLiteral("【家族史】"), 9600, 1657, 2100, 375);
-    label(QStringLiteral("【婚姻】"), FrameLR, 11800, 1697, 900);
-    CobHy = new QComboBox(FrameLR);
-    CobHy->setEditable(true);
+    f.add(kRecordRows);
+    f.bind({{FrameLR, "FrameLR"}, {labBox, "labBox"}, {txtPatientTalk, "txtPatientTalk"}, {txtJws, "txtJws"},
+            {TxtHys, "TxtHys"}, {TxtYjs, "TxtYjs"}, {txtGmS, "txtGmS"}, {txtJzs, "txtJzs"}, {CobHy, "CobHy"},
+            {txtXbS, "txtXbS"}, {txtExamSee, "txtExamSee"}, {txtExamResult, "txtExamResult"}, {txtJY, "txtJY"},
+            {txtCnDiag, "txtCnDiag"}, {txtDiagnosis, "txtDiagnosis"}, {TxtDiag2, "TxtDiag2"}, {txtDiag3, "txtDiag3"},
+            {txtDispose, "txtDispose"}, {txtMemo, "txtMemo"}});
     CobHy->addItems(maritalStatuses());
     CobHy->setCurrentIndex(-1);
-    CobHy->setFont(recordFont);
-    placeTwips(CobHy, 12675, 1657, 1335, 375);
-    txtXbS = memo(QStringLiteral("【现 病 史】"), 1530, 2088, 6120, 870);
-    txtExamSee = memo(QStringLiteral("【查体】"), 8910, 2088, 5130, 870);
-    txtExamResult = memo(QStringLiteral("【辅助检查】"), 1530, 3014, 6120, 870);
-    txtJY = memo(QStringLiteral("【建议】"), 8910, 3014, 5130, 870);
-    txtCnDiag = line(QStringLiteral("【中医诊断】"), 1530, 3940, 3570);
-    txtDiagnosis = line(QStringLiteral("【初步诊断】"), 1530, 4371, 3570);
-    TxtDiag2 = line(QStringLiteral("【诊断2】"), 6420, 4371, 3570);
-    txtDiag3 = line(QStringLiteral("【诊断3】"), 11190, 4371, 2850);
-    txtDispose = memo(QStringLiteral("【处理意见】"), 1530, 4802, 12525, 1380);
-    txtMemo = memo(QStringLiteral("【备    注】"), 1530, 6240, 12525, 780);
     labBox->lower();
     lrScroll->setWidget(FrameLR);
-
-    txtJws->setToolTip(QStringLiteral("填写既往史"));
-    TxtHys->setToolTip(QStringLiteral("填写婚育史"));
-    TxtYjs->setToolTip(QStringLiteral("填写月经史"));
-    txtGmS->setToolTip(QStringLiteral("填写过敏史"));
-    txtJzs->setToolTip(QStringLiteral("填写家族史"));
-
-    const std::pair<QWidget*, const char*> names[] = {
-        {txtMdName, "txtMdName"}, {txtInputCode, "txtInputCode"}, {txtMdNo, "txtMdNo"},
-        {txtPatientTalk, "txtPatientTalk"}, {txtJws, "txtJws"}, {TxtHys, "TxtHys"}, {TxtYjs, "TxtYjs"},
-        {txtGmS, "txtGmS"}, {txtJzs, "txtJzs"}, {CobHy, "CobHy"}, {txtXbS, "txtXbS"}, {txtExamSee, "txtExamSee"},
-        {txtExamResult, "txtExamResult"}, {txtJY, "txtJY"}, {txtCnDiag, "txtCnDiag"},
-        {txtDiagnosis, "txtDiagnosis"}, {TxtDiag2, "TxtDiag2"}, {txtDiag3, "txtDiag3"}, {txtDispose, "txtDispose"},
-        {txtMemo, "txtMemo"}, {CmdAdd, "CmdAdd"}, {CmdEdit, "CmdEdit"}, {cmdDel, "cmdDel"}, {cmdSave, "cmdSave"}};
-    for (const auto& [w, name] : names)
-        w->setObjectName(QLatin1String(name));
 
     connect(CmdAdd, &QPushButton::clicked, this, &frmMrModel::CmdAdd_Click);
     connect(CmdEdit, &QPushButton::clicked, this, &frmMrModel::CmdEdit_Click);

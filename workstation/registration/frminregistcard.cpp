@@ -7,6 +7,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/focus.h"
+#include "platform/desktop/formbuilder.h"
 #include "platform/desktop/keys.h"
 #include "platform/desktop/maskedit.h"
 #include "platform/desktop/twips.h"
@@ -27,19 +28,18 @@
 #include "workstation/registration/identityrules.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace rt = platform::runtime;
 namespace seams = platform::seams;
 using platform::data::Recordset;
 using platform::data::RecordsetPtr;
+using platform::desktop::Form;
+using platform::desktop::FormRow;
+using platform::desktop::Kind;
+using platform::desktop::Props;
 using platform::desktop::ValidateOnLeave;
 
 namespace {
@@ -75,6 +75,68 @@ std::shared_ptr<platform::data::Connection> requireConnection(const QString& sou
     return connection;
 }
 
+// The card file: the card line, the patient's boxes in cells (the country kept hidden), the
+// password lines and the buttons. Captions of boxes a save needs are red, the phones' blue.
+constexpr Props kCaption{.align = int(Qt::AlignRight | Qt::AlignVCenter)};
+constexpr Props kNeeded{.align = int(Qt::AlignRight | Qt::AlignVCenter), .style = "color: red;"};
+constexpr Props kPhone{.align = int(Qt::AlignRight | Qt::AlignVCenter), .style = "color: palette(highlight);"};
+constexpr FormRow kCardRows[] = {
+    {"top", Kind::Stack},
+    {"fraCard", Kind::Frame, "卡档案信息", 0, 0, 0, 0, "top"},
+    {"frameLayout", Kind::Stack, "", 0, 0, 0, 0, "fraCard"},
+    {"line0", Kind::Line, "", 0, 0, 0, 0, "frameLayout"},
+    {"", Kind::Label, "卡号", 0, 0, 0, 0, "line0", kNeeded},
+    {"txtHCardNo", Kind::TextBox, "", 2, 0, 0, 0, "line0", {.maxLength = 20}},
+    {"", Kind::Label, "门诊号", 0, 0, 0, 0, "line0", kCaption},
+    {"TxtPerNo", Kind::TextBox, "", 1, 0, 0, 0, "line0"},
+    {"", Kind::Label, "住院号", 0, 0, 0, 0, "line0", kCaption},
+    {"txtPatientID", Kind::TextBox, "", 1, 0, 0, 0, "line0", {.maxLength = 20}},
+    {"fraPatient", Kind::Frame, "", 0, 0, 0, 0, "frameLayout"},
+    {"cells", Kind::Cells, "", 0, 0, 0, 0, "fraPatient"},
+    {"", Kind::Label, "姓名", 0, 0, 0, 0, "cells", kNeeded},
+    {"txtPatientName", Kind::TextBox, "", 1, 0, 0, 0, "cells", {.maxLength = 20}},
+    {"", Kind::Label, "出生日期", 2, 0, 0, 0, "cells", kNeeded},
+    {"birth", Kind::Line, "", 3, 0, 0, 0, "cells"},
+    {"MaskBirthday", Kind::DateMask, "", 0, 0, 0, 0, "birth"},
+    {"txtAge", Kind::TextBox, "", 0, 0, 0, 0, "birth", {.maxWidth = 70}},
+    {"", Kind::Label, "国籍", 4, 0, 0, 0, "cells", {.align = int(Qt::AlignRight | Qt::AlignVCenter), .hidden = true}},
+    {"txtCountry", Kind::TextBox, "", 5, 0, 0, 0, "cells", {.hidden = true}},
+    {"", Kind::Label, "姓名拼音", 0, 1, 0, 0, "cells", kCaption},
+    {"txtPatientNameSpell", Kind::TextBox, "", 1, 1, 0, 0, "cells", {.maxLength = 20}},
+    {"", Kind::Label, "性别", 2, 1, 0, 0, "cells", kNeeded},
+    {"cboSex", Kind::ComboBox, "", 3, 1, 0, 0, "cells"},
+    {"", Kind::Label, "身份证号", 0, 2, 0, 0, "cells", kCaption},
+    {"txtIdentityNo", Kind::TextBox, "", 1, 2, 3, 1, "cells", {.maxLength = 18}},
+    {"", Kind::Label, "民族", 4, 2, 0, 0, "cells", kNeeded},
+    {"txtNation", Kind::TextBox, "", 5, 2, 0, 0, "cells"},
+    {"", Kind::Label, "社保卡号", 0, 3, 0, 0, "cells", kCaption},
+    {"TxtCardNo", Kind::TextBox, "", 1, 3, 3, 1, "cells", {.maxLength = 20}},
+    {"", Kind::Label, "费别", 4, 3, 0, 0, "cells", kNeeded},
+    {"cboChargeType", Kind::ComboBox, "", 5, 3, 0, 0, "cells"},
+    {"", Kind::Label, "电话", 0, 4, 0, 0, "cells", kPhone},
+    {"txtUnitPhone", Kind::TextBox, "", 1, 4, 0, 0, "cells", {.maxLength = 20}},
+    {"", Kind::Label, "手机", 2, 4, 0, 0, "cells", kPhone},
+    {"txtHomePhone", Kind::TextBox, "", 3, 4, 0, 0, "cells", {.maxLength = 20}},
+    {"", Kind::Label, "单位名称", 0, 5, 0, 0, "cells", kCaption},
+    {"unit", Kind::Line, "", 1, 5, 5, 1, "cells"},
+    {"txtUnitName", Kind::TextBox, "", 0, 0, 0, 0, "unit", {.maxLength = 80}},
+    {"cmddwmc", Kind::Button, "…", 0, 0, 0, 0, "unit", {.noAutoDefault = true, .maxWidth = 32}},
+    {"", Kind::Label, "联系地址", 0, 6, 0, 0, "cells", kCaption},
+    {"txtHomeAddress", Kind::TextBox, "", 1, 6, 5, 1, "cells", {.maxLength = 80}},
+    {"", Kind::Rule, "", 0, 7, 6, 1, "cells"},
+    {"", Kind::Label, "卡密码", 0, 8, 0, 0, "cells", kNeeded},
+    {"txtPassword", Kind::TextBox, "", 1, 8, 0, 0, "cells", {.maxLength = 8, .password = true}},
+    {"", Kind::Label, "余额:", 2, 8, 0, 0, "cells", kCaption},
+    {"txtUseMoney", Kind::TextBox, "", 3, 8, 0, 0, "cells", {.disabled = true}},
+    {"", Kind::Label, "确认卡密码", 0, 9, 0, 0, "cells", kNeeded},
+    {"TxtConfirmPass", Kind::TextBox, "", 1, 9, 0, 0, "cells", {.maxLength = 8, .password = true}},
+    {"bottom", Kind::Line, "", 0, 0, 0, 0, "frameLayout"},
+    {"lblInf", Kind::Label, "", 1, 0, 0, 0, "bottom", {.style = "color: darkred;"}},
+    {"cbSave", Kind::Button, "保存(&S)", 0, 0, 0, 0, "bottom", {.noAutoDefault = true}},
+    {"cmdClear", Kind::Button, "清屏(&C)", 0, 0, 0, 0, "bottom", {.noAutoDefault = true}},
+    {"cmdExit", Kind::Button, "退出(&X)", 0, 0, 0, 0, "bottom", {.noAutoDefault = true}},
+};
+
 }  // namespace
 
 frmInRegistCard::frmInRegistCard(QWidget* parent) : QDialog(parent)
@@ -88,134 +150,15 @@ frmInRegistCard::frmInRegistCard(QWidget* parent) : QDialog(parent)
 
 void frmInRegistCard::buildControls()
 {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto label = [](const QString& text, QWidget* parent, const char* role = nullptr) {
-        auto* l = new QLabel(text, parent);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (role)
-            l->setStyleSheet(QString::fromLatin1(role));
-        return l;
-    };
-    const char* red = "color: red;";
-    const char* highlight = "color: palette(highlight);";
-    auto* top = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(QStringLiteral("卡档案信息"), this);
-    auto* frameLayout = new QVBoxLayout(frame);
-    top->addWidget(frame);
-
-    auto* line0 = new QHBoxLayout;
-    txtHCardNo = named(new QLineEdit(frame), "txtHCardNo");
-    txtHCardNo->setMaxLength(20);
-    TxtPerNo = named(new QLineEdit(frame), "TxtPerNo");
-    txtPatientID = named(new QLineEdit(frame), "txtPatientID");
-    txtPatientID->setMaxLength(20);
-    line0->addWidget(label(QStringLiteral("卡号"), frame, red));
-    line0->addWidget(txtHCardNo, 2);
-    line0->addWidget(label(QStringLiteral("门诊号"), frame));
-    line0->addWidget(TxtPerNo, 1);
-    line0->addWidget(label(QStringLiteral("住院号"), frame));
-    line0->addWidget(txtPatientID, 1);
-    frameLayout->addLayout(line0);
-
-    auto* inner = named(new QGroupBox(frame), "fraPatient");
-    frameLayout->addWidget(inner);
-    auto* g = new QGridLayout(inner);
-    txtPatientName = named(new QLineEdit(inner), "txtPatientName");
-    txtPatientName->setMaxLength(20);
-    MaskBirthday = named(new platform::desktop::DateMaskEdit(inner), "MaskBirthday");
-    txtAge = named(new QLineEdit(inner), "txtAge");
-    txtAge->setMaximumWidth(70);
-    txtPatientNameSpell = named(new QLineEdit(inner), "txtPatientNameSpell");
-    txtPatientNameSpell->setMaxLength(20);
-    cboSex = named(new QComboBox(inner), "cboSex");
-    txtIdentityNo = named(new QLineEdit(inner), "txtIdentityNo");
-    txtIdentityNo->setMaxLength(18);
-    txtNation = named(new QLineEdit(inner), "txtNation");
-    TxtCardNo = named(new QLineEdit(inner), "TxtCardNo");
-    TxtCardNo->setMaxLength(20);
-    cboChargeType = named(new QComboBox(inner), "cboChargeType");
-    txtUnitPhone = named(new QLineEdit(inner), "txtUnitPhone");
-    txtUnitPhone->setMaxLength(20);
-    txtHomePhone = named(new QLineEdit(inner), "txtHomePhone");
-    txtHomePhone->setMaxLength(20);
-    txtUnitName = named(new QLineEdit(inner), "txtUnitName");
-    txtUnitName->setMaxLength(80);
-    cmddwmc = named(new QPushButton(QStringLiteral("…"), inner), "cmddwmc");
-    cmddwmc->setMaximumWidth(32);
-    txtHomeAddress = named(new QLineEdit(inner), "txtHomeAddress");
-    txtHomeAddress->setMaxLength(80);
-    txtPassword = named(new QLineEdit(inner), "txtPassword");
-    TxtConfirmPass = named(new QLineEdit(inner), "TxtConfirmPass");
-    for (QLineEdit* box : {txtPassword, TxtConfirmPass}) {
-        box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(8);
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    }
-    txtUseMoney = named(new QLineEdit(inner), "txtUseMoney");
-    txtUseMoney->setEnabled(false);
-    txtCountry = named(new QLineEdit(inner), "txtCountry");
-    txtCountry->hide();
-    auto* countryLabel = label(QStringLiteral("国籍"), inner);
-    countryLabel->hide();
-
-    auto* birth = new QHBoxLayout;
-    birth->addWidget(MaskBirthday);
-    birth->addWidget(txtAge);
-    auto* unit = new QHBoxLayout;
-    unit->addWidget(txtUnitName);
-    unit->addWidget(cmddwmc);
-    g->addWidget(label(QStringLiteral("姓名"), inner, red), 0, 0);
-    g->addWidget(txtPatientName, 0, 1);
-    g->addWidget(label(QStringLiteral("出生日期"), inner, red), 0, 2);
-    g->addLayout(birth, 0, 3);
-    g->addWidget(countryLabel, 0, 4);
-    g->addWidget(txtCountry, 0, 5);
-    g->addWidget(label(QStringLiteral("姓名拼音"), inner), 1, 0);
-    g->addWidget(txtPatientNameSpell, 1, 1);
-    g->addWidget(label(QStringLiteral("性别"), inner, red), 1, 2);
-    g->addWidget(cboSex, 1, 3);
-    g->addWidget(label(QStringLiteral("身份证号"), inner), 2, 0);
-    g->addWidget(txtIdentityNo, 2, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("民族"), inner, red), 2, 4);
-    g->addWidget(txtNation, 2, 5);
-    g->addWidget(label(QStringLiteral("社保卡号"), inner), 3, 0);
-    g->addWidget(TxtCardNo, 3, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("费别"), inner, red), 3, 4);
-    g->addWidget(cboChargeType, 3, 5);
-    g->addWidget(label(QStringLiteral("电话"), inner, highlight), 4, 0);
-    g->addWidget(txtUnitPhone, 4, 1);
-    g->addWidget(label(QStringLiteral("手机"), inner, highlight), 4, 2);
-    g->addWidget(txtHomePhone, 4, 3);
-    g->addWidget(label(QStringLiteral("单位名称"), inner), 5, 0);
-    g->addLayout(unit, 5, 1, 1, 5);
-    g->addWidget(label(QStringLiteral("联系地址"), inner), 6, 0);
-    g->addWidget(txtHomeAddress, 6, 1, 1, 5);
-    auto* rule = new QFrame(inner);
-    rule->setFrameShape(QFrame::HLine);
-    g->addWidget(rule, 7, 0, 1, 6);
-    g->addWidget(label(QStringLiteral("卡密码"), inner, red), 8, 0);
-    g->addWidget(txtPassword, 8, 1);
-    g->addWidget(label(QStringLiteral("余额:"), inner), 8, 2);
-    g->addWidget(txtUseMoney, 8, 3);
-    g->addWidget(label(QStringLiteral("确认卡密码"), inner, red), 9, 0);
-    g->addWidget(TxtConfirmPass, 9, 1);
-
-    auto* bottom = new QHBoxLayout;
-    lblInf = named(new QLabel(frame), "lblInf");
-    lblInf->setStyleSheet(QStringLiteral("color: darkred;"));
-    cbSave = named(new QPushButton(QStringLiteral("保存(&S)"), frame), "cbSave");
-    cmdClear = named(new QPushButton(QStringLiteral("清屏(&C)"), frame), "cmdClear");
-    cmdExit = named(new QPushButton(QStringLiteral("退出(&X)"), frame), "cmdExit");
-    bottom->addWidget(lblInf, 1);
-    for (QPushButton* b : {cbSave, cmdClear, cmdExit, cmddwmc}) {
-        b->setAutoDefault(false);
-        if (b != cmddwmc)
-            bottom->addWidget(b);
-    }
-    frameLayout->addLayout(bottom);
+    const Form f(this, kCardRows);
+    f.bind({{txtHCardNo, "txtHCardNo"}, {TxtPerNo, "TxtPerNo"}, {txtPatientID, "txtPatientID"},
+            {txtPatientName, "txtPatientName"}, {MaskBirthday, "MaskBirthday"}, {txtAge, "txtAge"},
+            {txtCountry, "txtCountry"}, {txtPatientNameSpell, "txtPatientNameSpell"}, {cboSex, "cboSex"},
+            {txtIdentityNo, "txtIdentityNo"}, {txtNation, "txtNation"}, {TxtCardNo, "TxtCardNo"},
+            {cboChargeType, "cboChargeType"}, {txtUnitPhone, "txtUnitPhone"}, {txtHomePhone, "txtHomePhone"},
+            {txtUnitName, "txtUnitName"}, {cmddwmc, "cmddwmc"}, {txtHomeAddress, "txtHomeAddress"},
+            {txtPassword, "txtPassword"}, {txtUseMoney, "txtUseMoney"}, {TxtConfirmPass, "TxtConfirmPass"},
+            {lblInf, "lblInf"}, {cbSave, "cbSave"}, {cmdClear, "cmdClear"}, {cmdExit, "cmdExit"}});
 
     QWidget* order[] = {txtHCardNo, txtPatientName, MaskBirthday, cboSex, txtIdentityNo, txtNation, TxtCardNo,
                         cboChargeType, txtUnitPhone, txtHomePhone, txtUnitName, txtHomeAddress, txtPassword,

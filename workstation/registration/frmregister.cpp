@@ -6,6 +6,7 @@
 #include "platform/automation/variant.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/focus.h"
+#include "platform/desktop/formbuilder.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/keys.h"
 #include "platform/runtime/conversions.h"
@@ -36,6 +37,10 @@ namespace rt = platform::runtime;
 namespace seams = platform::seams;
 using platform::data::Recordset;
 using platform::data::RecordsetPtr;
+using platform::desktop::Form;
+using platform::desktop::FormRow;
+using platform::desktop::Kind;
+using platform::desktop::Props;
 using platform::desktop::ValidateOnLeave;
 
 namespace {
@@ -77,12 +82,60 @@ bool chooseEntry(QComboBox* box, const QString& text)
 
 void noEntry(QComboBox* box) { box->setCurrentIndex(-1); }
 
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
+// The registration: how the patient is found, the patient's boxes in cells, the fees, the
+// kind of visit with the buttons, and the hint line.
+constexpr Props kCaption{.align = int(Qt::AlignRight | Qt::AlignVCenter)};
+constexpr FormRow kRegisterRows[] = {
+    {"top", Kind::Stack},
+    {"fraFind", Kind::Frame, "", 0, 0, 0, 0, "top"},
+    {"find", Kind::Line, "", 0, 0, 0, 0, "fraFind"},
+    {"OptMod_0", Kind::Option, "就诊卡", 0, 0, 0, 0, "find"},
+    {"txtHCardNo", Kind::TextBox, "", 0, 0, 0, 0, "find"},
+    {"OptMod_1", Kind::Option, "病人ID", 0, 0, 0, 0, "find", {.hidden = true}},
+    {"txtPatientID", Kind::TextBox, "", 0, 0, 0, 0, "find", {.hidden = true}},
+    {"cmdDK", Kind::Button, "读卡", 0, 0, 0, 0, "find", {.noAutoDefault = true}},
+    {"lblMzh", Kind::Label, "", 0, 0, 0, 0, "find", {.hidden = true}},
+    {"fraPatient", Kind::Frame, "", 0, 0, 0, 0, "top"},
+    {"cells", Kind::Cells, "", 0, 0, 0, 0, "fraPatient"},
+    {"txtName", Kind::TextBox, "", 1, 0, 0, 0, "cells"},
+    {"CmbSex", Kind::ComboBox, "", 3, 0, 0, 0, "cells"},
+    {"txtAge", Kind::TextBox, "", 5, 0, 0, 0, "cells", {.maxLength = 3}},
+    {"CmbChargeType", Kind::ComboBox, "", 1, 1, 0, 0, "cells"},
+    {"txtUnitName", Kind::TextBox, "", 3, 1, 3, 1, "cells"},
+    {"TxtInsuranceNo", Kind::TextBox, "", 1, 2, 0, 0, "cells", {.maxLength = 20}},
+    {"txtIdentityNo", Kind::TextBox, "", 3, 2, 3, 1, "cells", {.maxLength = 18}},
+    {"cboOccupation", Kind::ComboBox, "", 1, 3, 0, 0, "cells"},
+    {"cmbMediCare", Kind::ComboBox, "", 3, 4, 0, 0, "cells", {.hidden = true}},
+    {"TxtSympton", Kind::TextBox, "", 3, 3, 3, 1, "cells"},
+    {"ChkFirstVisit", Kind::CheckBox, "复诊标识", 1, 4, 0, 0, "cells"},
+    {"ChkMrProvided", Kind::CheckBox, "提供病历", 2, 4, 0, 0, "cells", {.hidden = true}},
+    {"txtZHYE", Kind::TextBox, "", 1, 5, 2, 1, "cells", {.disabled = true}},
+    {"Label16", Kind::Label, "医保号:", 0, 2, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "姓名：", 0, 0, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "性别：", 2, 0, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "年龄：", 4, 0, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "费别：", 0, 1, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "单位：", 2, 1, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "身份证号：", 2, 2, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "职业：", 0, 3, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "症状：", 2, 3, 0, 0, "cells", kCaption},
+    {"", Kind::Label, "账户余额：", 0, 5, 0, 0, "cells", kCaption},
+    {"vsFFeeDisp", Kind::Grid, "", 0, 0, 0, 0, "top"},
+    {"fraVisit", Kind::Frame, "", 0, 0, 0, 0, "top", {.hidden = true}},
+    {"visit", Kind::Line, "", 0, 0, 0, 0, "fraVisit"},
+    {"optPTH", Kind::Option, "普通号", 0, 0, 0, 0, "visit", {.manualOption = true}},
+    {"optMFH", Kind::Option, "免费号", 0, 0, 0, 0, "visit", {.manualOption = true}},
+    {"labCost", Kind::Label, "", 0, 0, 0, 0, "visit"},
+    {"", Kind::Stretch, "", 0, 0, 0, 0, "visit"},
+    {"cmdRegist", Kind::Button, "身份登记(&S)", 0, 0, 0, 0, "visit", {.hidden = true, .noAutoDefault = true}},
+    {"cmdClear", Kind::Button, "清屏(&L)", 0, 0, 0, 0, "visit", {.noAutoDefault = true}},
+    {"CmdRegister", Kind::Button, "挂号(&R)", 0, 0, 0, 0, "visit", {.noAutoDefault = true}},
+    {"cmdQuit", Kind::Button, "退出(&X)", 0, 0, 0, 0, "visit", {.noAutoDefault = true}},
+    {"cmdDelete", Kind::Button, "删除(&D)", 0, 0, 0, 0, "visit", {.hidden = true, .noAutoDefault = true}},
+    {"hints", Kind::Line, "", 0, 0, 0, 0, "top"},
+    {"Label2", Kind::Label, "提示信息", 0, 0, 0, 0, "hints"},
+    {"LblInformation", Kind::Label, "", 1, 0, 0, 0, "hints"},
+};
 
 }  // namespace
 
@@ -99,84 +152,20 @@ void FrmRegister::buildControls()
 {
     using platform::desktop::CheckBox;
     using platform::desktop::OptionButton;
-    auto named = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto* top = new QVBoxLayout(this);
-
-    auto* fraFind = new QGroupBox(this);
-    auto* find = new QHBoxLayout(fraFind);
-    OptMod0 = named(new OptionButton(QStringLiteral("就诊卡"), fraFind), "OptMod_0");
-    OptMod1 = named(new OptionButton(QStringLiteral("病人ID"), fraFind), "OptMod_1");
-    txtHCardNo = named(new QLineEdit(fraFind), "txtHCardNo");
-    txtPatientID = named(new QLineEdit(fraFind), "txtPatientID");
-    cmdDK = named(new QPushButton(QStringLiteral("读卡"), fraFind), "cmdDK");
-    lblMzh = named(new QLabel(fraFind), "lblMzh");
-    lblMzh->hide();
-    OptMod1->hide();
-    txtPatientID->hide();
-    find->addWidget(OptMod0);
-    find->addWidget(txtHCardNo);
-    find->addWidget(OptMod1);
-    find->addWidget(txtPatientID);
-    find->addWidget(cmdDK);
-    find->addWidget(lblMzh);
-    top->addWidget(fraFind);
-
-    auto* fraPatient = new QGroupBox(this);
-    auto* g = new QGridLayout(fraPatient);
-    txtName = named(new QLineEdit(fraPatient), "txtName");
-    CmbSex = named(new QComboBox(fraPatient), "CmbSex");
-    txtAge = named(new QLineEdit(fraPatient), "txtAge");
-    txtAge->setMaxLength(3);
-    CmbChargeType = named(new QComboBox(fraPatient), "CmbChargeType");
-    txtUnitName = named(new QLineEdit(fraPatient), "txtUnitName");
-    TxtInsuranceNo = named(new QLineEdit(fraPatient), "TxtInsuranceNo");
-    TxtInsuranceNo->setMaxLength(20);
-    txtIdentityNo = named(new QLineEdit(fraPatient), "txtIdentityNo");
-    txtIdentityNo->setMaxLength(18);
-    cboOccupation = named(new QComboBox(fraPatient), "cboOccupation");
-    cmbMediCare = named(new QComboBox(fraPatient), "cmbMediCare");
-    cmbMediCare->hide();
-    TxtSympton = named(new QLineEdit(fraPatient), "TxtSympton");
-    ChkFirstVisit = named(new CheckBox(QStringLiteral("复诊标识"), fraPatient), "ChkFirstVisit");
-    ChkMrProvided = named(new CheckBox(QStringLiteral("提供病历"), fraPatient), "ChkMrProvided");
-    ChkMrProvided->hide();
-    txtZHYE = named(new QLineEdit(fraPatient), "txtZHYE");
-    txtZHYE->setEnabled(false);
+    const Form f(this, kRegisterRows);
+    f.bind({{OptMod0, "OptMod_0"}, {txtHCardNo, "txtHCardNo"}, {OptMod1, "OptMod_1"}, {txtPatientID, "txtPatientID"},
+            {cmdDK, "cmdDK"}, {lblMzh, "lblMzh"}, {txtName, "txtName"}, {CmbSex, "CmbSex"}, {txtAge, "txtAge"},
+            {CmbChargeType, "CmbChargeType"}, {txtUnitName, "txtUnitName"}, {TxtInsuranceNo, "TxtInsuranceNo"},
+            {txtIdentityNo, "txtIdentityNo"}, {cboOccupation, "cboOccupation"}, {cmbMediCare, "cmbMediCare"},
+            {TxtSympton, "TxtSympton"}, {ChkFirstVisit, "ChkFirstVisit"}, {ChkMrProvided, "ChkMrProvided"},
+            {txtZHYE, "txtZHYE"}, {Label16, "Label16"}, {vsFFeeDisp, "vsFFeeDisp"}, {fraVisit, "fraVisit"},
+            {optPTH, "optPTH"}, {optMFH, "optMFH"}, {labCost, "labCost"}, {cmdRegist, "cmdRegist"},
+            {cmdClear, "cmdClear"}, {CmdRegister, "CmdRegister"}, {cmdQuit, "cmdQuit"}, {cmdDelete, "cmdDelete"},
+            {Label2, "Label2"}, {LblInformation, "LblInformation"}});
     QFont big = txtZHYE->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.6);
     txtZHYE->setFont(big);
-    Label16 = named(caption(QStringLiteral("医保号:"), fraPatient), "Label16");
-
-    g->addWidget(caption(QStringLiteral("姓名："), fraPatient), 0, 0);
-    g->addWidget(txtName, 0, 1);
-    g->addWidget(caption(QStringLiteral("性别："), fraPatient), 0, 2);
-    g->addWidget(CmbSex, 0, 3);
-    g->addWidget(caption(QStringLiteral("年龄："), fraPatient), 0, 4);
-    g->addWidget(txtAge, 0, 5);
-    g->addWidget(caption(QStringLiteral("费别："), fraPatient), 1, 0);
-    g->addWidget(CmbChargeType, 1, 1);
-    g->addWidget(caption(QStringLiteral("单位："), fraPatient), 1, 2);
-    g->addWidget(txtUnitName, 1, 3, 1, 3);
-    g->addWidget(Label16, 2, 0);
-    g->addWidget(TxtInsuranceNo, 2, 1);
-    g->addWidget(caption(QStringLiteral("身份证号："), fraPatient), 2, 2);
-    g->addWidget(txtIdentityNo, 2, 3, 1, 3);
-    g->addWidget(caption(QStringLiteral("职业："), fraPatient), 3, 0);
-    g->addWidget(cboOccupation, 3, 1);
-    g->addWidget(caption(QStringLiteral("症状："), fraPatient), 3, 2);
-    g->addWidget(TxtSympton, 3, 3, 1, 3);
-    g->addWidget(ChkFirstVisit, 4, 1);
-    g->addWidget(ChkMrProvided, 4, 2);
-    g->addWidget(cmbMediCare, 4, 3);
-    g->addWidget(caption(QStringLiteral("账户余额："), fraPatient), 5, 0);
-    g->addWidget(txtZHYE, 5, 1, 1, 2);
-    top->addWidget(fraPatient);
-
-    vsFFeeDisp = named(new platform::desktop::Grid(this), "vsFFeeDisp");
     vsFFeeDisp->setCols(10);
     vsFFeeDisp->setRows(10);
     vsFFeeDisp->setFixedRows(1);
@@ -186,41 +175,10 @@ void FrmRegister::buildControls()
                                      {6, 700}, {7, 0}, {8, 0}, {9, 0}})
         vsFFeeDisp->setColWidth(col, width);
     vsFFeeDisp->setMinimumHeight(180);
-    top->addWidget(vsFFeeDisp);
 
-    fraVisit = named(new QGroupBox(this), "fraVisit");
-    fraVisit->hide();
-    auto* visit = new QHBoxLayout(fraVisit);
-    optPTH = named(new OptionButton(QStringLiteral("普通号"), fraVisit), "optPTH");
-    optMFH = named(new OptionButton(kFree, fraVisit), "optMFH");
-    labCost = named(new QLabel(fraVisit), "labCost");
-    optPTH->setAutoExclusive(false);
-    optMFH->setAutoExclusive(false);
-    visit->addWidget(optPTH);
-    visit->addWidget(optMFH);
-    visit->addWidget(labCost);
-    visit->addStretch();
-    cmdClear = named(new QPushButton(QStringLiteral("清屏(&L)"), fraVisit), "cmdClear");
-    CmdRegister = named(new QPushButton(QStringLiteral("挂号(&R)"), fraVisit), "CmdRegister");
-    cmdQuit = named(new QPushButton(QStringLiteral("退出(&X)"), fraVisit), "cmdQuit");
-    cmdRegist = named(new QPushButton(QStringLiteral("身份登记(&S)"), fraVisit), "cmdRegist");
-    cmdDelete = named(new QPushButton(QStringLiteral("删除(&D)"), fraVisit), "cmdDelete");
-    cmdRegist->hide();
-    cmdDelete->hide();
-    for (QPushButton* b : {cmdRegist, cmdClear, CmdRegister, cmdQuit, cmdDelete}) {
-        b->setAutoDefault(false);
-        visit->addWidget(b);
-    }
-    cmdDK->setAutoDefault(false);
-    top->addWidget(fraVisit);
-
-    auto* hints = new QHBoxLayout;
-    Label2 = named(new QLabel(QStringLiteral("提示信息"), this), "Label2");
-    LblInformation = named(new QLabel(this), "LblInformation");
-    hints->addWidget(Label2);
-    hints->addWidget(LblInformation, 1);
-    top->addLayout(hints);
-
+    // Tab: the two ways of finding a patient side by side, the card registration after 退出.
+    setTabOrder(OptMod0, OptMod1);
+    setTabOrder(cmdQuit, cmdRegist);
     setTabOrder(txtHCardNo, txtPatientID);
     for (auto [a, b] : {std::pair<QWidget*, QWidget*>{txtPatientID, txtName}, {txtName, CmbSex}, {CmbSex, txtAge},
                         {txtAge, CmbChargeType}, {CmbChargeType, txtUnitName}, {txtUnitName, TxtInsuranceNo},

@@ -1,6 +1,7 @@
 #include "workstation/templates/templatewindow.h"
 
 #include "platform/desktop/focus.h"
+#include "platform/desktop/formbuilder.h"
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
@@ -27,6 +28,10 @@
 namespace seams = platform::seams;
 namespace rt = platform::runtime;
 using platform::desktop::CheckBox;
+using platform::desktop::Form;
+using platform::desktop::FormRow;
+using platform::desktop::Kind;
+using platform::desktop::Props;
 using platform::desktop::Grid;
 using platform::desktop::OptionButton;
 using platform::desktop::ValidateOnLeave;
@@ -72,13 +77,84 @@ QString str(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(tip);
-    return b;
-}
+// The tool bar: the template's scope, then the query line (the order-sheet window has a
+// caption before it).
+constexpr Props kSharedScope{.tip = "仅本科室能看见", .manualOption = true};
+constexpr FormRow kToolBarRows[] = {
+    {"tbToolBar", Kind::Panel},
+    {"OptPerson", Kind::Option, "个人", 60, 60, 800, 300, "tbToolBar", {.manualOption = true}},
+    {"OptDept", Kind::Option, "科室共享", 910, 60, 1200, 300, "tbToolBar", kSharedScope},
+    {"OptAll", Kind::Option, "全院共享", 2160, 60, 1200, 300, "tbToolBar", kSharedScope},
+    {"OptDisable", Kind::Option, "禁用", 3410, 60, 800, 300, "tbToolBar", kSharedScope},
+};
+constexpr Props kQueryTip{.tip = "输入单据拼音字头查询"};
+constexpr Props kQueryButtonTip{.tip = "不保存模板"};
+constexpr FormRow kDrugQueryRows[] = {
+    {"TxtQuery", Kind::TextBox, "", 4260, 45, 1500, 330, "tbToolBar", kQueryTip},
+    {"CmdQuery", Kind::Button, "(&Q)查询", 5820, 45, 900, 330, "tbToolBar", kQueryButtonTip},
+};
+constexpr FormRow kSheetQueryRows[] = {
+    {"lblQuery", Kind::Label, "输入码:", 4260, 90, 700, 300, "tbToolBar"},
+    {"TxtQuery", Kind::TextBox, "", 4980, 45, 1500, 330, "tbToolBar", kQueryTip},
+    {"CmdQuery", Kind::Button, "(&Q)查询", 6540, 45, 900, 330, "tbToolBar", kQueryButtonTip},
+};
+
+// The titles over the tree and over the template (placed by SizeControls).
+constexpr FormRow kTitleRows[] = {
+    {"picTitles", Kind::Panel},
+    {"lblTitle_0", Kind::RaisedLabel, " 单据名称:", 0, 0, 0, 0, "picTitles"},
+    {"lblTitle_1", Kind::RaisedLabel, " 明细项目:", 0, 0, 0, 0, "picTitles"},
+};
+
+// The template's header and its items: the drug window has a prescription kind and a memo,
+// the order-sheet window a department, the cost and the kinds of items.
+constexpr FormRow kDrugLabRows[] = {
+    {"picLab", Kind::Panel},
+    {"txtLab_0", Kind::TextBox, "", 10800, 60, 1500, 330, "picLab", {.hidden = true}},
+    {"lblLab_0", Kind::Label, "  科室名称:", 9800, 90, 1000, 300, "picLab", {.hidden = true}},
+    {"txtLab_1", Kind::TextBox, "", 5300, 60, 1500, 330, "picLab"},
+    {"lblLab_1", Kind::Label, "  输 入 码:", 4300, 90, 1000, 300, "picLab"},
+    {"txtLab_2", Kind::TextBox, "", 1000, 60, 3200, 330, "picLab"},
+    {"lblLab_2", Kind::Label, "  单据名称:", 0, 90, 1000, 300, "picLab"},
+    {"txtLab_3", Kind::TextBox, "", 1000, 480, 8650, 330, "picLab"},
+    {"lblLab_3", Kind::Label, "  备注说明:", 0, 510, 1000, 300, "picLab"},
+    {"lblPrescType", Kind::Label, "处方类型:", 6950, 90, 900, 300, "picLab"},
+    {"CobPrescType", Kind::ComboBox, "", 7850, 60, 1800, 330, "picLab", {.editable = true}},
+    {"vfgLabItems", Kind::Grid, "", 0, 0, 0, 0, "picLab"},
+};
+constexpr FormRow kSheetLabRows[] = {
+    {"picLab", Kind::Panel},
+    {"txtLab_0", Kind::TextBox, "", 1000, 480, 3200, 330, "picLab"},
+    {"lblLab_0", Kind::Label, "  科室名称:", 0, 510, 1000, 300, "picLab"},
+    {"txtLab_1", Kind::TextBox, "", 5300, 60, 1500, 330, "picLab"},
+    {"lblLab_1", Kind::Label, "  输 入 码:", 4300, 90, 1000, 300, "picLab"},
+    {"txtLab_2", Kind::TextBox, "", 1000, 60, 3200, 330, "picLab"},
+    {"lblLab_2", Kind::Label, "  单据名称:", 0, 90, 1000, 300, "picLab"},
+    {"txtLab_3", Kind::TextBox, "", 0, 0, 0, 0, "picLab", {.hidden = true}},
+    {"lblLab_3", Kind::Label, "  备注说明:", 0, 0, 0, 0, "picLab", {.hidden = true}},
+    {"lblCostCaption", Kind::Label, "金额:", 6950, 90, 500, 300, "picLab"},
+    {"LblCost", Kind::Label, "", 7450, 90, 1500, 300, "picLab"},
+    {"ChkCli", Kind::CheckBox, "治疗项目", 4300, 480, 1100, 330, "picLab", {.tip = "录入时需要显示明细项目"}},
+    {"ChkJc", Kind::CheckBox, "检查", 5450, 480, 750, 330, "picLab"},
+    {"ChkJY", Kind::CheckBox, "检验", 6250, 480, 750, 330, "picLab"},
+    {"LblName", Kind::Label, "", 7050, 510, 900, 300, "picLab", {.hidden = true}},
+    {"CobType", Kind::ComboBox, "", 7950, 480, 2000, 330, "picLab", {.hidden = true, .editable = true}},
+    {"vfgLabItems", Kind::Grid, "", 0, 0, 0, 0, "picLab"},
+};
+
+// The buttons of the tree and of the template; the frames are placed by SizeControls.
+constexpr FormRow kButtonRows[] = {
+    {"Frame2", Kind::Box},
+    {"CmdAddMaster", Kind::Button, "(&N)新增", 120, 240, 855, 330, "Frame2", {.tip = "新增模板"}},
+    {"CmdModifyMaster", Kind::Button, "(&M)修改", 1095, 240, 855, 330, "Frame2", {.tip = "修改模板"}},
+    {"CmdDeleteMaster", Kind::Button, "(&D)删除", 2070, 240, 855, 330, "Frame2", {.tip = "删除模板"}},
+    {"Frame1", Kind::Box},
+    {"Command1", Kind::Button, "(&E)关闭", 240, 240, 855, 330, "Frame1"},
+    {"CmdPrint", Kind::Button, "(&P)打印", 1215, 240, 855, 330, "Frame1", {.tip = "打印"}},
+    {"cmdSave", Kind::Button, "(&S)保存", 2190, 240, 855, 330, "Frame1", {.hidden = true}},
+    {"cmdCancel", Kind::Button, "(&C)取消", 3165, 240, 855, 330, "Frame1", {.hidden = true}},
+    {"CmdAdd", Kind::Button, "(&A)新增", 4140, 240, 855, 330, "Frame1", {.hidden = true}},
+};
 
 }  // namespace
 
@@ -137,47 +213,14 @@ QString TemplateWindow::itemsTable() const
 void TemplateWindow::buildControls()
 {
     const KindTable& k = table(kind_);
-    tbToolBar = new QWidget(this);
-    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    OptPerson = new OptionButton(QStringLiteral("个人"), tbToolBar);
-    OptDept = new OptionButton(QStringLiteral("科室共享"), tbToolBar);
-    OptAll = new OptionButton(QStringLiteral("全院共享"), tbToolBar);
-    OptDisable = new OptionButton(QStringLiteral("禁用"), tbToolBar);
-    const char* optionNames[] = {"OptPerson", "OptDept", "OptAll", "OptDisable"};
-    int left = 60;
-    int i = 0;
-    for (OptionButton* o : {OptPerson, OptDept, OptAll, OptDisable}) {
-        o->setObjectName(QLatin1String(optionNames[i]));
-        o->setAutoExclusive(false);
-        if (o != OptPerson)
-            o->setToolTip(QStringLiteral("仅本科室能看见"));
-        o->setGeometry(platform::desktop::twipsToPixelsX(left, this), platform::desktop::twipsToPixelsY(60, this),
-                       platform::desktop::twipsToPixelsX(o == OptPerson || o == OptDisable ? 800 : 1200, this),
-                       platform::desktop::twipsToPixelsY(300, this));
-        left += o == OptPerson || o == OptDisable ? 850 : 1250;
-        ++i;
-    }
-    if (!isDrug()) {
-        lblQuery = new QLabel(QStringLiteral("输入码:"), tbToolBar);
-        lblQuery->setGeometry(platform::desktop::twipsToPixelsX(left, this), platform::desktop::twipsToPixelsY(90, this),
-                              platform::desktop::twipsToPixelsX(700, this), platform::desktop::twipsToPixelsY(300, this));
-        left += 720;
-    }
-    TxtQuery = new QLineEdit(tbToolBar);
-    TxtQuery->setObjectName(QStringLiteral("TxtQuery"));
-    TxtQuery->setToolTip(QStringLiteral("输入单据拼音字头查询"));
-    TxtQuery->setGeometry(platform::desktop::twipsToPixelsX(left, this), platform::desktop::twipsToPixelsY(45, this),
-                          platform::desktop::twipsToPixelsX(1500, this), platform::desktop::twipsToPixelsY(330, this));
-    left += 1560;
-    CmdQuery = button(tbToolBar, "CmdQuery", QStringLiteral("(&Q)查询"), QStringLiteral("不保存模板"));
-    CmdQuery->setGeometry(platform::desktop::twipsToPixelsX(left, this), platform::desktop::twipsToPixelsY(45, this),
-                          platform::desktop::twipsToPixelsX(900, this), platform::desktop::twipsToPixelsY(330, this));
-
-    picTitles = new QWidget(this);
-    picTitles->setObjectName(QStringLiteral("picTitles"));
-    lblTitle << new QLabel(QStringLiteral(" 单据名称:"), picTitles) << new QLabel(QStringLiteral(" 明细项目:"), picTitles);
-    for (QLabel* l : lblTitle)
-        l->setFrameShape(QFrame::Panel), l->setFrameShadow(QFrame::Raised);
+    Form f(this, kToolBarRows);
+    f.add(isDrug() ? std::span<const FormRow>(kDrugQueryRows) : std::span<const FormRow>(kSheetQueryRows));
+    f.add(kTitleRows);
+    f.bind({{tbToolBar, "tbToolBar"}, {OptPerson, "OptPerson"}, {OptDept, "OptDept"}, {OptAll, "OptAll"},
+            {OptDisable, "OptDisable"}, {TxtQuery, "TxtQuery"}, {CmdQuery, "CmdQuery"}, {picTitles, "picTitles"}});
+    if (!isDrug())
+        f.bind({{lblQuery, "lblQuery"}});
+    lblTitle << f.get<QLabel>("lblTitle_0") << f.get<QLabel>("lblTitle_1");
 
     tvTreeView = new QTreeWidget(this);
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
@@ -196,83 +239,36 @@ void TemplateWindow::buildControls()
     picSplitter->setStyleSheet(QStringLiteral("background: #808080"));
     picSplitter->hide();
 
-    picLab = new QWidget(this);
-    picLab->setObjectName(QStringLiteral("picLab"));
-    const char* labels[] = {"  科室名称:", "  输 入 码:", "  单据名称:", "  备注说明:"};
-    for (int e = 0; e < 4; ++e) {
-        auto* box = new QLineEdit(picLab);
-        box->setObjectName(QStringLiteral("txtLab_%1").arg(e));
+    f.add(isDrug() ? std::span<const FormRow>(kDrugLabRows) : std::span<const FormRow>(kSheetLabRows));
+    f.bind({{picLab, "picLab"}, {vfgLabItems, "vfgLabItems"}});
+    for (const char* name : {"txtLab_0", "txtLab_1", "txtLab_2", "txtLab_3"}) {
+        auto* box = f.get<QLineEdit>(name);
         box->installEventFilter(this);
         txtLab << box;
-        lblLab << new QLabel(QString::fromUtf8(labels[e]), picLab);
     }
-    if (isDrug()) {
-        lblPrescType = new QLabel(QStringLiteral("处方类型:"), picLab);
-        CobPrescType = new QComboBox(picLab);
-        CobPrescType->setObjectName(QStringLiteral("CobPrescType"));
-        CobPrescType->setEditable(true);
-        txtLab[0]->hide();
-        lblLab[0]->hide();
-    } else {
-        txtLab[3]->hide();
-        lblLab[3]->hide();
-        lblCostCaption = new QLabel(QStringLiteral("金额:"), picLab);
-        LblCost = new QLabel(picLab);
-        LblCost->setObjectName(QStringLiteral("LblCost"));
-        ChkCli = new CheckBox(QStringLiteral("治疗项目"), picLab);
-        ChkCli->setObjectName(QStringLiteral("ChkCli"));
-        ChkCli->setToolTip(QStringLiteral("录入时需要显示明细项目"));
-        ChkJc = new CheckBox(QStringLiteral("检查"), picLab);
-        ChkJc->setObjectName(QStringLiteral("ChkJc"));
-        ChkJY = new CheckBox(QStringLiteral("检验"), picLab);
-        ChkJY->setObjectName(QStringLiteral("ChkJY"));
-        LblName = new QLabel(picLab);
-        LblName->setObjectName(QStringLiteral("LblName"));
-        CobType = new QComboBox(picLab);
-        CobType->setObjectName(QStringLiteral("CobType"));
-        CobType->setEditable(true);
-        LblName->hide();
-        CobType->hide();
-    }
-    vfgLabItems = new Grid(picLab);
-    vfgLabItems->setObjectName(QStringLiteral("vfgLabItems"));
+    for (const char* name : {"lblLab_0", "lblLab_1", "lblLab_2", "lblLab_3"})
+        lblLab << f.get<QLabel>(name);
+    if (isDrug())
+        f.bind({{lblPrescType, "lblPrescType"}, {CobPrescType, "CobPrescType"}});
+    else
+        f.bind({{lblCostCaption, "lblCostCaption"}, {LblCost, "LblCost"}, {ChkCli, "ChkCli"}, {ChkJc, "ChkJc"},
+                {ChkJY, "ChkJY"}, {LblName, "LblName"}, {CobType, "CobType"}});
     vfgLabItems->setFixedCols(0);
     vfgLabItems->setFormatString(
         isDrug() ? QStringLiteral("<序号|<类别|<项目名称|<规格|<代码|类代码|<单次剂量|<单位|<频次|<用法|<总量|<单位|<包装规格")
                  : QStringLiteral("<序号|<类别|<项目名称|<规格|<代码|<单位|<数量|<单价"));
     vfgLabItems->setRows(1);
-    layoutHeader();
 
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFrameShape(QFrame::StyledPanel);
-    CmdAddMaster = button(Frame2, "CmdAddMaster", QStringLiteral("(&N)新增"), QStringLiteral("新增模板"));
-    CmdModifyMaster = button(Frame2, "CmdModifyMaster", QStringLiteral("(&M)修改"), QStringLiteral("修改模板"));
-    CmdDeleteMaster = button(Frame2, "CmdDeleteMaster", QStringLiteral("(&D)删除"), QStringLiteral("删除模板"));
-    left = 120;
-    for (QPushButton* b : {CmdAddMaster, CmdModifyMaster, CmdDeleteMaster}) {
-        b->setGeometry(platform::desktop::twipsToPixelsX(left, this), platform::desktop::twipsToPixelsY(240, this),
-                       platform::desktop::twipsToPixelsX(855, this), platform::desktop::twipsToPixelsY(330, this));
-        left += 975;
-    }
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    Command1 = button(Frame1, "Command1", QStringLiteral("(&E)关闭"), str(k.tipClose));
-    CmdPrint = button(Frame1, "CmdPrint", QStringLiteral("(&P)打印"), QStringLiteral("打印"));
-    cmdSave = button(Frame1, "cmdSave", QStringLiteral("(&S)保存"), str(k.tipSave));
-    cmdCancel = button(Frame1, "cmdCancel", QStringLiteral("(&C)取消"), str(k.tipCancel));
-    CmdAdd = button(Frame1, "CmdAdd", QStringLiteral("(&A)新增"), str(k.tipAdd));
-    left = 240;
-    for (QPushButton* b : {Command1, CmdPrint, cmdSave, cmdCancel, CmdAdd}) {
-        b->setGeometry(platform::desktop::twipsToPixelsX(left, this), platform::desktop::twipsToPixelsY(240, this),
-                       platform::desktop::twipsToPixelsX(855, this), platform::desktop::twipsToPixelsY(330, this));
-        left += 975;
-    }
+    f.add(kButtonRows);
+    f.bind({{Frame2, "Frame2"}, {CmdAddMaster, "CmdAddMaster"}, {CmdModifyMaster, "CmdModifyMaster"},
+            {CmdDeleteMaster, "CmdDeleteMaster"}, {Frame1, "Frame1"}, {Command1, "Command1"}, {CmdPrint, "CmdPrint"},
+            {cmdSave, "cmdSave"}, {cmdCancel, "cmdCancel"}, {CmdAdd, "CmdAdd"}});
+    Command1->setToolTip(str(k.tipClose));
+    cmdSave->setToolTip(str(k.tipSave));
+    cmdCancel->setToolTip(str(k.tipCancel));
+    CmdAdd->setToolTip(str(k.tipAdd));
     ValidateOnLeave::setCausesValidation(cmdCancel, false);
     ValidateOnLeave::setCausesValidation(Command1, false);
-    for (QPushButton* b : {cmdSave, cmdCancel, CmdAdd})
-        b->hide();
 
     mnuLab = new QMenu(this);
     mnuLab->setObjectName(QStringLiteral("mnuLab"));
@@ -286,36 +282,6 @@ void TemplateWindow::buildControls()
     mnuDeleteLab->setObjectName(QStringLiteral("mnuDeleteLab"));
     mnuAddLabItem->setObjectName(QStringLiteral("mnuAddLabItem"));
     mnuDeleteLabItem->setObjectName(QStringLiteral("mnuDeleteLabItem"));
-}
-
-void TemplateWindow::layoutHeader()
-{
-    auto place = [this](QWidget* w, int l, int t, int wd, int h) {
-        w->setGeometry(platform::desktop::twipsToPixelsX(l, this), platform::desktop::twipsToPixelsY(t, this),
-                       platform::desktop::twipsToPixelsX(wd, this), platform::desktop::twipsToPixelsY(h, this));
-    };
-    place(lblLab[2], 0, 90, 1000, 300);
-    place(txtLab[2], 1000, 60, 3200, 330);
-    place(lblLab[1], 4300, 90, 1000, 300);
-    place(txtLab[1], 5300, 60, 1500, 330);
-    if (isDrug()) {
-        place(lblPrescType, 6950, 90, 900, 300);
-        place(CobPrescType, 7850, 60, 1800, 330);
-        place(lblLab[3], 0, 510, 1000, 300);
-        place(txtLab[3], 1000, 480, 8650, 330);
-        place(lblLab[0], 9800, 90, 1000, 300);
-        place(txtLab[0], 10800, 60, 1500, 330);
-    } else {
-        place(lblLab[0], 0, 510, 1000, 300);
-        place(txtLab[0], 1000, 480, 3200, 330);
-        place(lblCostCaption, 6950, 90, 500, 300);
-        place(LblCost, 7450, 90, 1500, 300);
-        place(ChkCli, 4300, 480, 1100, 330);
-        place(ChkJc, 5450, 480, 750, 330);
-        place(ChkJY, 6250, 480, 750, 330);
-        place(LblName, 7050, 510, 900, 300);
-        place(CobType, 7950, 480, 2000, 330);
-    }
 }
 
 void TemplateWindow::wireHandlers()

@@ -195,7 +195,6 @@ private:
     void fillDefaultFreqUsage(int row, bool onlyEmpty);
     QString masterTable() const;
     QString itemsTable() const;
-    void layoutHeader();
     void printPrepareRow(const QColor& color);
     int printRow() const;
 

@@ -24,6 +24,8 @@
 
 #include <QDateTime>
 
+#include <array>
+
 namespace rt = platform::runtime;
 namespace seams = platform::seams;
 using platform::data::Connection;
@@ -160,6 +162,51 @@ const QString CmdLab = QStringLiteral("select distinct tym from outpdoctor..pres
 const QString CmdDetail = QStringLiteral(
     "select *,amount/nullif(package_spec,0) amounts from outpdoctor..presc_detail where presc_no=?");
 
+// The page header of both request reports: the hospital and the title, the patient's line,
+// three lines of the request (what the examination or the laboratory needs to know) and the
+// items' caption. The laboratory's name and charge captions are wider, its ID caption narrower.
+void requestHeader(Report& r, bool laboratory)
+{
+    auto& h = r.section(Band::PageHeader);
+    h.height = laboratory ? 2145 : 2307;
+    h.addRule(QStringLiteral("Shape1"), laboratory ? 0 : 40, 850, 11370);
+    label(h, "LblHosName", 0, 0, 11340, 300, QStringLiteral("医院名称"), font(14.25, true), kCentre);
+    label(h, "LblTitle", 0, 300, 11340, 300, laboratory ? QStringLiteral("检验申请单") : QStringLiteral("申请单"), font(),
+          kCentre);
+    label(h, "Label5", laboratory ? 2313 : 2513, 570, laboratory ? 900 : 800, 240, QStringLiteral("姓名："));
+    label(h, "LblName", laboratory ? 3003 : 3203, 570, 2000, 240);
+    label(h, "Label7", 5100, 570, 960, 240, QStringLiteral("性别："), font(), kRight);
+    label(h, "LblSex", 5964, 570, 840, 240);
+    label(h, "Label9", 6444, 570, 930, 240, QStringLiteral("年龄："));
+    label(h, "LblAge", 7134, 570, 1365, 240);
+    label(h, "Label11", 567, 570, laboratory ? 645 : 800, 240, QStringLiteral("ID："));
+    label(h, "LblMzh", laboratory ? 1134 : 1334, 570, 1155, 240);
+    label(h, "Label17", 8394, 570, laboratory ? 900 : 800, 240, QStringLiteral("费别："));
+    label(h, "lblChargeType", 9099, 570, 1890, 240);
+
+    struct Line {
+        const char* captionName;
+        const char16_t* caption;
+        double captionWidth;
+        const char* valueName;
+        double valueWidth, valueHeight;
+    };
+    static constexpr std::array<Line, 3> exam{{{"Label8", u"症状：", 1710, "LblZz", 7937, 234},
+                                               {"Label1", u"检查部位：", 1710, "LblJcbw", 4545, 240},
+                                               {"Label14", u"临床诊断：", 1710, "LblDiag", 4545, 240}}};
+    static constexpr std::array<Line, 3> lab{{{"Label8", u"临床诊断：", 1701, "lblDiag", 4545, 240},
+                                              {"Label12", u"标本：", 1710, "Label13", 4545, 240},
+                                              {"Label14", u"执行科室：", 1710, "LblZxks", 4545, 240}}};
+    double top = 900;
+    for (const Line& l : laboratory ? lab : exam) {
+        label(h, l.captionName, 1134, top, l.captionWidth, 240, QString::fromUtf16(l.caption), font(), kRight);
+        label(h, l.valueName, 2835, top, l.valueWidth, l.valueHeight);
+        top += 300;
+    }
+    label(h, "Label16", 1134, 1800, 1710, 240, laboratory ? QStringLiteral("检验项目：") : QStringLiteral("检查项目："),
+          font(12, true), kRight);
+}
+
 void requestPageFooter(Report& r, bool laboratory)
 {
     auto& f = r.section(Band::PageFooter);
@@ -180,28 +227,7 @@ void DRExam(Report& r)
 {
     r.caption = QStringLiteral("检查申请单");
     r.section(Band::ReportHeader).height = 0;
-    auto& h = r.section(Band::PageHeader);
-    h.height = 2307;
-    h.addRule(QStringLiteral("Shape1"), 40, 850, 11370);
-    label(h, "LblHosName", 0, 0, 11340, 300, QStringLiteral("医院名称"), font(14.25, true), kCentre);
-    label(h, "LblTitle", 0, 300, 11340, 300, QStringLiteral("申请单"), font(), kCentre);
-    label(h, "Label5", 2513, 570, 800, 240, QStringLiteral("姓名："));
-    label(h, "LblName", 3203, 570, 2000, 240);
-    label(h, "Label7", 5100, 570, 960, 240, QStringLiteral("性别："), font(), kRight);
-    label(h, "LblSex", 5964, 570, 840, 240);
-    label(h, "Label9", 6444, 570, 930, 240, QStringLiteral("年龄："));
-    label(h, "LblAge", 7134, 570, 1365, 240);
-    label(h, "Label11", 567, 570, 800, 240, QStringLiteral("ID："));
-    label(h, "LblMzh", 1334, 570, 1155, 240);
-    label(h, "Label17", 8394, 570, 800, 240, QStringLiteral("费别："));
-    label(h, "lblChargeType", 9099, 570, 1890, 240);
-    label(h, "Label8", 1134, 900, 1710, 240, QStringLiteral("症状："), font(), kRight);
-    label(h, "LblZz", 2835, 900, 7937, 234);
-    label(h, "Label1", 1134, 1200, 1710, 240, QStringLiteral("检查部位："), font(), kRight);
-    label(h, "LblJcbw", 2835, 1200, 4545, 240);
-    label(h, "Label14", 1134, 1500, 1710, 240, QStringLiteral("临床诊断："), font(), kRight);
-    label(h, "LblDiag", 2835, 1500, 4545, 240);
-    label(h, "Label16", 1134, 1800, 1710, 240, QStringLiteral("检查项目："), font(12, true), kRight);
+    requestHeader(r, false);
     auto& d = r.section(Band::Detail);
     d.height = 570;
     d.addTextBox(QStringLiteral("TxtSheetName"), QRectF(2268, 0, 2835, 570), QStringLiteral("tym"), font());
@@ -213,28 +239,7 @@ void DrLab(Report& r)
 {
     r.caption = QStringLiteral("检验申请单");
     r.section(Band::ReportHeader).height = 0;
-    auto& h = r.section(Band::PageHeader);
-    h.height = 2145;
-    h.addRule(QStringLiteral("Shape1"), 0, 850, 11370);
-    label(h, "LblHosName", 0, 0, 11340, 300, QStringLiteral("医院名称"), font(14.25, true), kCentre);
-    label(h, "LblTitle", 0, 300, 11340, 300, QStringLiteral("检验申请单"), font(), kCentre);
-    label(h, "Label5", 2313, 570, 900, 240, QStringLiteral("姓名："));
-    label(h, "LblName", 3003, 570, 2000, 240);
-    label(h, "Label7", 5100, 570, 960, 240, QStringLiteral("性别："), font(), kRight);
-    label(h, "LblSex", 5964, 570, 840, 240);
-    label(h, "Label9", 6444, 570, 930, 240, QStringLiteral("年龄："));
-    label(h, "LblAge", 7134, 570, 1365, 240);
-    label(h, "Label11", 567, 570, 645, 240, QStringLiteral("ID："));
-    label(h, "LblMzh", 1134, 570, 1155, 240);
-    label(h, "Label17", 8394, 570, 900, 240, QStringLiteral("费别："));
-    label(h, "lblChargeType", 9099, 570, 1890, 240);
-    label(h, "Label8", 1134, 900, 1701, 240, QStringLiteral("临床诊断："), font(), kRight);
-    label(h, "lblDiag", 2835, 900, 4545, 240);
-    label(h, "Label12", 1134, 1200, 1710, 240, QStringLiteral("标本："), font(), kRight);
-    label(h, "Label13", 2835, 1200, 4545, 240);
-    label(h, "Label14", 1134, 1500, 1710, 240, QStringLiteral("执行科室："), font(), kRight);
-    label(h, "LblZxks", 2835, 1500, 4545, 240);
-    label(h, "Label16", 1134, 1800, 1710, 240, QStringLiteral("检验项目："), font(12, true), kRight);
+    requestHeader(r, true);
     auto& d = r.section(Band::Detail);
     d.height = 570;
     d.addTextBox(QStringLiteral("TxtSheetName"), QRectF(1701, 0, 2835, 567), QStringLiteral("tym"), font());
