@@ -2,6 +2,7 @@
 
 #include "platform/automation/context.h"
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/settings/appsettings.h"
 #include "platform/settings/secrets.h"
 
@@ -24,7 +25,7 @@ const QString kSection = QStringLiteral("Connection");
 
 QString failureText(Failure form, const QString& sql, const QString& message)
 {
-    const auto doubled = [&] { return QString(message).replace(u'\'', QStringLiteral("''")); };  // never throws
+    const auto doubled = [&] { return platform::data::doubledQuotes(message); };  // never throws
     switch (form) {
     case Failure::Statement: return sql;
     case Failure::StatementAndMessage: return sql + QStringLiteral(" Error:") + doubled();
@@ -188,7 +189,7 @@ QString maskSecretLiterals(QString text, const QStringList& secrets)
 {
     for (const QString& secret : secrets)
         if (!secret.isEmpty())
-            text.replace(u'\'' + QString(secret).replace(u'\'', QStringLiteral("''")) + u'\'', QStringLiteral("'***'"));
+            text.replace(platform::data::textLiteral(secret), QStringLiteral("'***'"));
     return text;
 }
 
