@@ -1,6 +1,7 @@
 #include "workstation/core/helpers.h"
 
 #include "platform/automation/classstore.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
@@ -15,6 +16,7 @@
 
 using namespace fennrow_core;
 namespace rt = platform::runtime;
+using platform::data::textLiteral;
 using platform::data::RecordsetPtr;
 
 namespace {
@@ -51,8 +53,6 @@ void eachRow(const QString& sql, const QString& source, F onRow)
         glbPublic::ReportError(glbPublic::CaughtError(source));
     }
 }
-
-QString literal(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
 
 void invokeByName(QObject* control, const char* method, const QString* arg = nullptr)
 {
@@ -136,7 +136,7 @@ void FillExamPartList(QObject* groupBox, const QString& examClass)
                             ? QStringLiteral("select PartName from hiscomm.dbo.SQD_Part_dict")
                             : QStringLiteral("select a.PartName from hiscomm.dbo.SQD_Part_dict a, hiscomm.dbo.sqd_class b "
                                              "where a.exam_class_code = b.exam_class_code and b.exam_class = ") +
-                                  literal(cls);
+                                  textLiteral(cls);
     RecordsetPtr rs;
     try {
         invokeByName(groupBox, "Clear");
@@ -158,7 +158,8 @@ QString GetExamPerformDept(const QString& examClass)
 {
     QString dept;
     bool first = true;
-    eachRow(QStringLiteral("select * from hiscomm.dbo.SQD_Class where exam_class = ") + literal(rt::Trim(examClass)),
+    eachRow(QStringLiteral("select * from hiscomm.dbo.SQD_Class where exam_class = ") +
+                textLiteral(rt::Trim(examClass)),
             QStringLiteral("Common.GetExamPerformDept"), [&](platform::data::Recordset& rs) {
                 if (first)
                     dept = rt::Trim(textOf(rs.value(u"PerFormBy")));
@@ -170,15 +171,15 @@ QString GetExamPerformDept(const QString& examClass)
 void FillSheetTemplateGrid(const QString& examClass, platform::desktop::Grid* grid, const QString& search)
 {
     QString sql = QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master where exam_class = ") +
-                  literal(rt::Trim(examClass));
+                  textLiteral(rt::Trim(examClass));
     const QString s = rt::Trim(search);
     if (!s.isEmpty()) {
-        const QString pattern = literal(u'%' + s + u'%');
+        const QString pattern = textLiteral(u'%' + s + u'%');
         sql += QStringLiteral(" and (input like ") + pattern + QStringLiteral(" or sheet_name like ") + pattern +
                u')';
     }
     sql += QStringLiteral(" and (isshare = '2' or (isshare = '0' and operator = ") +
-           literal(rt::Trim(glbPublic::gLoginId)) + QStringLiteral("))");
+           textLiteral(rt::Trim(glbPublic::gLoginId)) + QStringLiteral("))");
     grid->setRows(1);
     eachRow(sql, QStringLiteral("Common.FillSheetTemplateGrid"), [&](platform::data::Recordset& rs) {
         const int r = grid->rows();

@@ -65,8 +65,6 @@ void WriterConnection::begin()
 
 void ReportFailure(const QString& source) { glbPublic::ReportError(glbPublic::CaughtError(source)); }
 
-QString Quoted(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
-
 void Raise(qint32 number, const QString& source, const QString& description)
 {
     throw platform::automation::Error(number, description, source);

@@ -45,9 +45,6 @@ private:
 // carry no source get `source`. Call inside a catch block.
 void ReportFailure(const QString& source);
 
-// A text between apostrophes, each apostrophe doubled.
-QString Quoted(const QString& text);
-
 // Whether a number may be below zero: counts and amounts (a quantity, a price, a cost, a
 // repetition) may not.
 enum class Sign { Any, NonNegative };
