@@ -1,8 +1,8 @@
 #pragma once
 // The consultation screen offscreen on the workstation of one test, with one accepted visit:
 // R1 of patient P1 (张三丰, male, 30, self-paying, card C1) seen by the doctor 张三 (zhangs) of
-// department 0101. A fixture installs the tabs it tests, then makes the screen and opens the
-// visit on it.
+// department 0101. A fixture adds its own data, installs the tabs it tests, then makes the
+// screen and opens the visit on it.
 #include "workstation/consultation/frmcf.h"
 #include "workstation/testing/workstation.h"
 
@@ -21,6 +21,12 @@ namespace workstationtest {
 
 class ScreenTest : public WorkstationTest {
 public:
+    void SetUp() override
+    {
+        WorkstationTest::SetUp();
+        acceptVisit();
+    }
+
     // The visit in the data folder and its doctor logged in.
     void acceptVisit()
     {

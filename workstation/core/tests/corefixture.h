@@ -11,6 +11,7 @@ using workstationtest::clearLoginState;
 using workstationtest::messageTexts;
 using workstationtest::noOdbcConfiguration;
 using workstationtest::scalar;
-using CoreTest = workstationtest::WorkstationTest;
+// A class of its own, so that fixtures built on it name it (CoreTest::SetUp()).
+class CoreTest : public workstationtest::WorkstationTest {};
 
 }  // namespace coretest

@@ -127,7 +127,6 @@ public:
     {
         ScreenTest::SetUp();
         using namespace glbPublic;
-        acceptVisit();
         run(QStringLiteral("outpdoctor"),
             QStringLiteral("insert into DoctorManagePat (Regist_NO, Patient_ID, Patient_Name, Order_Doctor, Presc_no, "
                            "PrescNumber, card_no) values ('R1', 'P1', '张三丰', '张三', '', 0, 'C1');"));

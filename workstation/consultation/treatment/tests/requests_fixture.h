@@ -70,8 +70,6 @@ public:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        using namespace glbPublic;
-        acceptVisit();
         run(QStringLiteral("hiscomm"),
             QStringLiteral(
                 "insert into dept_dict (serial_no, dept_code, dept_name, dept_alias, clinic_attr, input_code) values "
@@ -121,6 +119,7 @@ public:
                 "(301, 1, 'L001', '血常规', 'C', '', 1), (302, 1, 'L002', '谷丙转氨酶', 'C', '', 2),"
                 "(303, 1, 'L003', '血糖', 'C', '', 1), (304, 1, 'L001', '血常规', 'C', '', 1),"
                 "(311, 1, 'L001', '血常规', 'C', '', 1);"));
+        using namespace glbPublic;
         gLastRequestNo.clear();
         LoadDeptCache();
         LoadClinicalDepts();

@@ -97,7 +97,6 @@ public:
     {
         ScreenTest::SetUp();
         using namespace glbPublic;
-        acceptVisit();
         run(QStringLiteral("hiscomm"),
             QStringLiteral(
                 "insert into price_list (item_class, item_code, item_name, item_spec, units, price, performed_by, "
