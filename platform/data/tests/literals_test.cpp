@@ -55,14 +55,15 @@ TEST(DataLiterals, NumbersAndDatesInTheirStatementForms)
         {numberLiteral(std::numeric_limits<qint64>::min()), "-9223372036854775808"},
         {numberLiteral(1234.5), "1234.500000"},
         {numberLiteral(-0.0000004), "-0.000000"},
-        {numberLiteral(0.0000005), "0.000001"},
+        {numberLiteral(0.1), "0.100000"},
+        {numberLiteral(0.0000016), "0.000002"},
         {numberLiteral(1e20), "100000000000000000000.000000"},
         {dateLiteral(QDateTime(QDate(2026, 5, 7), QTime(8, 9, 10))), "'2026-05-07 08:09:10'"},
         {dateLiteral(QDateTime(QDate(2026, 5, 7), QTime(0, 0))), "'2026-05-07 00:00:00'"},
         {dateLiteral(QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59, 999))), "'1899-12-30 23:59:59'"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.got, QString::fromLatin1(c.expected));
+        EXPECT_EQ(c.got.toStdString(), c.expected);
     // The widest double still fits: 309 digits, the point and six decimals.
     EXPECT_EQ(numberLiteral(-std::numeric_limits<double>::max()).size(), 1 + 309 + 1 + 6);
 }
