@@ -131,20 +131,19 @@ void CheckDownloadUpdate()
 
 namespace up_version {
 
+using platform::data::dateLiteral;
 using platform::data::textLiteral;
 
 namespace {
 QString title() { return QString::fromUtf16(Fennrow::ProgramTitle); }
 
-// The executable's last-modified time as SQL text; SQL Server's zero date-time when the
+// The executable's last-modified time as a SQL literal; SQL Server's zero date-time when the
 // program was not started from its own folder.
 QString executableTime()
 {
     const VersionFileInfo info =
         GetFileInfo(QDir::current().absoluteFilePath(Maint::ProgramFileName(glbPublic::gExeName)));
-    if (!info.Found)
-        return QStringLiteral("1900-01-01 00:00:00");
-    return platform::runtime::toSqlText(info.DateLastModified);
+    return dateLiteral(info.Found ? info.DateLastModified : QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
 }
 }  // namespace
 
@@ -176,9 +175,9 @@ void RecordVersion(const QString& version, const QString& operatorName)
                 if (rs->isOpen() && !rs->eof())
                     return;
                 fennrow_core::ExecuteSQLText(g, QStringLiteral("update hiscomm.dbo.xt_version set version = ") +
-                                                    textLiteral(version) + QStringLiteral(", lastmodify_time = '") +
+                                                    textLiteral(version) + QStringLiteral(", lastmodify_time = ") +
                                                     executableTime() +
-                                                    QStringLiteral("', firstrun_time = getdate() where appname = ") + app);
+                                                    QStringLiteral(", firstrun_time = getdate() where appname = ") + app);
                 return;
             }
         }
@@ -186,7 +185,7 @@ void RecordVersion(const QString& version, const QString& operatorName)
         fennrow_core::ExecuteSQLText(
                 g, QStringLiteral("insert into hiscomm.dbo.xt_version (appname, lastmodify_time, firstrun_time, version, operator) "
                                   "select ") +
-                       app + QStringLiteral(", '") + executableTime() + QStringLiteral("', getdate(), ") +
+                       app + QStringLiteral(", ") + executableTime() + QStringLiteral(", getdate(), ") +
                        textLiteral(version) + QStringLiteral(", ") + textLiteral(operatorName) +
                        QStringLiteral(" where not exists (select * from hiscomm.dbo.xt_version where appname = ") + app +
                        u')');
