@@ -2,7 +2,8 @@
 // The literals of values written into statement text: the one place that decides how a text,
 // a number or a date stands in SQL. A text goes between apostrophes with each apostrophe
 // doubled, so no value can end its literal early and change what the statement does; every
-// other character is kept as it is. Numbers stand bare, dates as quoted text.
+// other character is kept as it is (a NUL too: the connection refuses a statement holding one).
+// Numbers stand bare, dates as quoted text.
 //
 // Statements built with these read as they always have: the forms below are the ones the
 // callers wrote out by hand before, byte for byte.

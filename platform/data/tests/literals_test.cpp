@@ -103,4 +103,10 @@ TEST(DataLiterals, EngineReadsBackTheValues)
         EXPECT_DOUBLE_EQ(rs->value(u"d").toDouble(), r.d);
         EXPECT_EQ(rs->value(u"at").toDateTime(), r.at);
     }
+    // A NUL stays in its literal, and the connection refuses the statement that holds it, so
+    // no statement is ever cut short at one.
+    const QString nul = QString::fromUtf16(u"a\0b'c", 5);
+    EXPECT_EQ(textLiteral(nul), QString::fromUtf16(u"'a\0b''c'", 8));
+    EXPECT_ANY_THROW(cn.execute(QStringLiteral("insert into medrec..lit (id, t) values (9, ") + textLiteral(nul) + u')'));
+    EXPECT_EQ(cn.execute(u"select count(*) from medrec..lit")->value(0).toInt(), int(std::size(rows)));
 }
