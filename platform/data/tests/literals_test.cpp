@@ -107,6 +107,7 @@ TEST(DataLiterals, EngineReadsBackTheValues)
     // no statement is ever cut short at one.
     const QString nul = QString::fromUtf16(u"a\0b'c", 5);
     EXPECT_EQ(textLiteral(nul), QString::fromUtf16(u"'a\0b''c'", 8));
-    EXPECT_ANY_THROW(cn.execute(QStringLiteral("insert into medrec..lit (id, t) values (9, ") + textLiteral(nul) + u')'));
+    EXPECT_ANY_THROW(
+        cn.execute(QStringLiteral("insert into medrec..lit (id, t) values (9, ") + textLiteral(nul) + u')'));
     EXPECT_EQ(cn.execute(u"select count(*) from medrec..lit")->value(0).toInt(), int(std::size(rows)));
 }
