@@ -235,7 +235,7 @@ void ThermoMeterView::drawPrintForm(Canvas& c) const
     c.setFont({30, true});
     c.text(710, 44, Anchor::Centre, HospitalName);
     c.setFont({20, true});
-    const QDate admitted = m_chargeInDateNew.date();
+    const QDate admitted = chargeInDateNew_.date();
     c.text(162, 108, Anchor::Left, QStringLiteral("姓名:  ") + PatName);
     c.text(486, 108, Anchor::Centre, QStringLiteral("科室:  ") + strWardName);
     c.text(648, 108, Anchor::Centre, QStringLiteral("床号:  ") + strBedNo);
