@@ -5,8 +5,7 @@
 // other character is kept as it is (a NUL too: the connection refuses a statement holding one).
 // Numbers stand bare, dates as quoted text.
 //
-// Statements built with these read as they always have: the forms below are the ones the
-// callers wrote out by hand before, byte for byte.
+// The forms are fixed: recorded statements and the statement tests compare them byte for byte.
 #include <QDateTime>
 #include <QString>
 

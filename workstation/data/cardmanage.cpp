@@ -69,7 +69,8 @@ bool pay(WriterConnection& w, const QString& card, const QString& person, Curren
         return false;
     }
 
-    const RecordsetPtr seq = w.run(QStringLiteral("select Current_No from [hiscomm].[dbo].[Sequence_dict]") + sequenceWhere);
+    const RecordsetPtr seq = w.run(QStringLiteral("select Current_No from [hiscomm].[dbo].[Sequence_dict]") +
+                                   sequenceWhere);
     QString current = QStringLiteral("00000000");
     QString receipt = QStringLiteral("99000001");
     if (seq->isOpen() && !seq->eof()) {
@@ -85,8 +86,9 @@ bool pay(WriterConnection& w, const QString& card, const QString& person, Curren
     const QString amount = platform::runtime::CStr(-costs);
     w.run(insert(QStringLiteral("outpdoctor..CardMoney_Detail"), columns::CardMoneyDetail(),
                  {textLiteral(receipt), textLiteral(person), textLiteral(card), textLiteral(amount),
-                  textLiteral(glbPublic::gUserName), dateLiteral(QDateTime::currentDateTime()), QStringLiteral("''"),
-                  textLiteral(status), textLiteral(note)}));
+                  textLiteral(glbPublic::gUserName),
+                  dateLiteral(QDateTime::currentDateTime()), QStringLiteral("''"), textLiteral(status),
+                  textLiteral(note)}));
 
     const QString cost = u'(' + platform::runtime::CStr(costs) + u')';
     w.run(QStringLiteral("update outpadm.dbo.outp_patient_master set PrepaymentsUse = PrepaymentsUse - ") + cost +
@@ -127,10 +129,11 @@ bool ClsCardManage::CardMoneyLog(const QString& HcardNo, const QString& strLog)
 {
     try {
         auto gateway = fennrow_core::NewGateway();
-        fennrow_core::ExecuteSQLText(
-            *gateway, insert(QStringLiteral("outpdoctor.dbo.CardMoney_Log"), columns::CardMoneyLog(),
-                             {textLiteral(HcardNo), textLiteral(strLog), textLiteral(glbPublic::gUserName),
-                              dateLiteral(QDateTime::currentDateTime())}));
+        fennrow_core::ExecuteSQLText(*gateway, insert(QStringLiteral("outpdoctor.dbo.CardMoney_Log"),
+                                                      columns::CardMoneyLog(),
+                                                      {textLiteral(HcardNo), textLiteral(strLog),
+                                                       textLiteral(glbPublic::gUserName),
+                                                       dateLiteral(QDateTime::currentDateTime())}));
         return true;
     } catch (...) {
         ReportFailure(QStringLiteral("ClsCardManage.CardMoneyLog"));

@@ -28,10 +28,7 @@ QString setList(const Sets& sets)
 }
 
 // The onset date as SQL text; raises the conversion error for a text that is not a date.
-QString onsetDate(const QString& fbrq)
-{
-    return dateLiteral(platform::runtime::CDate(fbrq));
-}
+QString onsetDate(const QString& fbrq) { return dateLiteral(platform::runtime::CDate(fbrq)); }
 
 const QString kMedRec = QStringLiteral("OutpDoctor.dbo.outp_med_rec");
 
@@ -134,42 +131,26 @@ qint32 clsMedrec::AddMr(const QString& PatientId, const QString& RegistNo, const
         const bool odbc = w.connection().road() == platform::data::Road::Odbc;
         const RecordsetPtr next =
             w.run(QStringLiteral("select VistId = ISNULL(MAX(visit_id), 0) + 1 from OutpDoctor.dbo.outp_med_rec ") +
-                  (odbc ? QStringLiteral("with (updlock, holdlock) ") : QString()) + QStringLiteral("where patient_id='") +
+                  (odbc ? QStringLiteral("with (updlock, holdlock) ") : QString()) +
+                  QStringLiteral("where patient_id='") +
                   glbPublic::EscapeQuotes(PatientId) + u'\'');
         const QString visitId = next->text(u"vistid");
-        const QStringList values = {textLiteral(PatientId),
-                                    textLiteral(visitId),
-                                    textLiteral(RegistNo),
+        const QStringList values = {textLiteral(PatientId),   textLiteral(visitId),    textLiteral(RegistNo),
                                     textLiteral(DeptCode),
-                                    textLiteral(Doctor),
-                                    textLiteral(PatientTalk),
-                                    textLiteral(ExamSee),
+                                    textLiteral(Doctor),      textLiteral(PatientTalk), textLiteral(ExamSee),
                                     textLiteral(ExamResult),
-                                    textLiteral(DiagnosisCode),
-                                    textLiteral(DiagnosisCode2),
-                                    textLiteral(Diagnosis),
-                                    textLiteral(DiagCode1),
-                                    textLiteral(DiagCode2),
-                                    textLiteral(Diag1),
+                                    textLiteral(DiagnosisCode), textLiteral(DiagnosisCode2), textLiteral(Diagnosis),
+                                    textLiteral(DiagCode1),   textLiteral(DiagCode2),  textLiteral(Diag1),
                                     textLiteral(DiagCodeT1),
-                                    textLiteral(DiagCodeT2),
-                                    textLiteral(DiagT),
-                                    textLiteral(other),
+                                    textLiteral(DiagCodeT2),  textLiteral(DiagT),      textLiteral(other),
                                     textLiteral(Dispose),
-                                    textLiteral(Memo),
-                                    onsetDate(fbrq),
-                                    textLiteral(StrJws),
+                                    textLiteral(Memo),        onsetDate(fbrq),    textLiteral(StrJws),
                                     textLiteral(strHys),
-                                    textLiteral(StrYjs),
-                                    textLiteral(strGms),
-                                    textLiteral(StrJzs),
+                                    textLiteral(StrYjs),      textLiteral(strGms),     textLiteral(StrJzs),
                                     textLiteral(StrHunys),
-                                    textLiteral(StrXbs),
-                                    textLiteral(StrJiany),
-                                    textLiteral(StrCn_diag),
+                                    textLiteral(StrXbs),      textLiteral(StrJiany),   textLiteral(StrCn_diag),
                                     textLiteral(Sxy),
-                                    textLiteral(CnDiagCode),
-                                    textLiteral(StrFz)};
+                                    textLiteral(CnDiagCode),  textLiteral(StrFz)};
         w.run(QStringLiteral("insert into ") + kMedRec + QStringLiteral(" (") + columns::OutpMedRec().join(u',') +
               QStringLiteral(") values (") + values.join(u',') + u')');
         const qint32 id = platform::runtime::CLng(w.run(QStringLiteral("Select ThisId = @@Identity"))->value(u"ThisId"));
@@ -214,22 +195,18 @@ qint32 clsMedrec::AddMrModel(const QString& ModelCode, const QString& ModelName,
 {
     try {
         const QStringList values = {
-            textLiteral(ModelCode),   textLiteral(ModelName),
-            textLiteral(DeptCode),    textLiteral(Creater),
-            textLiteral(loginId),     QString::number(IntegerValue(Property, QStringLiteral("property"))),
-            textLiteral(PatientTalk), textLiteral(ExamSee),
-            textLiteral(ExamResult),  textLiteral(diagcode),
-            textLiteral(DiagCode2),   textLiteral(Diag),
-            textLiteral(other),       textLiteral(Dispose),
-            textLiteral(inputCode),   textLiteral(Diag_code),
-            textLiteral(Diag_code2),  textLiteral(Diag1),
-            textLiteral(Diag_codeT),  textLiteral(Diag_codeT2),
-            textLiteral(DiagT),       textLiteral(StrJws),
-            textLiteral(strHys),      textLiteral(StrYjs),
-            textLiteral(strGms),      textLiteral(StrJzs),
-            textLiteral(StrHunys),    textLiteral(StrXbs),
-            textLiteral(StrJiany),    textLiteral(StrCn_diag),
-            textLiteral(CnDiagCode),  textLiteral(strMemo)};
+            textLiteral(ModelCode), textLiteral(ModelName), textLiteral(DeptCode), textLiteral(Creater),
+            textLiteral(loginId),
+            QString::number(IntegerValue(Property, QStringLiteral("property"))), textLiteral(PatientTalk),
+            textLiteral(ExamSee), textLiteral(ExamResult), textLiteral(diagcode), textLiteral(DiagCode2),
+            textLiteral(Diag), textLiteral(other),
+            textLiteral(Dispose), textLiteral(inputCode), textLiteral(Diag_code), textLiteral(Diag_code2),
+            textLiteral(Diag1),
+            textLiteral(Diag_codeT), textLiteral(Diag_codeT2), textLiteral(DiagT), textLiteral(StrJws),
+            textLiteral(strHys), textLiteral(StrYjs),
+            textLiteral(strGms), textLiteral(StrJzs), textLiteral(StrHunys), textLiteral(StrXbs), textLiteral(StrJiany),
+            textLiteral(StrCn_diag),
+            textLiteral(CnDiagCode), textLiteral(strMemo)};
         const QString sql = QStringLiteral("insert into outpdoctor.dbo.outp_mr_model (") +
                             columns::OutpMrModel().join(u',') + QStringLiteral(") values (") + values.join(u',') + u')';
         WriterConnection w;
@@ -261,7 +238,8 @@ void clsMedrec::UpdateMrModel(const QString& ModelId, const QString& ModelCode, 
                            {QStringLiteral("dept_code"), textLiteral(DeptCode)},
                            {QStringLiteral("creater"), textLiteral(Creater)},
                            {QStringLiteral("login_id"), textLiteral(loginId)},
-                           {QStringLiteral("property"), QString::number(IntegerValue(Property, QStringLiteral("property")))},
+                           {QStringLiteral("property"),
+                            QString::number(IntegerValue(Property, QStringLiteral("property")))},
                            {QStringLiteral("patiend_talk"), textLiteral(PatientTalk)},
                            {QStringLiteral("exam_see"), textLiteral(ExamSee)},
                            {QStringLiteral("exam_result"), textLiteral(ExamResult)},

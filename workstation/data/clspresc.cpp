@@ -95,8 +95,9 @@ QString RequestMasterInsert(const QString& prescNo, const MasterFields& m, const
                             const QString& examDemo)
 {
     return insert(QStringLiteral("outpdoctor.dbo.Presc_Master"), columns::RequestMaster(),
-                  masterValues(prescNo, m) << textLiteral(examNo) << textLiteral(diag) << textLiteral(examClass)
-                                           << textLiteral(examBB) << textLiteral(examJJFlag) << textLiteral(examDemo));
+                  masterValues(prescNo, m) << textLiteral(examNo) << textLiteral(diag) << textLiteral(examClass) <<
+                  textLiteral(examBB)
+                                           << textLiteral(examJJFlag) << textLiteral(examDemo));
 }
 
 QString DetailInsert(const QString& prescNo, const OrderDetailArray& lines, int line)
@@ -137,7 +138,8 @@ QString DoctorRowInsert(const QString& registNo, const QString& patientId, const
 {
     return insert(QStringLiteral("OutpDoctor.dbo.DoctorManagePat"), columns::DoctorManagePat(),
                   {textLiteral(registNo), textLiteral(patientId), textLiteral(patientName), textLiteral(doctor),
-                   textLiteral(prescNo), QString::number(prescNumber), textLiteral(cardNo)});
+                   textLiteral(prescNo),
+                   QString::number(prescNumber), textLiteral(cardNo)});
 }
 
 QString DoctorRowCountUp(const QString& registNo, const QString& doctor)

@@ -122,18 +122,14 @@ Visit insertMaster(WriterConnection& w, const QString& patientId, const QString&
     const QDateTime first = serverTime();
     const QDateTime second = serverTime();
     w.run(insert(QStringLiteral("outpadm.dbo.Clinic_Master"), columns::ClinicMaster(),
-                 {textLiteral(v.registNo),    textLiteral(dateText(first)),
-                  textLiteral(v.visitNo),     textLiteral(gClinicId),
-                  QStringLiteral("'白天'"),   textLiteral(patientId),
-                  textLiteral(name),          textLiteral(sex),
-                  textLiteral(age),           textLiteral(chargeType),
-                  textLiteral(unit),          QStringLiteral("'0'"),
-                  textLiteral(gUserDeptCode), textLiteral(gUserName),
-                  QStringLiteral("'0'"),      QStringLiteral("'1905-06-21'"),
-                  textLiteral(gLoginId),      QStringLiteral("getdate()"),
-                  QStringLiteral("''"),       textLiteral(clinicType),
-                  QStringLiteral("'0'"),      textLiteral(QString::number(second.date().dayOfWeek())),
-                  textLiteral(hcard),         textLiteral(hcardno)}));
+                 {textLiteral(v.registNo), textLiteral(dateText(first)), textLiteral(v.visitNo), textLiteral(gClinicId),
+                  QStringLiteral("'白天'"), textLiteral(patientId), textLiteral(name), textLiteral(sex), textLiteral(age),
+                  textLiteral(chargeType), textLiteral(unit), QStringLiteral("'0'"), textLiteral(gUserDeptCode),
+                  textLiteral(gUserName),
+                  QStringLiteral("'0'"), QStringLiteral("'1905-06-21'"), textLiteral(gLoginId),
+                  QStringLiteral("getdate()"),
+                  QStringLiteral("''"), textLiteral(clinicType), QStringLiteral("'0'"),
+                  textLiteral(QString::number(second.date().dayOfWeek())), textLiteral(hcard), textLiteral(hcardno)}));
     return v;
 }
 
@@ -214,7 +210,8 @@ QString ClsClinic::InsertClinicMasterIC(const QString& strpatient_id, const QStr
                           textLiteral(field(row, RegistrationFeeArray::Item_Spec)), price, QString::number(i),
                           textLiteral(field(row, RegistrationFeeArray::Charge_Item)), textLiteral(v.visitNo),
                           textLiteral(glbPublic::gClinicId), price,
-                          textLiteral(field(row, RegistrationFeeArray::Item_Name)), QStringLiteral("'0'")}));
+                          textLiteral(field(row, RegistrationFeeArray::Item_Name)),
+                          QStringLiteral("'0'")}));
         }
         if (strClinicType != u"免费号" &&
             !ClsCardManage().ReChargeICCard(w, strHCard_no, strpatient_id, total, QStringLiteral("1"),
