@@ -40,17 +40,7 @@ inline void offscreenUnlessGiven()
 }
 
 // Empty ODBC files in the temporary home, so that no data source of the machine is seen.
-inline void noOdbcConfiguration()
-{
-    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
-    QDir().mkpath(dir);
-    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
-        QFile f(dir + u'/' + QLatin1String(name));
-        (void)f.open(QIODevice::WriteOnly);
-    }
-    qputenv("ODBCSYSINI", dir.toLocal8Bit());
-    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
-}
+using platform::testing::noOdbcConfiguration;
 
 #ifdef QT_WIDGETS_LIB
 // The start of a benchmark's main: a temporary home, the widgets offscreen (unless a platform

@@ -5,6 +5,7 @@
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
 #include "platform/testing/datafolder.h"
@@ -59,7 +60,7 @@ QString inlined(const Queue::BoundQuery& q)
     QString sql = q.sql;
     for (const QVariant& v : q.values) {
         const qsizetype at = sql.indexOf(u'?');
-        sql.replace(at, 1, u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'');
+        sql.replace(at, 1, platform::data::textLiteral(v.toString()));
     }
     return sql;
 }

@@ -33,7 +33,7 @@ const QColor PulseFill(255, 0, 0);
 
 class ChartWidget : public QWidget {
 public:
-    explicit ChartWidget(ThermoMeterView& view) : m_view(view)
+    explicit ChartWidget(ThermoMeterView& view) : view_(view)
     {
         resize(540, 670);
     }
@@ -43,15 +43,15 @@ protected:
     {
         QPainter painter(this);
         PainterCanvas canvas(painter);
-        m_view.draw(canvas, size());
+        view_.draw(canvas, size());
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        m_view.mouseDown(e->button(), e->modifiers(), int(e->position().x()), int(e->position().y()));
+        view_.mouseDown(e->button(), e->modifiers(), int(e->position().x()), int(e->position().y()));
     }
 
 private:
-    ThermoMeterView& m_view;
+    ThermoMeterView& view_;
 };
 
 QString dateText(const QDateTime& d)
@@ -171,31 +171,31 @@ const ClassInfo& ThermoMeterView::info()
 }
 
 ThermoMeterView::ThermoMeterView()
-    : LxBad(platform::runtime::zeroDate()), StartDate(LxBad), EndDate(LxBad), m_chargeInDateNew(LxBad)
+    : LxBad(platform::runtime::zeroDate()), StartDate(LxBad), EndDate(LxBad), chargeInDateNew_(LxBad)
 {
 }
 
 ThermoMeterView::~ThermoMeterView()
 {
     // The host's recordset is closed with the control.
-    if (m_rs && m_rs->isOpen())
-        m_rs->close();
+    if (rs_ && rs_->isOpen())
+        rs_->close();
 }
 
 QWidget* ThermoMeterView::createWidget() { return new ChartWidget(*this); }
 
 void ThermoMeterView::ChargeInDateNewPut(const QDateTime& value)
 {
-    m_chargeInDateNew = value;
+    chargeInDateNew_ = value;
     ChargeInDate = dateText(value);
 }
 
 void ThermoMeterView::SetRecordSet(const ObjectPtr& recordset)
 {
     // Not a recordset (or none): the control keeps none.
-    m_rs = std::dynamic_pointer_cast<Recordset>(recordset);
-    m_hasData = true;
-    m_paintErrorShown = false;
+    rs_ = std::dynamic_pointer_cast<Recordset>(recordset);
+    hasData_ = true;
+    paintErrorShown_ = false;
 }
 
 void ThermoMeterView::repaint()
@@ -206,25 +206,25 @@ void ThermoMeterView::repaint()
 
 bool ThermoMeterView::MoveNext()
 {
-    m_pageStart = m_nextPageStart;
+    pageStart_ = nextPageStart_;
     repaint();
     return true;
 }
 
 bool ThermoMeterView::MovePre()
 {
-    if (!m_hasData)
+    if (!hasData_)
         return false;
-    if (!m_rs) {  // nothing to page through
+    if (!rs_) {  // nothing to page through
         repaint();
         return true;
     }
     try {
-        Recordset& rs = *m_rs;
+        Recordset& rs = *rs_;
         if (!(rs.bof() && rs.eof()))
             rs.moveFirst();
         int skipped = 0;
-        while (skipped < m_pageStart && !rs.eof()) {
+        while (skipped < pageStart_ && !rs.eof()) {
             rs.moveNext();
             ++skipped;
         }
@@ -246,7 +246,7 @@ bool ThermoMeterView::MovePre()
                 last = date;
             }
         }
-        m_pageStart = m_pageStart > n ? m_pageStart - n : 0;
+        pageStart_ = pageStart_ > n ? pageStart_ - n : 0;
     } catch (const Error& e) {
         showError(errorText(e.number(), e.description()));
     } catch (...) {
@@ -297,9 +297,9 @@ void ThermoMeterView::showError(const QString& text) const
 
 void ThermoMeterView::paintFailed(const QString& text)
 {
-    if (m_paintErrorShown)
+    if (paintErrorShown_)
         return;
-    m_paintErrorShown = true;
+    paintErrorShown_ = true;
     // Not inside the paint: the box comes once the paint is over.
     std::weak_ptr<Object> self = weak_from_this();
     QTimer::singleShot(0, QCoreApplication::instance(), [self, text] {
@@ -312,7 +312,7 @@ void ThermoMeterView::paintFailed(const QString& text)
 
 void ThermoMeterView::draw(Canvas& c, QSize size)
 {
-    if (!m_hasData)
+    if (!hasData_)
         return;
     const int W = std::max(0, size.width()), H = std::max(0, size.height());
     const int cw = W / 54, ch = H / 67;
@@ -368,7 +368,7 @@ void ThermoMeterView::drawForm(Canvas& c, int W, int H, int cw, int ch, int x0, 
     c.text(x0 + 12 * cw, hy, Anchor::Left, QStringLiteral("科室:  ") + strWardName);
     c.text(x0 + 24 * cw, hy, Anchor::Left, QStringLiteral("床号:  ") + strBedNo);
     c.text(x0 + 30 * cw, hy, Anchor::Left, QStringLiteral("病人ID:  ") + PatientID);
-    c.text(x0 + 36 * cw, hy, Anchor::Left, QStringLiteral("入院日期:   ") + dateText(m_chargeInDateNew));
+    c.text(x0 + 36 * cw, hy, Anchor::Left, QStringLiteral("入院日期:   ") + dateText(chargeInDateNew_));
 
     // Left margin and the Fahrenheit ruler.
     const int lx = x0 - 3 * cw;
@@ -433,16 +433,16 @@ void ThermoMeterView::drawForm(Canvas& c, int W, int H, int cw, int ch, int x0, 
 
 void ThermoMeterView::drawReadings(Canvas& c, int cw, int ch, int x0, int y0, int J)
 {
-    m_chargeInDateNew = parseAdmission(ChargeInDate);
+    chargeInDateNew_ = parseAdmission(ChargeInDate);
     c.setTextColor(Qt::black);
     c.setFont({7, false});
-    if (!m_rs)
+    if (!rs_)
         return;
     try {
-        Recordset& rs = *m_rs;
+        Recordset& rs = *rs_;
         if (!(rs.bof() && rs.eof()))
             rs.moveFirst();
-        for (int k = 0; k < m_pageStart && !rs.eof(); ++k)
+        for (int k = 0; k < pageStart_ && !rs.eof(); ++k)
             rs.moveNext();
         if (!rs.eof())
             StartDate = asDate(rs.value(u"Recording_date"));
@@ -465,7 +465,7 @@ void ThermoMeterView::drawReadings(Canvas& c, int cw, int ch, int x0, int y0, in
                 const QDateTime d = asDate(date);
                 c.text(xd + 3 * cw, y0 + J + J / 2, Anchor::Centre, d.isValid() ? dateText(d) : QString());
                 c.text(xd + 3 * cw, y0 + J / 2, Anchor::Centre,
-                       QString::number(wholeDays(d, m_chargeInDateNew)));
+                       QString::number(wholeDays(d, chargeInDateNew_)));
                 last = date;
                 EndDate = d;
                 ++day;
@@ -524,7 +524,7 @@ void ThermoMeterView::drawReadings(Canvas& c, int cw, int ch, int x0, int y0, in
             ++n;
         }
         if (stopped)
-            m_nextPageStart = m_pageStart + n;
+            nextPageStart_ = pageStart_ + n;
     } catch (const Error& e) {
         paintFailed(errorText(e.number(), e.description()));
     } catch (...) {

@@ -36,7 +36,7 @@ public:
     QString Sex = QStringLiteral("        ");
     QString ChargeInDate = QStringLiteral("          ");
     QString HospitalName;
-    QDateTime ChargeInDateNewGet() { return m_chargeInDateNew; }
+    QDateTime ChargeInDateNewGet() { return chargeInDateNew_; }
     void ChargeInDateNewPut(const QDateTime& value);
     QString PatientID = QStringLiteral("        ");
     QDateTime LxBad;
@@ -63,10 +63,10 @@ public:
     void drawPrintForm(Canvas& canvas) const;
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
 
-    bool hasData() const { return m_hasData; }
-    const platform::data::RecordsetPtr& recordset() const { return m_rs; }
-    int pageStart() const { return m_pageStart; }
-    int nextPageStart() const { return m_nextPageStart; }
+    bool hasData() const { return hasData_; }
+    const platform::data::RecordsetPtr& recordset() const { return rs_; }
+    int pageStart() const { return pageStart_; }
+    int nextPageStart() const { return nextPageStart_; }
 
 protected:
     QWidget* createWidget() override;
@@ -81,12 +81,12 @@ private:
     void paintFailed(const QString& text);
     void repaint();
 
-    QDateTime m_chargeInDateNew;
-    platform::data::RecordsetPtr m_rs;
-    bool m_hasData = false;
-    int m_pageStart = 0;
-    int m_nextPageStart = 0;
-    bool m_paintErrorShown = false;
+    QDateTime chargeInDateNew_;
+    platform::data::RecordsetPtr rs_;
+    bool hasData_ = false;
+    int pageStart_ = 0;
+    int nextPageStart_ = 0;
+    bool paintErrorShown_ = false;
 };
 
 // The text an automation error shows: its description, else the standard text for its number.

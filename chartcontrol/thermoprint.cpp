@@ -3,6 +3,7 @@
 // 1421 × 1944 units mapped onto the A4 paper with its aspect kept.
 #include "chartcontrol/thermometerview.h"
 
+#include "platform/data/literals.h"
 #include "platform/printing/document.h"
 #include "platform/printing/printer.h"
 #include "platform/runtime/conversions.h"
@@ -23,13 +24,6 @@ const QUuid GatewayIid = QUuid::fromString(QLatin1StringView("{BEB25E18-D5DC-493
 const QColor DayRed(200, 0, 0);
 constexpr int PageWidth = 1421, PageHeight = 1944;
 
-QString sqlDate(const QDateTime& d)
-{
-    const QDate day = d.date();
-    const QTime t = d.time();
-    return QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(), t.hour(),
-                             t.minute(), t.second());
-}
 
 QDateTime rowDate(const Recordset& rs, QStringView field)
 {
@@ -84,13 +78,11 @@ void ThermoMeterView::print(Canvas* target, const QDateTime& start, const QDateT
         showError(QStringLiteral("病人ID 号为空!"));
         return;
     }
-    QString id = PatientID;
-    id.replace(u'\'', QStringLiteral("''"));
-    const QString sql = QStringLiteral("select * from ordadm.dbo.vital_signs_rec where patient_id = '") + id +
-                        QStringLiteral("' and visit_id = ") + QString::number(iVisitid) +
-                        QStringLiteral(" and recording_date between '") + sqlDate(start) +
-                        QStringLiteral("' and '") + sqlDate(end) +
-                        QStringLiteral("' order by recording_date, time_point");
+    const QString sql = QStringLiteral("select * from ordadm.dbo.vital_signs_rec where patient_id = ") +
+                        platform::data::textLiteral(PatientID) + QStringLiteral(" and visit_id = ") +
+                        QString::number(iVisitid) + QStringLiteral(" and recording_date between ") +
+                        platform::data::dateLiteral(start) + QStringLiteral(" and ") +
+                        platform::data::dateLiteral(end) + QStringLiteral(" order by recording_date, time_point");
     try {
         QVariantList args{sql};
         const auto rs = std::dynamic_pointer_cast<Recordset>(toObject(gateway->call(u"ExecuteSQLText", args)));
@@ -243,7 +235,7 @@ void ThermoMeterView::drawPrintForm(Canvas& c) const
     c.setFont({30, true});
     c.text(710, 44, Anchor::Centre, HospitalName);
     c.setFont({20, true});
-    const QDate admitted = m_chargeInDateNew.date();
+    const QDate admitted = chargeInDateNew_.date();
     c.text(162, 108, Anchor::Left, QStringLiteral("姓名:  ") + PatName);
     c.text(486, 108, Anchor::Centre, QStringLiteral("科室:  ") + strWardName);
     c.text(648, 108, Anchor::Centre, QStringLiteral("床号:  ") + strBedNo);

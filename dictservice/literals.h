@@ -7,7 +7,6 @@ namespace quillet {
 using platform::service::FormatDate;
 using platform::service::FormatFloat;
 using platform::service::FormatShort;
-using platform::service::QuoteText;
 using platform::service::SqlCurrency;
 using platform::service::SqlDate;
 using platform::service::SqlFloat;

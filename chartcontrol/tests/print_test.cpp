@@ -4,6 +4,7 @@
 #include "platform/automation/classstore.h"
 #include "platform/automation/control.h"
 #include "platform/data/datafolder.h"
+#include "platform/data/literals.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/tests/pdfread.h"
 #include "platform/seams/testsession.h"
@@ -39,7 +40,7 @@ protected:
     void add(const QDate& date, int hour, const char* sign, const char* value)
     {
         sql += QStringLiteral("insert into vital_signs_rec values ('%1', %2, '%3 00:00:00', '%3 %4:00:00', '%5', '%6', '');\n")
-                   .arg(QStringLiteral("P'01").replace(u'\'', QStringLiteral("''")))
+                   .arg(platform::data::doubledQuotes(QStringLiteral("P'01")))
                    .arg(2)
                    .arg(date.toString(Qt::ISODate))
                    .arg(hour, 2, 10, QChar(u'0'))

@@ -2,6 +2,7 @@
 
 #include "platform/data/embedded.h"
 #include "platform/data/errors.h"
+#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/data/sqlfunctions.h"
 
@@ -91,8 +92,6 @@ void bindText(sqlite3_stmt* st, int i, const QString& value)
     sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }
 
-// A text for a SQL literal of a rule's message.
-QString literal(QString t) { return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 struct RuleColumn {
     QString name;
@@ -180,7 +179,7 @@ QString overflowMessage(const RuleColumn& c)
 QString refusal(const QString& message, const QString& table, const RuleColumn& c, const QString& test)
 {
     return QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2; ")
-        .arg(literal(QStringLiteral("%1 in table %2, column %3.").arg(message, table, c.name)), test);
+        .arg(textLiteral(QStringLiteral("%1 in table %2, column %3.").arg(message, table, c.name)), test);
 }
 
 // The rule triggers of a table, by name, as the schema keeps their text (unqualified): text

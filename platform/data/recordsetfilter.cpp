@@ -2,6 +2,7 @@
 // rows they let through in their order.
 #include "platform/data/recordset_p.h"
 
+#include "platform/data/literals.h"
 #include "platform/data/textcompare.h"
 
 #include <algorithm>
@@ -292,7 +293,7 @@ void Recordset::setFilter(const std::vector<Condition>& conditions)
                           : c.op == Condition::Op::NotEqual ? TermOp::Ne
                                                             : TermOp::Contains;
         conds.push_back(FilterTerm{i, int(op), c.value});
-        const QString value = c.value.toString().replace(u'\'', QStringLiteral("''"));
+        const QString value = doubledQuotes(c.value.toString());
         parts << (c.op == Condition::Op::Contains
                       ? c.field + QStringLiteral(" like '*") + value + QStringLiteral("*'")
                       : c.field + (c.op == Condition::Op::Equal ? QStringLiteral(" = '") : QStringLiteral(" <> '")) +

@@ -2,6 +2,7 @@
 
 #include "platform/automation/context.h"
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/settings/appsettings.h"
 #include "platform/settings/secrets.h"
 
@@ -24,7 +25,7 @@ const QString kSection = QStringLiteral("Connection");
 
 QString failureText(Failure form, const QString& sql, const QString& message)
 {
-    const auto doubled = [&] { return QString(message).replace(u'\'', QStringLiteral("''")); };  // never throws
+    const auto doubled = [&] { return platform::data::doubledQuotes(message); };  // never throws
     switch (form) {
     case Failure::Statement: return sql;
     case Failure::StatementAndMessage: return sql + QStringLiteral(" Error:") + doubled();
@@ -188,7 +189,7 @@ QString maskSecretLiterals(QString text, const QStringList& secrets)
 {
     for (const QString& secret : secrets)
         if (!secret.isEmpty())
-            text.replace(u'\'' + QString(secret).replace(u'\'', QStringLiteral("''")) + u'\'', QStringLiteral("'***'"));
+            text.replace(platform::data::textLiteral(secret), QStringLiteral("'***'"));
     return text;
 }
 
@@ -238,19 +239,19 @@ Conditions& Conditions::addLiteral(const QVariant& arg, const QString& first, co
 {
     if (!given(arg))
         return *this;
-    if (!m_any)
-        m_sql += m_where + first;
+    if (!any_)
+        sql_ += where_ + first;
     else
-        m_sql += later;
-    m_sql += literal + close;
-    m_any = true;
+        sql_ += later;
+    sql_ += literal + close;
+    any_ = true;
     return *this;
 }
 
 Conditions& Conditions::addText(const QString& first, const QString& later)
 {
-    m_sql += m_any ? later : m_where + first;
-    m_any = true;
+    sql_ += any_ ? later : where_ + first;
+    any_ = true;
     return *this;
 }
 
@@ -266,8 +267,8 @@ SetClauses& SetClauses::addLiteral(const QVariant& arg, const QString& first, co
 {
     if (!given(arg))
         return *this;
-    m_text += (m_any ? later : first) + literal + close;
-    m_any = true;
+    text_ += (any_ ? later : first) + literal + close;
+    any_ = true;
     return *this;
 }
 
@@ -284,16 +285,16 @@ std::vector<const ClassTable*>& tables()
 // A registered class whose members come later.
 class PendingClass : public automation::Object {
 public:
-    explicit PendingClass(const automation::ClassInfo* info) : m_info(info) {}
-    const automation::ClassInfo& classInfo() const override { return *m_info; }
+    explicit PendingClass(const automation::ClassInfo* info) : info_(info) {}
+    const automation::ClassInfo& classInfo() const override { return *info_; }
 
 private:
-    const automation::ClassInfo* m_info;
+    const automation::ClassInfo* info_;
 };
 }  // namespace
 
 ClassTable::ClassTable(ConnectionProfile profile, std::span<const ClassId> classes)
-    : m_profile(profile), m_classes(classes)
+    : profile_(profile), classes_(classes)
 {
     std::lock_guard lock(g_tablesMutex);
     tables().push_back(this);
@@ -304,30 +305,30 @@ const ClassTable* ClassTable::forProgId(QStringView progId)
     const QStringView prefix = progId.left(progId.indexOf(u'.'));
     std::lock_guard lock(g_tablesMutex);
     for (const ClassTable* t : tables())
-        if (prefix.compare(QLatin1StringView(t->m_profile.application), Qt::CaseInsensitive) == 0)
+        if (prefix.compare(QLatin1StringView(t->profile_.application), Qt::CaseInsensitive) == 0)
             return t;
     return nullptr;
 }
 
 const ClassId& ClassTable::classId(const char* name) const
 {
-    for (const ClassId& c : m_classes)
+    for (const ClassId& c : classes_)
         if (qstricmp(c.name, name) == 0)
             return c;
-    qFatal("unknown %s class %s", m_profile.application, name);
+    qFatal("unknown %s class %s", profile_.application, name);
 }
 
 std::vector<const char*> ClassTable::classNames() const
 {
     std::vector<const char*> names;
-    for (const ClassId& c : m_classes)
+    for (const ClassId& c : classes_)
         names.push_back(c.name);
     return names;
 }
 
 const automation::ClassInfo& ClassTable::plainClass(const char* name) const
 {
-    for (const auto& ci : m_plain)
+    for (const auto& ci : plain_)
         if (ci->className().compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
             return *ci;
     const ClassId& id = classId(name);
@@ -339,8 +340,8 @@ const automation::ClassInfo& ClassTable::plainClass(const char* name) const
     ci->transaction = id.transaction;
     const automation::ClassInfo* p = ci.get();
     ci->factory = [p] { return std::static_pointer_cast<automation::Object>(std::make_shared<PendingClass>(p)); };
-    m_plain.push_back(std::move(ci));
-    return *m_plain.back();
+    plain_.push_back(std::move(ci));
+    return *plain_.back();
 }
 
 // ---- the method frame ------------------------------------------------------------------------

@@ -88,7 +88,7 @@ QString checkedDate(const QDateTime& value);
 // first written takes its first form, every later one its later form.
 class Conditions {
 public:
-    explicit Conditions(QString sql, QString where = QStringLiteral(" where")) : m_sql(std::move(sql)), m_where(std::move(where)) {}
+    explicit Conditions(QString sql, QString where = QStringLiteral(" where")) : sql_(std::move(sql)), where_(std::move(where)) {}
     // Adds first/later + SqlText(value) + close when the argument is given.
     Conditions& add(const QVariant& arg, const QString& first, const QString& later, const QString& close = QStringLiteral("'"));
     // Adds first/later + an already converted literal + close when the argument is given.
@@ -96,13 +96,13 @@ public:
                            const QString& close = {});
     // Adds a fixed condition text (counts as written).
     Conditions& addText(const QString& first, const QString& later);
-    bool any() const { return m_any; }
-    QString text(const QString& order = {}) const { return m_sql + order; }
+    bool any() const { return any_; }
+    QString text(const QString& order = {}) const { return sql_ + order; }
 
 private:
-    QString m_sql;
-    QString m_where;
-    bool m_any = false;
+    QString sql_;
+    QString where_;
+    bool any_ = false;
 };
 
 // Builds the set-clauses of an updater: the first written without its comma.
@@ -112,12 +112,12 @@ public:
     // Adds first/later + an already converted literal + close when the argument is given.
     SetClauses& addLiteral(const QVariant& arg, const QString& first, const QString& later, const QString& literal,
                            const QString& close = {});
-    bool empty() const { return m_text.isEmpty(); }
-    const QString& text() const { return m_text; }
+    bool empty() const { return text_.isEmpty(); }
+    const QString& text() const { return text_; }
 
 private:
-    QString m_text;
-    bool m_any = false;
+    QString text_;
+    bool any_ = false;
 };
 
 // Identity of one class as a service's table of classes gives it.
@@ -137,8 +137,8 @@ public:
     ClassTable(const ClassTable&) = delete;
     ClassTable& operator=(const ClassTable&) = delete;
 
-    QString prefix() const { return QString::fromLatin1(m_profile.application); }
-    const ConnectionProfile& profile() const { return m_profile; }
+    QString prefix() const { return QString::fromLatin1(profile_.application); }
+    const ConnectionProfile& profile() const { return profile_; }
     const ClassId& classId(const char* name) const;
     std::vector<const char*> classNames() const;  // in table order
 
@@ -157,9 +157,9 @@ public:
     static const ClassTable* forProgId(QStringView progId);
 
 private:
-    ConnectionProfile m_profile;
-    std::span<const ClassId> m_classes;
-    mutable std::vector<std::unique_ptr<platform::automation::ClassInfo>> m_plain;
+    ConnectionProfile profile_;
+    std::span<const ClassId> classes_;
+    mutable std::vector<std::unique_ptr<platform::automation::ClassInfo>> plain_;
 };
 
 // The base of every class of a service: one statement per call on a connection of its own

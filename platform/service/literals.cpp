@@ -1,6 +1,7 @@
 #include "platform/service/literals.h"
 
 #include "platform/automation/error.h"
+#include "platform/data/literals.h"
 
 #include <charconv>
 #include <cstdio>
@@ -12,38 +13,21 @@ QString SqlText(const QString& text)
 {
     if (text.contains(QChar(u'\0')))
         throw platform::automation::Error(platform::automation::hr::InvalidArg, QStringLiteral("A text argument holds a NUL character; no statement was run."));
-    if (!text.contains(u'\''))
-        return text;
-    QString out;
-    out.reserve(text.size() + 4);
-    for (QChar c : text) {
-        out.append(c);
-        if (c == u'\'')
-            out.append(c);
-    }
-    return out;
+    return platform::data::doubledQuotes(text);
 }
 
-QString SqlShort(short value) { return QString::number(value); }
-QString SqlLong(int value) { return QString::number(value); }
+QString SqlShort(short value) { return platform::data::numberLiteral(int(value)); }
+QString SqlLong(int value) { return platform::data::numberLiteral(value); }
 
 QString SqlFloat(float value)
 {
     char shortest[64];
     const auto res = std::to_chars(shortest, shortest + sizeof shortest - 1, value);
     *res.ptr = '\0';
-    const double widened = std::strtod(shortest, nullptr);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%f", widened);
-    return QString::fromLatin1(buf);
+    return platform::data::numberLiteral(std::strtod(shortest, nullptr));
 }
 
-QString SqlCurrency(platform::runtime::Currency value)
-{
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%lf", value.toDouble());
-    return QString::fromLatin1(buf);
-}
+QString SqlCurrency(platform::runtime::Currency value) { return platform::data::numberLiteral(value.toDouble()); }
 
 QString SqlDate(const QDateTime& value)
 {

@@ -4,15 +4,15 @@
 #include <QDateTime>
 #include <QString>
 
-// Value-to-SQL-text converters of the data services. Texts and dates are put between
-// apostrophes by the statement fragments, never here; numbers stand bare.
+// Value-to-SQL-text converters of the data services, in the forms of platform/data/literals.h.
+// Texts and dates are put between apostrophes by the statement fragments, never here; numbers
+// stand bare.
 namespace platform::service {
 
 // Every apostrophe doubled; a null text gives the empty text; every other character kept.
 // A text holding a NUL character is refused (hr::InvalidArg, naming none of the text): the
 // statement would end at it.
 QString SqlText(const QString& text);
-inline QString QuoteText(const QString& text) { return SqlText(text); }
 
 QString SqlShort(short value);  // "%d"
 QString SqlLong(int value);     // "%ld"

@@ -74,4 +74,16 @@ QList<std::pair<QByteArray, QString>> makeHomeFolders(const QString& home)
     return variables;
 }
 
+void noOdbcConfiguration()
+{
+    const QString dir = homeDir() + QStringLiteral("/odbc");
+    QDir().mkpath(dir);
+    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
+        QFile f(dir + u'/' + QLatin1String(name));
+        (void)f.open(QIODevice::WriteOnly);
+    }
+    qputenv("ODBCSYSINI", dir.toLocal8Bit());
+    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
+}
+
 }  // namespace platform::testing

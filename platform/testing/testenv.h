@@ -25,4 +25,9 @@ QString homeDir();
 // the XDG folders, to set.
 QList<std::pair<QByteArray, QString>> makeHomeFolders(const QString& home);
 
+// Empty ODBC configuration files in this process's home, named by ODBCSYSINI and ODBCINI, so
+// that no data source of the machine is seen: every data source name then opens the default
+// data folder of the embedded road.
+void noOdbcConfiguration();
+
 }  // namespace platform::testing

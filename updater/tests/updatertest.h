@@ -44,17 +44,7 @@ inline QString runProgram(const QString& path)
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
 }
 
-inline void noOdbcConfiguration()
-{
-    const QString dir = platform::testing::homeDir() + QStringLiteral("/odbc");
-    QDir().mkpath(dir);
-    for (const char* name : {"odbc.ini", "odbcinst.ini", "user.ini"}) {
-        QFile f(dir + u'/' + QLatin1String(name));
-        (void)f.open(QIODevice::WriteOnly);
-    }
-    qputenv("ODBCSYSINI", dir.toLocal8Bit());
-    qputenv("ODBCINI", (dir + QStringLiteral("/user.ini")).toLocal8Bit());
-}
+using platform::testing::noOdbcConfiguration;
 
 class UpdaterTest : public ::testing::Test {
 protected:

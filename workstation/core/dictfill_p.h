@@ -72,7 +72,5 @@ void eachRow(const QString& sql, const QString& source, F onRow)
     }
 }
 
-// The text as a quoted SQL literal, apostrophes doubled.
-inline QString literal(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
 
 }  // namespace fennrow_core

@@ -20,18 +20,6 @@ QString programFolder() { return platform::files::workstationFolder(); }
 
 namespace glbPublic {
 
-QString EscapeQuotes(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        out.append(c);
-        if (c == u'\'')
-            out.append(c);
-    }
-    return out;
-}
-
 namespace {
 
 const QString kSecretMask = QStringLiteral("'***'");

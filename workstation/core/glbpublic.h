@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/automation/error.h"
+#include "platform/data/literals.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,8 +26,8 @@ struct ErrorRecord {
     }
 };
 
-// Every apostrophe doubled; nothing else changes.
-QString EscapeQuotes(const QString& text);
+// Every apostrophe doubled; nothing else changes (platform::data::doubledQuotes).
+inline QString EscapeQuotes(const QString& text) { return platform::data::doubledQuotes(text); }
 
 // Logs the error (the caller's text, when given, in place of the description) and shows its
 // description in a critical message box titled with its source. Never raises. The texts of

@@ -1,6 +1,7 @@
 #include "workstation/core/helpers.h"
 
 #include "platform/automation/classstore.h"
+#include "platform/data/literals.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/messages.h"
@@ -14,6 +15,7 @@
 using namespace fennrow_core;
 namespace rt = platform::runtime;
 using platform::data::RecordsetPtr;
+using platform::data::textLiteral;
 
 namespace {
 
@@ -56,7 +58,7 @@ void FillExamPartList(QObject* groupBox, const QString& examClass)
                             ? QStringLiteral("select PartName from hiscomm.dbo.SQD_Part_dict")
                             : QStringLiteral("select a.PartName from hiscomm.dbo.SQD_Part_dict a, hiscomm.dbo.sqd_class b "
                                              "where a.exam_class_code = b.exam_class_code and b.exam_class = ") +
-                                  literal(cls);
+                                  textLiteral(cls);
     RecordsetPtr rs;
     try {
         invokeByName(groupBox, "Clear");
@@ -78,7 +80,7 @@ QString GetExamPerformDept(const QString& examClass)
 {
     QString dept;
     bool first = true;
-    eachRow(QStringLiteral("select * from hiscomm.dbo.SQD_Class where exam_class = ") + literal(rt::Trim(examClass)),
+    eachRow(QStringLiteral("select * from hiscomm.dbo.SQD_Class where exam_class = ") + textLiteral(rt::Trim(examClass)),
             QStringLiteral("Common.GetExamPerformDept"), [&](platform::data::Recordset& rs) {
                 if (first)
                     dept = rt::Trim(textOf(rs.value(u"PerFormBy")));

@@ -1,6 +1,7 @@
 #include "workstation/core/update.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/files/fileops.h"
 #include "platform/files/paths.h"
 #include "platform/files/programfile.h"
@@ -131,19 +132,19 @@ void CheckDownloadUpdate()
 
 namespace up_version {
 
+using platform::data::dateLiteral;
+using platform::data::textLiteral;
+
 namespace {
 QString title() { return QString::fromUtf16(Fennrow::ProgramTitle); }
-QString quoted(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
 
-// The executable's last-modified time as SQL text; SQL Server's zero date-time when the
+// The executable's last-modified time as a SQL literal; SQL Server's zero date-time when the
 // program was not started from its own folder.
 QString executableTime()
 {
     const VersionFileInfo info =
         GetFileInfo(QDir::current().absoluteFilePath(Maint::ProgramFileName(glbPublic::gExeName)));
-    if (!info.Found)
-        return QStringLiteral("1900-01-01 00:00:00");
-    return platform::runtime::toSqlText(info.DateLastModified);
+    return dateLiteral(info.Found ? info.DateLastModified : QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
 }
 }  // namespace
 
@@ -152,7 +153,7 @@ void RecordVersion(const QString& version, const QString& operatorName)
     try {
         auto gateway = fennrow_core::NewGateway();
         auto& g = *gateway;
-        const QString app = quoted(title());
+        const QString app = textLiteral(title());
         auto rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.sysobjects where name ='xt_version' "));
         if (!rs->isOpen() || rs->eof()) {
             try {
@@ -170,13 +171,14 @@ void RecordVersion(const QString& version, const QString& operatorName)
             rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.xt_version where appname = ") + app);
             if (rs->isOpen() && !rs->eof()) {
                 rs = fennrow_core::ExecuteSQLText(g, QStringLiteral("select * from hiscomm.dbo.xt_version where appname = ") +
-                                                         app + QStringLiteral(" and version = ") + quoted(version));
+                                                         app + QStringLiteral(" and version = ") +
+                                                         textLiteral(version));
                 if (rs->isOpen() && !rs->eof())
                     return;
                 fennrow_core::ExecuteSQLText(g, QStringLiteral("update hiscomm.dbo.xt_version set version = ") +
-                                                    quoted(version) + QStringLiteral(", lastmodify_time = '") +
+                                                    textLiteral(version) + QStringLiteral(", lastmodify_time = ") +
                                                     executableTime() +
-                                                    QStringLiteral("', firstrun_time = getdate() where appname = ") + app);
+                                                    QStringLiteral(", firstrun_time = getdate() where appname = ") + app);
                 return;
             }
         }
@@ -184,8 +186,8 @@ void RecordVersion(const QString& version, const QString& operatorName)
         fennrow_core::ExecuteSQLText(
                 g, QStringLiteral("insert into hiscomm.dbo.xt_version (appname, lastmodify_time, firstrun_time, version, operator) "
                                   "select ") +
-                       app + QStringLiteral(", '") + executableTime() + QStringLiteral("', getdate(), ") + quoted(version) +
-                       QStringLiteral(", ") + quoted(operatorName) +
+                       app + QStringLiteral(", ") + executableTime() + QStringLiteral(", getdate(), ") +
+                       textLiteral(version) + QStringLiteral(", ") + textLiteral(operatorName) +
                        QStringLiteral(" where not exists (select * from hiscomm.dbo.xt_version where appname = ") + app +
                        u')');
     } catch (const std::exception&) {
@@ -198,7 +200,7 @@ QString GetVersionText()
     try {
         auto gateway = fennrow_core::NewGateway();
         auto rs = fennrow_core::ExecuteSQLText(*gateway, QStringLiteral("select * from hiscomm..xt_version where appname = ") +
-                                                             quoted(title()));
+                                                             textLiteral(title()));
         if (!rs->isOpen() || rs->eof())
             return QStringLiteral("未知版本 ");
         return u'V' + fennrow_core::TrimmedText(*rs, QStringLiteral("version")) + QString(20, u' ') +

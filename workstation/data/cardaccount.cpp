@@ -1,5 +1,6 @@
 #include "workstation/data/cardaccount.h"
 
+#include "platform/data/literals.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "workstation/core/globals.h"
@@ -8,6 +9,7 @@
 #include "workstation/data/writer.h"
 
 using platform::data::RecordsetPtr;
+using platform::data::textLiteral;
 using namespace outpdata;
 
 namespace {
@@ -25,8 +27,9 @@ struct Account {
 QString accountInsert(const Account& a, const QString& personNo)
 {
     return insert(QStringLiteral("outpdoctor.dbo.CardMoney_Master"), columns::CardMoneyMaster(),
-                  {Quoted(a.card), Quoted(a.name), Quoted(a.sex), Quoted(a.birthday), Quoted(a.password),
-                   Quoted(a.identity), Quoted(a.cardType), Quoted(a.demo), Quoted(a.position), Quoted(personNo)});
+                  {textLiteral(a.card), textLiteral(a.name), textLiteral(a.sex), textLiteral(a.birthday),
+                   textLiteral(a.password), textLiteral(a.identity), textLiteral(a.cardType), textLiteral(a.demo),
+                   textLiteral(a.position), textLiteral(personNo)});
 }
 
 }  // namespace
@@ -44,10 +47,11 @@ QString ClsOutPat::Add(const QString& HcardNo, const QString& PatientId, const Q
         const QString visits = DecimalLiteral(VisitNo, QStringLiteral("VisitNo"), Sign::NonNegative);
         const QString prepayments = DecimalLiteral(Prepayments, QStringLiteral("Prepayments"));
         const QString usable = DecimalLiteral(PrepaymentsUse, QStringLiteral("PrepaymentsUse"));
-        QStringList values = {Quoted(card), Quoted(PatientId), Quoted(IdNO), visits, Quoted(YbCardNo),
-                              Quoted(strname), Quoted(ChargeType), Quoted(strsex), Quoted(BirthDay), Quoted(Nation),
-                              Quoted(Unit), Quoted(Phone), Quoted(Telephone), Quoted(Address), Quoted(ChargeUpSign),
-                              prepayments, usable, Quoted(Operator), QStringLiteral("getdate()"), Quoted(NamePy)};
+        QStringList values = {textLiteral(card), textLiteral(PatientId), textLiteral(IdNO), visits,
+                              textLiteral(YbCardNo), textLiteral(strname), textLiteral(ChargeType), textLiteral(strsex),
+                              textLiteral(BirthDay), textLiteral(Nation), textLiteral(Unit), textLiteral(Phone),
+                              textLiteral(Telephone), textLiteral(Address), textLiteral(ChargeUpSign), prepayments,
+                              usable, textLiteral(Operator), QStringLiteral("getdate()"), textLiteral(NamePy)};
 
         WriterConnection w;
         QString personNo;
@@ -57,7 +61,7 @@ QString ClsOutPat::Add(const QString& HcardNo, const QString& PatientId, const Q
                 Raise(1000, QStringLiteral("outpdoctor.dbo.get_sequence"), QStringLiteral("未取得个人编号"));
             personNo = platform::runtime::Format(seq->value(u"Current_No"), QStringLiteral("000000"));
             w.run(insert(QStringLiteral("[outpadm].[dbo].[outp_patient_master]"), columns::OutpPatientMaster(),
-                         values << Quoted(personNo)));
+                         values << textLiteral(personNo)));
         } else {
             w.run(insert(QStringLiteral("[outpadm].[dbo].[outp_patient_master]"), columns::OutpPatientMaster().mid(0, 20),
                          values));
@@ -93,27 +97,27 @@ QString ClsOutPat::UpDate(const QString& PerNo, const QString& HcardNo, const QS
         const QString card = platform::runtime::Trim(HcardNo);
 
         WriterConnection w;
-        w.run(QStringLiteral("update [outpadm].[dbo].[outp_patient_master] set id_no=") + Quoted(IdNO) +
-              QStringLiteral(", diagnose_time=") + Quoted(VisitNo) + QStringLiteral(", health_record_id=") +
-              Quoted(YbCardNo) + QStringLiteral(", name=") + Quoted(strname) + QStringLiteral(", sex=") +
-              Quoted(strsex) + QStringLiteral(", birthday=") + Quoted(BirthDay) + QStringLiteral(", charge_type=") +
-              Quoted(ChargeType) + QStringLiteral(", nation=") + Quoted(Nation) + QStringLiteral(", unit=") +
-              Quoted(Unit) + QStringLiteral(", phone=") + Quoted(Phone) + QStringLiteral(", telephone=") +
-              Quoted(Telephone) + QStringLiteral(", address=") + Quoted(Address) +
-              QStringLiteral(", charge_up_sign=") + Quoted(ChargeUpSign) +
-              QStringLiteral(", prepayments=prepayments+(") + prepayments + QStringLiteral("), operator=") +
-              Quoted(Operator) + QStringLiteral(", name_phonetic=") + Quoted(NamePy) +
-              QStringLiteral(", prepaymentsuse=prepaymentsuse+(") + usable + QStringLiteral(") where personno=") +
-              person);
+        w.run(QStringLiteral("update [outpadm].[dbo].[outp_patient_master] set id_no=") + textLiteral(IdNO) +
+              QStringLiteral(", diagnose_time=") + textLiteral(VisitNo) + QStringLiteral(", health_record_id=") +
+              textLiteral(YbCardNo) + QStringLiteral(", name=") + textLiteral(strname) + QStringLiteral(", sex=") +
+              textLiteral(strsex) + QStringLiteral(", birthday=") + textLiteral(BirthDay) +
+              QStringLiteral(", charge_type=") + textLiteral(ChargeType) + QStringLiteral(", nation=") +
+              textLiteral(Nation) + QStringLiteral(", unit=") + textLiteral(Unit) + QStringLiteral(", phone=") +
+              textLiteral(Phone) + QStringLiteral(", telephone=") + textLiteral(Telephone) +
+              QStringLiteral(", address=") + textLiteral(Address) + QStringLiteral(", charge_up_sign=") +
+              textLiteral(ChargeUpSign) + QStringLiteral(", prepayments=prepayments+(") + prepayments +
+              QStringLiteral("), operator=") + textLiteral(Operator) + QStringLiteral(", name_phonetic=") +
+              textLiteral(NamePy) + QStringLiteral(", prepaymentsuse=prepaymentsuse+(") + usable +
+              QStringLiteral(") where personno=") + person);
 
         const Account account{card, strname, strsex, BirthDay, strPassWord, IdNO, strCard_type, strDemo, StrCardPosition};
-        const QString byPerson = QStringLiteral(" where personno=") + Quoted(PerNo);
+        const QString byPerson = QStringLiteral(" where personno=") + textLiteral(PerNo);
         const RecordsetPtr any = w.run(QStringLiteral("select * from outpdoctor.dbo.CardMoney_Master") + byPerson);
         const bool hasAccounts = any->isOpen() && !any->eof();
         bool hasCard = false;
         if (hasAccounts) {
             const RecordsetPtr own = w.run(QStringLiteral("select * from outpdoctor.dbo.CardMoney_Master") + byPerson +
-                                           QStringLiteral(" and card_no=") + Quoted(card));
+                                           QStringLiteral(" and card_no=") + textLiteral(card));
             hasCard = own->isOpen() && !own->eof();
         }
         // A card number may hold rows of several persons (the key is card and person): only
@@ -121,11 +125,11 @@ QString ClsOutPat::UpDate(const QString& PerNo, const QString& HcardNo, const QS
         if (!hasCard)
             w.run(accountInsert(account, PerNo));
         else
-            w.run(QStringLiteral("update outpdoctor.dbo.CardMoney_Master set Name=") + Quoted(strname) +
-                  QStringLiteral(", Sex=") + Quoted(strsex) + QStringLiteral(", Brithday=") + Quoted(BirthDay) +
-                  QStringLiteral(", PassWord=") + Quoted(strPassWord) + QStringLiteral(", Identity_no=") +
-                  Quoted(IdNO) + QStringLiteral(" where Card_No=") + Quoted(card) + QStringLiteral(" and personno=") +
-                  Quoted(PerNo));
+            w.run(QStringLiteral("update outpdoctor.dbo.CardMoney_Master set Name=") + textLiteral(strname) +
+                  QStringLiteral(", Sex=") + textLiteral(strsex) + QStringLiteral(", Brithday=") +
+                  textLiteral(BirthDay) + QStringLiteral(", PassWord=") + textLiteral(strPassWord) +
+                  QStringLiteral(", Identity_no=") + textLiteral(IdNO) + QStringLiteral(" where Card_No=") +
+                  textLiteral(card) + QStringLiteral(" and personno=") + textLiteral(PerNo));
         w.commit();
         return PerNo;
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "workstation/data/cardmanage.h"
 
+#include "platform/data/literals.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
 #include "platform/seams/messages.h"
@@ -12,6 +13,8 @@
 #include <QDateTime>
 
 using platform::data::RecordsetPtr;
+using platform::data::dateLiteral;
+using platform::data::textLiteral;
 using platform::runtime::Currency;
 using namespace outpdata;
 
@@ -29,8 +32,6 @@ QString insert(const QString& table, const QStringList& columns, const QStringLi
     return QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(u',') +
            QStringLiteral(") values (") + values.join(u',') + u')';
 }
-
-QString workstationNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 Currency balance(const QVariant& v, const char16_t* column)
 {
@@ -51,7 +52,7 @@ bool pay(WriterConnection& w, const QString& card, const QString& person, Curren
         QStringLiteral("select a.PrepaymentsUse, a.prepayments, b.Card_Position from outpadm.dbo.outp_patient_master a "
                        "left join [outpdoctor].[dbo].[CardMoney_Master] b on a.HCard_No = b.Card_No and a.personNO = "
                        "b.personNO where a.HCard_No = ") +
-        Quoted(card) + QStringLiteral(" and a.personNO = ") + Quoted(person));
+        textLiteral(card) + QStringLiteral(" and a.personNO = ") + textLiteral(person));
     if (!account->isOpen() || account->eof()) {
         warn(QStringLiteral("没有得到IC卡的个人信息"));
         return false;
@@ -68,7 +69,8 @@ bool pay(WriterConnection& w, const QString& card, const QString& person, Curren
         return false;
     }
 
-    const RecordsetPtr seq = w.run(QStringLiteral("select Current_No from [hiscomm].[dbo].[Sequence_dict]") + sequenceWhere);
+    const RecordsetPtr seq = w.run(QStringLiteral("select Current_No from [hiscomm].[dbo].[Sequence_dict]") +
+                                   sequenceWhere);
     QString current = QStringLiteral("00000000");
     QString receipt = QStringLiteral("99000001");
     if (seq->isOpen() && !seq->eof()) {
@@ -79,17 +81,19 @@ bool pay(WriterConnection& w, const QString& card, const QString& person, Curren
             Raise(13, kSource, QStringLiteral("卡收据号不是数字：“") + current + QStringLiteral("”"));
         receipt = QString::number(n + 1);
     }
-    w.run(QStringLiteral("exec hiscomm.dbo.Up_Sequence 'CardRcptNo', '99', ") + Quoted(current));
+    w.run(QStringLiteral("exec hiscomm.dbo.Up_Sequence 'CardRcptNo', '99', ") + textLiteral(current));
 
     const QString amount = platform::runtime::CStr(-costs);
     w.run(insert(QStringLiteral("outpdoctor..CardMoney_Detail"), columns::CardMoneyDetail(),
-                 {Quoted(receipt), Quoted(person), Quoted(card), Quoted(amount), Quoted(glbPublic::gUserName),
-                  Quoted(workstationNow()), QStringLiteral("''"), Quoted(status), Quoted(note)}));
+                 {textLiteral(receipt), textLiteral(person), textLiteral(card), textLiteral(amount),
+                  textLiteral(glbPublic::gUserName),
+                  dateLiteral(QDateTime::currentDateTime()), QStringLiteral("''"), textLiteral(status),
+                  textLiteral(note)}));
 
     const QString cost = u'(' + platform::runtime::CStr(costs) + u')';
     w.run(QStringLiteral("update outpadm.dbo.outp_patient_master set PrepaymentsUse = PrepaymentsUse - ") + cost +
           QStringLiteral(", prepayments = prepayments - ") + cost + QStringLiteral(" where personNO = ") +
-          Quoted(person));
+          textLiteral(person));
     return true;
 }
 
@@ -127,8 +131,9 @@ bool ClsCardManage::CardMoneyLog(const QString& HcardNo, const QString& strLog)
         auto gateway = fennrow_core::NewGateway();
         fennrow_core::ExecuteSQLText(*gateway, insert(QStringLiteral("outpdoctor.dbo.CardMoney_Log"),
                                                       columns::CardMoneyLog(),
-                                                      {Quoted(HcardNo), Quoted(strLog), Quoted(glbPublic::gUserName),
-                                                       Quoted(workstationNow())}));
+                                                      {textLiteral(HcardNo), textLiteral(strLog),
+                                                       textLiteral(glbPublic::gUserName),
+                                                       dateLiteral(QDateTime::currentDateTime())}));
         return true;
     } catch (...) {
         ReportFailure(QStringLiteral("ClsCardManage.CardMoneyLog"));

@@ -1,5 +1,6 @@
 // The save with charge of ClsPresc and the taking back of a saved order: receipts, charge
 // lines, the pharmacy's queue and stock, appointments; DelPresc and PrescReturn.
+#include "platform/data/literals.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/messages.h"
 #include "workstation/core/globals.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 using platform::data::RecordsetPtr;
+using platform::data::textLiteral;
 using namespace outpdata;
 using namespace outpdata::presc;
 namespace rt = platform::runtime;
@@ -102,31 +104,35 @@ QString ClsPresc::AllocateReceiptNo(WriterConnection& w)
 void ClsPresc::WriteReceiptMaster(WriterConnection& w, const QString& rcptNo, const MasterFields& m)
 {
     const QString costs = DecimalLiteral(m.total_costs, QStringLiteral("total_costs"), Sign::NonNegative);
-    const QString empty = Quoted(QString());
+    const QString empty = textLiteral(QString());
     w.run(InsertStatement(
         QStringLiteral("[outpbill].[dbo].[OUTP_RCPT_MASTER]"), columns::OutpRcptMaster(),
-        {Quoted(rcptNo), Quoted(m.patient_id), Quoted(m.name), empty, Quoted(m.sex), Quoted(withoutSui(m.age)),
-         Quoted(m.inentity), Quoted(m.charge_type), Quoted(m.Unit_In_Contract), QStringLiteral("getdate()"), costs,
-         DecimalLiteral(m.total_charges, QStringLiteral("total_charges"), Sign::NonNegative), Quoted(glbPublic::gStaffNo),
-         Quoted(QStringLiteral("0")), empty, empty, empty, Quoted(QStringLiteral("1899-12-31")), empty,
-         Quoted(QStringLiteral("0")), empty, empty, Quoted(QStringLiteral("0")), empty, empty, empty}));
+        {textLiteral(rcptNo), textLiteral(m.patient_id), textLiteral(m.name), empty, textLiteral(m.sex),
+         textLiteral(withoutSui(m.age)),
+         textLiteral(m.inentity), textLiteral(m.charge_type), textLiteral(m.Unit_In_Contract),
+         QStringLiteral("getdate()"), costs,
+         DecimalLiteral(m.total_charges, QStringLiteral("total_charges"), Sign::NonNegative),
+         textLiteral(glbPublic::gStaffNo),
+         textLiteral(QStringLiteral("0")), empty, empty, empty, textLiteral(QStringLiteral("1899-12-31")), empty,
+         textLiteral(QStringLiteral("0")), empty, empty, textLiteral(QStringLiteral("0")), empty, empty, empty}));
     w.run(QStringLiteral("insert into outpbill.dbo.outp_payments_money values ('") + esc(rcptNo) +
           QStringLiteral("','现金',1,") + costs + QStringLiteral(",0 )"));
 }
 
 void ClsPresc::WriteChargeLine(WriterConnection& w, const QString& rcptNo, const OrderDetailArray& prescD, int i)
 {
-    const auto q = [&](int field) { return Quoted(prescD.at(field, i)); };
+    const auto q = [&](int field) { return textLiteral(prescD.at(field, i)); };
     w.run(InsertStatement(
         QStringLiteral("[outpbill].[dbo].[outp_charge_detail]"), columns::OutpChargeDetail(),
-        {QStringLiteral("getdate()"), Quoted(QStringLiteral("0")), Quoted(rcptNo), q(F::Presc_sno), q(F::item_class),
-         q(F::rcpt_class), q(F::rcpt_on_inp_class), q(F::class_on_reckoning), q(F::item_code),
-         Quoted(prescD.at(F::item_name, i) + QStringLiteral("【") + prescD.at(F::FREQ_DETAIL, i) +
-                QStringLiteral("】")),
+        {QStringLiteral("getdate()"), textLiteral(QStringLiteral("0")), textLiteral(rcptNo), q(F::Presc_sno),
+         q(F::item_class), q(F::rcpt_class), q(F::rcpt_on_inp_class), q(F::class_on_reckoning), q(F::item_code),
+         textLiteral(prescD.at(F::item_name, i) + QStringLiteral("【") + prescD.at(F::FREQ_DETAIL, i) +
+                     QStringLiteral("】")),
          q(F::item_spec), q(F::batch_no), q(F::package_spec), q(F::package_unit),
          numberField(prescD, F::repetition, i, "repetition"), q(F::performed_by),
          numberField(prescD, F::amount, i, "amount"), numberField(prescD, F::price, i, "price"), q(F::units),
-         q(F::order_dept), Quoted(glbPublic::gUserName), q(F::performed_by), numberField(prescD, F::costs, i, "costs"),
+         q(F::order_dept), textLiteral(glbPublic::gUserName), q(F::performed_by),
+         numberField(prescD, F::costs, i, "costs"),
          numberField(prescD, F::charges, i, "charges"), q(F::perform_stat),
          numberField(prescD, F::presctype, i, "presctype", Sign::Any), q(F::subj_code), q(F::package),
          dosageLiteral(prescD.at(F::Dosage, i)), q(F::Frequency)}));
@@ -139,15 +145,18 @@ QString ClsPresc::WriteDispensingMaster(WriterConnection& w, const MasterFields&
     const QString no = hasRow(rs) ? Common::TrimValue(rs->value(u"SequenceNo")) : QString();
     if (no.isEmpty())
         Raise(1000, QStringLiteral("PhamstoreNew.dbo.Get_Sequence"), QStringLiteral("未取得发药处方号"));
-    const QString empty = Quoted(QString());
-    const QString zero = Quoted(QStringLiteral("0"));
+    const QString empty = textLiteral(QString());
+    const QString zero = textLiteral(QStringLiteral("0"));
     w.run(InsertStatement(
         QStringLiteral("[phamstorenew].[dbo].[Outp_Presc_Master_Temp]"), columns::OutpPrescMasterTemp(),
-        {Quoted(no), QStringLiteral("getdate()"), Quoted(m.CardNO), Quoted(m.name), Quoted(m.name_phonetic),
-         Quoted(m.sex), Quoted(withoutSui(m.age)), Quoted(m.inentity), Quoted(m.charge_type),
-         Quoted(m.Unit_In_Contract), zero, zero, Quoted(StrJs), Quoted(StrPerformBy), Quoted(glbPublic::gUserDeptCode),
-         Quoted(m.operator_), Quoted(glbPublic::gStaffNo), DecimalLiteral(m.total_costs, QStringLiteral("total_costs")),
-         Quoted(rcptNo), zero, empty, Quoted(m.Memo), zero, empty, Quoted(m.IsDj), empty}));
+        {textLiteral(no), QStringLiteral("getdate()"), textLiteral(m.CardNO), textLiteral(m.name),
+         textLiteral(m.name_phonetic),
+         textLiteral(m.sex), textLiteral(withoutSui(m.age)), textLiteral(m.inentity), textLiteral(m.charge_type),
+         textLiteral(m.Unit_In_Contract), zero, zero, textLiteral(StrJs), textLiteral(StrPerformBy),
+         textLiteral(glbPublic::gUserDeptCode),
+         textLiteral(m.operator_), textLiteral(glbPublic::gStaffNo),
+         DecimalLiteral(m.total_costs, QStringLiteral("total_costs")),
+         textLiteral(rcptNo), zero, empty, textLiteral(m.Memo), zero, empty, textLiteral(m.IsDj), empty}));
     return no;
 }
 
@@ -163,14 +172,14 @@ void ClsPresc::WriteDispensingLine(WriterConnection& w, const QString& dispensin
             Raise(11, QString(), lineWhat(i, "package_spec") + QStringLiteral(" 除数为零"));
         quantity = rt::CStr(amount.toDouble() / perPackage);
     }
-    const auto q = [&](int field) { return Quoted(prescD.at(field, i)); };
+    const auto q = [&](int field) { return textLiteral(prescD.at(field, i)); };
     w.run(InsertStatement(
         QStringLiteral("[phamstorenew].[dbo].[Outp_Presc_Detail_Temp]"), columns::OutpPrescDetailTemp(),
-        {Quoted(dispensingNo), q(F::Presc_sno), q(F::Presc_sno), q(F::item_code), q(F::item_spec), q(F::batch_no),
-         q(F::package), q(F::package_unit), Quoted(quantity), q(F::package_spec),
+        {textLiteral(dispensingNo), q(F::Presc_sno), q(F::Presc_sno), q(F::item_code), q(F::item_spec), q(F::batch_no),
+         q(F::package), q(F::package_unit), textLiteral(quantity), q(F::package_spec),
          numberField(prescD, F::costs, i, "costs"), numberField(prescD, F::charges, i, "charges"), q(F::Dosage),
-         Quoted(prescD.at(F::Frequency, i) + u'|' + prescD.at(F::Usage, i)), q(F::presctype), Quoted(prescNo),
-         q(F::order_no), q(F::order_sub_no), Quoted(Memo)}));
+         textLiteral(prescD.at(F::Frequency, i) + u'|' + prescD.at(F::Usage, i)), q(F::presctype), textLiteral(prescNo),
+         q(F::order_no), q(F::order_sub_no), textLiteral(Memo)}));
     // Only when the batch still holds what the check found: another save may have taken it.
     const qint32 changed = w.runCounted(
         QStringLiteral("update [phamstorenew].[dbo].[pham_stock_table] set usable_quantity=usable_quantity -") +
@@ -218,20 +227,25 @@ QString ClsPresc::BookExamAppointments(WriterConnection& w, const QString& rcptN
               QStringLiteral("','") + esc(examNo) + QStringLiteral("')"));
         numbers << examNo;
 
-        const QString empty = Quoted(QString());
-        const QString noDate = Quoted(QStringLiteral("1899-12-30"));
+        const QString empty = textLiteral(QString());
+        const QString noDate = textLiteral(QStringLiteral("1899-12-30"));
         w.run(InsertStatement(
             QStringLiteral("exam.dbo.exam_appoints"), columns::ExamAppoints(),
-            {Quoted(examNo), Quoted(m.patient_id), Quoted(QStringLiteral("1")), Quoted(m.name), Quoted(m.name_phonetic),
-             Quoted(m.sex), Quoted(r.Birth_date), empty, empty, Quoted(m.charge_type), empty, empty, Quoted(ExamClass),
-             Quoted(ExamSubClass), Quoted(r.TestCause), Quoted(r.Specimen), Quoted(r.Specimennotes), noDate,
-             Quoted(r.ClinSymp), Quoted(r.PhySign), empty, empty, Quoted(r.ClinDiag), empty, empty,
-             Quoted(StrPerformBy), Quoted(QStringLiteral("门诊")), empty, QStringLiteral("getdate()"),
-             Quoted(m.Order_dept), Quoted(m.operator_), Quoted(r.ReqMemo), noDate, Quoted(r.Notice), noDate, noDate,
-             empty, empty, empty, Quoted(QStringLiteral("A")),
+            {textLiteral(examNo), textLiteral(m.patient_id), textLiteral(QStringLiteral("1")), textLiteral(m.name),
+             textLiteral(m.name_phonetic),
+             textLiteral(m.sex), textLiteral(r.Birth_date), empty, empty, textLiteral(m.charge_type), empty, empty,
+             textLiteral(ExamClass),
+             textLiteral(ExamSubClass), textLiteral(r.TestCause), textLiteral(r.Specimen), textLiteral(r.Specimennotes),
+             noDate,
+             textLiteral(r.ClinSymp), textLiteral(r.PhySign), empty, empty, textLiteral(r.ClinDiag), empty, empty,
+             textLiteral(StrPerformBy), textLiteral(QStringLiteral("门诊")), empty, QStringLiteral("getdate()"),
+             textLiteral(m.Order_dept), textLiteral(m.operator_), textLiteral(r.ReqMemo), noDate, textLiteral(r.Notice),
+             noDate, noDate,
+             empty, empty, empty, textLiteral(QStringLiteral("A")),
              DecimalLiteral(m.total_costs, QStringLiteral("total_costs")),
-             DecimalLiteral(m.total_charges, QStringLiteral("total_charges")), Quoted(QStringLiteral("1")),
-             Quoted(QStringLiteral("0")), Quoted(examFlag), Quoted(rcptNo), Quoted(m.operator_), empty}));
+             DecimalLiteral(m.total_charges, QStringLiteral("total_charges")), textLiteral(QStringLiteral("1")),
+             textLiteral(QStringLiteral("0")), textLiteral(examFlag), textLiteral(rcptNo), textLiteral(m.operator_),
+             empty}));
 
         const QString where = groupLinesWhere(rcptNo, g.itemClass, g.performedBy);
         const RecordsetPtr lines = w.run(QStringLiteral("select *  ") + where);

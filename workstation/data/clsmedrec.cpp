@@ -1,5 +1,6 @@
 #include "workstation/data/clsmedrec.h"
 
+#include "platform/data/literals.h"
 #include "platform/runtime/conversions.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/data/clspresc.h"
@@ -10,6 +11,8 @@
 #include <vector>
 
 using platform::data::RecordsetPtr;
+using platform::data::dateLiteral;
+using platform::data::textLiteral;
 using namespace outpdata;
 
 namespace {
@@ -25,7 +28,7 @@ QString setList(const Sets& sets)
 }
 
 // The onset date as SQL text; raises the conversion error for a text that is not a date.
-QString onsetDate(const QString& fbrq) { return Quoted(platform::runtime::toSqlText(platform::runtime::CDate(fbrq))); }
+QString onsetDate(const QString& fbrq) { return dateLiteral(platform::runtime::CDate(fbrq)); }
 
 const QString kMedRec = QStringLiteral("OutpDoctor.dbo.outp_med_rec");
 
@@ -37,15 +40,15 @@ QString diagnosisUpdate(qint64 mrId, const DiagnosisSlots& diagnoses)
     if (diagnoses->size() > 10)
         Raise(13, QString(), QStringLiteral("诊断最多十条，给了%1条").arg(diagnoses->size()));
     const auto slot = [&](int i) { return i < diagnoses->size() ? diagnoses->at(i) : DiagnosisSlot{}; };
-    Sets sets = {{QStringLiteral("diagnosis"), Quoted(slot(0).text)},
-                 {QStringLiteral("diagnosis_code"), Quoted(slot(0).code)},
-                 {QStringLiteral("diagnos1"), Quoted(slot(1).text)},
-                 {QStringLiteral("diag_code1"), Quoted(slot(1).code)},
-                 {QStringLiteral("diagnos2"), Quoted(slot(2).text)},
-                 {QStringLiteral("diag_codet1"), Quoted(slot(2).code)}};
+    Sets sets = {{QStringLiteral("diagnosis"), textLiteral(slot(0).text)},
+                 {QStringLiteral("diagnosis_code"), textLiteral(slot(0).code)},
+                 {QStringLiteral("diagnos1"), textLiteral(slot(1).text)},
+                 {QStringLiteral("diag_code1"), textLiteral(slot(1).code)},
+                 {QStringLiteral("diagnos2"), textLiteral(slot(2).text)},
+                 {QStringLiteral("diag_codet1"), textLiteral(slot(2).code)}};
     for (int i = 3; i < 10; ++i) {
-        sets.emplace_back(QStringLiteral("diagnos%1").arg(i), Quoted(slot(i).text));
-        sets.emplace_back(QStringLiteral("diag_code%1").arg(i), Quoted(slot(i).code));
+        sets.emplace_back(QStringLiteral("diagnos%1").arg(i), textLiteral(slot(i).text));
+        sets.emplace_back(QStringLiteral("diag_code%1").arg(i), textLiteral(slot(i).code));
     }
     return QStringLiteral("update ") + kMedRec + QStringLiteral(" set ") + setList(sets) +
            QStringLiteral(" where mr_id=") + QString::number(mrId);
@@ -65,36 +68,36 @@ qint32 clsMedrec::UpdateMr(qint32 MRid, const QString& DeptCode, const QString& 
                            const QString& Sxy, const QString& StrFz, const DiagnosisSlots& diagnoses)
 {
     try {
-        const Sets sets = {{QStringLiteral("Dept_Code"), Quoted(DeptCode)},
-                           {QStringLiteral("doctor"), Quoted(Doctor)},
-                           {QStringLiteral("patient_talk"), Quoted(PatientTalk)},
-                           {QStringLiteral("exam_see"), Quoted(ExamSee)},
-                           {QStringLiteral("exam_result"), Quoted(ExamResult)},
-                           {QStringLiteral("diagnosis_code"), Quoted(DiagnosisCode)},
-                           {QStringLiteral("diagnosis_code2"), Quoted(DiagnosisCode2)},
-                           {QStringLiteral("diag_code1"), Quoted(DiagCode1)},
-                           {QStringLiteral("diag_code2"), Quoted(DiagCode2)},
-                           {QStringLiteral("diagnos1"), Quoted(Diag1)},
-                           {QStringLiteral("diagnos2"), Quoted(DiagT)},
-                           {QStringLiteral("diag_codet1"), Quoted(DiagCodeT1)},
-                           {QStringLiteral("diag_codet2"), Quoted(DiagCodeT2)},
-                           {QStringLiteral("diagnosis"), Quoted(Diagnosis)},
-                           {QStringLiteral("other"), Quoted(other)},
-                           {QStringLiteral("dispose"), Quoted(Dispose)},
-                           {QStringLiteral("memo"), Quoted(Memo)},
+        const Sets sets = {{QStringLiteral("Dept_Code"), textLiteral(DeptCode)},
+                           {QStringLiteral("doctor"), textLiteral(Doctor)},
+                           {QStringLiteral("patient_talk"), textLiteral(PatientTalk)},
+                           {QStringLiteral("exam_see"), textLiteral(ExamSee)},
+                           {QStringLiteral("exam_result"), textLiteral(ExamResult)},
+                           {QStringLiteral("diagnosis_code"), textLiteral(DiagnosisCode)},
+                           {QStringLiteral("diagnosis_code2"), textLiteral(DiagnosisCode2)},
+                           {QStringLiteral("diag_code1"), textLiteral(DiagCode1)},
+                           {QStringLiteral("diag_code2"), textLiteral(DiagCode2)},
+                           {QStringLiteral("diagnos1"), textLiteral(Diag1)},
+                           {QStringLiteral("diagnos2"), textLiteral(DiagT)},
+                           {QStringLiteral("diag_codet1"), textLiteral(DiagCodeT1)},
+                           {QStringLiteral("diag_codet2"), textLiteral(DiagCodeT2)},
+                           {QStringLiteral("diagnosis"), textLiteral(Diagnosis)},
+                           {QStringLiteral("other"), textLiteral(other)},
+                           {QStringLiteral("dispose"), textLiteral(Dispose)},
+                           {QStringLiteral("memo"), textLiteral(Memo)},
                            {QStringLiteral("fbrq"), onsetDate(fbrq)},
-                           {QStringLiteral("jws"), Quoted(StrJws)},
-                           {QStringLiteral("hys"), Quoted(strHys)},
-                           {QStringLiteral("yjs"), Quoted(StrYjs)},
-                           {QStringLiteral("gms"), Quoted(strGms)},
-                           {QStringLiteral("jzs"), Quoted(StrJzs)},
-                           {QStringLiteral("xbs"), Quoted(StrXbs)},
-                           {QStringLiteral("jiany"), Quoted(StrJiany)},
-                           {QStringLiteral("hunys"), Quoted(StrHunys)},
-                           {QStringLiteral("cn_diag"), Quoted(StrCn_diag)},
-                           {QStringLiteral("cn_diagcode"), Quoted(CnDiagCode)},
-                           {QStringLiteral("xy"), Quoted(Sxy)},
-                           {QStringLiteral("fzbz"), Quoted(StrFz)}};
+                           {QStringLiteral("jws"), textLiteral(StrJws)},
+                           {QStringLiteral("hys"), textLiteral(strHys)},
+                           {QStringLiteral("yjs"), textLiteral(StrYjs)},
+                           {QStringLiteral("gms"), textLiteral(strGms)},
+                           {QStringLiteral("jzs"), textLiteral(StrJzs)},
+                           {QStringLiteral("xbs"), textLiteral(StrXbs)},
+                           {QStringLiteral("jiany"), textLiteral(StrJiany)},
+                           {QStringLiteral("hunys"), textLiteral(StrHunys)},
+                           {QStringLiteral("cn_diag"), textLiteral(StrCn_diag)},
+                           {QStringLiteral("cn_diagcode"), textLiteral(CnDiagCode)},
+                           {QStringLiteral("xy"), textLiteral(Sxy)},
+                           {QStringLiteral("fzbz"), textLiteral(StrFz)}};
         const QString sql = QStringLiteral("update ") + kMedRec + QStringLiteral(" set ") + setList(sets) +
                             QStringLiteral(" where mr_id=") + QString::number(MRid);
         const QString slotUpdate = diagnosisUpdate(MRid, diagnoses);
@@ -128,18 +131,26 @@ qint32 clsMedrec::AddMr(const QString& PatientId, const QString& RegistNo, const
         const bool odbc = w.connection().road() == platform::data::Road::Odbc;
         const RecordsetPtr next =
             w.run(QStringLiteral("select VistId = ISNULL(MAX(visit_id), 0) + 1 from OutpDoctor.dbo.outp_med_rec ") +
-                  (odbc ? QStringLiteral("with (updlock, holdlock) ") : QString()) + QStringLiteral("where patient_id='") +
+                  (odbc ? QStringLiteral("with (updlock, holdlock) ") : QString()) +
+                  QStringLiteral("where patient_id='") +
                   glbPublic::EscapeQuotes(PatientId) + u'\'');
         const QString visitId = next->text(u"vistid");
-        const QStringList values = {Quoted(PatientId),   Quoted(visitId),    Quoted(RegistNo),   Quoted(DeptCode),
-                                    Quoted(Doctor),      Quoted(PatientTalk), Quoted(ExamSee),   Quoted(ExamResult),
-                                    Quoted(DiagnosisCode), Quoted(DiagnosisCode2), Quoted(Diagnosis),
-                                    Quoted(DiagCode1),   Quoted(DiagCode2),  Quoted(Diag1),      Quoted(DiagCodeT1),
-                                    Quoted(DiagCodeT2),  Quoted(DiagT),      Quoted(other),      Quoted(Dispose),
-                                    Quoted(Memo),        onsetDate(fbrq),    Quoted(StrJws),     Quoted(strHys),
-                                    Quoted(StrYjs),      Quoted(strGms),     Quoted(StrJzs),     Quoted(StrHunys),
-                                    Quoted(StrXbs),      Quoted(StrJiany),   Quoted(StrCn_diag), Quoted(Sxy),
-                                    Quoted(CnDiagCode),  Quoted(StrFz)};
+        const QStringList values = {textLiteral(PatientId),   textLiteral(visitId),    textLiteral(RegistNo),
+                                    textLiteral(DeptCode),
+                                    textLiteral(Doctor),      textLiteral(PatientTalk), textLiteral(ExamSee),
+                                    textLiteral(ExamResult),
+                                    textLiteral(DiagnosisCode), textLiteral(DiagnosisCode2), textLiteral(Diagnosis),
+                                    textLiteral(DiagCode1),   textLiteral(DiagCode2),  textLiteral(Diag1),
+                                    textLiteral(DiagCodeT1),
+                                    textLiteral(DiagCodeT2),  textLiteral(DiagT),      textLiteral(other),
+                                    textLiteral(Dispose),
+                                    textLiteral(Memo),        onsetDate(fbrq),    textLiteral(StrJws),
+                                    textLiteral(strHys),
+                                    textLiteral(StrYjs),      textLiteral(strGms),     textLiteral(StrJzs),
+                                    textLiteral(StrHunys),
+                                    textLiteral(StrXbs),      textLiteral(StrJiany),   textLiteral(StrCn_diag),
+                                    textLiteral(Sxy),
+                                    textLiteral(CnDiagCode),  textLiteral(StrFz)};
         w.run(QStringLiteral("insert into ") + kMedRec + QStringLiteral(" (") + columns::OutpMedRec().join(u',') +
               QStringLiteral(") values (") + values.join(u',') + u')');
         const qint32 id = platform::runtime::CLng(w.run(QStringLiteral("Select ThisId = @@Identity"))->value(u"ThisId"));
@@ -184,13 +195,18 @@ qint32 clsMedrec::AddMrModel(const QString& ModelCode, const QString& ModelName,
 {
     try {
         const QStringList values = {
-            Quoted(ModelCode), Quoted(ModelName), Quoted(DeptCode), Quoted(Creater), Quoted(loginId),
-            QString::number(IntegerValue(Property, QStringLiteral("property"))), Quoted(PatientTalk),
-            Quoted(ExamSee), Quoted(ExamResult), Quoted(diagcode), Quoted(DiagCode2), Quoted(Diag), Quoted(other),
-            Quoted(Dispose), Quoted(inputCode), Quoted(Diag_code), Quoted(Diag_code2), Quoted(Diag1),
-            Quoted(Diag_codeT), Quoted(Diag_codeT2), Quoted(DiagT), Quoted(StrJws), Quoted(strHys), Quoted(StrYjs),
-            Quoted(strGms), Quoted(StrJzs), Quoted(StrHunys), Quoted(StrXbs), Quoted(StrJiany), Quoted(StrCn_diag),
-            Quoted(CnDiagCode), Quoted(strMemo)};
+            textLiteral(ModelCode), textLiteral(ModelName), textLiteral(DeptCode), textLiteral(Creater),
+            textLiteral(loginId),
+            QString::number(IntegerValue(Property, QStringLiteral("property"))), textLiteral(PatientTalk),
+            textLiteral(ExamSee), textLiteral(ExamResult), textLiteral(diagcode), textLiteral(DiagCode2),
+            textLiteral(Diag), textLiteral(other),
+            textLiteral(Dispose), textLiteral(inputCode), textLiteral(Diag_code), textLiteral(Diag_code2),
+            textLiteral(Diag1),
+            textLiteral(Diag_codeT), textLiteral(Diag_codeT2), textLiteral(DiagT), textLiteral(StrJws),
+            textLiteral(strHys), textLiteral(StrYjs),
+            textLiteral(strGms), textLiteral(StrJzs), textLiteral(StrHunys), textLiteral(StrXbs), textLiteral(StrJiany),
+            textLiteral(StrCn_diag),
+            textLiteral(CnDiagCode), textLiteral(strMemo)};
         const QString sql = QStringLiteral("insert into outpdoctor.dbo.outp_mr_model (") +
                             columns::OutpMrModel().join(u',') + QStringLiteral(") values (") + values.join(u',') + u')';
         WriterConnection w;
@@ -217,38 +233,39 @@ void clsMedrec::UpdateMrModel(const QString& ModelId, const QString& ModelCode, 
                               const QString& StrCn_diag, const QString& CnDiagCode, const QString& strMemo)
 {
     try {
-        const Sets sets = {{QStringLiteral("model_code"), Quoted(ModelCode)},
-                           {QStringLiteral("model_name"), Quoted(ModelName)},
-                           {QStringLiteral("dept_code"), Quoted(DeptCode)},
-                           {QStringLiteral("creater"), Quoted(Creater)},
-                           {QStringLiteral("login_id"), Quoted(loginId)},
-                           {QStringLiteral("property"), QString::number(IntegerValue(Property, QStringLiteral("property")))},
-                           {QStringLiteral("patiend_talk"), Quoted(PatientTalk)},
-                           {QStringLiteral("exam_see"), Quoted(ExamSee)},
-                           {QStringLiteral("exam_result"), Quoted(ExamResult)},
-                           {QStringLiteral("diagnosis_code"), Quoted(diagcode)},
-                           {QStringLiteral("diagnosis_code2"), Quoted(DiagCode2)},
-                           {QStringLiteral("diagnosis"), Quoted(Diag)},
-                           {QStringLiteral("other"), Quoted(other)},
-                           {QStringLiteral("dispose"), Quoted(Dispose)},
-                           {QStringLiteral("input_code"), Quoted(inputCode)},
-                           {QStringLiteral("diag_code1"), Quoted(Diag_code)},
-                           {QStringLiteral("diag_code2"), Quoted(Diag_code2)},
-                           {QStringLiteral("diagnos1"), Quoted(Diag1)},
-                           {QStringLiteral("diag_codet1"), Quoted(Diag_codeT)},
-                           {QStringLiteral("diag_codet2"), Quoted(Diag_codeT2)},
-                           {QStringLiteral("jws"), Quoted(StrJws)},
-                           {QStringLiteral("hys"), Quoted(strHys)},
-                           {QStringLiteral("yjs"), Quoted(StrYjs)},
-                           {QStringLiteral("gms"), Quoted(strGms)},
-                           {QStringLiteral("jzs"), Quoted(StrJzs)},
-                           {QStringLiteral("xbs"), Quoted(StrXbs)},
-                           {QStringLiteral("jiany"), Quoted(StrJiany)},
-                           {QStringLiteral("hunys"), Quoted(StrHunys)},
-                           {QStringLiteral("memo"), Quoted(strMemo)},
-                           {QStringLiteral("cn_diag"), Quoted(StrCn_diag)},
-                           {QStringLiteral("cn_diagcode"), Quoted(CnDiagCode)},
-                           {QStringLiteral("diagnos2"), Quoted(DiagT)}};
+        const Sets sets = {{QStringLiteral("model_code"), textLiteral(ModelCode)},
+                           {QStringLiteral("model_name"), textLiteral(ModelName)},
+                           {QStringLiteral("dept_code"), textLiteral(DeptCode)},
+                           {QStringLiteral("creater"), textLiteral(Creater)},
+                           {QStringLiteral("login_id"), textLiteral(loginId)},
+                           {QStringLiteral("property"),
+                            QString::number(IntegerValue(Property, QStringLiteral("property")))},
+                           {QStringLiteral("patiend_talk"), textLiteral(PatientTalk)},
+                           {QStringLiteral("exam_see"), textLiteral(ExamSee)},
+                           {QStringLiteral("exam_result"), textLiteral(ExamResult)},
+                           {QStringLiteral("diagnosis_code"), textLiteral(diagcode)},
+                           {QStringLiteral("diagnosis_code2"), textLiteral(DiagCode2)},
+                           {QStringLiteral("diagnosis"), textLiteral(Diag)},
+                           {QStringLiteral("other"), textLiteral(other)},
+                           {QStringLiteral("dispose"), textLiteral(Dispose)},
+                           {QStringLiteral("input_code"), textLiteral(inputCode)},
+                           {QStringLiteral("diag_code1"), textLiteral(Diag_code)},
+                           {QStringLiteral("diag_code2"), textLiteral(Diag_code2)},
+                           {QStringLiteral("diagnos1"), textLiteral(Diag1)},
+                           {QStringLiteral("diag_codet1"), textLiteral(Diag_codeT)},
+                           {QStringLiteral("diag_codet2"), textLiteral(Diag_codeT2)},
+                           {QStringLiteral("jws"), textLiteral(StrJws)},
+                           {QStringLiteral("hys"), textLiteral(strHys)},
+                           {QStringLiteral("yjs"), textLiteral(StrYjs)},
+                           {QStringLiteral("gms"), textLiteral(strGms)},
+                           {QStringLiteral("jzs"), textLiteral(StrJzs)},
+                           {QStringLiteral("xbs"), textLiteral(StrXbs)},
+                           {QStringLiteral("jiany"), textLiteral(StrJiany)},
+                           {QStringLiteral("hunys"), textLiteral(StrHunys)},
+                           {QStringLiteral("memo"), textLiteral(strMemo)},
+                           {QStringLiteral("cn_diag"), textLiteral(StrCn_diag)},
+                           {QStringLiteral("cn_diagcode"), textLiteral(CnDiagCode)},
+                           {QStringLiteral("diagnos2"), textLiteral(DiagT)}};
         const QString sql = QStringLiteral("update outpdoctor.dbo.outp_mr_model set ") + setList(sets) +
                             QStringLiteral(" where model_id=") +
                             QString::number(IntegerValue(ModelId, QStringLiteral("model_id")));

@@ -1,5 +1,6 @@
 #include "workstation/data/clspresc.h"
 
+#include "platform/data/literals.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "workstation/core/globals.h"
@@ -10,6 +11,7 @@
 #include <array>
 
 using platform::data::RecordsetPtr;
+using platform::data::textLiteral;
 using namespace outpdata;
 
 namespace outpdata::presc {
@@ -47,27 +49,27 @@ QString insert(const QString& table, const QStringList& columns, const QStringLi
 // The values of the 21 columns every presc_master row starts with.
 QStringList masterValues(const QString& prescNo, const MasterFields& m)
 {
-    return {Quoted(prescNo),
-            Quoted(m.Regist_NO),
-            Quoted(m.patient_id),
-            Quoted(m.name),
-            Quoted(m.name_phonetic),
-            Quoted(m.sex),
-            Quoted(m.age),
-            Quoted(m.inentity),
-            Quoted(m.charge_type),
-            Quoted(m.Unit_In_Contract),
+    return {textLiteral(prescNo),
+            textLiteral(m.Regist_NO),
+            textLiteral(m.patient_id),
+            textLiteral(m.name),
+            textLiteral(m.name_phonetic),
+            textLiteral(m.sex),
+            textLiteral(m.age),
+            textLiteral(m.inentity),
+            textLiteral(m.charge_type),
+            textLiteral(m.Unit_In_Contract),
             QStringLiteral("getdate()"),
             DecimalLiteral(m.total_costs, QStringLiteral("total_costs"), Sign::NonNegative),
             DecimalLiteral(m.total_charges, QStringLiteral("total_charges"), Sign::NonNegative),
-            Quoted(m.operator_),
-            Quoted(m.RCPT_NO),
-            Quoted(m.Order_dept),
-            Quoted(m.PrescFlag),
-            Quoted(m.Visit_no),
-            Quoted(m.IsDj),
-            Quoted(m.Memo),
-            Quoted(m.CardNO)};
+            textLiteral(m.operator_),
+            textLiteral(m.RCPT_NO),
+            textLiteral(m.Order_dept),
+            textLiteral(m.PrescFlag),
+            textLiteral(m.Visit_no),
+            textLiteral(m.IsDj),
+            textLiteral(m.Memo),
+            textLiteral(m.CardNO)};
 }
 
 QString lineName(int line, int field)
@@ -85,7 +87,7 @@ QString InsertStatement(const QString& table, const QStringList& columns, const 
 QString MasterInsert(const QString& prescNo, const MasterFields& m, const QString& diag)
 {
     return insert(QStringLiteral("outpdoctor.dbo.Presc_Master"), columns::PrescMaster(),
-                  masterValues(prescNo, m) << Quoted(diag));
+                  masterValues(prescNo, m) << textLiteral(diag));
 }
 
 QString RequestMasterInsert(const QString& prescNo, const MasterFields& m, const QString& examNo, const QString& diag,
@@ -93,16 +95,17 @@ QString RequestMasterInsert(const QString& prescNo, const MasterFields& m, const
                             const QString& examDemo)
 {
     return insert(QStringLiteral("outpdoctor.dbo.Presc_Master"), columns::RequestMaster(),
-                  masterValues(prescNo, m) << Quoted(examNo) << Quoted(diag) << Quoted(examClass) << Quoted(examBB)
-                                           << Quoted(examJJFlag) << Quoted(examDemo));
+                  masterValues(prescNo, m) << textLiteral(examNo) << textLiteral(diag) << textLiteral(examClass) <<
+                  textLiteral(examBB)
+                                           << textLiteral(examJJFlag) << textLiteral(examDemo));
 }
 
 QString DetailInsert(const QString& prescNo, const OrderDetailArray& lines, int line)
 {
-    QStringList values{Quoted(prescNo)};
+    QStringList values{textLiteral(prescNo)};
     for (int f = 0; f < OrderDetailArray::FieldCount; ++f)
         values << (isNumberField(f) ? DecimalLiteral(lines.at(f, line), lineName(line, f), signOf(f))
-                                    : Quoted(lines.at(f, line)));
+                                    : textLiteral(lines.at(f, line)));
     return insert(QStringLiteral("outpdoctor.dbo.Presc_Detail"), columns::PrescDetail(), values);
 }
 
@@ -134,8 +137,9 @@ QString DoctorRowInsert(const QString& registNo, const QString& patientId, const
                         const QString& doctor, const QString& prescNo, int prescNumber, const QString& cardNo)
 {
     return insert(QStringLiteral("OutpDoctor.dbo.DoctorManagePat"), columns::DoctorManagePat(),
-                  {Quoted(registNo), Quoted(patientId), Quoted(patientName), Quoted(doctor), Quoted(prescNo),
-                   QString::number(prescNumber), Quoted(cardNo)});
+                  {textLiteral(registNo), textLiteral(patientId), textLiteral(patientName), textLiteral(doctor),
+                   textLiteral(prescNo),
+                   QString::number(prescNumber), textLiteral(cardNo)});
 }
 
 QString DoctorRowCountUp(const QString& registNo, const QString& doctor)

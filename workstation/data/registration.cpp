@@ -1,5 +1,6 @@
 #include "workstation/data/registration.h"
 
+#include "platform/data/literals.h"
 #include "platform/data/procedures.h"
 #include "platform/data/serverclock.h"
 #include "platform/runtime/conversions.h"
@@ -15,6 +16,7 @@
 #include <mutex>
 
 using platform::data::RecordsetPtr;
+using platform::data::textLiteral;
 using platform::runtime::Currency;
 using namespace outpdata;
 
@@ -111,7 +113,7 @@ Visit insertMaster(WriterConnection& w, const QString& patientId, const QString&
 
     const RecordsetPtr count =
         w.run(QStringLiteral("select isnull(max(visit_no), 0) as VistNO from outpadm..clinic_master where patient_id = ") +
-              Quoted(patientId) + QStringLiteral(" and name = ") + Quoted(name));
+              textLiteral(patientId) + QStringLiteral(" and name = ") + textLiteral(name));
     const qint64 last = count->isOpen() && !count->eof()
                             ? qint64(platform::runtime::Val(Common::TrimValue(count->value(u"VistNO"))))
                             : 0;
@@ -120,12 +122,14 @@ Visit insertMaster(WriterConnection& w, const QString& patientId, const QString&
     const QDateTime first = serverTime();
     const QDateTime second = serverTime();
     w.run(insert(QStringLiteral("outpadm.dbo.Clinic_Master"), columns::ClinicMaster(),
-                 {Quoted(v.registNo), Quoted(dateText(first)), Quoted(v.visitNo), Quoted(gClinicId),
-                  QStringLiteral("'白天'"), Quoted(patientId), Quoted(name), Quoted(sex), Quoted(age),
-                  Quoted(chargeType), Quoted(unit), QStringLiteral("'0'"), Quoted(gUserDeptCode), Quoted(gUserName),
-                  QStringLiteral("'0'"), QStringLiteral("'1905-06-21'"), Quoted(gLoginId), QStringLiteral("getdate()"),
-                  QStringLiteral("''"), Quoted(clinicType), QStringLiteral("'0'"),
-                  Quoted(QString::number(second.date().dayOfWeek())), Quoted(hcard), Quoted(hcardno)}));
+                 {textLiteral(v.registNo), textLiteral(dateText(first)), textLiteral(v.visitNo), textLiteral(gClinicId),
+                  QStringLiteral("'白天'"), textLiteral(patientId), textLiteral(name), textLiteral(sex), textLiteral(age),
+                  textLiteral(chargeType), textLiteral(unit), QStringLiteral("'0'"), textLiteral(gUserDeptCode),
+                  textLiteral(gUserName),
+                  QStringLiteral("'0'"), QStringLiteral("'1905-06-21'"), textLiteral(gLoginId),
+                  QStringLiteral("getdate()"),
+                  QStringLiteral("''"), textLiteral(clinicType), QStringLiteral("'0'"),
+                  textLiteral(QString::number(second.date().dayOfWeek())), textLiteral(hcard), textLiteral(hcardno)}));
     return v;
 }
 
@@ -162,8 +166,8 @@ QString ClsClinic::InsertClinicMaster(const QString& strpatient_id, const QStrin
         WriterConnection w;
         const Visit v = insertMaster(w, strpatient_id, strname, strsex, strage, strcharge_type, strUnit_In_Contract,
                                      strHCard_no, strhcardno, strClinicType);
-        w.run(QStringLiteral("update outpadm.dbo.outp_patient_master set unit = ") + Quoted(strUnit_In_Contract) +
-              QStringLiteral(" where hcard_no = ") + Quoted(strhcardno));
+        w.run(QStringLiteral("update outpadm.dbo.outp_patient_master set unit = ") + textLiteral(strUnit_In_Contract) +
+              QStringLiteral(" where hcard_no = ") + textLiteral(strhcardno));
         w.commit();
         return v.registNo;
     } catch (const AlreadyReported&) {
@@ -200,11 +204,13 @@ QString ClsClinic::InsertClinicMasterIC(const QString& strpatient_id, const QStr
             const QString price = platform::runtime::CStr(priceOf(row, i));
             const QDateTime now = serverTime();
             w.run(insert(QStringLiteral("[outpadm].[dbo].[Clinic_Detail]"), columns::ClinicDetail(),
-                         {Quoted(v.registNo), Quoted(dateText(now)), Quoted(field(row, RegistrationFeeArray::Item_Class)),
-                          Quoted(field(row, RegistrationFeeArray::Item_Code)),
-                          Quoted(field(row, RegistrationFeeArray::Item_Spec)), price, QString::number(i),
-                          Quoted(field(row, RegistrationFeeArray::Charge_Item)), Quoted(v.visitNo),
-                          Quoted(glbPublic::gClinicId), price, Quoted(field(row, RegistrationFeeArray::Item_Name)),
+                         {textLiteral(v.registNo), textLiteral(dateText(now)),
+                          textLiteral(field(row, RegistrationFeeArray::Item_Class)),
+                          textLiteral(field(row, RegistrationFeeArray::Item_Code)),
+                          textLiteral(field(row, RegistrationFeeArray::Item_Spec)), price, QString::number(i),
+                          textLiteral(field(row, RegistrationFeeArray::Charge_Item)), textLiteral(v.visitNo),
+                          textLiteral(glbPublic::gClinicId), price,
+                          textLiteral(field(row, RegistrationFeeArray::Item_Name)),
                           QStringLiteral("'0'")}));
         }
         if (strClinicType != u"免费号" &&
@@ -228,7 +234,7 @@ QString ClsClinic::GetClincNo()
         WriterConnection w(WriterConnection::NoTransaction);
         const RecordsetPtr rs = w.run(QStringLiteral("select CLinic_id, Clinic_dept, Doctor, Clinic_Type, Doctor_Title "
                                                      "from [outpadm].[dbo].[Clinic_index] where Clinic_dept = ") +
-                                      Quoted(gUserDeptCode));
+                                      textLiteral(gUserDeptCode));
         QString expertId, expertType, ordinaryId, ordinaryType;
         if (rs->isOpen())
             for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {

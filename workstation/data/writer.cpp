@@ -12,34 +12,34 @@ namespace outpdata {
 
 WriterConnection::WriterConnection(Mode mode)
 {
-    m_cn = Maint::OpenAdoConnection();
-    if (!m_cn)
+    cn_ = Maint::OpenAdoConnection();
+    if (!cn_)
         Raise(1000, QStringLiteral("OpenAdoConnection()"), QStringLiteral("不能创建ado连接对象"));
     if (mode == Transaction) {
-        m_cn->beginTransaction();
-        m_transaction = true;
+        cn_->beginTransaction();
+        transaction_ = true;
     }
 }
 
 WriterConnection::~WriterConnection()
 {
     try {
-        if (m_rs && m_rs->isOpen())
-            m_rs->close();
-        if (m_transaction && m_cn->inTransaction())
-            m_cn->rollbackTransaction();
+        if (rs_ && rs_->isOpen())
+            rs_->close();
+        if (transaction_ && cn_->inTransaction())
+            cn_->rollbackTransaction();
     } catch (...) {
     }
-    m_rs.reset();
-    m_cn.reset();
+    rs_.reset();
+    cn_.reset();
 }
 
 platform::data::RecordsetPtr WriterConnection::run(const QString& sql)
 {
-    if (m_rs && m_rs->isOpen())
-        m_rs->close();
-    m_rs = m_cn->execute(sql);
-    return m_rs;
+    if (rs_ && rs_->isOpen())
+        rs_->close();
+    rs_ = cn_->execute(sql);
+    return rs_;
 }
 
 qint32 WriterConnection::runCounted(const QString& sql, const QString& countSql)
@@ -51,21 +51,19 @@ qint32 WriterConnection::runCounted(const QString& sql, const QString& countSql)
 
 void WriterConnection::commit()
 {
-    if (m_rs && m_rs->isOpen())
-        m_rs->close();
-    m_cn->commitTransaction();
-    m_transaction = false;
+    if (rs_ && rs_->isOpen())
+        rs_->close();
+    cn_->commitTransaction();
+    transaction_ = false;
 }
 
 void WriterConnection::begin()
 {
-    m_cn->beginTransaction();
-    m_transaction = true;
+    cn_->beginTransaction();
+    transaction_ = true;
 }
 
 void ReportFailure(const QString& source) { glbPublic::ReportError(glbPublic::CaughtError(source)); }
-
-QString Quoted(const QString& text) { return u'\'' + glbPublic::EscapeQuotes(text) + u'\''; }
 
 void Raise(qint32 number, const QString& source, const QString& description)
 {

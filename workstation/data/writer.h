@@ -33,20 +33,17 @@ public:
     // Begins the transaction of a connection opened NoTransaction (rolled back like the other).
     void begin();
 
-    platform::data::Connection& connection() { return *m_cn; }
+    platform::data::Connection& connection() { return *cn_; }
 
 private:
-    std::shared_ptr<platform::data::Connection> m_cn;
-    platform::data::RecordsetPtr m_rs;
-    bool m_transaction = false;
+    std::shared_ptr<platform::data::Connection> cn_;
+    platform::data::RecordsetPtr rs_;
+    bool transaction_ = false;
 };
 
 // The error being handled, to glbPublic::ReportError with no text of its own; errors that
 // carry no source get `source`. Call inside a catch block.
 void ReportFailure(const QString& source);
-
-// A text between apostrophes, each apostrophe doubled.
-QString Quoted(const QString& text);
 
 // Whether a number may be below zero: counts and amounts (a quantity, a price, a cost, a
 // repetition) may not.

@@ -1,5 +1,6 @@
 #include "workstation/followup/frmqrysfjl.h"
 
+#include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
 #include "platform/seams/seams.h"
@@ -24,12 +25,9 @@
 
 namespace FollowUp {
 
-namespace {
+using platform::data::textLiteral;
 
-QString quoted(const QString& v)
-{
-    return u'\'' + glbPublic::EscapeQuotes(v) + u'\'';
-}
+namespace {
 
 QString contains(const QString& v)
 {
@@ -138,9 +136,9 @@ QString FrmQrySfjl::QueryText() const
         if (!name.isEmpty())
             where << QStringLiteral("name like ") + contains(name);
         if (!sex.isEmpty())
-            where << QStringLiteral("sex = ") + quoted(sex);
+            where << QStringLiteral("sex = ") + textLiteral(sex);
         if (!nation.isEmpty())
-            where << QStringLiteral("nation = ") + quoted(nation);
+            where << QStringLiteral("nation = ") + textLiteral(nation);
         if (!address.isEmpty())
             where << QStringLiteral("Address like ") + contains(address);
         if (!card.isEmpty())
@@ -164,11 +162,11 @@ QString FrmQrySfjl::QueryText() const
     if (!name.isEmpty())
         where << QStringLiteral("a.name like ") + contains(name);
     if (!sex.isEmpty())
-        where << QStringLiteral("a.sex = ") + quoted(sex);
+        where << QStringLiteral("a.sex = ") + textLiteral(sex);
     if (!nation.isEmpty())
-        where << QStringLiteral("a.nation = ") + quoted(nation);
+        where << QStringLiteral("a.nation = ") + textLiteral(nation);
     if (!address.isEmpty())
-        where << QStringLiteral("a.address like ") + quoted(address);
+        where << QStringLiteral("a.address like ") + textLiteral(address);
     if (!card.isEmpty())
         where << QStringLiteral("a.hcard_no like ") + contains(card);
     return QStringLiteral("select distinct a.*, b.* from outpadm..outp_patient_master a, ") +

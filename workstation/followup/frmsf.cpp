@@ -1,6 +1,7 @@
 #include "workstation/followup/frmsf.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/formbuilder.h"
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 namespace FollowUp {
+
+using platform::data::textLiteral;
 
 namespace {
 
@@ -234,10 +237,6 @@ void message(QWidget* parent, const QString& text)
     platform::seams::msgBox(parent, text, platform::seams::vbOKOnly);
 }
 
-QString quoted(const QString& v)
-{
-    return u'\'' + glbPublic::EscapeQuotes(v) + u'\'';
-}
 
 }  // namespace
 
@@ -528,7 +527,7 @@ void FrmSf::GetvsfgDetail(const QString& cardNo)
     try {
         const auto rs = fennrow_core::ExecuteSQLText(
             *fennrow_core::NewGateway(), QStringLiteral("select * from ") + tableOf(disease_) +
-                                             QStringLiteral(" where jlzt=0 and hcard_no=") + quoted(cardNo));
+                                             QStringLiteral(" where jlzt=0 and hcard_no=") + textLiteral(cardNo));
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
             const int r = vsFgDetail->rows();
             vsFgDetail->setRows(r + 1);
@@ -544,7 +543,7 @@ void FrmSf::GetvsfgDetail(const QString& cardNo)
 void FrmSf::GetOutPatInfo(const QString& cardNo)
 {
     try {
-        const auto rs = Common::SelectOutpPatients(QStringLiteral("HCard_no=") + quoted(cardNo));
+        const auto rs = Common::SelectOutpPatients(QStringLiteral("HCard_no=") + textLiteral(cardNo));
         if (!rs || !rs->isOpen() || rs->eof())
             return;
         lblName->setText(fennrow_core::TrimmedText(*rs, QStringLiteral("Name")));
@@ -741,7 +740,7 @@ void FrmSf::showListRow()
     CmdEdit->setEnabled(true);
     CmdPrint->setEnabled(true);
     const QString key = vsFgDetail->textMatrix(vsFgDetail->row(), 0).trimmed();
-    loadRecord(QStringLiteral("lsh=") + quoted(key));
+    loadRecord(QStringLiteral("lsh=") + textLiteral(key));
     CurrentLsh = key;
     ShowRecord();
 }
@@ -857,8 +856,8 @@ void FrmSf::print()
     while (card.startsWith(u' '))
         card.remove(0, 1);
     const QString year = Common::GetYearText(picker(QStringLiteral("DtSfrq"))->valueText());
-    sheet->GetPrnDetail(QStringLiteral(" and hcard_no=") + quoted(card) + QStringLiteral(" and sfrq between '") + year +
-                        QStringLiteral("-01-01' and '") + year + QStringLiteral("-12-31 23:59:59'"));
+    sheet->GetPrnDetail(QStringLiteral(" and hcard_no=") + textLiteral(card) + QStringLiteral(" and sfrq between '") +
+                        year + QStringLiteral("-01-01' and '") + year + QStringLiteral("-12-31 23:59:59'"));
     const QString name = lblName->text();
     if (disease_ == Disease::Hypertension)
         sheet->setPatientName(name, QStringLiteral("姓名: ") + name, true);

@@ -2,6 +2,7 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "workstation/core/database.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
@@ -11,22 +12,20 @@
 
 namespace FollowUp::ModGxyTnb {
 
+using platform::data::textLiteral;
+
 QString gFollowUpDoctor;
 QString gDrugNameAtFocus;
 
 namespace {
 
-QString quoted(const QString& value)
-{
-    return u'\'' + glbPublic::EscapeQuotes(value) + u'\'';
-}
 
 QString insertSql(const QString& table, const FollowUpRecord& record, const QStringList& columns)
 {
     QStringList values;
     values.reserve(columns.size());
     for (const QString& c : columns)
-        values << (c == u"DJRQ" ? QStringLiteral("getdate()") : quoted(record[c]));
+        values << (c == u"DJRQ" ? QStringLiteral("getdate()") : textLiteral(record[c]));
     return QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(u',') +
            QStringLiteral(") values (") + values.join(u',') + u')';
 }
@@ -37,9 +36,9 @@ QString updateSql(const QString& table, const FollowUpRecord& record, const QStr
     QStringList sets;
     for (const QString& c : columns)
         if (c != u"LSH" && !kept.contains(c))
-            sets << c + u'=' + quoted(record[c]);
+            sets << c + u'=' + textLiteral(record[c]);
     return QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(u',') + QStringLiteral(" where ") +
-           keyName + u'=' + quoted(record[u"LSH"]);
+           keyName + u'=' + textLiteral(record[u"LSH"]);
 }
 
 platform::data::RecordsetPtr run(const QString& sql)
@@ -50,7 +49,8 @@ platform::data::RecordsetPtr run(const QString& sql)
 
 bool keyTaken(const QString& table, const QString& lsh)
 {
-    const auto rs = run(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where lsh=") + quoted(lsh));
+    const auto rs =
+        run(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where lsh=") + textLiteral(lsh));
     return rs && rs->isOpen() && !rs->eof() && rs->value(0).toLongLong() > 0;
 }
 
@@ -100,7 +100,7 @@ bool update(const QString& table, const FollowUpRecord& record, const QStringLis
 void remove(const QString& table, const QString& lsh, const QString& source)
 {
     try {
-        run(QStringLiteral("delete from ") + table + QStringLiteral(" where lsh=") + quoted(lsh));
+        run(QStringLiteral("delete from ") + table + QStringLiteral(" where lsh=") + textLiteral(lsh));
     } catch (...) {
         glbPublic::ReportError(glbPublic::CaughtError(source));
     }

@@ -1,5 +1,6 @@
 #include "workstation/queue/frmcflist.h"
 
+#include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
@@ -25,11 +26,12 @@ namespace desk = platform::desktop;
 namespace rt = platform::runtime;
 namespace seams = platform::seams;
 using glbPublic::EscapeQuotes;
+using platform::data::dateLiteral;
+using platform::data::textLiteral;
 using platform::data::RecordsetPtr;
 
 namespace {
 const QString kSource = Queue::ErrorSource(QStringLiteral("frmCFList"));
-QString literal(const QString& v) { return u'\'' + EscapeQuotes(v) + u'\''; }
 }  // namespace
 
 frmCFList::frmCFList(QWidget* parent) : QWidget(parent)
@@ -154,19 +156,18 @@ QString frmCFList::QueryCondition() const
     parts << QStringLiteral("visit_no>0");
     const QString scope = glbPublic::gQueryLevel;
     if (scope == u"1")
-        parts << QStringLiteral("order_dept=") + literal(glbPublic::gUserDeptCode);
+        parts << QStringLiteral("order_dept=") + textLiteral(glbPublic::gUserDeptCode);
     else if (scope != u"2")
-        parts << QStringLiteral("operator=") + literal(glbPublic::gUserName);
+        parts << QStringLiteral("operator=") + textLiteral(glbPublic::gUserName);
     parts << QStringLiteral("Visit_date between ") +
-                 literal(dtStart->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")) +
-                 QStringLiteral(" and ") +
-                 literal(dtEnd->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
+                 dateLiteral(QDateTime(dtStart->value().date(), QTime(0, 0))) + QStringLiteral(" and ") +
+                 dateLiteral(QDateTime(dtEnd->value().date(), QTime(23, 59, 59)));
     if (!rt::Trim(txtName->text()).isEmpty())
-        parts << QStringLiteral("Name=") + literal(txtName->text());
+        parts << QStringLiteral("Name=") + textLiteral(txtName->text());
     if (!rt::Trim(cboSex->currentText()).isEmpty())
-        parts << QStringLiteral("Sex=") + literal(cboSex->currentText());
+        parts << QStringLiteral("Sex=") + textLiteral(cboSex->currentText());
     if (!rt::Trim(txtRegistNo->text()).isEmpty())
-        parts << QStringLiteral("Regist_NO=") + literal(rt::Trim(txtRegistNo->text()));
+        parts << QStringLiteral("Regist_NO=") + textLiteral(rt::Trim(txtRegistNo->text()));
     return parts.join(QStringLiteral(" and "));
 }
 

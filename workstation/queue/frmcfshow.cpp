@@ -1,5 +1,6 @@
 #include "workstation/queue/frmcfshow.h"
 
+#include "platform/data/literals.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
@@ -22,7 +23,7 @@ using platform::data::RecordsetPtr;
 namespace {
 const QString kSource = Queue::ErrorSource(QStringLiteral("frmCFShow"));
 bool hasRows(const RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->eof(); }
-QString literal(const QString& v) { return u'\'' + EscapeQuotes(rt::Trim(v)) + u'\''; }
+QString trimmedLiteral(const QString& v) { return platform::data::textLiteral(rt::Trim(v)); }
 }  // namespace
 
 frmCFShow::frmCFShow(QWidget* parent) : QDialog(parent)
@@ -88,15 +89,16 @@ void frmCFShow::ShowMulitPresc(QString& RegNo)
     try {
         mRegistNo = RegNo;
         const RecordsetPtr first =
-            glbPublic::SelectPrescMasters(QStringLiteral("visit_no<>0 and regist_no=") + literal(RegNo));
+            glbPublic::SelectPrescMasters(QStringLiteral("visit_no<>0 and regist_no=") + trimmedLiteral(RegNo));
         if (!hasRows(first))
             return;
         lblAge->setText(first->text(QStringLiteral("Age")));
         mPatientId = first->text(QStringLiteral("patient_id"));
         if (rt::Trim(mPatientId).isEmpty())
             return;
-        const RecordsetPtr own = glbPublic::SelectPrescMasters(QStringLiteral("patient_id=") + literal(mPatientId) +
-                                                               QStringLiteral(" and visit_no>0 order by visit_no"));
+        const RecordsetPtr own =
+            glbPublic::SelectPrescMasters(QStringLiteral("patient_id=") + trimmedLiteral(mPatientId) +
+                                          QStringLiteral(" and visit_no>0 order by visit_no"));
         if (hasRows(own)) {
             lblName->setText(own->text(QStringLiteral("Name")));
             lblSex->setText(own->text(QStringLiteral("Sex")));
@@ -118,8 +120,9 @@ void frmCFShow::FillPrescChooser()
         cboCf->clear();
         if (mRegistNo.isEmpty())
             return;
-        const RecordsetPtr rs = glbPublic::SelectPrescMasters(QStringLiteral("visit_no<>0 and regist_no=") +
-                                                              literal(mRegistNo) + QStringLiteral(" order by visit_no"));
+        const RecordsetPtr rs =
+            glbPublic::SelectPrescMasters(QStringLiteral("visit_no<>0 and regist_no=") + trimmedLiteral(mRegistNo) +
+                                          QStringLiteral(" order by visit_no"));
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
             cboCf->addItem(rs->text(QStringLiteral("visit_no")));
         if (cboCf->count() < 2) {
@@ -141,9 +144,9 @@ void frmCFShow::cboCf_Click()
 void frmCFShow::ShowPrescOfVisit(const QString& registNo, const QString& ordinal)
 {
     try {
-        const RecordsetPtr rs = glbPublic::SelectPrescMasters(QStringLiteral("visit_no<>0 and regist_no=") +
-                                                              literal(registNo) + QStringLiteral(" and visit_no=") +
-                                                              literal(ordinal));
+        const RecordsetPtr rs =
+            glbPublic::SelectPrescMasters(QStringLiteral("visit_no<>0 and regist_no=") + trimmedLiteral(registNo) +
+                                          QStringLiteral(" and visit_no=") + trimmedLiteral(ordinal));
         if (!hasRows(rs)) {
             vsFc->setRows(1);
             return;
@@ -165,7 +168,7 @@ void frmCFShow::ShowPrescByNo(const QString& prescNo)
 {
     try {
         const RecordsetPtr rs =
-            glbPublic::SelectPrescMasters(QStringLiteral("visit_no<>0 and presc_no=") + literal(prescNo));
+            glbPublic::SelectPrescMasters(QStringLiteral("visit_no<>0 and presc_no=") + trimmedLiteral(prescNo));
         if (!hasRows(rs)) {
             vsFc->setRows(1);
             return;
@@ -176,7 +179,7 @@ void frmCFShow::ShowPrescByNo(const QString& prescNo)
         mPatientId = rs->text(QStringLiteral("patient_id"));
         if (!rt::Trim(mPatientId).isEmpty()) {
             const RecordsetPtr patient =
-                glbPublic::SelectPatientMasters(QStringLiteral("patient_id=") + literal(mPatientId));
+                glbPublic::SelectPatientMasters(QStringLiteral("patient_id=") + trimmedLiteral(mPatientId));
             if (hasRows(patient))
                 lblUnit->setText(rt::Trim(patient->text(QStringLiteral("Unit_in_contract"))));
         }

@@ -2,6 +2,7 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/object.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/focus.h"
@@ -35,12 +36,12 @@ namespace desk = platform::desktop;
 namespace rt = platform::runtime;
 namespace seams = platform::seams;
 using glbPublic::EscapeQuotes;
+using platform::data::textLiteral;
 using platform::data::RecordsetPtr;
 
 namespace {
 const QString kSource = Queue::ErrorSource(QStringLiteral("frmVisited"));
 
-QString literal(const QString& v) { return u'\'' + EscapeQuotes(v) + u'\''; }
 
 platform::data::RecordsetPtr recordsetOf(const QVariant& value)
 {
@@ -193,9 +194,9 @@ QString frmVisited::QueryCall() const
     const QString end = dtEnd->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.999");
     const QString dept = scope == u"1" ? glbPublic::gUserDeptCode : QString();
     const QString doctor = scope == u"0" ? glbPublic::gUserName : rt::Trim(TxtDoctor->text());
-    return QStringLiteral("outpdoctor.dbo.up_QryDoctorJzJl(") + literal(start) + u',' + literal(end) + u',' +
-           literal(dept) + u',' + literal(doctor) + u',' + (ChkZybz->isChecked() ? u'1' : u'0') + u',' +
-           literal(rt::Trim(txtName->text())) + u')';
+    return QStringLiteral("outpdoctor.dbo.up_QryDoctorJzJl(") + textLiteral(start) + u',' + textLiteral(end) + u',' +
+           textLiteral(dept) + u',' + textLiteral(doctor) + u',' + (ChkZybz->isChecked() ? u'1' : u'0') + u',' +
+           textLiteral(rt::Trim(txtName->text())) + u')';
 }
 
 void frmVisited::CmdQuery_Click()
@@ -270,9 +271,9 @@ void frmVisited::FillPatientDetails(const QString& patientId, int row)
         // A patient id that is not a number has no one-card patient.
         if (!rt::IsNumeric(rt::Trim(patientId)))
             return;
-        rs = Common::SelectOutpPatients(QStringLiteral("personno=") + literal(personNo(patientId)));
+        rs = Common::SelectOutpPatients(QStringLiteral("personno=") + textLiteral(personNo(patientId)));
     } else {
-        rs = glbPublic::SelectPatientMasters(QStringLiteral("patient_id=") + literal(patientId));
+        rs = glbPublic::SelectPatientMasters(QStringLiteral("patient_id=") + textLiteral(patientId));
     }
     if (!rs)
         throw platform::automation::Error(0, kSource, QStringLiteral("病人资料读取失败"));

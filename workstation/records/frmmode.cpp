@@ -2,6 +2,7 @@
 #include "workstation/records/doctemplates.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/printing/document.h"
 #include "platform/printing/printer.h"
@@ -42,6 +43,8 @@ namespace Records {
 namespace rich = platform::richtext;
 namespace seams = platform::seams;
 using glbPublic::EscapeQuotes;
+using platform::data::dateLiteral;
+using platform::data::textLiteral;
 using platform::runtime::Trim;
 
 namespace {
@@ -56,7 +59,6 @@ QString folderFile(const QString& name)
     return folder + name;
 }
 
-QString quoted(const QString& s) { return u'\'' + EscapeQuotes(s) + u'\''; }
 
 }  // namespace
 
@@ -316,7 +318,7 @@ bool FrmModeWindow::FetchTemplate(const QString& modName)
         if (!connection)
             return false;
         const auto rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.big_model where mod_name=") +
-                                            quoted(modName));
+                                            textLiteral(modName));
         bool written = false;
         if (rs->isOpen() && !rs->eof() && !rs->isNull(u"word") && rs->actualSize(rs->fieldIndex(u"word")) > 0)
             written = Mdl_common::SaveBlobToRtfFile(*rs, QStringLiteral("word"));
@@ -338,9 +340,9 @@ bool FrmModeWindow::SaveTemplate(const QString& fileName, const QString& modName
         // Cleared and copied in one transaction: a failed copy leaves the old template.
         connection->beginTransaction();
         connection->execute(QStringLiteral("update outpdoctor.dbo.big_model set word=NULL where mod_name=") +
-                            quoted(modName));
+                            textLiteral(modName));
         const auto rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.big_model where mod_name=") +
-                                            quoted(modName));
+                                            textLiteral(modName));
         if (!rs->isOpen() || rs->eof() || !Mdl_common::LoadFileIntoBlob(*rs, fileName, QStringLiteral("word"))) {
             connection->rollbackTransaction();
             seams::msgBox(this, QStringLiteral("保存失败！"));
@@ -364,8 +366,8 @@ bool FrmModeWindow::SaveTemplate(const QString& fileName, const QString& modName
 namespace {
 QString documentCondition(const QString& cardNo, const QString& key, const QString& docType)
 {
-    return QStringLiteral(" where card_no=") + quoted(cardNo) + QStringLiteral(" and tjnf=") + quoted(key) +
-           QStringLiteral(" and isnull(type,'tjb')=") + quoted(docType);
+    return QStringLiteral(" where card_no=") + textLiteral(cardNo) + QStringLiteral(" and tjnf=") + textLiteral(key) +
+           QStringLiteral(" and isnull(type,'tjb')=") + textLiteral(docType);
 }
 }  // namespace
 
@@ -406,10 +408,9 @@ bool FrmModeWindow::SaveDocument(const QString& key, const QString& cardNo, cons
             connection->execute(
                 QStringLiteral("insert into outpdoctor.dbo.outp_wd_rec (card_no, tjnf, tjrq, Dept_code, operator, type) "
                                "values (") +
-                quoted(cardNo) + u',' + quoted(key) + u',' +
-                quoted(DTPTjrq->value().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + u',' +
-                quoted(glbPublic::gUserDeptCode) + u',' + quoted(glbPublic::gUserName) + u',' + quoted(DocType) +
-                u')');
+                textLiteral(cardNo) + u',' + textLiteral(key) + u',' + dateLiteral(DTPTjrq->value()) + u',' +
+                textLiteral(glbPublic::gUserDeptCode) + u',' + textLiteral(glbPublic::gUserName) + u',' +
+                textLiteral(DocType) + u')');
         } else {
             connection->execute(QStringLiteral("update outpdoctor.dbo.outp_wd_rec set word=NULL") + where);
         }
@@ -465,7 +466,7 @@ void FrmModeWindow::FindMember()
         QString sql = QStringLiteral("select * from member.dbo.member_master where 1=1");
         const QString card = Trim(TxtCardNo->text()), name = Trim(txtName->text()), dabh = Trim(TxtDabh->text());
         if (!card.isEmpty())
-            sql += QStringLiteral(" and cardno=") + quoted(card);
+            sql += QStringLiteral(" and cardno=") + textLiteral(card);
         if (!name.isEmpty())
             sql += QStringLiteral(" and name like '%") + EscapeQuotes(name) + QStringLiteral("%'");
         if (!dabh.isEmpty())

@@ -4,6 +4,7 @@
 #include "platform/automation/error.h"
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
+#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/twips.h"
@@ -35,7 +36,7 @@ RecordsetPtr executeSql(const QString& sql)
     return std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(service->call(u"ExecuteSQLText", sql)));
 }
 
-QString quoted(const QString& text) { return glbPublic::EscapeQuotes(text); }
+using platform::data::doubledQuotes;
 
 }  // namespace
 
@@ -204,9 +205,10 @@ void frmAddUnit::save()
     const QString sql =
         QStringLiteral("insert into hiscomm.dbo.unit_in_contract(unit_code,unit_name,input_code,address,unit_type) "
                        "values('") +
-        quoted(rt::Trim(txtunitcode->text())) + QStringLiteral("','") + quoted(name) + QStringLiteral("','") +
-        quoted(rt::Trim(txtInput->text())) + QStringLiteral("','") + quoted(rt::Trim(TxtAddress->text())) +
-        QStringLiteral("','") + quoted(typeCode) + QStringLiteral("')");
+        doubledQuotes(rt::Trim(txtunitcode->text())) + QStringLiteral("','") + doubledQuotes(name) +
+        QStringLiteral("','") + doubledQuotes(rt::Trim(txtInput->text())) + QStringLiteral("','") +
+        doubledQuotes(rt::Trim(TxtAddress->text())) + QStringLiteral("','") + doubledQuotes(typeCode) +
+        QStringLiteral("')");
     try {
         executeSql(rt::Trim(sql));
     } catch (...) {

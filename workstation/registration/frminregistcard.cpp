@@ -5,6 +5,7 @@
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/formbuilder.h"
@@ -47,7 +48,7 @@ namespace {
 const QString kPrompt = QStringLiteral("提示");
 const QString kOrdinaryPrefix = QStringLiteral("99");
 
-QString quoted(const QString& text) { return glbPublic::EscapeQuotes(text); }
+using platform::data::doubledQuotes;
 
 RecordsetPtr executeSql(const QString& sql)
 {
@@ -330,7 +331,7 @@ QString frmInRegistCard::QueryHCardNo(const QString& prefix, bool draw)
         Registration::RegisterCardNumberProcedures();
         const QString procedure = draw ? QStringLiteral("outpadm..Get_SequenceGh '")
                                        : QStringLiteral("outpadm..Get_SequenceQueryGh '");
-        RecordsetPtr rs = executeSql(procedure + quoted(prefix) + u'\'');
+        RecordsetPtr rs = executeSql(procedure + doubledQuotes(prefix) + u'\'');
         if (!rs || !rs->isOpen() || rs->eof())
             return {};
         const QString number = Common::TrimValue(rs->value(u"SequenceNo"));
@@ -442,14 +443,14 @@ void frmInRegistCard::LoadCardAccount(const QString& condition)
 void frmInRegistCard::lookUpCard()
 {
     ClearForm(false);
-    const QString card = quoted(txtHCardNo->text());
+    const QString card = doubledQuotes(txtHCardNo->text());
     LoadPatient(QStringLiteral("hcard_no='") + card + u'\'');
     LoadCardAccount(QStringLiteral("card_no='") + card + u'\'');
 }
 
 void frmInRegistCard::lookUpPerson()
 {
-    const QString person = quoted(TxtPerNo->text());
+    const QString person = doubledQuotes(TxtPerNo->text());
     LoadPatient(QStringLiteral("personno='") + person + u'\'');
     LoadCardAccount(QStringLiteral("personno='") + person + u'\'');
 }

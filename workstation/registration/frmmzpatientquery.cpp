@@ -2,6 +2,7 @@
 
 #include "platform/automation/error.h"
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
@@ -59,11 +60,11 @@ QString dateText(const QVariant& v)
     return rt::CDate(text).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString quoted(const QString& text) { return glbPublic::EscapeQuotes(text); }
+using platform::data::doubledQuotes;
 
 QString likeClause(const QString& column, const QString& text)
 {
-    return QStringLiteral(" and ") + column + QStringLiteral(" like '%") + quoted(text) + QStringLiteral("%'");
+    return QStringLiteral(" and ") + column + QStringLiteral(" like '%") + doubledQuotes(text) + QStringLiteral("%'");
 }
 
 // The name_phonetic pattern of pinyin initials: "ZS" gives "Z% S%".
@@ -258,7 +259,7 @@ std::optional<QString> frmMzPatientQuery::BuildCondition()
         }
     const QString initials = rt::Trim(txtPatientNameSpellTop->text());
     if (!initials.isEmpty()) {
-        where += QStringLiteral(" and name_phonetic like '") + quoted(initialsPattern(initials)) + u'\'';
+        where += QStringLiteral(" and name_phonetic like '") + doubledQuotes(initialsPattern(initials)) + u'\'';
         ++conditions;
     }
     if (conditions < 2) {

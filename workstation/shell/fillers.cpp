@@ -1,6 +1,7 @@
 #include "workstation/shell/fillers.h"
 
 #include "platform/automation/classstore.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
 #include "workstation/core/dictfill_p.h"
@@ -10,6 +11,7 @@
 using namespace fennrow_core;
 namespace rt = platform::runtime;
 using platform::data::RecordsetPtr;
+using platform::data::textLiteral;
 
 namespace Common {
 
@@ -73,15 +75,15 @@ void FillTechDeptCombo(QComboBox* combo)
 void FillSheetTemplateGrid(const QString& examClass, platform::desktop::Grid* grid, const QString& search)
 {
     QString sql = QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master where exam_class = ") +
-                  literal(rt::Trim(examClass));
+                  textLiteral(rt::Trim(examClass));
     const QString s = rt::Trim(search);
     if (!s.isEmpty()) {
-        const QString pattern = literal(u'%' + s + u'%');
+        const QString pattern = textLiteral(u'%' + s + u'%');
         sql += QStringLiteral(" and (input like ") + pattern + QStringLiteral(" or sheet_name like ") + pattern +
                u')';
     }
     sql += QStringLiteral(" and (isshare = '2' or (isshare = '0' and operator = ") +
-           literal(rt::Trim(glbPublic::gLoginId)) + QStringLiteral("))");
+           textLiteral(rt::Trim(glbPublic::gLoginId)) + QStringLiteral("))");
     grid->setRows(1);
     eachRow(sql, QStringLiteral("Common.FillSheetTemplateGrid"), [&](platform::data::Recordset& rs) {
         const int r = grid->rows();

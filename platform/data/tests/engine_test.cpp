@@ -4,6 +4,7 @@
 
 #include "platform/automation/context.h"
 #include "platform/data/errors.h"
+#include "platform/data/literals.h"
 #include "platform/data/procedures.h"
 
 #include <QDateTime>
@@ -17,8 +18,6 @@ using datatest::rows;
 using datatest::Rows;
 
 namespace {
-
-QString quoted(QString s) { return u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 qint64 count(Connection& cn, const QString& sql) { return cn.execute(sql)->value(0).toLongLong(); }
 
@@ -150,11 +149,12 @@ TEST(DataEngine, QuoteDoubledTextRoundTrips)
     const QStringList values{QStringLiteral("O'Neil"), QStringLiteral("''"), QStringLiteral("张三丰"),
                              QStringLiteral("x' or '1'='1"), QStringLiteral("a;b--c /* d */"), QString()};
     for (int i = 0; i < values.size(); ++i)
-        cn.execute(QStringLiteral("insert into medrec..names values (%1, %2)").arg(i).arg(quoted(values[i])));
+        cn.execute(QStringLiteral("insert into medrec..names values (%1, %2)").arg(i).arg(textLiteral(values[i])));
     EXPECT_EQ(count(cn, QStringLiteral("select count(*) from medrec..names")), values.size());
     for (int i = 0; i < values.size(); ++i) {
         const RecordsetPtr rs =
-            cn.execute(QStringLiteral("select id, name from medrec..names where name = %1").arg(quoted(values[i])));
+            cn.execute(QStringLiteral("select id, name from medrec..names where name = %1")
+                           .arg(textLiteral(values[i])));
         ASSERT_EQ(rs->recordCount(), 1) << values[i].toStdString();
         EXPECT_EQ(rs->value(u"id").toInt(), i);
         EXPECT_EQ(rs->text(u"name"), values[i]);

@@ -7,6 +7,7 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/object.h"
+#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
@@ -552,7 +553,7 @@ void PrescriptionTabImpl::VoidPrescription(const QString& prescNo, bool isDrug)
         return;
     }
     try {
-        const QString key = outpdata::Quoted(prescNo);
+        const QString key = platform::data::textLiteral(prescNo);
         // One conditional update: a prescription charged since the list showed it stays as it is.
         qint32 changed = 0;
         {

@@ -1,5 +1,6 @@
 #include "workstation/consultation/visit/visitpanel.h"
 
+#include "platform/data/literals.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
@@ -150,8 +151,8 @@ void PatientPanel::FindVisitByCardNo(const QString& cardNo, const QString& visit
         auto gateway = fennrow_core::NewGateway();
         QString sql = QStringLiteral("select * from outpadm.dbo.outp_patient_master a,outpadm.dbo.clinic_master b "
                                      "where b.patient_id = a.personno and a.hcard_no='") +
-                      esc(cardNo) + QStringLiteral("' and b.visit_date > '") +
-                      rt::toSqlText(Common::GetVisitListStartDate()) + u'\'';
+                      esc(cardNo) + QStringLiteral("' and b.visit_date > ") +
+                      platform::data::dateLiteral(Common::GetVisitListStartDate());
         if (!rt::Trim(visitNo).isEmpty())
             sql += QStringLiteral(" and b.regist_no='") + esc(visitNo) + u'\'';
         sql += QStringLiteral(" order by b.regist_no desc");

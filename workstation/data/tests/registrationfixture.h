@@ -4,6 +4,7 @@
 #pragma once
 #include "datafixture.h"
 
+#include "platform/data/literals.h"
 #include "platform/data/serverclock.h"
 #include "platform/runtime/currency_ops.h"
 #include "workstation/data/registration.h"
@@ -44,12 +45,12 @@ protected:
         run(QStringLiteral("outpadm"),
             QStringLiteral("insert into outp_patient_master (HCard_NO, patient_id, name, prepayments, prepaymentsuse, "
                            "personno) values ('%1', '%2', '%3', %4, %4, %2);")
-                .arg(card, person, QString(name).replace(u'\'', QStringLiteral("''")), usable));
+                .arg(card, person, platform::data::doubledQuotes(name), usable));
         if (!position.isNull())
             run(QStringLiteral("outpdoctor"),
                 QStringLiteral("insert into CardMoney_Master (Card_No, Name, Card_Position, personno) values ('%1', "
                                "'%2', '%3', %4);")
-                    .arg(card, QString(name).replace(u'\'', QStringLiteral("''")), position, person));
+                    .arg(card, platform::data::doubledQuotes(name), position, person));
     }
     void receiptCounter(const QString& current)
     {

@@ -11,29 +11,8 @@ namespace followuptest {
 
 using coretest::messageTexts;
 using coretest::scalar;
-
-inline QString one(const QString& sql)
-{
-    const QVariant v = scalar(sql);
-    return v.isNull() ? QString() : v.toString();
-}
-
-inline QList<QStringList> rows(const QString& sql)
-{
-    platform::data::Connection c;
-    c.openFolder(platform::data::defaultDataFolder());
-    auto rs = c.execute(sql);
-    QList<QStringList> out;
-    if (!rs->isOpen())
-        return out;
-    for (; !rs->eof(); rs->moveNext()) {
-        QStringList r;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            r << rs->text(i);
-        out << r;
-    }
-    return out;
-}
+using workstationtest::one;
+using workstationtest::rows;
 
 class FollowUpTest : public coretest::CoreTest {
 protected:

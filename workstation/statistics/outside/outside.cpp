@@ -3,6 +3,7 @@
 // column names the receipt detail reads.
 #include "platform/automation/library.h"
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 
 #include <deque>
 
@@ -13,28 +14,26 @@ using namespace platform::automation;
 
 class BillingTable : public Object {
 public:
-    const ClassInfo& classInfo() const override { return *m_info; }
+    const ClassInfo& classInfo() const override { return *info_; }
     void bind(const ClassInfo* info, const char* sql)
     {
-        m_info = info;
-        m_sql = QString::fromUtf8(sql);
+        info_ = info;
+        sql_ = QString::fromUtf8(sql);
     }
 
     // The rows of the receipt, as a disconnected recordset; none for an unknown number.
     ObjectPtr Find(const QString& rcptNo)
     {
-        QString literal = rcptNo;
-        literal.replace(QLatin1Char('\''), QLatin1String("''"));
         platform::data::Connection connection;
         connection.open(QStringLiteral("MSSQL"));
-        platform::data::RecordsetPtr rows = connection.execute(m_sql.arg(literal));
+        platform::data::RecordsetPtr rows = connection.execute(sql_.arg(platform::data::doubledQuotes(rcptNo)));
         rows->disconnect();
         return rows;
     }
 
 private:
-    const ClassInfo* m_info = nullptr;
-    QString m_sql;
+    const ClassInfo* info_ = nullptr;
+    QString sql_;
 };
 
 struct TableSpec {

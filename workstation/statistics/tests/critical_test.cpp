@@ -4,6 +4,7 @@
 #include "statfixture.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
 #include "platform/settings/appsettings.h"
@@ -387,7 +388,7 @@ protected:
             QStringLiteral("insert or ignore into exam_appoints (exam_no, name, perform_flag, patient_source, req_dept)"
                            " values ('%1', '%2', '1', '门诊', '%3');"
                            "insert into exam_report (exam_no, item_no, result_date, cyrname) values ('%1', '%4', '%5', %6);")
-                .arg(no, QString(name).replace(u'\'', QStringLiteral("''")), QString(dept).replace(u'\'', QStringLiteral("''")), item, when,
+                .arg(no, platform::data::doubledQuotes(name), platform::data::doubledQuotes(dept), item, when,
                      reader.isEmpty() ? QStringLiteral("null") : u'\'' + reader + u'\''));
     }
     QString reader(const QString& no, const QString& item)

@@ -2,6 +2,7 @@
 #include "statfixture.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
 #include "platform/files/folders.h"
@@ -50,7 +51,7 @@ protected:
                            " patient_source, perform_flag, exam_para, JSRName, Memo)"
                            " values ('%1', 'P%1', '%2', '男', %3, '胸部CT', '技师', '%4', '报告人', '%4', '%5', '张医生',"
                            " '%6', '门诊', '1', '正常', '接收人', '已通知');")
-                .arg(QString(no).replace(u'\'', QStringLiteral("''")), name, birth, performed, dept, status));
+                .arg(platform::data::doubledQuotes(no), name, birth, performed, dept, status));
     }
 
     QString station;

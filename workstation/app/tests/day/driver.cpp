@@ -1,6 +1,7 @@
 #include "workstation/app/tests/day/driver.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/grid.h"
 #include "platform/printing/printer.h"
@@ -185,7 +186,7 @@ bool Driver::demoTool(const QString& command, const QString& argument)
 QString Driver::userName(const QString& loginId) const
 {
     return query(QStringLiteral("select user_name from hiscomm.dbo.users where login_id = '%1'")
-                     .arg(QString(loginId).replace(u'\'', QStringLiteral("''"))))
+                     .arg(platform::data::doubledQuotes(loginId)))
         .toString();
 }
 
@@ -194,7 +195,7 @@ void Driver::fillLogin(const QString& loginId, const QString& password)
     const QString name = userName(loginId);
     const QString dept = query(QStringLiteral("select d.dept_name from hiscomm.dbo.users u, hiscomm.dbo.dept_dict d where "
                                               "d.dept_code = u.user_dept and u.login_id = '%1'")
-                                   .arg(QString(loginId).replace(u'\'', QStringLiteral("''"))))
+                                   .arg(platform::data::doubledQuotes(loginId)))
                              .toString();
     if (auto* depts = find<QComboBox>(QStringLiteral("cboDept")); depts && !dept.isEmpty() && depts->currentText() != dept)
         pickComboItem(QStringLiteral("cboDept"), dept);

@@ -15,7 +15,7 @@
 #include "workstation/shell/frmchklogin.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/core/tests/corefixture.h"
+#include "workstation/testing/screen.h"
 #include "workstation/shell/fillers.h"
 
 #include <QComboBox>
@@ -26,8 +26,6 @@
 
 #include <memory>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace presctest {
 
@@ -124,16 +122,12 @@ inline Drug astragalus()
     return d;
 }
 
-class PrescScreen : public coretest::CoreTest {
+class PrescScreen : public workstationtest::ScreenTest {
 public:
     void SetUp() override
     {
-        CoreTest::SetUp();
+        ScreenTest::SetUp();
         using namespace glbPublic;
-        run(QStringLiteral("outpadm"),
-            QStringLiteral("insert into clinic_master (Regist_NO, patient_id, name, sex, age, charge_type, HCard_no, "
-                           "regist_status, visit_date) values ('R1', 'P1', '张三丰', '男', '30岁', '自费', 'C1', 4, "
-                           "'2026-12-27 08:00:00');"));
         run(QStringLiteral("outpdoctor"),
             QStringLiteral("insert into DoctorManagePat (Regist_NO, Patient_ID, Patient_Name, Order_Doctor, Presc_no, "
                            "PrescNumber, card_no) values ('R1', 'P1', '张三丰', '张三', '', 0, 'C1');"));
@@ -148,9 +142,6 @@ public:
                 "package_unit, package_Amount, quantity, usable_quantity, Retail_Price, purchase_price, pr_rate) values "
                 "('0201', 'Y0101', '10mg*10支', '20240101', '支', '10', '盒', 10, 100, 100, 3, 2, 1),"
                 "('0201', 'Y0102', '2.5mg*20片', '20240101', '片', '20', '盒', 20, 200, 200, 3, 2, 1);"));
-        gUserName = QStringLiteral("张三");
-        gLoginId = QStringLiteral("zhangs");
-        gUserDeptCode = QStringLiteral("0101");
         gRights = QStringLiteral("MJ");
         gWestPharmacyCode = QStringLiteral("0201");
         gChinesePharmacyCode = QStringLiteral("0202");
@@ -164,9 +155,7 @@ public:
         LoadFreqAndAdministration();
 
         Consultation::InstallPrescriptionTab();
-        cf = std::make_unique<frmCF>();
-        cf->setAttribute(Qt::WA_DeleteOnClose, false);
-        Consultation::tabFactories() = {};
+        makeScreen();
         tab = static_cast<Consultation::PrescriptionTabImpl*>(cf->prescriptionTab());
         Common::FillPrescTypeCombo(cf->CobPrescType);
         cf->CobPrescType->setCurrentIndex(0);  // 普通处方
@@ -188,23 +177,13 @@ public:
         glbPublic::gAuditAutoPrompt = false;
         glbPublic::gHealthRoomEdition = false;
         glbPublic::gLastPrescNo.clear();
-        CoreTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     void openVisit()
     {
-        Consultation::CFState& s = cf->state();
-        s.mRegistNo = QStringLiteral("R1");
-        s.mPatientId = QStringLiteral("P1");
-        cf->lblVisitNo->setText(QStringLiteral("R1"));
-        cf->lblPatientId->setText(QStringLiteral("P1"));
-        cf->lblName->setText(QStringLiteral("张三丰"));
-        cf->LblNamePy->setText(QStringLiteral("ZHANGSANFENG"));
-        cf->lblSex->setText(QStringLiteral("男"));
-        cf->lblAge->setText(QStringLiteral("30岁"));
-        cf->lblChargeType->setText(QStringLiteral("自费"));
+        ScreenTest::openVisit();
         cf->lblDiagnosis->setText(QStringLiteral("上呼吸道感染"));
-        cf->TxtCardNo->setText(QStringLiteral("C1"));
     }
 
     // Appends a drug row; its row number.
@@ -247,10 +226,8 @@ public:
         });
     }
 
-    QStringList messages() const { return coretest::messageTexts(session); }
     int prescriptions() const { return one(QStringLiteral("select count(*) from outpdoctor.dbo.presc_master")).toInt(); }
 
-    std::unique_ptr<frmCF> cf;
     Consultation::PrescriptionTabImpl* tab = nullptr;
     platform::desktop::Grid* grid = nullptr;
 };

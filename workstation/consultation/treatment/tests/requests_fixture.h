@@ -16,7 +16,7 @@
 #include "platform/seams/testsession.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/tests/corefixture.h"
+#include "workstation/testing/screen.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,8 +27,6 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace requeststest {
 
@@ -67,16 +65,11 @@ private:
     bool& fail_;
 };
 
-class RequestScreen : public coretest::CoreTest {
+class RequestScreen : public workstationtest::ScreenTest {
 public:
     void SetUp() override
     {
-        CoreTest::SetUp();
-        using namespace glbPublic;
-        run(QStringLiteral("outpadm"),
-            QStringLiteral("insert into clinic_master (Regist_NO, patient_id, name, sex, age, charge_type, HCard_no, "
-                           "regist_status, visit_date) values ('R1', 'P1', '张三丰', '男', '30岁', '自费', 'C1', 4, "
-                           "'2026-12-27 08:00:00');"));
+        ScreenTest::SetUp();
         run(QStringLiteral("hiscomm"),
             QStringLiteral(
                 "insert into dept_dict (serial_no, dept_code, dept_name, dept_alias, clinic_attr, input_code) values "
@@ -126,9 +119,7 @@ public:
                 "(301, 1, 'L001', '血常规', 'C', '', 1), (302, 1, 'L002', '谷丙转氨酶', 'C', '', 2),"
                 "(303, 1, 'L003', '血糖', 'C', '', 1), (304, 1, 'L001', '血常规', 'C', '', 1),"
                 "(311, 1, 'L001', '血常规', 'C', '', 1);"));
-        gUserName = QStringLiteral("张三");
-        gLoginId = QStringLiteral("zhangs");
-        gUserDeptCode = QStringLiteral("0101");
+        using namespace glbPublic;
         gLastRequestNo.clear();
         LoadDeptCache();
         LoadClinicalDepts();
@@ -138,9 +129,7 @@ public:
         Consultation::tabFactories().print = [this](frmCF&) {
             return std::make_unique<RecordingPrint>(printed, printFails);
         };
-        cf = std::make_unique<frmCF>();
-        cf->setAttribute(Qt::WA_DeleteOnClose, false);
-        Consultation::tabFactories() = {};
+        makeScreen();
         cf->Form_Load();
         orders = static_cast<Consultation::OrdersTabImpl*>(cf->ordersTab());
         req = &orders->requests();
@@ -151,22 +140,7 @@ public:
     {
         cf.reset();
         glbPublic::gLastRequestNo.clear();
-        CoreTest::TearDown();
-    }
-
-    void openVisit()
-    {
-        Consultation::CFState& s = cf->state();
-        s.mRegistNo = QStringLiteral("R1");
-        s.mPatientId = QStringLiteral("P1");
-        cf->lblVisitNo->setText(QStringLiteral("R1"));
-        cf->lblPatientId->setText(QStringLiteral("P1"));
-        cf->lblName->setText(QStringLiteral("张三丰"));
-        cf->LblNamePy->setText(QStringLiteral("ZHANGSANFENG"));
-        cf->lblSex->setText(QStringLiteral("男"));
-        cf->lblAge->setText(QStringLiteral("30岁"));
-        cf->lblChargeType->setText(QStringLiteral("自费"));
-        cf->TxtCardNo->setText(QStringLiteral("C1"));
+        ScreenTest::TearDown();
     }
 
     // Chooses an examination class as a click on its item does.
@@ -219,11 +193,9 @@ public:
                 .arg(prescNo, examNo, flag.isNull() ? QStringLiteral("NULL") : u'\'' + flag + u'\'', date, patient));
     }
 
-    QStringList messages() const { return coretest::messageTexts(session); }
     int requests() const { return one(QStringLiteral("select count(*) from outpdoctor.dbo.presc_master")).toInt(); }
     QString line(int f, int l) const { return req->OrderLines.at(f, l); }
 
-    std::unique_ptr<frmCF> cf;
     Consultation::OrdersTabImpl* orders = nullptr;
     Consultation::OrdersTabImpl::RequestsPart* req = nullptr;
     std::vector<PrintedForm> printed;

@@ -20,7 +20,7 @@
 #include "workstation/core/caches.h"
 #include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
-#include "workstation/core/tests/corefixture.h"
+#include "workstation/testing/screen.h"
 #include "workstation/pickers/frmzlxm.h"
 #include "workstation/pickers/pickerforms.h"
 
@@ -35,8 +35,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace treatmenttest {
 
@@ -93,16 +91,12 @@ public:
     }
 };
 
-class TreatmentScreen : public coretest::CoreTest {
+class TreatmentScreen : public workstationtest::ScreenTest {
 public:
     void SetUp() override
     {
-        CoreTest::SetUp();
+        ScreenTest::SetUp();
         using namespace glbPublic;
-        run(QStringLiteral("outpadm"),
-            QStringLiteral("insert into clinic_master (Regist_NO, patient_id, name, sex, age, charge_type, HCard_no, "
-                           "regist_status, visit_date) values ('R1', 'P1', '张三丰', '男', '30岁', '自费', 'C1', 4, "
-                           "'2026-12-27 08:00:00');"));
         run(QStringLiteral("hiscomm"),
             QStringLiteral(
                 "insert into price_list (item_class, item_code, item_name, item_spec, units, price, performed_by, "
@@ -134,9 +128,6 @@ public:
                 "(13, 3, 'H0001', '血常规', 'C', '次', 2),"
                 "(14, 1, 'L0001', '静脉输液', 'E', '次', 1),"
                 "(15, 1, 'L0001', '静脉输液', 'E', '次', 1), (15, 2, 'L0002', '针灸', 'E', '次', 1);"));
-        gUserName = QStringLiteral("张三");
-        gLoginId = QStringLiteral("zhangs");
-        gUserDeptCode = QStringLiteral("0101");
         gUserDeptName = QStringLiteral("内科");
         gRights = QStringLiteral("MJ");
         gHealthRoomEdition = false;
@@ -153,9 +144,7 @@ public:
 
         Consultation::InstallPrescriptionTab();
         Consultation::InstallOrdersTab();
-        cf = std::make_unique<frmCF>();
-        cf->setAttribute(Qt::WA_DeleteOnClose, false);
-        Consultation::tabFactories() = {};
+        makeScreen();
         tab = static_cast<Consultation::OrdersTabImpl*>(cf->ordersTab());
         cf->FormatOrderGrids();
         cf->ChkLLxm->setValueQuietly(0);
@@ -178,23 +167,13 @@ public:
         glbPublic::gAutoPrintPhysio = false;
         glbPublic::gPhysioRcptClass.clear();
         glbPublic::gLastPrescNo.clear();
-        CoreTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     void openVisit()
     {
-        Consultation::CFState& st = cf->state();
-        st.mRegistNo = QStringLiteral("R1");
-        st.mPatientId = QStringLiteral("P1");
-        cf->lblVisitNo->setText(QStringLiteral("R1"));
-        cf->lblPatientId->setText(QStringLiteral("P1"));
-        cf->lblName->setText(QStringLiteral("张三丰"));
-        cf->LblNamePy->setText(QStringLiteral("ZHANGSANFENG"));
-        cf->lblSex->setText(QStringLiteral("男"));
-        cf->lblAge->setText(QStringLiteral("30岁"));
-        cf->lblChargeType->setText(QStringLiteral("自费"));
+        ScreenTest::openVisit();
         cf->lblNation->setText(QStringLiteral("汉族"));
-        cf->TxtCardNo->setText(QStringLiteral("C1"));
         cf->txtName->setText(QStringLiteral("张三丰"));
         cf->CobDiagZL->setText(QStringLiteral("腰肌劳损"));
     }
@@ -255,13 +234,11 @@ public:
         return out;
     }
 
-    QStringList messages() const { return coretest::messageTexts(session); }
     int orders() const
     {
         return one(QStringLiteral("select count(*) from outpdoctor.dbo.presc_master where visit_no='0'")).toInt();
     }
 
-    std::unique_ptr<frmCF> cf;
     Consultation::OrdersTabImpl* tab = nullptr;
     Grid* s = nullptr;
     Grid* p = nullptr;

@@ -25,31 +25,8 @@ namespace visittest {
 
 using coretest::messageTexts;
 using coretest::scalar;
-
-// One value of a statement as text ("" for none or Null).
-inline QString one(const QString& sql)
-{
-    const QVariant v = scalar(sql);
-    return v.isNull() ? QString() : v.toString();
-}
-
-// The rows of a statement, each as its texts.
-inline QList<QStringList> rows(const QString& sql)
-{
-    platform::data::Connection c;
-    c.openFolder(platform::data::defaultDataFolder());
-    auto rs = c.execute(sql);
-    QList<QStringList> out;
-    if (!rs->isOpen())
-        return out;
-    for (; !rs->eof(); rs->moveNext()) {
-        QStringList r;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            r << rs->text(i);
-        out << r;
-    }
-    return out;
-}
+using workstationtest::one;
+using workstationtest::rows;
 
 // The diagnosis grid's rows as "number|name|code".
 inline QStringList gridRows(const platform::desktop::Grid* g)
