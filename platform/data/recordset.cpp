@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 namespace platform::data {
@@ -748,6 +749,21 @@ QVariant Recordset::value(int index) const
             return dt;
     }
     return v;
+}
+
+QVariant Recordset::takeValue(int index)
+{
+    requireCurrent();
+    const FieldInfo& f = field(index);
+    QVariant& v = cell(rowAt(m_pos), index);
+    if (isDateType(f.type) && v.typeId() == QMetaType::QString) {
+        const QDateTime dt = detail::parseDateTime(v.toString());
+        if (dt.isValid()) {
+            v = QVariant();
+            return dt;
+        }
+    }
+    return std::exchange(v, QVariant());
 }
 
 QVariant Recordset::value(QStringView name) const
