@@ -763,7 +763,7 @@ QVariant Recordset::takeValue(int index)
             return dt;
         }
     }
-    return std::exchange(v, QVariant());
+    return QVariant(std::move(v));  // a variant moved from is Empty
 }
 
 QVariant Recordset::value(QStringView name) const
