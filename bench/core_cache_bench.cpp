@@ -2,7 +2,8 @@
 // departments and 20,000 Chinese diagnoses, against reading the same three statements into
 // recordsets bare (goal: at most 1.3 times); and PickCnDiagnosis with one match among the
 // 20,000 entries against a bare loop that upper-cases and searches the same codes (goal: at
-// most 1.5 times). Run in a temporary home with its own embedded data folder.
+// most 1.5 times); both from 7 interleaved rounds, medians. Run in a temporary home with its
+// own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
@@ -82,11 +83,11 @@ BENCHMARK(BM_FillCaches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickCnDiagnosis)->Unit(benchmark::kMicrosecond);
 
-// Mean seconds per run of a body, over 1.5 s and at least 3 runs.
+// Mean seconds per run of a body, over 0.3 s and at least 3 runs.
 template <class F>
 double timed(F body)
 {
-    return benchutil::timed(body, std::chrono::milliseconds(1500), 3);
+    return benchutil::timed(body, std::chrono::milliseconds(300), 3);
 }
 
 }  // namespace
@@ -98,25 +99,35 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double bare = timed([] {
+    // Interleaved rounds, so that both sides meet the same machine; medians of each.
+    auto bareRead = [] {
         platform::data::Connection c;
         c.open(QStringLiteral("mssql"));
         for (const char* sql : kStatements)
             (void)c.execute(QString::fromLatin1(sql));
-    });
-    const double fill = timed([] {
+    };
+    auto fillCaches = [] {
         glbPublic::LoadDeptCache();
         glbPublic::LoadClinicalDepts();
         Common::LoadCnDiagnoses();
-    });
-    const double search = timed([] {
+    };
+    auto bareSearch = [] {
         int found = 0;
         for (const auto& e : Common::gCnDiagnoses)
             found += e.InputCode.toUpper().contains(u"ONLY");
         benchmark::DoNotOptimize(found);
-    });
+    };
     QString code, main, name;
-    const double pick = timed([&] { (void)Common::PickCnDiagnosis(QStringLiteral("only"), code, main, name); });
+    auto pickOne = [&] { (void)Common::PickCnDiagnosis(QStringLiteral("only"), code, main, name); };
+    std::vector<double> bares, fills, searches, picks;
+    for (int round = 0; round < 7; ++round) {
+        bares.push_back(timed(bareRead));
+        fills.push_back(timed(fillCaches));
+        searches.push_back(timed(bareSearch));
+        picks.push_back(timed(pickOne));
+    }
+    const double bare = benchutil::median(bares), fill = benchutil::median(fills);
+    const double search = benchutil::median(searches), pick = benchutil::median(picks);
     benchutil::reportRatioOnly("fill caches / bare read", fill, bare, 1.3);
     benchutil::reportRatioOnly("PickCnDiagnosis / bare search", pick, search, 1.5);
     benchmark::Shutdown();

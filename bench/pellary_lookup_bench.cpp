@@ -7,7 +7,8 @@
 // - FindByPym/N: the whole late-bound call as a workstation makes it, its pick list answered at
 //   once through the modal seam.
 // - FindByPym/NoMatch: the same with a code no line holds, so no list is made.
-// - PickList: the drug list alone, empty and with the 21 rows the code finds.
+// - PickList: a new drug list alone, empty and with the 21 rows the code finds (a look-up
+//   empties and refills the one it keeps instead of making one).
 // - GrepCount/N: `grep -c CODE file`, run as a program each time.
 #include "bench/benchutil.h"
 #include "dictinput/inputfile.h"
@@ -224,7 +225,7 @@ int main(int argc, char** argv)
         const auto noList = reporter.times.find("BM_FindByPym_NoMatch" + size);
         const auto list = reporter.times.find("BM_PickList/21");
         if (noList != reporter.times.end() && list != reporter.times.end())
-            std::printf("  of which the pick list of 21 rows %.1f us; a look-up that shows no list %.1f us (ratio %.3f)\n",
+            std::printf("  a new pick list of 21 rows %.1f us; a look-up that shows no list %.1f us (ratio %.3f)\n",
                         list->second, noList->second, noList->second / grep->second);
     }
     return 0;

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -179,17 +180,27 @@ double pinyinProThroughput(const QString& text, QString* reason)
 void compareWithPinyinPro()
 {
     const QString& text = megabyteText();
-    const double own = ownThroughput(text);
-    std::printf("\nGetHead over %.2f MB of mixed text: %.1f MB/s\n", double(utf8Size(text)) / 1e6, own);
+    // Interleaved rounds, each side timed for a second; medians of each.
+    std::vector<double> owns, others;
     QString reason;
-    const double other = pinyinProThroughput(text, &reason);
-    if (other <= 0) {
+    for (int round = 0; round < 5; ++round) {
+        owns.push_back(ownThroughput(text));
+        const double other = pinyinProThroughput(text, &reason);
+        if (other <= 0)
+            break;
+        others.push_back(other);
+    }
+    const double own = benchutil::median(owns);
+    std::printf("\nGetHead over %.2f MB of mixed text: %.1f MB/s\n", double(utf8Size(text)) / 1e6, own);
+    if (others.size() < owns.size()) {
         std::printf("pinyin-pro comparison skipped: %s\n", qPrintable(reason.left(300)));
         return;
     }
+    const double other = benchutil::median(others);
     const double ratio = own / other;
     std::printf("pinyin-pro (node, pattern 'first'):  %.1f MB/s\n", other);
-    std::printf("GetHead / pinyin-pro throughput: %.1f (goal >= 150) %s\n", ratio, benchutil::verdict(ratio >= 150));
+    std::printf("GetHead / pinyin-pro throughput (medians of 5 interleaved rounds): %.1f (goal >= 150) %s\n", ratio,
+                benchutil::verdict(ratio >= 150));
 }
 
 }  // namespace

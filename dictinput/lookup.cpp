@@ -462,7 +462,8 @@ LookupResult runLookup(const LookupSpec& entry, const InputFileLayout& layout, c
             return result;
         }
 
-        PickList list(entry.list);
+        PickList::Lease lease(entry.list);
+        PickList& list = *lease;
         if (QLatin1StringView(entry.className) == u"LocalDiagnosisICD10")
             prepareDiagnosisColumns(list);
         list.addRows(rows);

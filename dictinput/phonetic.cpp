@@ -4,6 +4,7 @@
 #include "dictinput/syllabletable.h"
 #include "platform/seams/seams.h"
 
+#include <array>
 #include <exception>
 
 namespace pellary {
@@ -32,10 +33,44 @@ QString trimBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
+// What MakeInitials writes for each UTF-16 unit: the unit itself for kept ASCII, its row's
+// initial for a character in a row, 0 for nothing. Made once, on the first look-up.
+const std::array<quint8, 65536>& initialsTable()
+{
+    static const auto table = [] {
+        std::array<quint8, 65536> t{};
+        for (char32_t c = 1; c <= 0xFFFF; ++c) {
+            const auto u = char16_t(c);
+            if (c <= 0x7F)
+                t[c] = keptAscii(u) ? quint8(c) : 0;
+            else if (!skipped(u))
+                if (const int row = syllableRowOf(u))
+                    t[c] = quint8(syllableInitial(row));
+        }
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 QString MakeInitials(QStringView text)
 {
+    if (!text.isEmpty() && !syllableTableFaulted()) {
+        // One table read a unit and a store that is kept only when the unit gives a letter.
+        const quint8* const table = initialsTable().data();
+        QString out(text.size(), Qt::Uninitialized);
+        char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+        char16_t* d = begin;
+        const char16_t* const src = text.utf16();
+        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+            const quint8 v = table[src[i]];
+            *d = v;
+            d += v != 0;
+        }
+        out.truncate(d - begin);
+        return out;
+    }
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {

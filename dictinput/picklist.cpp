@@ -4,9 +4,12 @@
 #include "platform/desktop/keys.h"
 #include "platform/desktop/twips.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QPointer>
 #include <QResizeEvent>
 #include <cmath>
+#include <exception>
 
 namespace pellary {
 namespace {
@@ -40,9 +43,7 @@ PickList::PickList(ListKind kind, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       m_kind(kind), m_list(new Grid(this))
 {
-    const Design d = designOf(kind);
-    setObjectName(QString::fromLatin1(d.objectName));
-    setWindowTitle(QStringLiteral("请选择"));
+    setObjectName(QString::fromLatin1(designOf(kind).objectName));
     setSizeGripEnabled(false);
 
     m_list->setObjectName(QStringLiteral("lvListView"));
@@ -51,14 +52,6 @@ PickList::PickList(ListKind kind, QWidget* parent)
     font.setBold(false);
     m_list->setFont(font);
     m_list->setFixedCols(0);
-    m_list->setFixedRows(1);
-    QString format = QStringLiteral("<助记符|<       名     称|< 代 码");
-    if (d.columns == 4)
-        format += u'|';
-    m_list->setFormatString(format);
-    m_list->setRows(1);
-    if (d.columns == 4)
-        m_list->setColWidth(3, 0);
     // Row-wide selection is the display option the list switches on.
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
 
@@ -80,10 +73,80 @@ PickList::PickList(ListKind kind, QWidget* parent)
             selectRow(m_list->row() - 1);
     });
 
-    placeTwips(0, 0, d.widthTwips, d.heightTwips);
+    design();
 }
 
 PickList::~PickList() = default;
+
+void PickList::design()
+{
+    const Design d = designOf(m_kind);
+    setWindowTitle(QStringLiteral("请选择"));
+    m_list->setRows(1);
+    m_list->setFixedRows(1);
+    QString format = QStringLiteral("<助记符|<       名     称|< 代 码");
+    if (d.columns == 4)
+        format += u'|';
+    m_list->setFormatString(format);
+    m_list->setRows(1);
+    if (d.columns == 4)
+        m_list->setColWidth(3, 0);
+    m_flags.clear();
+    m_selected = -1;
+    OK = false;
+    InputCode.clear();
+    ItemName.clear();
+    ItemCode.clear();
+    Alias.clear();
+    ItemCode1.clear();
+    OutpClass.clear();
+    setResult(0);
+    setAttribute(Qt::WA_Moved, false);  // placed as a new window is, unless the caller places it
+    placeTwips(0, 0, d.widthTwips, d.heightTwips);
+    layoutColumns();
+}
+
+namespace {
+// The kept lists, one per kind, deleted as the application ends (its post routines run
+// while the widgets can still go).
+QPointer<PickList>& keptList(ListKind kind)
+{
+    static QPointer<PickList> lists[3];
+    return lists[int(kind)];
+}
+
+void deleteKeptLists()
+{
+    for (ListKind kind : {ListKind::Code, ListKind::Code1, ListKind::CodeComm})
+        delete keptList(kind).data();
+}
+}  // namespace
+
+PickList::Lease::Lease(ListKind kind)
+{
+    QPointer<PickList>& kept = keptList(kind);
+    if (!kept) {
+        if (!keptList(ListKind::Code) && !keptList(ListKind::Code1) && !keptList(ListKind::CodeComm))
+            qAddPostRoutine(deleteKeptLists);
+        kept = new PickList(kind);
+    } else if (!kept->leased_) {
+        kept->design();
+    }
+    exceptions_ = std::uncaught_exceptions();
+    kept_ = !kept->leased_;
+    list_ = kept_ ? kept.data() : new PickList(kind);
+    list_->leased_ = true;
+}
+
+PickList::Lease::~Lease()
+{
+    if (!kept_ || std::uncaught_exceptions() > exceptions_) {
+        delete list_;  // a kept one leaves its slot empty: the next look-up makes a new one
+        return;
+    }
+    list_->leased_ = false;
+    list_->hide();
+}
 
 void PickList::setColumns(const QStringList& captions, const std::vector<int>& widthsTwips)
 {

@@ -22,6 +22,26 @@ public:
     explicit PickList(ListKind kind, QWidget* parent = nullptr);
     ~PickList() override;
 
+    // A list of the kind as a new one stands, for one look-up: the process keeps one per kind
+    // (made on first use, emptied here each time, deleted with the application) so that a
+    // look-up does not build the window afresh. A list already showing is not handed out
+    // again: a look-up while one is open gets a list of its own, deleted when it is released.
+    // A look-up that fails while holding the list deletes it, as it would a list of its own.
+    class Lease {
+    public:
+        explicit Lease(ListKind kind);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        PickList& operator*() const { return *list_; }
+        PickList* operator->() const { return list_; }
+
+    private:
+        PickList* list_;
+        bool kept_;
+        int exceptions_;  // in flight when leased
+    };
+
     ListKind kind() const { return m_kind; }
     platform::desktop::Grid* lvListView() const { return m_list; }
 
@@ -56,6 +76,8 @@ private:
     void choose();
     void cancel();
     void layoutColumns();
+    void design();  // the columns, size and texts of a new list
+    bool leased_ = false;
 
     ListKind m_kind;
     platform::desktop::Grid* m_list;

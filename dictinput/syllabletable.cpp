@@ -88,6 +88,8 @@ QString syllableText(int id)
     return index().syllable[slot(id)];
 }
 
+bool syllableTableFaulted() { return faultSet.load(std::memory_order_relaxed); }
+
 namespace testing {
 void setTableFault(std::optional<QString> description)
 {

@@ -26,6 +26,9 @@ char16_t syllableInitial(int id);
 // The row's first 10 characters upper-cased without blanks at the ends ("ZHONG").
 QString syllableText(int id);
 
+// True while a table fault is set (see testing::setTableFault): every look-up then raises.
+bool syllableTableFaulted();
+
 namespace testing {
 // Makes every table look-up fail with this description until cleared (the failure path
 // of the conversions); nullopt clears it.

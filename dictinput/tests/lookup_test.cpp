@@ -509,6 +509,64 @@ TEST(PellaryLookup, DiagnosisCodesKeepTheirPercentAndUseTheirOwnColumns)
     EXPECT_EQ(session.pendingModalAnswers(), 0);
 }
 
+TEST(PellaryLookup, EachListStandsAsANewOneAndOneOpenWithinAnotherIsItsOwn)
+{
+    writeDictionary(QStringLiteral("LocalDiagnosisICD10"), {{{}, "GXY", "I10", "高血压", "I10.x", {}},
+                                                            {{}, "GXB", "I11", "高血压心脏病", "I11.9", "0"},
+                                                            {{}, "GXC", "I12", "肾病", "I12.0", {}}});
+    writeDictionary(QStringLiteral("LocalDisgnosisInput"), {{{}, "TNB", "E11", "糖尿病", {}, {}},
+                                                            {{}, "TNX", "E12", "糖尿病肾病", {}, {}}});
+    TestSession session;
+    QSize firstSize;
+    // The diagnosis list: four columns of its own, a red row, another size.
+    session.answerModal([&](QDialog* d) {
+        PickList* list = pickListOf(d);
+        EXPECT_EQ(list->lvListView()->cols(), 4);
+        EXPECT_EQ(list->rowCount(), 3);
+        firstSize = d->size();
+        list->placeTwips(100, 100, 9000, 5000);
+        press(d, Qt::Key_Escape);
+        return 0;
+    });
+    ObjectPtr icd = createObject(u"Pellary.LocalDiagnosisICD10");
+    EXPECT_FALSE(icd->call(u"FindByPym", QStringLiteral("gx"), dictFolder()).toBool());
+
+    // The next list of that kind: as a new one, whatever the last one showed.
+    session.answerModal([&](QDialog* d) {
+        PickList* list = pickListOf(d);
+        auto* grid = list->lvListView();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("请选择诊断"));
+        EXPECT_EQ(grid->cols(), 3);
+        EXPECT_EQ(grid->textMatrix(0, 0), QStringLiteral("助记符"));
+        EXPECT_EQ(list->rowCount(), 2);
+        EXPECT_EQ(grid->textMatrix(2, 1), QStringLiteral("糖尿病肾病"));
+        EXPECT_FALSE(list->isRed(1));
+        EXPECT_NE(grid->cellForeColor(2, 1), QColor(255, 0, 0));
+        EXPECT_EQ(d->size(), firstSize);
+        EXPECT_EQ(list->selectedRow(), 0);
+        EXPECT_FALSE(list->OK);
+
+        // A look-up while this list is open gets a list of its own.
+        session.answerModal([d](QDialog* inner) {
+            EXPECT_NE(inner, d);
+            EXPECT_EQ(pickListOf(inner)->rowCount(), 2);
+            press(inner, Qt::Key_Return);
+            return 1;
+        });
+        ObjectPtr nested = createObject(u"Pellary.LocalDisgnosisInput");
+        EXPECT_TRUE(nested->call(u"FindByPym", QStringLiteral("tn"), dictFolder()).toBool());
+        EXPECT_EQ(nested->get(u"ItemCode").toString(), QStringLiteral("E11"));
+        EXPECT_EQ(list->rowCount(), 2);
+        press(d, Qt::Key_Down);
+        press(d, Qt::Key_Return);
+        return 1;
+    });
+    ObjectPtr o = createObject(u"Pellary.LocalDisgnosisInput");
+    EXPECT_TRUE(o->call(u"FindByPym", QStringLiteral("tn"), dictFolder()).toBool());
+    EXPECT_EQ(o->get(u"ItemCode").toString(), QStringLiteral("E12"));
+    EXPECT_EQ(session.pendingModalAnswers(), 0);
+}
+
 TEST(PellaryLookup, TheEquipmentUnitIsFourCharactersAsTheyStand)
 {
     const QString line = P(QStringLiteral("SBA"), 8) + P(QStringLiteral("E001"), 10) + P(QStringLiteral("监护仪"), 40);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace platform::automation {
@@ -11,6 +14,47 @@ namespace {
 std::atomic<long> g_live{0};
 
 QString fold(QStringView name) { return name.toString().toCaseFolded(); }
+
+// FNV-1a over UTF-16 units.
+quint32 nameHash(const char16_t* s, qsizetype n)
+{
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < n; ++i)
+        h = (h ^ s[i]) * 16777619u;
+    return h;
+}
+
+// The working lists of the calls on this thread: a call takes one and gives it back emptied,
+// keeping its capacity, so that a call allocates no list. Nested calls take others.
+class WorkList {
+public:
+    WorkList()
+    {
+        if (!pool().empty()) {
+            list_ = std::move(pool().back());
+            pool().pop_back();
+        } else {
+            list_ = std::make_unique<QVariantList>();
+        }
+    }
+    ~WorkList()
+    {
+        list_->clear();
+        if (pool().size() < 16)
+            pool().push_back(std::move(list_));
+    }
+    WorkList(const WorkList&) = delete;
+    WorkList& operator=(const WorkList&) = delete;
+    QVariantList& operator*() { return *list_; }
+
+private:
+    static std::vector<std::unique_ptr<QVariantList>>& pool()
+    {
+        thread_local std::vector<std::unique_ptr<QVariantList>> lists;
+        return lists;
+    }
+    std::unique_ptr<QVariantList> list_;
+};
 
 // A runtime conversion failure as the automation error coerce raises for the same fault.
 [[noreturn]] void raiseConversion(const Object& o, const runtime::ConversionError& e)
@@ -52,6 +96,7 @@ void Interface::add(Member m)
             throw std::logic_error("two members on one dispatch id");
         s->name = m.name;
         m_byName.insert(key, id);
+        addName(key, id);
     }
     m.dispId = id;
     Slot& slot = *slotOf(id);
@@ -64,9 +109,63 @@ void Interface::add(Member m)
     m_members.push_back(std::move(m));
 }
 
+void Interface::addName(const QString& folded, int dispId)
+{
+    if (m_byName.size() * 2 > qsizetype(names_.size())) {
+        std::vector<NameEntry> old = std::exchange(names_, std::vector<NameEntry>(std::max<std::size_t>(16, names_.size() * 2)));
+        for (NameEntry& e : old)
+            if (e.used) {
+                std::size_t i = e.hash & (names_.size() - 1);
+                while (names_[i].used)
+                    i = (i + 1) & (names_.size() - 1);
+                names_[i] = std::move(e);
+            }
+    }
+    const quint32 h = nameHash(reinterpret_cast<const char16_t*>(folded.constData()), folded.size());
+    std::size_t i = h & (names_.size() - 1);
+    while (names_[i].used)
+        i = (i + 1) & (names_.size() - 1);
+    names_[i] = NameEntry{h, dispId, true, folded};
+}
+
+const Interface::NameEntry* Interface::findName(QStringView name) const
+{
+    if (names_.empty())
+        return nullptr;
+    // A short ASCII name is folded on the stack; any other the way add() folds it.
+    constexpr qsizetype kShort = 64;
+    char16_t buffer[kShort];
+    QString longer;
+    const char16_t* folded = buffer;
+    qsizetype n = name.size();
+    char16_t seen = 0;
+    if (n <= kShort) {
+        const char16_t* const s = name.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            seen |= c;
+            buffer[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+    }
+    if (n > kShort || seen >= 0x80) {
+        longer = fold(name);
+        folded = reinterpret_cast<const char16_t*>(longer.constData());
+        n = longer.size();
+    }
+    const quint32 h = nameHash(folded, n);
+    for (std::size_t i = h & (names_.size() - 1);; i = (i + 1) & (names_.size() - 1)) {
+        const NameEntry& e = names_[i];
+        if (!e.used)
+            return nullptr;
+        if (e.hash == h && e.folded.size() == n && std::memcmp(e.folded.constData(), folded, std::size_t(n) * 2) == 0)
+            return &e;
+    }
+}
+
 int Interface::dispId(QStringView name) const
 {
-    return m_byName.value(fold(name), -1);
+    const NameEntry* e = findName(name);
+    return e ? e->dispId : -1;
 }
 
 const Member* Interface::find(int id, MemberKind kind) const
@@ -85,8 +184,8 @@ const Member* Interface::find(int id, MemberKind kind) const
 
 const Member* Interface::findByName(QStringView name, MemberKind kind) const
 {
-    const int id = dispId(name);
-    return id == -1 && !m_byName.contains(fold(name)) ? nullptr : find(id, kind);
+    const NameEntry* e = findName(name);
+    return e ? find(e->dispId, kind) : nullptr;
 }
 
 QString Interface::nameOf(int id) const
@@ -134,14 +233,60 @@ qint32 Object::interfaceSupportsErrorInfo(const QUuid& iid) const
     return iid == classInfo().iid ? hr::Ok : hr::False;
 }
 
+namespace {
+// True when coerce would give the value back as it is: the parameter's own type, or a variant
+// parameter given anything but Missing.
+bool takenAsItIs(const QVariant& a, Type type)
+{
+    switch (type) {
+    case Type::Variant: return !isMissing(a);
+    case Type::Text: return a.typeId() == QMetaType::QString;
+    case Type::Int16: return a.typeId() == QMetaType::Short;
+    case Type::Int32: return a.typeId() == QMetaType::Int;
+    case Type::Bool: return a.typeId() == QMetaType::Bool;
+    case Type::Date: return a.typeId() == QMetaType::QDateTime;
+    case Type::Currency: return a.metaType() == QMetaType::fromType<runtime::Currency>();
+    case Type::Object: return a.metaType() == QMetaType::fromType<ObjectPtr>();
+    case Type::Single:
+    case Type::Double:
+    case Type::Void: break;
+    }
+    return false;
+}
+}  // namespace
+
+QVariant Object::invokeMember(const Member& m, QVariantList& args)
+{
+    try {
+        return m.invoke(*this, args);
+    } catch (Error& e) {
+        // Raised inside the method by code that does not know the class (a coercion, a helper).
+        if (e.source().isEmpty()) {
+            e.setSource(classInfo().versionedProgId());
+            e.setIid(classInfo().iid);
+        }
+        throw;
+    } catch (const runtime::ConversionError& e) {
+        raiseConversion(*this, e);
+    }
+}
+
 QVariant Object::dispatch(const Member& m, QVariantList& args)
 {
     const std::size_t given = std::size_t(args.size());
     if (given > m.params.size())
         throw Error(hr::BadParamCount, QStringLiteral("Invalid number of parameters."),
                     classInfo().versionedProgId(), classInfo().iid);
+    // Every argument given and of its parameter's type: the method reads them where they are
+    // and writes its by-reference ones straight back.
+    bool asTheyAre = given == m.params.size();
+    for (std::size_t i = 0; asTheyAre && i < given; ++i)
+        asTheyAre = takenAsItIs(std::as_const(args)[qsizetype(i)], m.params[i].type);
+    if (asTheyAre)
+        return invokeMember(m, args);
     // Coerce into a working list; trailing arguments left out count as Missing.
-    QVariantList work;
+    WorkList pooled;
+    QVariantList& work = *pooled;
     work.reserve(qsizetype(m.params.size()));
     for (std::size_t i = 0; i < m.params.size(); ++i) {
         const Param& p = m.params[i];
@@ -165,19 +310,7 @@ QVariant Object::dispatch(const Member& m, QVariantList& args)
             throw;
         }
     }
-    QVariant result;
-    try {
-        result = m.invoke(*this, work);
-    } catch (Error& e) {
-        // Raised inside the method by code that does not know the class (a coercion, a helper).
-        if (e.source().isEmpty()) {
-            e.setSource(classInfo().versionedProgId());
-            e.setIid(classInfo().iid);
-        }
-        throw;
-    } catch (const runtime::ConversionError& e) {
-        raiseConversion(*this, e);
-    }
+    QVariant result = invokeMember(m, work);
     for (std::size_t i = 0; i < given && i < m.params.size(); ++i)
         if (m.params[i].byRef)
             args[qsizetype(i)] = work[qsizetype(i)];

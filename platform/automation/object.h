@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -83,6 +84,18 @@ private:
     std::vector<Slot> m_slots;     // index = dispId - 1
     QHash<int, Slot> m_stock;      // dispId <= 0
     QHash<QString, int> m_byName;  // case-folded name -> dispId
+
+    // The same names in an open-addressed table with a cheap hash of the folded text, so that
+    // a call by name is found without an allocation or a keyed hash.
+    struct NameEntry {
+        quint32 hash = 0;
+        int dispId = 0;
+        bool used = false;
+        QString folded;
+    };
+    std::vector<NameEntry> names_;  // a power of two long, at most half full
+    void addName(const QString& folded, int dispId);
+    const NameEntry* findName(QStringView name) const;
 };
 
 struct EventInfo {
@@ -156,6 +169,7 @@ public:
 private:
     [[noreturn]] void memberNotFound(QStringView name) const;
     QVariant dispatch(const Member& m, QVariantList& args);
+    QVariant invokeMember(const Member& m, QVariantList& args);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -202,17 +216,53 @@ template <class T> QVariant toVariant(T&& v)
         return QVariant::fromValue(std::forward<T>(v));
 }
 
+// An argument as the method takes it. One read only refers to the value in its variant when
+// the variant holds the parameter's own type; one passed by reference is a copy the method
+// may change, written back after the call.
+template <class A>
+class Argument {
+public:
+    using B = Base<A>;
+    Argument(const QVariant& v)  // NOLINT: made in place inside the tuple
+    {
+        if constexpr (std::is_same_v<B, QVariant> && !isByRef<A>) {
+            ref_ = &v;
+            return;
+        } else if constexpr (!isByRef<A> && !std::is_same_v<B, ObjectPtr>) {
+            if (v.metaType() == QMetaType::fromType<B>()) {
+                ref_ = static_cast<const B*>(v.constData());
+                return;
+            }
+        }
+        own_.emplace(fromCoerced<B>(v));
+    }
+    Argument(const Argument&) = delete;
+    Argument& operator=(const Argument&) = delete;
+
+    decltype(auto) get()
+    {
+        if constexpr (isByRef<A>)
+            return static_cast<B&>(*own_);
+        else
+            return static_cast<const B&>(ref_ ? *ref_ : *own_);
+    }
+
+private:
+    const B* ref_ = nullptr;
+    std::optional<B> own_;
+};
+
 template <class C, class R, class... A, std::size_t... I>
 QVariant invokeTyped(C& self, R (C::*fn)(A...), QVariantList& args, std::index_sequence<I...>)
 {
-    std::tuple<Base<A>...> values{fromCoerced<Base<A>>(args[I])...};
+    std::tuple<Argument<A>...> values{std::as_const(args)[I]...};
     if constexpr (std::is_void_v<R>) {
-        (self.*fn)(std::get<I>(values)...);
-        ((isByRef<A> ? void(args[I] = toVariant(std::get<I>(values))) : void()), ...);
+        (self.*fn)(std::get<I>(values).get()...);
+        ((isByRef<A> ? void(args[I] = toVariant(std::get<I>(values).get())) : void()), ...);
         return {};
     } else {
-        QVariant r = toVariant((self.*fn)(std::get<I>(values)...));
-        ((isByRef<A> ? void(args[I] = toVariant(std::get<I>(values))) : void()), ...);
+        QVariant r = toVariant((self.*fn)(std::get<I>(values).get()...));
+        ((isByRef<A> ? void(args[I] = toVariant(std::get<I>(values).get())) : void()), ...);
         return r;
     }
 }

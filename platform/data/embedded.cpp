@@ -31,6 +31,8 @@ const QString kSource = QStringLiteral("Fennrow Embedded");
 // How long a statement waits for a lock when its connection sets no command time-out.
 constexpr int kLockWaitSeconds = 30;
 constexpr std::size_t kIdlePerFolder = 8;
+// The bytes of each database file that reads see through a memory map instead of copies.
+constexpr qint64 kMappedBytes = qint64(1) << 30;
 
 // ---- the pool -------------------------------------------------------------------------------
 
@@ -343,8 +345,10 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
             if (number("PRAGMA " + name.toUtf8() + ".application_id") != kSchemaStamp &&
                 number("select count(*) from " + name.toUtf8() + ".sqlite_master where type = 'table'") == 0)
                 refuseFile(name, outsideFile(folder, name), QStringLiteral("the file holds none of the schema's tables"));
-            const QByteArray pragmas =
-                "PRAGMA " + name.toUtf8() + ".journal_mode=DELETE; PRAGMA " + name.toUtf8() + ".synchronous=FULL";
+            // Reads through a map of the file: a year's statistics read each page many times.
+            const QByteArray pragmas = "PRAGMA " + name.toUtf8() + ".journal_mode=DELETE; PRAGMA " + name.toUtf8() +
+                                       ".synchronous=FULL; PRAGMA " + name.toUtf8() + ".mmap_size=" +
+                                       QByteArray::number(kMappedBytes);
             b->exec(pragmas.constData());
             b->m_files.push_back({outsideFile(folder, name), fileId(outsideFile(folder, name))});
         }

@@ -142,6 +142,9 @@ public:
     // Value of the current row; raises NoCurrentRecord at BOF/EOF, ItemNotFound for a bad name.
     QVariant value(int index) const;
     QVariant value(QStringView name) const;
+    // The value as value(index) gives it, moved out of the current row, whose field is left
+    // Empty: for a reader that reads each value once and drops the recordset after.
+    QVariant takeValue(int index);
     // The value as text: Null gives the empty text, dates "yyyy-MM-dd HH:mm:ss".
     QString text(QStringView name) const;
     QString text(int index) const;

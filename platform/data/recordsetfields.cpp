@@ -4,6 +4,8 @@
 
 #include "platform/data/textcompare.h"
 
+#include <utility>
+
 namespace platform::data {
 using namespace detail;
 using automation::ObjectPtr;
@@ -195,6 +197,21 @@ QVariant Recordset::value(int index) const
             return dt;
     }
     return v;
+}
+
+QVariant Recordset::takeValue(int index)
+{
+    requireCurrent();
+    const FieldInfo& f = field(index);
+    QVariant& v = cell(rowAt(pos_), index);
+    if (isDateType(f.type) && v.typeId() == QMetaType::QString) {
+        const QDateTime dt = detail::parseDateTime(v.toString());
+        if (dt.isValid()) {
+            v = QVariant();
+            return dt;
+        }
+    }
+    return QVariant(std::move(v));  // a variant moved from is Empty
 }
 
 QVariant Recordset::value(QStringView name) const

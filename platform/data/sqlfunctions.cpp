@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -210,6 +211,20 @@ struct Decimal {
 // The shortest decimal form of a double; false for NaN, infinities and forms past the limits.
 bool toDecimal(double d, Decimal* out)
 {
+    // Money and amounts: the fewest places (up to 4) whose whole number of units divides back
+    // to d exactly is the shortest form. Below 2^53 / 10^5 a unit is far wider than the
+    // double's spacing, so no form with fewer places is missed and none other ties.
+    if (std::fabs(d) < 9.0e10) {
+        static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+        for (int s = 0; s < 5; ++s) {
+            const double units = std::nearbyint(d * kScale[s]);
+            if (units / kScale[s] == d) {
+                out->units = Int128(static_cast<long long>(units));
+                out->scale = s;
+                return true;
+            }
+        }
+    }
     if (!std::isfinite(d))
         return false;
     char buf[40];
@@ -258,8 +273,16 @@ bool rescale(Decimal& a, int s)
 {
     if (s == a.scale)
         return true;
-    const Int128 f = power10(s - a.scale);
-    if ((a.units < 0 ? -a.units : a.units) > kLimit / f)
+    const int k = s - a.scale;
+    const Int128 f = power10(k);
+    // kLimit / 10^k for the scales a sum meets, so that no step divides 128-bit numbers
+    static const auto limits = [] {
+        std::array<Int128, kMaxScale + 1> l{};
+        for (int i = 0; i <= kMaxScale; ++i)
+            l[std::size_t(i)] = kLimit / power10(i);
+        return l;
+    }();
+    if ((a.units < 0 ? -a.units : a.units) > (k <= kMaxScale ? limits[std::size_t(k)] : kLimit / f))
         return false;
     a.units *= f;
     a.scale = s;

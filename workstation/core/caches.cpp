@@ -70,8 +70,8 @@ void LoadDeptCache()
             gDeptList.redim(n);
             for (int i = 1; i <= n; ++i) {
                 DeptEntry& e = gDeptList[i];
-                e.Code = textOf(rs->value(code));
-                e.Name = textOf(rs->value(name));
+                e.Code = textOf(rs->takeValue(code));  // the recordset is dropped after
+                e.Name = textOf(rs->takeValue(name));
                 rs->moveNext();
             }
         }
@@ -87,9 +87,9 @@ void LoadClinicalDepts()
     fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr = 0 or clinic_attr=1"),
                           QStringLiteral("glbPublic.LoadClinicalDepts"), gClinicalDepts,
                           {QStringLiteral("dept_name"), QStringLiteral("dept_Code")},
-                          [](ClinicalDeptEntry& e, const QString* v) {
-                              e.Name = v[0];
-                              e.Code = v[1];
+                          [](ClinicalDeptEntry& e, QString* v) {
+                              e.Name = std::move(v[0]);
+                              e.Code = std::move(v[1]);
                           });
 }
 
@@ -160,10 +160,10 @@ void LoadCnDiagnoses()
 {
     fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.Cn_Diagnose "), QStringLiteral("Common.LoadCnDiagnoses"),
                           gCnDiagnoses, {QStringLiteral("Name"), QStringLiteral("py_code"), QStringLiteral("Code")},
-                          [](CnDiagnosisEntry& e, const QString* v) {
-                              e.Name = v[0];
-                              e.InputCode = v[1];
-                              e.Code = v[2];
+                          [](CnDiagnosisEntry& e, QString* v) {
+                              e.Name = std::move(v[0]);
+                              e.InputCode = std::move(v[1]);
+                              e.Code = std::move(v[2]);
                           });
 }
 

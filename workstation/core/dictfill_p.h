@@ -8,11 +8,19 @@
 
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 namespace fennrow_core {
 
 // A value as text: Null and Empty give the empty text, numbers their CStr.
 QString textOf(const QVariant& value);
+// The same of a value no one reads after: a text is moved out rather than shared.
+inline QString textOf(QVariant&& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return std::move(*static_cast<QString*>(value.data()));
+    return textOf(std::as_const(value));
+}
 
 // The position of a field; a missing one raises the recordset's item-not-found error.
 int requireField(const platform::data::Recordset& rs, const QString& name);
@@ -23,8 +31,8 @@ platform::data::RecordsetPtr recordsetOf(const QVariant& value);
 void closeQuietly(const platform::data::RecordsetPtr& rs);
 
 // Runs sql on a new own connection and, when it gives rows, re-creates the array with one
-// element per row and sets element i from the texts of the fields of row i. Failures are
-// reported under source; the elements set before one stay.
+// element per row and sets element i from the texts of the fields of row i (the setter may
+// move them). Failures are reported under source; the elements set before one stay.
 template <class T, int N, class Setter>
 void fillFromOwnConnection(const QString& sql, const QString& source, OneBasedArray<T>& array,
                            const QString (&fields)[N], Setter set)
@@ -35,13 +43,17 @@ void fillFromOwnConnection(const QString& sql, const QString& source, OneBasedAr
         rs = conn->execute(sql);
         if (rs->isOpen() && !rs->eof()) {
             int index[N];
-            for (int f = 0; f < N; ++f)
+            bool again[N] = {};  // a field named twice is read, not taken, the second time
+            for (int f = 0; f < N; ++f) {
                 index[f] = requireField(*rs, fields[f]);
+                for (int g = 0; g < f; ++g)
+                    again[g] = again[g] || index[g] == index[f];
+            }
             array.redim(qint32(rs->recordCount()));
             QString values[N];
             for (int i = 1; !rs->eof() && i <= array.ubound(); ++i) {
-                for (int f = 0; f < N; ++f)
-                    values[f] = textOf(rs->value(index[f]));
+                for (int f = 0; f < N; ++f)  // the recordset is dropped after: values move out
+                    values[f] = again[f] ? textOf(rs->value(index[f])) : textOf(rs->takeValue(index[f]));
                 set(array[i], values);
                 rs->moveNext();
             }

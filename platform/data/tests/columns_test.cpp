@@ -176,6 +176,35 @@ TEST(DecimalColumns, SumAvgAndRoundGiveTheServersResults)
     EXPECT_EQ(datatest::rows(rs), (datatest::Rows{{QStringLiteral("0.01")}, {QStringLiteral("0.03")}, {QStringLiteral("0.06")}}));
 }
 
+TEST(DecimalColumns, SumsAreExactForShortAndLongDecimalsAlike)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    // Values of up to four places and values past them or too large for a quick reading.
+    const struct {
+        const char* values;
+        double sum;
+    } cases[] = {
+        {"0.1, 0.2", 0.3},  // doubles alone give 0.30000000000000004
+        {"0.7, 0.1, 0.1, 0.1", 1.0},
+        {"-0.0, 0.5", 0.5},
+        {"1234.5678, 0.0001, -1234", 0.5679},
+        {"0.00001, 0.00002", 0.00003},          // five places
+        {"89999999999.99, 0.01", 90000000000.0},  // around the largest quick value
+        {"123456789012.5, 0.25", 123456789012.75},
+        {"1e-300, 1", 1.0},
+        {"7, 2.5", 9.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values);
+        QString selects;
+        for (const QString& v : QString::fromLatin1(c.values).split(QStringLiteral(", ")))
+            selects += (selects.isEmpty() ? QStringLiteral("select ") : QStringLiteral(" union all select ")) + v +
+                       QStringLiteral(" x");
+        EXPECT_EQ(scalar(cn, QStringLiteral("select sum(x) from (%1)").arg(selects)).toDouble(), c.sum);
+    }
+}
+
 TEST(DecimalColumns, AMillionTenthsSumToExactlyAHundredThousand)
 {
     DataFolder folder(true);

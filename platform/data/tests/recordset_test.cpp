@@ -105,6 +105,24 @@ TEST_F(RecordsetTest, DateColumnsGiveDates)
     EXPECT_EQ(rs->value(1).toString(), u"not a date");
 }
 
+TEST_F(RecordsetTest, TakenValuesAreTheValuesAndLeaveTheFieldEmpty)
+{
+    cn.execute(u"create table outpdoctor.dbo.visits (id int, visit_date datetime, name varchar(10))");
+    cn.execute(u"insert into outpdoctor..visits values (1, '2026-01-05 08:03:09', 'a'), (2, 'not a date', null)");
+    const RecordsetPtr rs = cn.execute(u"select * from outpdoctor..visits order by id");
+    const RecordsetPtr again = cn.execute(u"select * from outpdoctor..visits order by id");
+    for (; !rs->eof(); rs->moveNext(), again->moveNext())
+        for (int f = 0; f < rs->fieldCount(); ++f) {
+            SCOPED_TRACE(f);
+            const QVariant expected = again->value(f);
+            const QVariant taken = rs->takeValue(f);
+            EXPECT_EQ(taken.typeId(), expected.typeId());
+            EXPECT_EQ(taken, expected);
+            EXPECT_FALSE(rs->value(f).isValid());
+        }
+    EXPECT_THROW(rs->takeValue(0), automation::Error);  // past the last row, as value()
+}
+
 TEST_F(RecordsetTest, FilterAndSort)
 {
     RecordsetPtr rs = all();
