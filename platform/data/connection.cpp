@@ -85,6 +85,27 @@ bool startsWithExec(QStringView text)
     return re.match(text.toString()).hasMatch();
 }
 
+// True when the text plainly begins with a word no procedure call begins with (a select, an
+// update ...): such a text is not parsed as a call.
+bool beginsAsStatement(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+        ++i;
+    const qsizetype from = i;
+    while (i < text.size() && ((text[i] >= u'a' && text[i] <= u'z') || (text[i] >= u'A' && text[i] <= u'Z')))
+        ++i;
+    if (i == from || (i < text.size() && (text[i].isLetterOrNumber() || text[i] == u'_' || text[i] == u'#' ||
+                                          text[i] == u'$' || text[i].unicode() >= 0x80)))
+        return false;
+    const QStringView word = text.mid(from, i - from);
+    for (const char* w : {"select", "insert", "update", "delete", "create", "alter", "drop", "with", "set", "declare",
+                          "if", "truncate", "use"})
+        if (word.compare(QLatin1StringView(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void raise(qint32 number, const QString& description, const QString& source)
@@ -291,7 +312,7 @@ RecordsetPtr Connection::execute(QStringView text, qint64* rowsAffected)
     require();
     record(text);
     refuseNul(text, m_backend->source());
-    if (m_backend->road() == Road::Embedded) {
+    if (m_backend->road() == Road::Embedded && !beginsAsStatement(text)) {
         if (const auto call = dialect::parseProcedureCall(text)) {
             if (findProcedure(call->database, call->procedure, m_backend->currentDatabase())) {
                 if (rowsAffected)

@@ -3,9 +3,12 @@
 #pragma once
 #include <chrono>
 #include "platform/data/backend.h"
+#include "platform/data/statementcache.h"
 #include "platform/data/writequeue.h"
 
 #include <QByteArray>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -57,6 +60,14 @@ private:
     bool reset();  // back to a clean state for reuse; false when it cannot be reused
     void exec(const char* sql);
     RecordsetPtr run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected);
+    // Sets the command time-out and the lock waits for the statements about to run.
+    void startStatements();
+    // Runs one prepared and bound statement: its rows into result (the first row set of a
+    // batch), its changes added to changed. `shown` gives the statement's text for messages.
+    void step(sqlite3_stmt* st, RecordsetPtr& result, qint64& changed, const std::function<QString()>& shown);
+    // A statement by its shape (statementcache.h); null when the shape runs as text.
+    RecordsetPtr runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected);
+    PreparedShape* prepareShape(const QString& key, const StatementShape& shape, QStringView text);
     [[noreturn]] void fail(int rc) const;
     // Writers take the folder's turn (writequeue.h) for an autocommit write or a transaction.
     void startWait();  // a statement's lock waits end at its command time-out
@@ -92,6 +103,7 @@ private:
     // planner's statistics; short-lived ones leave them alone.
     static constexpr quint64 kOptimizeAfter = 1000;
     quint64 m_statementsRun = 0;
+    ShapeCache shapes_;
 };
 
 }  // namespace platform::data::detail
