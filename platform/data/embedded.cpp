@@ -57,6 +57,29 @@ quint64 fileId(const QString& path)
 #endif
 }
 
+// The folder's own stat: any file made, renamed or removed in it changes its time of change.
+// A stamp is trusted only when that time lies well before the look, since a change within
+// the file system's clock step could keep the same time.
+FolderStamp folderStamp(const QString& folder)
+{
+    FolderStamp s;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return s;
+    s.id = {qint64(st.st_ino), qint64(st.st_dev), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto ns = [](qint64 sec, qint64 nsec) { return sec * 1000000000 + nsec; };
+    constexpr qint64 kClockStep = 1000000000;  // 1 s: coarser than any local file system's clock
+    s.trusted = ns(now.tv_sec, now.tv_nsec) - std::max(ns(s.id[2], s.id[3]), ns(s.id[4], s.id[5])) > kClockStep;
+#else
+    Q_UNUSED(folder);
+#endif
+    return s;
+}
+
 QString mainFile(const QString& folder) { return folder + QStringLiteral("/.main.db"); }
 
 QString outsideFile(const QString& folder, const QString& name) { return folder + u'/' + name + QStringLiteral(".db"); }
@@ -156,7 +179,8 @@ bool isRealType(FieldType t)
     return t == FieldType::Double || t == FieldType::Single || t == FieldType::Currency || t == FieldType::Numeric;
 }
 
-RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
+// The fields of a statement's columns, from their declared types and origins.
+std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
 {
     const int n = sqlite3_column_count(st);
     std::vector<FieldInfo> fields(static_cast<std::size_t>(n));
@@ -173,6 +197,13 @@ RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
             f.column = QString::fromUtf8(sqlite3_column_origin_name(st, i));
         }
     }
+    return fields;
+}
+
+// The rows of a statement; `fields` are its fieldsOf.
+RecordsetPtr readRows(sqlite3_stmt* st, std::vector<FieldInfo> fields, int* rc)
+{
+    const int n = int(fields.size());
     std::vector<FieldType> kinds(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         kinds[std::size_t(i)] = fields[std::size_t(i)].type;
@@ -409,14 +440,20 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
     // A folder made afresh under the same name, one given an outside database since, or one
     // whose file was replaced or deleted (the handle would write to the unlinked file) must not
     // be served by old handles.
-    if (b && (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder) ||
-              std::any_of(b->m_files.begin(), b->m_files.end(),
-                          [](const AttachedFile& f) { return fileId(f.path) != f.id; }))) {
-        b.reset();
-        releaseIdle(folder);
+    // Files are made, replaced or deleted only by changing the folder, so a folder unchanged
+    // since a look of the handle that could tell (a trusted stamp) needs no look at its files.
+    const FolderStamp stamp = folderStamp(folder);
+    if (b && !(b->folderSeen_.trusted && stamp == b->folderSeen_)) {
+        if (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder) ||
+            std::any_of(b->m_files.begin(), b->m_files.end(),
+                        [](const AttachedFile& f) { return fileId(f.path) != f.id; })) {
+            b.reset();
+            releaseIdle(folder);
+        }
     }
     if (!b)
         b = open(folder);
+    b->folderSeen_ = stamp;
     return std::shared_ptr<EmbeddedBackend>(b.release(), [](EmbeddedBackend* raw) {
         std::unique_ptr<EmbeddedBackend> owned(raw);
         if (!owned->reset())
@@ -500,7 +537,7 @@ void EmbeddedBackend::startStatements()
 }
 
 void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& changed,
-                           const std::function<QString()>& shown)
+                           const std::function<QString()>& shown, PreparedShape* shape)
 {
     const bool writes = !sqlite3_stmt_readonly(st);
     if (writes) {
@@ -514,7 +551,19 @@ void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& chang
     const sqlite3_int64 before = sqlite3_total_changes64(m_db);
     const int cols = sqlite3_column_count(st);
     if (cols > 0 && !result) {
-        result = readRows(st, &rc);
+        // a shape keeps its fields while SQLite has not prepared it again (a schema change)
+        std::vector<FieldInfo> fields;
+        if (shape) {
+            const int prepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (!shape->fields || shape->prepares != prepares) {
+                shape->fields = std::make_shared<const std::vector<FieldInfo>>(fieldsOf(st));
+                shape->prepares = prepares;
+            }
+            fields = *shape->fields;
+        } else {
+            fields = fieldsOf(st);
+        }
+        result = readRows(st, std::move(fields), &rc);
         if (rc != SQLITE_DONE) {
             raiseIfRefusedByRule(m_db, shown);
             fail(rc);
@@ -630,7 +679,7 @@ RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView 
         bindValue(st, int(i) + 1, shape.values[p->literalOf[i]]);
     RecordsetPtr result;
     qint64 changed = 0;
-    step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); });
+    step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); }, p);
     m_identity = qint64(sqlite3_last_insert_rowid(m_db));
     if (rowsAffected)
         *rowsAffected = changed;

@@ -1,6 +1,7 @@
 // The embedded road: a data folder of SQLite files attached under the databases' names
 // (internal to the data layer).
 #pragma once
+#include <array>
 #include <chrono>
 #include "platform/data/backend.h"
 #include "platform/data/statementcache.h"
@@ -20,6 +21,13 @@ namespace platform::data::detail {
 
 // The stamp (application id) the schema tool writes into each database file it makes.
 inline constexpr qint64 kSchemaStamp = 0x466e5277;
+
+// What a folder looked like (its own stat), for telling whether its files may have changed.
+struct FolderStamp {
+    std::array<qint64, 6> id{};
+    bool trusted = false;  // old enough at the look to tell any later change apart
+    bool operator==(const FolderStamp& o) const { return id == o.id; }
+};
 
 class EmbeddedBackend final : public Backend {
 public:
@@ -64,7 +72,9 @@ private:
     void startStatements();
     // Runs one prepared and bound statement: its rows into result (the first row set of a
     // batch), its changes added to changed. `shown` gives the statement's text for messages.
-    void step(sqlite3_stmt* st, RecordsetPtr& result, qint64& changed, const std::function<QString()>& shown);
+    // A shape keeps the fields of its rows.
+    void step(sqlite3_stmt* st, RecordsetPtr& result, qint64& changed, const std::function<QString()>& shown,
+              PreparedShape* shape = nullptr);
     // A statement by its shape (statementcache.h); null when the shape runs as text.
     RecordsetPtr runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected);
     PreparedShape* prepareShape(const QString& key, const StatementShape& shape, QStringView text);
@@ -104,6 +114,7 @@ private:
     static constexpr quint64 kOptimizeAfter = 1000;
     quint64 m_statementsRun = 0;
     ShapeCache shapes_;
+    FolderStamp folderSeen_;  // the folder when its files were last looked at (acquire)
 };
 
 }  // namespace platform::data::detail

@@ -28,6 +28,8 @@
 // changed.
 #pragma once
 
+#include "platform/data/recordset.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
@@ -73,6 +75,9 @@ struct PreparedShape {
     sqlite3_stmt* st = nullptr;   // null: the shape runs as text
     std::vector<int> literalOf;   // per parameter of st (from 0): the index of its value
     QString rewritten;            // the rewritten shape
+    // The fields of its rows, as made after SQLite's `prepares`-th preparing of st.
+    std::shared_ptr<const std::vector<FieldInfo>> fields;
+    int prepares = -1;
     quint64 used = 0;
     bool running = false;
 };
