@@ -5,10 +5,12 @@
 #include "platform/data/embedded.h"
 #include "platform/data/errors.h"
 #include "platform/data/procedures.h"
+#include "platform/files/changewatch.h"
 #include "platform/files/folders.h"
 #include "platform/settings/machine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -174,12 +176,17 @@ Configured readConfigured(const QString& name)
     return c;
 }
 
-// The system data sources' file as the driver manager finds it, and what it looked like.
+// The system data sources' file as the driver manager finds it, and what it looked like: the
+// generation of its folder (changewatch.h), or else its stat.
 struct OdbcOrigin {
     QByteArray sysIni, userIni;  // $ODBCSYSINI, $ODBCINI
+    std::optional<quint64> generation;
     std::array<qint64, 7> file{};
-    bool trusted = false;  // the file was last changed well before it was read
-    bool operator==(const OdbcOrigin& o) const { return sysIni == o.sysIni && userIni == o.userIni && file == o.file; }
+    bool trusted = false;  // a change after the look will be told apart
+    bool operator==(const OdbcOrigin& o) const
+    {
+        return sysIni == o.sysIni && userIni == o.userIni && generation == o.generation && file == o.file;
+    }
 };
 
 OdbcOrigin odbcOrigin()
@@ -187,7 +194,13 @@ OdbcOrigin odbcOrigin()
     OdbcOrigin o;
     o.sysIni = qgetenv("ODBCSYSINI");
     o.userIni = qgetenv("ODBCINI");
-    const QByteArray path = (o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni) + "/odbc.ini";
+    const QByteArray folder = o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni;
+    o.generation = files::folderGeneration(QFile::decodeName(folder));
+    if (o.generation) {
+        o.trusted = true;
+        return o;
+    }
+    const QByteArray path = folder + "/odbc.ini";
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) {
         o.file[0] = -1;
