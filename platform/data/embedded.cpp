@@ -5,6 +5,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/sqlfunctions.h"
 #include "platform/data/textcompare.h"
+#include "platform/files/changewatch.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -201,14 +202,17 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
 }
 
 // The rows of a statement; `fields` are its fieldsOf.
-RecordsetPtr readRows(sqlite3_stmt* st, std::vector<FieldInfo> fields, int* rc)
+RecordsetPtr readRows(sqlite3_stmt* st, std::vector<FieldInfo> fields, const QHash<QString, int>* names, int* rc)
 {
     const int n = int(fields.size());
     std::vector<FieldType> kinds(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         kinds[std::size_t(i)] = fields[std::size_t(i)].type;
     auto rs = std::make_shared<Recordset>();
-    rs->openWith(std::move(fields));
+    if (names)
+        rs->openWith(std::move(fields), *names);
+    else
+        rs->openWith(std::move(fields));
     const QVariant null = automation::null();
     while ((*rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
@@ -442,8 +446,11 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
     // be served by old handles.
     // Files are made, replaced or deleted only by changing the folder, so a folder unchanged
     // since a look of the handle that could tell (a trusted stamp) needs no look at its files.
-    const FolderStamp stamp = folderStamp(folder);
-    if (b && !(b->folderSeen_.trusted && stamp == b->folderSeen_)) {
+    FolderStamp stamp;
+    stamp.generation = files::folderGeneration(folder);
+    if (!stamp.generation)
+        stamp = folderStamp(folder);
+    if (b && !(stamp == b->folderSeen_ && (stamp.generation || b->folderSeen_.trusted))) {
         if (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder) ||
             std::any_of(b->m_files.begin(), b->m_files.end(),
                         [](const AttachedFile& f) { return fileId(f.path) != f.id; })) {
@@ -557,13 +564,14 @@ void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& chang
             const int prepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
             if (!shape->fields || shape->prepares != prepares) {
                 shape->fields = std::make_shared<const std::vector<FieldInfo>>(fieldsOf(st));
+                shape->names = Recordset::nameIndex(*shape->fields);
                 shape->prepares = prepares;
             }
             fields = *shape->fields;
         } else {
             fields = fieldsOf(st);
         }
-        result = readRows(st, std::move(fields), &rc);
+        result = readRows(st, std::move(fields), shape ? &shape->names : nullptr, &rc);
         if (rc != SQLITE_DONE) {
             raiseIfRefusedByRule(m_db, shown);
             fail(rc);

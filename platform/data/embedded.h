@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -22,11 +23,13 @@ namespace platform::data::detail {
 // The stamp (application id) the schema tool writes into each database file it makes.
 inline constexpr qint64 kSchemaStamp = 0x466e5277;
 
-// What a folder looked like (its own stat), for telling whether its files may have changed.
+// What a folder looked like, for telling whether its files may have changed: its generation
+// (platform/files/changewatch.h), or where it cannot be watched its own stat.
 struct FolderStamp {
+    std::optional<quint64> generation;
     std::array<qint64, 6> id{};
-    bool trusted = false;  // old enough at the look to tell any later change apart
-    bool operator==(const FolderStamp& o) const { return id == o.id; }
+    bool trusted = false;  // a stat old enough at the look to tell any later change apart
+    bool operator==(const FolderStamp& o) const { return generation == o.generation && id == o.id; }
 };
 
 class EmbeddedBackend final : public Backend {

@@ -476,16 +476,28 @@ RecordsetPtr Recordset::make(std::vector<FieldInfo> fields)
     return rs;
 }
 
+QHash<QString, int> Recordset::nameIndex(const std::vector<FieldInfo>& fields)
+{
+    QHash<QString, int> byName;
+    byName.reserve(qsizetype(fields.size()));
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const QString key = fields[std::size_t(i)].name.toCaseFolded();
+        if (!byName.contains(key))
+            byName.insert(key, i);
+    }
+    return byName;
+}
+
 void Recordset::openWith(std::vector<FieldInfo> fields)
 {
+    QHash<QString, int> byName = nameIndex(fields);
+    openWith(std::move(fields), std::move(byName));
+}
+
+void Recordset::openWith(std::vector<FieldInfo> fields, QHash<QString, int> byName)
+{
     m_fields = std::move(fields);
-    m_byName.clear();
-    m_byName.reserve(qsizetype(m_fields.size()));
-    for (int i = 0; i < int(m_fields.size()); ++i) {
-        const QString key = m_fields[std::size_t(i)].name.toCaseFolded();
-        if (!m_byName.contains(key))
-            m_byName.insert(key, i);
-    }
+    m_byName = std::move(byName);
     m_values.clear();
     m_rows = 0;
     m_open = true;

@@ -30,6 +30,7 @@
 
 #include "platform/data/recordset.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
@@ -77,6 +78,7 @@ struct PreparedShape {
     QString rewritten;            // the rewritten shape
     // The fields of its rows, as made after SQLite's `prepares`-th preparing of st.
     std::shared_ptr<const std::vector<FieldInfo>> fields;
+    QHash<QString, int> names;  // Recordset::nameIndex of the fields
     int prepares = -1;
     quint64 used = 0;
     bool running = false;

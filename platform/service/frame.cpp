@@ -173,13 +173,32 @@ QString profileKey(const ConnectionProfile& p)
 // The generations (changewatch.h) of the folders of the settings file and the secret key,
 // when both can be watched.
 // A folder not made yet is watched through the nearest folder above it that is: making it
-// changes that one.
+// changes that one. The folder found is kept per file while its generation stays.
 std::optional<quint64> generationAt(const QString& file)
 {
+    struct Found {
+        QString folder;
+        quint64 generation = 0;
+    };
+    static std::mutex mutex;
+    static QHash<QString, Found> found;
+    {
+        std::unique_lock lock(mutex);
+        const auto it = found.constFind(file);
+        if (it != found.cend()) {
+            const Found f = it.value();
+            lock.unlock();
+            if (files::folderGeneration(f.folder) == f.generation)
+                return f.generation;
+        }
+    }
     QString folder = QFileInfo(file).absolutePath();
     for (int up = 0; up < 4; ++up) {
-        if (const auto g = files::folderGeneration(folder))
+        if (const auto g = files::folderGeneration(folder)) {
+            std::lock_guard lock(mutex);
+            found.insert(file, Found{folder, *g});
             return g;
+        }
         if (QFileInfo(folder).isDir())
             return std::nullopt;  // there, but not to be watched
         folder = QFileInfo(folder).absolutePath();
