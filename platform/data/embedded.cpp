@@ -201,9 +201,26 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
     return fields;
 }
 
-// The rows of a statement; `fields` are its fieldsOf.
-RecordsetPtr readRows(sqlite3_stmt* st, std::vector<FieldInfo> fields, const QHash<QString, int>* names, int* rc)
+// The rows of a statement. Its columns are read after the first step: a statement prepared
+// before another connection changed the table is prepared again by that step. A shape keeps
+// its fields while SQLite has not prepared it again.
+RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
 {
+    *rc = sqlite3_step(st);
+    std::vector<FieldInfo> fields;
+    const QHash<QString, int>* names = nullptr;
+    if (shape) {
+        const int prepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (!shape->fields || shape->prepares != prepares) {
+            shape->fields = std::make_shared<const std::vector<FieldInfo>>(fieldsOf(st));
+            shape->names = Recordset::nameIndex(*shape->fields);
+            shape->prepares = prepares;
+        }
+        fields = *shape->fields;
+        names = &shape->names;
+    } else {
+        fields = fieldsOf(st);
+    }
     const int n = int(fields.size());
     std::vector<FieldType> kinds(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -214,7 +231,7 @@ RecordsetPtr readRows(sqlite3_stmt* st, std::vector<FieldInfo> fields, const QHa
     else
         rs->openWith(std::move(fields));
     const QVariant null = automation::null();
-    while ((*rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; *rc == SQLITE_ROW; *rc = sqlite3_step(st)) {
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER: {
@@ -558,20 +575,7 @@ void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& chang
     const sqlite3_int64 before = sqlite3_total_changes64(m_db);
     const int cols = sqlite3_column_count(st);
     if (cols > 0 && !result) {
-        // a shape keeps its fields while SQLite has not prepared it again (a schema change)
-        std::vector<FieldInfo> fields;
-        if (shape) {
-            const int prepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-            if (!shape->fields || shape->prepares != prepares) {
-                shape->fields = std::make_shared<const std::vector<FieldInfo>>(fieldsOf(st));
-                shape->names = Recordset::nameIndex(*shape->fields);
-                shape->prepares = prepares;
-            }
-            fields = *shape->fields;
-        } else {
-            fields = fieldsOf(st);
-        }
-        result = readRows(st, std::move(fields), shape ? &shape->names : nullptr, &rc);
+        result = readRows(st, shape, &rc);
         if (rc != SQLITE_DONE) {
             raiseIfRefusedByRule(m_db, shown);
             fail(rc);
