@@ -292,3 +292,26 @@ TEST(StatementShapes, SchemaChangesAreSeenByKeptShapes)
     EXPECT_EQ(rs->fieldCount(), 1);
     EXPECT_EQ(datatest::rows(rs), datatest::Rows({{QStringLiteral("a")}}));
 }
+
+// The text road too: a connection whose schema is older than another connection's change
+// (here another process's) gives the columns the table has now.
+TEST(StatementShapes, TextsReadTheColumnsTheTableHasNow)
+{
+    ShapesOff off;
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    cn.execute(u"create table hiscomm..cols_t (k varchar(10))");
+    cn.execute(u"insert into hiscomm..cols_t values ('a')");
+    EXPECT_EQ(cn.execute(u"select * from hiscomm..cols_t")->fieldCount(), 1);
+    Connection other = folder.open();
+    other.execute(u"alter table hiscomm..cols_t add v int");
+    EXPECT_EQ(cn.execute(u"select * from hiscomm..cols_t")->fieldCount(), 2);
+    QProcess child;
+    child.start(QStringLiteral(DATA_TESTCHILD),
+                {QStringLiteral("exec"), folder.path(), QStringLiteral("alter table hiscomm..cols_t add w int")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const RecordsetPtr rs = cn.execute(u"select * from hiscomm..cols_t");
+    ASSERT_EQ(rs->fieldCount(), 3);
+    EXPECT_EQ(rs->field(2).name, QStringLiteral("w"));
+    EXPECT_EQ(datatest::rows(rs), datatest::Rows({{QStringLiteral("a"), QStringLiteral("<null>"), QStringLiteral("<null>")}}));
+}
