@@ -282,6 +282,8 @@ PreparedShape* ShapeCache::insert(const QString& key, PreparedShape shape)
         }
     }
     shape.used = ++clock_;
+    if (const auto old = shapes_.find(key); old != shapes_.end())
+        sqlite3_finalize(old->second.st);
     auto [it, added] = shapes_.insert_or_assign(key, std::move(shape));
     (void)added;
     return &it->second;
