@@ -19,6 +19,122 @@ bool hasLineBreak(QStringView blanks)
     return false;
 }
 
+// Splits a batch's tokens into statement ranges, left to right.
+class Splitter
+{
+public:
+    Splitter(QStringView text, const std::vector<Token>& t) : text_(text), t_(t), n_(int(t.size())) {}
+
+    std::vector<Range> run(bool* byLine);
+
+private:
+    QStringView w(int i) const { return QStringView(text_.data() + t_[size_t(i)].pos, t_[size_t(i)].len); }
+    Tok kind(int i) const { return t_[size_t(i)].kind; }
+    bool isWord(int i, const char* s) const { return i >= 0 && kind(i) == Tok::Ident && sameWord(w(i), s); }
+    void close(int end);
+    bool goLine(int j) const;
+    bool beginsStatement(int j) const;
+    bool continues(QStringView word) const;
+
+    QStringView text_;
+    const std::vector<Token>& t_;
+    int n_;
+    std::vector<Range> out_;
+    int start_ = 0;
+    int firstWord_ = -1; // first significant token of the current statement
+    int lastSig_ = -1;   // last significant token
+    bool valuesSeen_ = false;
+};
+
+std::vector<Range> Splitter::run(bool* byLine)
+{
+    for (int i = 0; i < n_; ++i) {
+        const Token& k = t_[size_t(i)];
+        if (k.kind == Tok::Semicolon && k.depth == 0) {
+            close(i);
+            start_ = i + 1;
+            continue;
+        }
+        if (k.kind == Tok::Space && k.depth == 0 && hasLineBreak(w(i))) {
+            int j = i + 1;
+            while (j < n_ && kind(j) == Tok::Comment)
+                ++j;
+            if (j < n_ && kind(j) == Tok::Ident) {
+                if (goLine(j)) {
+                    close(i);
+                    *byLine = true;
+                    start_ = j + 1;
+                    i = j;
+                    continue;
+                }
+                if (beginsStatement(j)) {
+                    close(i);
+                    *byLine = true;
+                    start_ = i + 1;
+                    continue;
+                }
+            }
+        }
+        if (k.kind != Tok::Space && k.kind != Tok::Comment) {
+            if (firstWord_ < 0)
+                firstWord_ = i;
+            lastSig_ = i;
+            if (k.kind == Tok::Ident && sameWord(w(i), "values"))
+                valuesSeen_ = true;
+        }
+    }
+    close(n_);
+    return std::move(out_);
+}
+
+// Ends the current statement before token `end`.
+void Splitter::close(int end)
+{
+    if (firstWord_ >= 0)
+        out_.push_back(Range{start_, end});
+    firstWord_ = -1;
+    lastSig_ = -1;
+    valuesSeen_ = false;
+}
+
+// `go` at j, first on its line: alone on it, or before a ';'.
+bool Splitter::goLine(int j) const
+{
+    return sameWord(w(j), "go")
+        && (j + 1 >= n_ || (kind(j + 1) == Tok::Space && hasLineBreak(w(j + 1))) || kind(j + 1) == Tok::Semicolon);
+}
+
+// True when the word at j, first on its line, begins a new statement: a statement's first
+// word or `with c as (...)` (`with (nolock)` continues one), where the statement before does
+// not continue with it.
+bool Splitter::beginsStatement(int j) const
+{
+    const QStringView word = w(j);
+    int afterWith = j + 1;
+    while (afterWith < n_ && (kind(afterWith) == Tok::Space || kind(afterWith) == Tok::Comment))
+        ++afterWith;
+    const bool cte = sameWord(word, "with") && afterWith < n_
+        && (kind(afterWith) == Tok::Ident || kind(afterWith) == Tok::QIdent);
+    return firstWord_ >= 0 && (statementStart(word) || cte) && !continues(word);
+}
+
+// The statement so far goes on with `word`: after a comma, a parenthesis, an operator or a
+// word that needs more; insert ... select; the statement an if holds.
+bool Splitter::continues(QStringView word) const
+{
+    bool continues = lastSig_ >= 0
+        && (kind(lastSig_) == Tok::Comma || kind(lastSig_) == Tok::LParen || kind(lastSig_) == Tok::Op
+            || isWord(lastSig_, "union") || isWord(lastSig_, "all") || isWord(lastSig_, "except")
+            || isWord(lastSig_, "intersect") || isWord(lastSig_, "as") || isWord(lastSig_, "on")
+            || isWord(lastSig_, "for") || isWord(lastSig_, "of") || isWord(lastSig_, "exists")
+            || isWord(lastSig_, "in") || isWord(lastSig_, "then") || isWord(lastSig_, "else"));
+    if (sameWord(word, "select") && isWord(firstWord_, "insert") && !valuesSeen_)
+        continues = true;
+    if (isWord(firstWord_, "if"))
+        continues = true; // an if holds the statement after it
+    return continues;
+}
+
 } // namespace
 
 // Statement ranges of a batch: ';' at the outer level, `go` lines, and line breaks before a
@@ -26,81 +142,7 @@ bool hasLineBreak(QStringView blanks)
 // select).
 std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* byLine)
 {
-    std::vector<Range> out;
-    const int n = int(t.size());
-    int start = 0;
-    int firstWord = -1;     // first significant token of the current statement
-    int lastSig = -1;       // last significant token
-    bool valuesSeen = false;
-    auto w = [&](int i) { return QStringView(text.data() + t[size_t(i)].pos, t[size_t(i)].len); };
-    auto isWord = [&](int i, const char* s) { return i >= 0 && t[size_t(i)].kind == Tok::Ident && sameWord(w(i), s); };
-    auto close = [&](int end) {
-        if (firstWord >= 0)
-            out.push_back(Range{start, end});
-        firstWord = -1;
-        lastSig = -1;
-        valuesSeen = false;
-    };
-    for (int i = 0; i < n; ++i) {
-        const Token& k = t[size_t(i)];
-        if (k.kind == Tok::Semicolon && k.depth == 0) {
-            close(i);
-            start = i + 1;
-            continue;
-        }
-        if (k.kind == Tok::Space && k.depth == 0 && hasLineBreak(w(i))) {
-            int j = i + 1;
-            while (j < n && t[size_t(j)].kind == Tok::Comment)
-                ++j;
-            if (j < n && t[size_t(j)].kind == Tok::Ident) {
-                const QStringView word = w(j);
-                if (sameWord(word, "go")
-                    && (j + 1 >= n || (t[size_t(j + 1)].kind == Tok::Space && hasLineBreak(w(j + 1)))
-                        || t[size_t(j + 1)].kind == Tok::Semicolon)) {
-                    close(i);
-                    *byLine = true;
-                    start = j + 1;
-                    i = j;
-                    continue;
-                }
-                // `with c as (...)` begins a statement; `with (nolock)` continues one
-                int afterWith = j + 1;
-                while (afterWith < n
-                       && (t[size_t(afterWith)].kind == Tok::Space || t[size_t(afterWith)].kind == Tok::Comment))
-                    ++afterWith;
-                const bool cte = sameWord(word, "with") && afterWith < n
-                    && (t[size_t(afterWith)].kind == Tok::Ident || t[size_t(afterWith)].kind == Tok::QIdent);
-                if (firstWord >= 0 && (statementStart(word) || cte)) {
-                    bool continues = lastSig >= 0
-                        && (t[size_t(lastSig)].kind == Tok::Comma || t[size_t(lastSig)].kind == Tok::LParen
-                            || t[size_t(lastSig)].kind == Tok::Op
-                            || isWord(lastSig, "union") || isWord(lastSig, "all") || isWord(lastSig, "except")
-                            || isWord(lastSig, "intersect") || isWord(lastSig, "as") || isWord(lastSig, "on")
-                            || isWord(lastSig, "for") || isWord(lastSig, "of") || isWord(lastSig, "exists")
-                            || isWord(lastSig, "in") || isWord(lastSig, "then") || isWord(lastSig, "else"));
-                    if (sameWord(word, "select") && isWord(firstWord, "insert") && !valuesSeen)
-                        continues = true;
-                    if (isWord(firstWord, "if"))
-                        continues = true; // an if holds the statement after it
-                    if (!continues) {
-                        close(i);
-                        *byLine = true;
-                        start = i + 1;
-                        continue;
-                    }
-                }
-            }
-        }
-        if (k.kind != Tok::Space && k.kind != Tok::Comment) {
-            if (firstWord < 0)
-                firstWord = i;
-            lastSig = i;
-            if (k.kind == Tok::Ident && sameWord(w(i), "values"))
-                valuesSeen = true;
-        }
-    }
-    close(n);
-    return out;
+    return Splitter(text, t).run(byLine);
 }
 
 // Rewritten statements of a batch; nullopt when the text passes unchanged.

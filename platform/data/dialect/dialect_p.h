@@ -246,10 +246,15 @@ private:
     void qualifyTables();
     bool catalogue(const Chain& c);
     void functions();
+    void functionCall(int i, int open);
+    void leftOrRight(int i, int open);
+    void objectId(int i, int open);
     void hints();
     bool tableReference(int i) const;
     void selects();
     void selectLevel(int s);
+    int topToLimit(int i, int end, bool compound);
+    void selectAliases(int i, int end, int d);
     void deleteFrom();
     struct AdditiveChain;
     void concatenation();

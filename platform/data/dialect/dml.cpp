@@ -28,40 +28,56 @@ void Statement::selectLevel(int s)
     if (word(i, "distinct") || word(i, "all"))
         i = next(i);
     if (word(i, "top")) {
-        int n = next(i);
-        int after = -1;
-        QString count;
-        if (n < end && kind(n) == Tok::Number) {
-            count = tx(n).toString();
-            after = n;
-        } else if (n < end && kind(n) == Tok::LParen) {
-            const int num = next(n);
-            const int close = next(num);
-            if (num < end && kind(num) == Tok::Number && close < end && kind(close) == Tok::RParen) {
-                count = tx(num).toString();
-                after = close;
-            }
-        }
-        const int follow = after >= 0 ? next(after) : e_;
-        if (after < 0 || compound || word(follow, "percent") || word(follow, "with")) {
-            keepText_ = true; // a form SQLite cannot take: let its error come back
+        i = topToLimit(i, end, compound);
+        if (i < 0)
             return;
-        }
-        bool integral = true;
-        for (QChar c : count)
-            integral = integral && c.isDigit();
-        if (!integral) {
-            keepText_ = true;
-            return;
-        }
-        int to = after + 1;
-        if (to < e_ && kind(to) == Tok::Space)
-            ++to;
-        remove(i, to);
-        append(prev(end), QLatin1String(" limit ") + count);
-        i = next(after);
     }
-    // the select list: items up to from/into/where/... at this level
+    selectAliases(i, end, d);
+}
+
+// top n or top (n) at i -> limit n at the end of the select (end: the first token after
+// it). Gives the first token after the top; -1 for a form SQLite cannot take (percent, with
+// ties, a compound select, not a whole number), which keeps the statement as written.
+int Statement::topToLimit(int i, int end, bool compound)
+{
+    int n = next(i);
+    int after = -1;
+    QString count;
+    if (n < end && kind(n) == Tok::Number) {
+        count = tx(n).toString();
+        after = n;
+    } else if (n < end && kind(n) == Tok::LParen) {
+        const int num = next(n);
+        const int close = next(num);
+        if (num < end && kind(num) == Tok::Number && close < end && kind(close) == Tok::RParen) {
+            count = tx(num).toString();
+            after = close;
+        }
+    }
+    const int follow = after >= 0 ? next(after) : e_;
+    if (after < 0 || compound || word(follow, "percent") || word(follow, "with")) {
+        keepText_ = true; // a form SQLite cannot take: let its error come back
+        return -1;
+    }
+    bool integral = true;
+    for (QChar c : count)
+        integral = integral && c.isDigit();
+    if (!integral) {
+        keepText_ = true;
+        return -1;
+    }
+    int to = after + 1;
+    if (to < e_ && kind(to) == Tok::Space)
+        ++to;
+    remove(i, to);
+    append(prev(end), QLatin1String(" limit ") + count);
+    return next(after);
+}
+
+// The select list from i: items up to from/into/where/... at depth d; alias = expr becomes
+// expr as alias.
+void Statement::selectAliases(int i, int end, int d)
+{
     int itemStart = i;
     for (int j = i;; j = next(j)) {
         const bool stop = j >= end
