@@ -55,16 +55,28 @@ RecordsetPtr Recordset::make(std::vector<FieldInfo> fields)
     return rs;
 }
 
+QHash<QString, int> Recordset::nameIndex(const std::vector<FieldInfo>& fields)
+{
+    QHash<QString, int> byName;
+    byName.reserve(qsizetype(fields.size()));
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const QString key = fields[std::size_t(i)].name.toCaseFolded();
+        if (!byName.contains(key))
+            byName.insert(key, i);
+    }
+    return byName;
+}
+
 void Recordset::openWith(std::vector<FieldInfo> fields)
 {
+    QHash<QString, int> byName = nameIndex(fields);
+    openWith(std::move(fields), std::move(byName));
+}
+
+void Recordset::openWith(std::vector<FieldInfo> fields, QHash<QString, int> byName)
+{
     fields_ = std::move(fields);
-    byName_.clear();
-    byName_.reserve(qsizetype(fields_.size()));
-    for (int i = 0; i < int(fields_.size()); ++i) {
-        const QString key = fields_[std::size_t(i)].name.toCaseFolded();
-        if (!byName_.contains(key))
-            byName_.insert(key, i);
-    }
+    byName_ = std::move(byName);
     values_.clear();
     rows_ = 0;
     open_ = true;

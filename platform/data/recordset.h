@@ -106,6 +106,9 @@ public:
     void appendRow(QVariantList values);  // missing values are Null
     // Fast building (the roads): fields, then values row by row in column order.
     void openWith(std::vector<FieldInfo> fields);
+    // The same with the fields' name index made already (nameIndex), e.g. kept with a statement.
+    void openWith(std::vector<FieldInfo> fields, QHash<QString, int> byName);
+    static QHash<QString, int> nameIndex(const std::vector<FieldInfo>& fields);
     void reserveRows(qsizetype rows);
     void appendValue(QVariant value) { values_.push_back(std::move(value)); }
     void finishRows();  // after the last appendValue: counts the rows, moves to the first
