@@ -1,5 +1,7 @@
 #include "platform/desktop/grid.h"
 
+#include "platform/desktop/griddelegate.h"
+#include "platform/desktop/gridtextwidth.h"
 #include "platform/desktop/keys.h"
 #include "platform/desktop/twips.h"
 #include "platform/runtime/format.h"
@@ -24,11 +26,6 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr int RawRole = Qt::UserRole + 1;
-constexpr int AlignRole = Qt::UserRole + 2;
-constexpr int BackRole = Qt::UserRole + 3;
-constexpr int ForeRole = Qt::UserRole + 4;
-
 bool isNumber(const QString& text)
 {
     bool ok = false;
@@ -36,20 +33,12 @@ bool isNumber(const QString& text)
     return ok;
 }
 
-bool isTicked(const QString& text)
-{
-    const QString raw = text.trimmed();
-    if (raw.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    bool ok = false;
-    const double value = raw.toDouble(&ok);
-    return ok && (value == -1.0 || value == 1.0);
-}
-
 }  // namespace
 
-Grid::Grid(QWidget* parent) : QTableWidget(parent)
+Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(*this)), delegate_(new GridDelegate(*this, this))
 {
+    setModel(model_);
+    setItemDelegate(delegate_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -115,18 +104,19 @@ QTableView* Grid::makeFrozenView()
     view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     // Set up before it has the model: hidden headers measure no captions.
     view->setModel(model());
+    view->setItemDelegate(delegate_);
     view->setWordWrap(wordWrap());
     view->setShowGrid(showGrid());
     view->setGridStyle(gridStyle());
     // From here on the sections and spans follow the grid's through sectionResized and
     // applyMerges; until now they are copied.
-    for (int c = 0; c < columnCount(); ++c) {
+    for (int c = 0; c < cols(); ++c) {
         if (isColumnHidden(c))
             view->setColumnHidden(c, true);
         else if (view->columnWidth(c) != columnWidth(c))
             view->setColumnWidth(c, columnWidth(c));
     }
-    for (int r = 0; r < rowCount(); ++r) {
+    for (int r = 0; r < rows(); ++r) {
         if (isRowHidden(r))
             view->setRowHidden(r, true);
         else if (view->rowHeight(r) != QTableView::rowHeight(r))
@@ -146,11 +136,11 @@ QTableView* Grid::makeFrozenView()
 QSize Grid::frozenSize() const
 {
     int width = 0;
-    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c)
+    for (int c = 0; c < std::min(fixedCols_, cols()); ++c)
         if (!isColumnHidden(c))
             width += columnWidth(c);
     int height = 0;
-    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
+    for (int r = 0; r < std::min(fixedRows_, rows()); ++r)
         if (!isRowHidden(r))
             height += QTableView::rowHeight(r);
     return {width, height};
@@ -189,8 +179,8 @@ void Grid::layoutFrozen()
         view->setVisible(shown);
         view->raise();
     };
-    place(frozenTop_, height > 0 && columnCount() > 0, QRect(area.topLeft(), QSize(area.width(), height)));
-    place(frozenLeft_, width > 0 && rowCount() > 0, QRect(area.topLeft(), QSize(width, area.height())));
+    place(frozenTop_, height > 0 && cols() > 0, QRect(area.topLeft(), QSize(area.width(), height)));
+    place(frozenLeft_, width > 0 && rows() > 0, QRect(area.topLeft(), QSize(width, area.height())));
     place(frozenCorner_, width > 0 && height > 0, QRect(area.topLeft(), QSize(width, height)));
     syncFrozenScroll();
 }
@@ -217,7 +207,7 @@ void Grid::syncFrozenScroll()
 
 void Grid::updateGeometries()
 {
-    QTableWidget::updateGeometries();
+    QTableView::updateGeometries();
     layoutFrozen();
 }
 
@@ -265,7 +255,7 @@ void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
     if (r >= fixedRows_ && !isRowHidden(r)) {
         const int top = verticalHeader()->sectionPosition(r);
         int height = 0;
-        for (int k = r; k < r + std::max(1, rowSpan(r, c)) && k < rowCount(); ++k)
+        for (int k = r; k < r + std::max(1, rowSpan(r, c)) && k < rows(); ++k)
             height += QTableView::rowHeight(k);
         QScrollBar* bar = verticalScrollBar();
         int value = scrollValueFor(bar, top, height, fixed.height(), viewport()->height(), hint == PositionAtCenter);
@@ -278,7 +268,7 @@ void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
     if (c >= fixedCols_ && !isColumnHidden(c)) {
         const int left = horizontalHeader()->sectionPosition(c);
         int width = 0;
-        for (int k = c; k < c + std::max(1, columnSpan(r, c)) && k < columnCount(); ++k)
+        for (int k = c; k < c + std::max(1, columnSpan(r, c)) && k < cols(); ++k)
             if (!isColumnHidden(k))
                 width += columnWidth(k);
         QScrollBar* bar = horizontalScrollBar();
@@ -294,8 +284,7 @@ void Grid::setRows(int rows)
     rows = std::max(rows, 0);
     if (isEditing() && editRow_ >= rows)
         cancelEditing();
-    setRowCount(rows);
-    ensureFixedItems();
+    model_->setRows(rows);
     clampCursor();
     scheduleMerges();
 }
@@ -306,7 +295,7 @@ void Grid::setCols(int cols)
     if (isEditing() && editCol_ >= cols)
         cancelEditing();
     // Columns taken away take their settings with them; added ones start plain.
-    for (int c = cols; c < columnCount(); ++c) {
+    for (int c = cols; c < this->cols(); ++c) {
         colWidthTwips_.remove(c);
         colFormat_.remove(c);
         colComboText_.remove(c);
@@ -315,8 +304,11 @@ void Grid::setCols(int cols)
         colAlign_.remove(c);
         mergeCols_.remove(c);
     }
-    setColumnCount(cols);
-    ensureFixedItems();
+    const int old = this->cols();
+    model_->setCols(cols);
+    rawShown_.resize(std::size_t(cols), 1);
+    for (int c = old; c < cols; ++c)
+        rawShown_[std::size_t(c)] = displayIsRaw(c);
     clampCursor();
     scheduleMerges();
 }
@@ -337,44 +329,24 @@ void Grid::setFixedCols(int cols)
 
 void Grid::fixedAreaChanged(int oldRows, int oldCols)
 {
-    ensureFixedItems();
     // Only the cells that came into or left the fixed rows or columns look different.
-    const int rows = rowCount();
-    const int cols = columnCount();
-    for (int r = std::min(oldRows, fixedRows_); r < std::min(std::max(oldRows, fixedRows_), rows); ++r)
-        for (int c = 0; c < cols; ++c)
-            refreshCell(r, c);
-    for (int c = std::min(oldCols, fixedCols_); c < std::min(std::max(oldCols, fixedCols_), cols); ++c)
-        for (int r = 0; r < rows; ++r)
-            refreshCell(r, c);
+    const int rows = this->rows();
+    const int cols = this->cols();
+    const int rowFrom = std::min(oldRows, fixedRows_), rowTo = std::min(std::max(oldRows, fixedRows_), rows) - 1;
+    if (rowFrom <= rowTo && cols > 0)
+        model_->changed(rowFrom, 0, rowTo, cols - 1);
+    const int colFrom = std::min(oldCols, fixedCols_), colTo = std::min(std::max(oldCols, fixedCols_), cols) - 1;
+    if (colFrom <= colTo && rows > 0)
+        model_->changed(0, colFrom, rows - 1, colTo);
     layoutFrozen();
     clampCursor();
     scheduleMerges();
 }
 
-void Grid::ensureFixedItems()
-{
-    // Fixed cells always have an item, so that they carry the fixed look. Until the grid
-    // is first polished (before it is shown or rendered) they are left to then: a grid
-    // being set up changes its shape many times, and the cell values read the same
-    // without the items.
-    if (!testAttribute(Qt::WA_WState_Polished)) {
-        fixedItemsPending_ = true;
-        return;
-    }
-    fixedItemsPending_ = false;
-    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            cell(r, c);
-    for (int r = fixedRows_; r < rowCount(); ++r)
-        for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c)
-            cell(r, c);
-}
-
 void Grid::clampCursor()
 {
-    const int rows = rowCount();
-    const int cols = columnCount();
+    const int rows = this->rows();
+    const int cols = this->cols();
     if (rows == 0 || cols == 0) {
         row_ = col_ = -1;
         return;
@@ -390,6 +362,11 @@ void Grid::clampCursor()
     if (col_ < fixedCols_ && cols > fixedCols_ && !isEditing())
         col_ = fixedCols_;
     setCurrentCell(row_, col_);
+}
+
+void Grid::setCurrentCell(int row, int col)
+{
+    setCurrentIndex(model_->index(row, col));
 }
 
 void Grid::setFormatString(const QString& format)
@@ -412,7 +389,7 @@ void Grid::setFormatString(const QString& format)
                 setColAlignment(c, Qt::AlignHCenter | Qt::AlignVCenter);
                 caption.remove(0, 1);
             }
-            if (rowCount() > 0)
+            if (rows() > 0)
                 setTextMatrix(0, c, caption);
             if (!colWidthTwips_.contains(c))
                 QTableView::setColumnWidth(c, fontMetrics().horizontalAdvance(caption) + 12);
@@ -420,9 +397,9 @@ void Grid::setFormatString(const QString& format)
     }
     if (hasRowPart) {
         const QStringList rowCaptions = format.section(QLatin1Char(';'), 1).split(QLatin1Char('|'));
-        if (rowCaptions.size() > rowCount())
+        if (rowCaptions.size() > rows())
             setRows(int(rowCaptions.size()));
-        if (columnCount() > 0) {
+        if (cols() > 0) {
             for (int r = 1; r < rowCaptions.size(); ++r)
                 setTextMatrix(r, 0, rowCaptions.at(r));
         }
@@ -432,22 +409,10 @@ void Grid::setFormatString(const QString& format)
 // ---------------------------------------------------------------------------------
 // Cells
 
-QTableWidgetItem* Grid::cell(int row, int col, const QString& raw)
+void Grid::checkCell(int row, int col) const
 {
-    QTableWidgetItem* it = item(row, col);
-    if (!it) {
-        // Filled before it joins the model, so that the views hear of it once.
-        it = new QTableWidgetItem;
-        it->setData(RawRole, raw);
-        refreshItem(it, row, col);
-        setItem(row, col, it);
-    }
-    return it;
-}
-
-const QTableWidgetItem* Grid::cellConst(int row, int col) const
-{
-    return item(row, col);
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
+        throw std::out_of_range("grid cell out of range");
 }
 
 bool Grid::isFixed(int row, int col) const
@@ -457,33 +422,58 @@ bool Grid::isFixed(int row, int col) const
 
 QString Grid::textMatrix(int row, int col) const
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("grid cell out of range");
-    const QTableWidgetItem* it = cellConst(row, col);
-    return it ? it->data(RawRole).toString() : QString();
+    checkCell(row, col);
+    return model_->cell(row, col).text;
 }
 
 void Grid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("grid cell out of range");
-    QTableWidgetItem* it = item(row, col);
-    if (!it) {
-        cell(row, col, text);
-    } else {
-        if (it->data(RawRole).toString() == text && !text.isEmpty())
-            return;
-        it->setData(RawRole, text);
-        refreshItem(it, row, col);
-    }
-    // A column without a width of its own is as wide as its caption and its texts.
-    if (row >= fixedRows_ && !text.isEmpty() && !colWidthTwips_.contains(col) && !isColumnHidden(col) &&
-        columnWidth(col) > 0) {
-        const int need = fontMetrics().horizontalAdvance(displayText(row, col)) + 12;
-        if (need > columnWidth(col))
-            QTableView::setColumnWidth(col, need);
-    }
+    checkCell(row, col);
+    GridModel::Cell& cell = model_->cell(row, col);
+    if (!text.isEmpty() && cell.text == text)
+        return;
+    cell.text = text;
+    cell.flags |= GridModel::Cell::Written;
+    model_->changed(row, col, row, col);
+    if (row >= fixedRows_ && !text.isEmpty())
+        growColumn(row, col, text);
     scheduleMerges();
+}
+
+void Grid::growColumn(int row, int col, const QString& text)
+{
+    // A column without a width of its own is as wide as its caption and its texts.
+    if (colWidthTwips_.contains(col) || isColumnHidden(col))
+        return;
+    const int width = columnWidth(col);
+    if (width <= 0)
+        return;
+    if (!rawShown_[std::size_t(col)]) {
+        fitColumn(col, width, displayText(row, col));
+        return;
+    }
+    fitColumn(col, width, text);
+}
+
+void Grid::fitColumn(int col, int width, const QString& shown)
+{
+    // Most texts are shown to fit without being measured: the sum of their characters'
+    // advances bounds their width.
+    if (!widthBound_)
+        widthBound_ = TextWidthBound::forFont(font(), this);
+    const double bound = widthBound_->sum(shown);
+    if (bound >= 0 && int(bound + 0.5) + 12 <= width)
+        return;
+    const int need = fontMetrics().horizontalAdvance(shown) + 12;
+    if (need > width)
+        QTableView::setColumnWidth(col, need);
+}
+
+void Grid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        widthBound_.reset();
+    QTableView::changeEvent(event);
 }
 
 QString Grid::displayText(int row, int col) const
@@ -493,12 +483,27 @@ QString Grid::displayText(int row, int col) const
 
 bool Grid::isChecked(int row, int col) const
 {
-    return isTicked(textMatrix(row, col));
+    return isTickedText(textMatrix(row, col));
+}
+
+bool Grid::isTickedText(const QString& text)
+{
+    const QString raw = text.trimmed();
+    if (raw.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double value = raw.toDouble(&ok);
+    return ok && (value == -1.0 || value == 1.0);
+}
+
+bool Grid::showsCheckBox(const GridModel::Cell& cell, int row, int col) const
+{
+    return (cell.flags & GridModel::Cell::Written) && !isFixed(row, col) && colBoolean_.contains(col);
 }
 
 QString Grid::computeDisplay(int row, int col, const QString& raw) const
 {
-    if (row < fixedRows_)
+    if (row < fixedRows_ || (col < int(rawShown_.size()) && rawShown_[std::size_t(col)]))
         return raw;
     if (colBoolean_.contains(col))
         return QString();
@@ -513,58 +518,28 @@ QString Grid::computeDisplay(int row, int col, const QString& raw) const
     return raw.isEmpty() || format.isEmpty() ? raw : platform::runtime::Format(QVariant(raw), format);
 }
 
-Qt::Alignment Grid::effectiveAlignment(int row, int col, const QString& raw) const
+Qt::Alignment Grid::effectiveAlignment(const GridModel::Cell& cell, int row, int col) const
 {
-    return effectiveAlignment(cellConst(row, col), row, col, raw);
+    if (cell.align)
+        return Qt::Alignment(cell.align);
+    const auto align = colAlign_.constFind(col);
+    if (align != colAlign_.constEnd())
+        return *align;
+    // A column aligned by its contents: numbers to the right, looked at where a cell is shown.
+    return (row >= fixedRows_ && isNumber(cell.text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-Qt::Alignment Grid::effectiveAlignment(const QTableWidgetItem* it, int row, int col, const QString& raw) const
+bool Grid::displayIsRaw(int col) const
 {
-    if (it && it->data(AlignRole).isValid())
-        return Qt::Alignment(it->data(AlignRole).toInt());
-    if (colAlign_.contains(col))
-        return colAlign_.value(col);
-    return (isNumber(raw) && row >= fixedRows_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-}
-
-void Grid::refreshCell(int row, int col)
-{
-    if (QTableWidgetItem* it = item(row, col))
-        refreshItem(it, row, col);
-}
-
-void Grid::refreshItem(QTableWidgetItem* it, int row, int col)
-{
-    const QString raw = it->data(RawRole).toString();
-    const bool fixed = isFixed(row, col);
-    // A role left empty is written only to clear what it held (most cells hold none).
-    const auto put = [it](int role, const QVariant& value) {
-        if (value.isValid() || it->data(role).isValid())
-            it->setData(role, value);
-    };
-    it->setData(Qt::DisplayRole, computeDisplay(row, col, raw));
-    if (colBoolean_.contains(col) && !fixed)
-        it->setData(Qt::CheckStateRole, isTicked(raw) ? Qt::Checked : Qt::Unchecked);
-    else
-        put(Qt::CheckStateRole, QVariant());
-    it->setData(Qt::TextAlignmentRole, int(effectiveAlignment(it, row, col, raw)));
-    const QVariant back = it->data(BackRole);
-    if (back.isValid())
-        it->setData(Qt::BackgroundRole, back);
-    else if (fixed)
-        it->setData(Qt::BackgroundRole, fixedBack_);
-    else
-        put(Qt::BackgroundRole, QVariant());
-    put(Qt::ForegroundRole, it->data(ForeRole));
-    const Qt::ItemFlags flags = fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (it->flags() != flags)
-        it->setFlags(flags);
+    return !colBoolean_.contains(col) && !colCombo_.contains(col) && colFormat_.value(col).isEmpty();
 }
 
 void Grid::refreshColumn(int col)
 {
-    for (int r = 0; r < rowCount(); ++r)
-        refreshCell(r, col);
+    if (col >= 0 && col < int(rawShown_.size()))
+        rawShown_[std::size_t(col)] = displayIsRaw(col);
+    if (col >= 0 && col < cols() && rows() > 0)
+        model_->changed(0, col, rows() - 1, col);
     scheduleMerges();
 }
 
@@ -580,7 +555,7 @@ int Grid::colWidth(int col) const
 
 void Grid::setColWidth(int col, int twips)
 {
-    if (col < 0 || col >= columnCount())
+    if (col < 0 || col >= cols())
         throw std::out_of_range("grid column out of range");
     if (twips < 0) {
         colWidthTwips_.remove(col);
@@ -593,12 +568,12 @@ void Grid::setColWidth(int col, int twips)
 
 int Grid::captionWidth(int col) const
 {
-    if (fixedRows_ <= 0 || rowCount() == 0)
+    if (fixedRows_ <= 0 || rows() == 0)
         return 0;
     const QString caption = displayText(0, col);
     // A caption spread over equal neighbours belongs to all of them.
     if (caption.isEmpty() || (col > 0 && displayText(0, col - 1) == caption) ||
-        (col + 1 < columnCount() && displayText(0, col + 1) == caption))
+        (col + 1 < cols() && displayText(0, col + 1) == caption))
         return 0;
     int widest = 0;
     for (const QString& line : caption.split(u'\n'))
@@ -613,7 +588,7 @@ int Grid::rowHeight(int row) const
 
 void Grid::setRowHeight(int row, int twips)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rows())
         throw std::out_of_range("grid row out of range");
     QTableView::setRowHeight(row, twips < 0 ? verticalHeader()->defaultSectionSize() : twipsToPixelsY(twips, this));
 }
@@ -625,7 +600,7 @@ bool Grid::colHidden(int col) const
 
 void Grid::setColHidden(int col, bool hidden)
 {
-    if (col < 0 || col >= columnCount())
+    if (col < 0 || col >= cols())
         throw std::out_of_range("grid column out of range");
     if (hidden && isEditing() && editCol_ == col)
         cancelEditing();
@@ -710,69 +685,102 @@ void Grid::setColBoolean(int col, bool boolean)
     refreshColumn(col);
 }
 
+namespace {
+
+// Every cell of the range (corners in either order) that lies in the grid, marked as set.
+template <typename Apply>
+void forCells(GridModel& model, int row1, int col1, int row2, int col2, Apply apply)
+{
+    const int top = std::max(std::min(row1, row2), 0), bottom = std::min(std::max(row1, row2), model.rows() - 1);
+    const int left = std::max(std::min(col1, col2), 0), right = std::min(std::max(col1, col2), model.cols() - 1);
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            apply(model.touch(r, c));
+}
+
+}  // namespace
+
 void Grid::setCellAlignment(int row1, int col1, int row2, int col2, Qt::Alignment alignment)
 {
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
-    for (int r = std::min(row1, row2); r <= std::max(row1, row2); ++r)
-        for (int c = std::min(col1, col2); c <= std::max(col1, col2); ++c) {
-            cell(r, c)->setData(AlignRole, int(alignment));
-            refreshCell(r, c);
-        }
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { cell.align = quint16(alignment); });
 }
 
 void Grid::setCellForeColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    for (int r = std::min(row1, row2); r <= std::max(row1, row2); ++r)
-        for (int c = std::min(col1, col2); c <= std::max(col1, col2); ++c) {
-            cell(r, c)->setData(ForeRole, color.isValid() ? QVariant(color) : QVariant());
-            refreshCell(r, c);
-        }
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) {
+        cell.fore = color;
+    });
 }
 
 void Grid::setCellBackColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    for (int r = std::min(row1, row2); r <= std::max(row1, row2); ++r)
-        for (int c = std::min(col1, col2); c <= std::max(col1, col2); ++c) {
-            cell(r, c)->setData(BackRole, color.isValid() ? QVariant(color) : QVariant());
-            refreshCell(r, c);
-        }
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) {
+        cell.back = color;
+    });
+}
+
+void Grid::setCellFont(int row1, int col1, int row2, int col2, const QFont& font)
+{
+    const quint16 index = model_->fontIndex(font);
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { cell.font = index; });
+}
+
+QFont Grid::cellFont(int row, int col) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
+        return font();
+    const QFont* own = model_->font(model_->cell(row, col));
+    return own ? *own : font();
 }
 
 QColor Grid::cellForeColor(int row, int col) const
 {
-    const QTableWidgetItem* it = cellConst(row, col);
-    const QVariant fore = it ? it->data(ForeRole) : QVariant();
-    return fore.isValid() ? fore.value<QColor>() : palette().color(QPalette::Text);
+    if (row >= 0 && row < rows() && col >= 0 && col < cols()) {
+        const GridModel::Cell& cell = model_->cell(row, col);
+        if (cell.fore.isValid())
+            return cell.fore;
+    }
+    return palette().color(QPalette::Text);
 }
 
 QColor Grid::cellBackColor(int row, int col) const
 {
-    const QTableWidgetItem* it = cellConst(row, col);
-    const QVariant back = it ? it->data(BackRole) : QVariant();
-    if (back.isValid())
-        return back.value<QColor>();
+    if (row >= 0 && row < rows() && col >= 0 && col < cols()) {
+        const GridModel::Cell& cell = model_->cell(row, col);
+        if (cell.back.isValid())
+            return cell.back;
+    }
     return isFixed(row, col) ? fixedBack_ : palette().color(QPalette::Base);
 }
 
 void Grid::setCellToolTip(int row, int col, const QString& text)
 {
-    cell(row, col)->setToolTip(text);
+    forCells(*model_, row, col, row, col, [&](GridModel::Cell& cell) { model_->setToolTip(cell, text); });
 }
 
 QString Grid::cellToolTip(int row, int col) const
 {
-    const QTableWidgetItem* it = cellConst(row, col);
-    return it ? it->toolTip() : QString();
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
+        return {};
+    return model_->toolTip(model_->cell(row, col));
 }
 
 void Grid::setBackColorFixed(const QColor& color)
 {
     fixedBack_ = color;
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (isFixed(r, c))
-                refreshCell(r, c);
+    model_->changedAll();
+}
+
+bool Grid::redraw() const
+{
+    return model_->redraw();
+}
+
+void Grid::setRedraw(bool redraw)
+{
+    model_->setRedraw(redraw);
 }
 
 // ---------------------------------------------------------------------------------
@@ -827,8 +835,8 @@ void Grid::applyMerges()
     for (QTableView* view : frozenViews())
         view->clearSpans();
     spans_.clear();
-    const int rows = rowCount();
-    const int cols = columnCount();
+    const int rows = this->rows();
+    const int cols = this->cols();
     if (mergeMode_ == MergeMode::Never || rows == 0 || cols == 0) {
         placeEditor();
         return;
@@ -939,9 +947,9 @@ bool Grid::select(int row, int col)
 
 bool Grid::moveTo(int row, int col)
 {
-    if (rowCount() == 0 || columnCount() == 0)
+    if (rows() == 0 || cols() == 0)
         return false;
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
         throw std::out_of_range("grid cell out of range");
     if (row == row_ && col == col_)
         return true;
@@ -959,25 +967,25 @@ bool Grid::moveTo(int row, int col)
 
 int Grid::firstUserRow() const
 {
-    return std::min(fixedRows_, rowCount() - 1);
+    return std::min(fixedRows_, rows() - 1);
 }
 
 int Grid::firstUserCol() const
 {
-    return std::min(fixedCols_, columnCount() - 1);
+    return std::min(fixedCols_, cols() - 1);
 }
 
 void Grid::navigate(int dRow, int dCol)
 {
-    if (rowCount() <= fixedRows_ || columnCount() <= fixedCols_)
+    if (rows() <= fixedRows_ || cols() <= fixedCols_)
         return;
-    int r = std::clamp(row_ + dRow, firstUserRow(), rowCount() - 1);
+    int r = std::clamp(row_ + dRow, firstUserRow(), rows() - 1);
     int c = col_;
     if (dCol != 0) {
         const int step = dCol > 0 ? 1 : -1;
         int target = col_;
         int moved = 0;
-        for (int k = col_ + step; k >= firstUserCol() && k < columnCount(); k += step) {
+        for (int k = col_ + step; k >= firstUserCol() && k < cols(); k += step) {
             if (isColumnHidden(k))
                 continue;
             target = k;
@@ -991,14 +999,13 @@ void Grid::navigate(int dRow, int dCol)
 
 void Grid::addItem(const QString& tabbedText, int index)
 {
-    const int at = index < 0 || index >= rowCount() ? rowCount() : index;
-    insertRow(at);
+    const int at = index < 0 || index >= rows() ? rows() : index;
+    model_->insertRowAt(at);
     if (isEditing() && editRow_ >= at)
         ++editRow_;
-    ensureFixedItems();
     if (!tabbedText.isEmpty()) {
         const QStringList parts = tabbedText.split(QLatin1Char('\t'));
-        for (int c = 0; c < parts.size() && c < columnCount(); ++c)
+        for (int c = 0; c < parts.size() && c < cols(); ++c)
             setTextMatrix(at, c, parts.at(c));
     }
     clampCursor();
@@ -1008,7 +1015,7 @@ void Grid::addItem(const QString& tabbedText, int index)
 
 void Grid::removeItem(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rows())
         throw std::out_of_range("grid row out of range");
     if (isEditing()) {
         if (editRow_ == row)
@@ -1016,7 +1023,7 @@ void Grid::removeItem(int row)
         else if (editRow_ > row)
             --editRow_;
     }
-    removeRow(row);
+    model_->removeRowAt(row);
     clampCursor();
     placeEditor();
     scheduleMerges();
@@ -1205,7 +1212,7 @@ bool Grid::finishEditing()
     const QString text = editText();
     editText_ = text;
     closeEditor();
-    if (r < rowCount() && c < columnCount())
+    if (r < rows() && c < cols())
         setTextMatrix(r, c, committedValue(c, text));
     emit afterEdit(r, c);
     return true;
@@ -1261,12 +1268,6 @@ void Grid::toggleCheck(int row, int col)
 
 bool Grid::event(QEvent* event)
 {
-    if (event->type() == QEvent::Polish) {
-        const bool handled = QTableWidget::event(event);  // marks the grid polished
-        if (fixedItemsPending_)
-            ensureFixedItems();
-        return handled;
-    }
     // Tab reaches the key handlers (KeyDown 9) before it moves the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1276,7 +1277,7 @@ bool Grid::event(QEvent* event)
             return true;
         }
     }
-    return QTableWidget::event(event);
+    return QTableView::event(event);
 }
 
 void Grid::keyPressEvent(QKeyEvent* event)
@@ -1323,8 +1324,8 @@ void Grid::handleGridKey(QKeyEvent* event)
     case key::Down: navigate(1, 0); return;
     case key::Left: navigate(0, -1); return;
     case key::Right: navigate(0, 1); return;
-    case key::Home: navigate(0, -columnCount()); return;
-    case key::End: navigate(0, columnCount()); return;
+    case key::Home: navigate(0, -cols()); return;
+    case key::End: navigate(0, cols()); return;
     case key::PageUp: navigate(-std::max(1, viewport()->height() / std::max(1, QTableView::rowHeight(0))), 0); return;
     case key::PageDown: navigate(std::max(1, viewport()->height() / std::max(1, QTableView::rowHeight(0))), 0); return;
     case key::Tab: QWidget::focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier) &&
@@ -1470,7 +1471,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QTableWidget::eventFilter(watched, event);
+    return QTableView::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------
@@ -1538,13 +1539,13 @@ void Grid::mouseMoveEvent(QMouseEvent* event)
 
 void Grid::scrollContentsBy(int dx, int dy)
 {
-    QTableWidget::scrollContentsBy(dx, dy);
+    QTableView::scrollContentsBy(dx, dy);
     placeEditor();
 }
 
 void Grid::resizeEvent(QResizeEvent* event)
 {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     placeEditor();
 }
 
@@ -1578,11 +1579,11 @@ int Grid::rowPos(int row) const
 QSize Grid::sizeTwips() const
 {
     int width = 0;
-    for (int c = 0; c < columnCount(); ++c)
+    for (int c = 0; c < cols(); ++c)
         if (!isColumnHidden(c))
             width += colWidth(c);
     int height = 0;
-    for (int r = 0; r < rowCount(); ++r)
+    for (int r = 0; r < rows(); ++r)
         if (!isRowHidden(r))
             height += rowHeight(r);
     return {width, height};
@@ -1593,7 +1594,7 @@ int Grid::paint(QPainter& painter, const QRectF& area, int firstRow)
     if (mergesDirty_)
         applyMerges();
     QPaintDevice& device = *painter.device();
-    const int cols = columnCount();
+    const int cols = this->cols();
     std::vector<double> left(size_t(cols) + 1, 0.0);
     {
         double x = area.left();
@@ -1609,7 +1610,7 @@ int Grid::paint(QPainter& painter, const QRectF& area, int firstRow)
     // The rows to paint: the fixed rows again when starting below them.
     QList<int> order;
     if (firstRow > fixedRows_)
-        for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
+        for (int r = 0; r < std::min(fixedRows_, rows()); ++r)
             order.append(r);
     QList<double> tops;
     double y = area.top();
@@ -1618,7 +1619,7 @@ int Grid::paint(QPainter& painter, const QRectF& area, int firstRow)
         tops.append(y);
         y += twipsToDeviceY(rowHeight(r), device);
     }
-    for (int r = firstRow; r < rowCount(); ++r) {
+    for (int r = firstRow; r < rows(); ++r) {
         if (isRowHidden(r)) {
             next = r + 1;
             continue;
@@ -1692,8 +1693,7 @@ Grid::CellLook Grid::cellLook(int row, int col)
     look.span = mergedRange(row, col);
     const int top = look.span.top();
     const int left = look.span.left();
-    const QTableWidgetItem* it = cellConst(top, left);
-    look.font = it && it->data(Qt::FontRole).isValid() ? it->font() : font();
+    look.font = cellFont(top, left);
     look.fore = cellForeColor(top, left);
     look.back = cellBackColor(top, left);
     const QString raw = textMatrix(top, left);
@@ -1704,7 +1704,7 @@ Grid::CellLook Grid::cellLook(int row, int col)
         return look;
     }
     look.text = computeDisplay(top, left, raw);
-    look.alignment = effectiveAlignment(top, left, raw);
+    look.alignment = effectiveAlignment(model_->cell(top, left), top, left);
     return look;
 }
 
