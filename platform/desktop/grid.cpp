@@ -27,6 +27,8 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(*this)), 
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     fixedBack_ = palette().color(QPalette::Button);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (col >= 0 && col < int(shownWidth_.size()))
+            shownWidth_[std::size_t(col)] = -1;
         for (QTableView* view : frozenViews()) {
             view->setColumnHidden(col, isColumnHidden(col));
             if (!isColumnHidden(col))
@@ -135,6 +137,7 @@ void Grid::setCols(int cols)
     const int old = this->cols();
     model_->setCols(cols);
     rawShown_.resize(std::size_t(cols), 1);
+    shownWidth_.assign(std::size_t(cols), -1);
     for (int c = old; c < cols; ++c)
         rawShown_[std::size_t(c)] = displayIsRaw(c);
     clampCursor();

@@ -283,7 +283,8 @@ private:
     QHash<int, ComboList> colCombo_;
     QSet<int> colBoolean_;
     std::shared_ptr<TextWidthBound> widthBound_;  // of the grid's font, taken when first needed
-    std::vector<char> rawShown_;  // by column: the display is the raw text (no format, combo or check)
+    std::vector<char> rawShown_;
+    std::vector<int> shownWidth_;  // by column: its width in pixels, 0 hidden, -1 to be read again  // by column: the display is the raw text (no format, combo or check)
     QHash<int, Qt::Alignment> colAlign_;
     QColor fixedBack_;
     MergeMode mergeMode_ = MergeMode::Never;

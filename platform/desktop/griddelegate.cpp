@@ -23,8 +23,8 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         option->fontMetrics = QFontMetrics(option->font);
     }
     option->displayAlignment = grid_.effectiveAlignment(cell, r, c);
-    if (cell.fore.isValid())
-        option->palette.setBrush(QPalette::Text, cell.fore);
+    if (const QColor* fore = model.colour(cell.fore))
+        option->palette.setBrush(QPalette::Text, *fore);
     if (grid_.showsCheckBox(cell, r, c)) {
         option->features |= QStyleOptionViewItem::HasCheckIndicator;
         option->checkState = grid_.isTickedText(cell.text) ? Qt::Checked : Qt::Unchecked;
@@ -35,8 +35,8 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         text.replace(u'\n', QChar::LineSeparator);
         option->text = std::move(text);
     }
-    if (cell.back.isValid())
-        option->backgroundBrush = cell.back;
+    if (const QColor* back = model.colour(cell.back))
+        option->backgroundBrush = *back;
     else if (grid_.isFixed(r, c))
         option->backgroundBrush = grid_.fixedBack_;
     else

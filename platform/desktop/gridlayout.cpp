@@ -65,9 +65,11 @@ void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
 void Grid::growColumn(int row, int col, const QString& text)
 {
     // A column without a width of its own is as wide as its caption and its texts.
-    if (colWidthTwips_.contains(col) || isColumnHidden(col))
+    if (colWidthTwips_.contains(col))
         return;
-    const int width = columnWidth(col);
+    int& width = shownWidth_[std::size_t(col)];
+    if (width < 0)
+        width = isColumnHidden(col) ? 0 : columnWidth(col);
     if (width <= 0)
         return;
     if (!rawShown_[std::size_t(col)]) {
@@ -83,8 +85,8 @@ void Grid::fitColumn(int col, int width, const QString& shown)
     // advances bounds their width.
     if (!widthBound_)
         widthBound_ = TextWidthBound::forFont(font(), this);
-    const double bound = widthBound_->sum(shown);
-    if (bound >= 0 && int(bound + 0.5) + 12 <= width)
+    const qint64 bound = widthBound_->sum(shown);
+    if (bound >= 0 && TextWidthBound::pixels(bound) + 12 <= width)
         return;
     const int need = fontMetrics().horizontalAdvance(shown) + 12;
     if (need > width)

@@ -20,10 +20,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole: return grid_.computeDisplay(r, c, it.text);
     case Qt::TextAlignmentRole: return int(grid_.effectiveAlignment(it, r, c));
     case Qt::BackgroundRole:
-        if (it.back.isValid())
-            return it.back;
+        if (it.back)
+            return colours_[it.back - 1];
         return grid_.isFixed(r, c) ? QVariant(grid_.fixedBack_) : QVariant();
-    case Qt::ForegroundRole: return it.fore.isValid() ? QVariant(it.fore) : QVariant();
+    case Qt::ForegroundRole: return it.fore ? QVariant(colours_[it.fore - 1]) : QVariant();
     case Qt::FontRole: return it.font ? QVariant(fonts_[it.font - 1]) : QVariant();
     case Qt::ToolTipRole: return it.toolTip && !toolTip(it).isEmpty() ? QVariant(toolTip(it)) : QVariant();
     case Qt::CheckStateRole:
@@ -116,6 +116,20 @@ quint16 GridModel::fontIndex(const QFont& font)
         return quint16(at + 1);
     fonts_.append(font);
     return quint16(fonts_.size());
+}
+
+quint32 GridModel::colourIndex(const QColor& colour)
+{
+    if (!colour.isValid())
+        return 0;
+    // Most fills give many cells one colour: the last one is looked at first.
+    if (!colours_.isEmpty() && colours_.constLast() == colour)
+        return quint32(colours_.size());
+    const qsizetype at = colours_.indexOf(colour);
+    if (at >= 0)
+        return quint32(at + 1);
+    colours_.append(colour);
+    return quint32(colours_.size());
 }
 
 void GridModel::setToolTip(Cell& cell, const QString& text)

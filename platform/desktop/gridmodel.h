@@ -1,7 +1,8 @@
 #pragma once
 // The cells of a Grid: one flat array, row by row, of the raw texts and the attributes a cell
-// may carry of its own (colours, alignment, font, tool tip), behind a table model that the
-// grid's views and delegate read. What a cell shows (its column's format, combo names, check
+// may carry of its own (colours, alignment, font, tool tip; colours, fonts and tips as indexes
+// into small tables of the model), behind a table model that the grid's views and delegate
+// read. What a cell shows (its column's format, combo names, check
 // state, the fixed look) is the grid's rule; the model asks the grid for it when a view does.
 //
 // Writing a cell changes only the array: the changes are gathered into one range and the
@@ -26,13 +27,13 @@ class GridModel final : public QAbstractTableModel {
 public:
     struct Cell {
         enum Flag : quint8 { Written = 1 };
-        QString text;  // as stored (raw)
-        QColor fore;   // the cell's own colours, invalid for the grid's
-        QColor back;
-        quint16 align = 0;  // the cell's own alignment, 0 for the column's
-        quint16 font = 0;   // 1-based index into the model's fonts, 0 for the grid's
-        quint8 flags = 0;   // Written: the cell was set, and so shows its check box
+        QString text;         // as stored (raw)
+        quint32 fore = 0;     // the cell's own colours: 1-based indexes into the model's
+        quint32 back = 0;     // colours, 0 for the grid's
         quint32 toolTip = 0;  // 1-based index into the model's tool tips, 0 for none
+        quint16 align = 0;    // the cell's own alignment, 0 for the column's
+        quint16 font = 0;     // 1-based index into the model's fonts, 0 for the grid's
+        quint8 flags = 0;     // Written: the cell was set, and so shows its check box
     };
 
     explicit GridModel(Grid& grid);
@@ -60,6 +61,9 @@ public:
         return c;
     }
     const QFont* font(const Cell& cell) const { return cell.font ? &fonts_[cell.font - 1] : nullptr; }
+    const QColor* colour(quint32 index) const { return index ? &colours_[index - 1] : nullptr; }
+    // The index of a colour among the model's (0 for an invalid one).
+    quint32 colourIndex(const QColor& colour);
     quint16 fontIndex(const QFont& font);
     QString toolTip(const Cell& cell) const { return cell.toolTip ? toolTips_[cell.toolTip - 1] : QString(); }
     void setToolTip(Cell& cell, const QString& text);
@@ -92,6 +96,7 @@ private:
     int cols_ = 0;
     std::vector<Cell> cells_;
     QList<QFont> fonts_;
+    QList<QColor> colours_;
     QStringList toolTips_;
     bool redraw_ = true;
     bool flushPosted_ = false;

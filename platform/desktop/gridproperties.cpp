@@ -101,16 +101,14 @@ void Grid::setCellAlignment(int row1, int col1, int row2, int col2, Qt::Alignmen
 
 void Grid::setCellForeColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) {
-        cell.fore = color;
-    });
+    const quint32 index = model_->colourIndex(color);
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { cell.fore = index; });
 }
 
 void Grid::setCellBackColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) {
-        cell.back = color;
-    });
+    const quint32 index = model_->colourIndex(color);
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { cell.back = index; });
 }
 
 void Grid::setCellFont(int row1, int col1, int row2, int col2, const QFont& font)
@@ -130,9 +128,8 @@ QFont Grid::cellFont(int row, int col) const
 QColor Grid::cellForeColor(int row, int col) const
 {
     if (row >= 0 && row < rows() && col >= 0 && col < cols()) {
-        const GridModel::Cell& cell = model_->cell(row, col);
-        if (cell.fore.isValid())
-            return cell.fore;
+        if (const QColor* fore = model_->colour(model_->cell(row, col).fore))
+            return *fore;
     }
     return palette().color(QPalette::Text);
 }
@@ -140,9 +137,8 @@ QColor Grid::cellForeColor(int row, int col) const
 QColor Grid::cellBackColor(int row, int col) const
 {
     if (row >= 0 && row < rows() && col >= 0 && col < cols()) {
-        const GridModel::Cell& cell = model_->cell(row, col);
-        if (cell.back.isValid())
-            return cell.back;
+        if (const QColor* back = model_->colour(model_->cell(row, col).back))
+            return *back;
     }
     return isFixed(row, col) ? fixedBack_ : palette().color(QPalette::Base);
 }

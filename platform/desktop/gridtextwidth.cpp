@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QPaintDevice>
 
+#include <cmath>
+
 
 namespace platform::desktop {
 
@@ -29,16 +31,16 @@ std::shared_ptr<TextWidthBound> TextWidthBound::forFont(const QFont& font, QPain
 
 TextWidthBound::TextWidthBound(const QFont& font, QPaintDevice* device) : metrics_(font, device) {}
 
-float TextWidthBound::lookUp(char16_t ch)
+qint32 TextWidthBound::lookUp(char16_t ch)
 {
     std::unique_ptr<Page>& page = pages_[ch >> 8];
     if (!page) {
         page = std::make_unique<Page>();
         page->fill(Unknown);
     }
-    float& width = (*page)[ch & 0xff];
+    qint32& width = (*page)[ch & 0xff];
     if (width == Unknown)
-        width = adds(ch) ? float(metrics_.horizontalAdvance(QChar(ch))) : Unsummed;
+        width = adds(ch) ? qint32(std::lround(metrics_.horizontalAdvance(QChar(ch)) * 64)) : Unsummed;
     return width;
 }
 

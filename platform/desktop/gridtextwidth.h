@@ -23,26 +23,28 @@ public:
     static std::shared_ptr<TextWidthBound> forFont(const QFont& font, QPaintDevice* device);
 
     TextWidthBound(const QFont& font, QPaintDevice* device);
-    // The sum of the advances, or -1 for a text that must be measured.
-    double sum(QStringView text)
+    // The sum of the advances in 1/64 pixels, or -1 for a text that must be measured.
+    qint64 sum(QStringView text)
     {
-        double sum = 0;
+        qint64 sum = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
             const Page* page = pages_[u >> 8].get();
-            float width = page ? (*page)[u & 0xff] : Unknown;
+            qint32 width = page ? (*page)[u & 0xff] : Unknown;
             if (width < 0 && (width = lookUp(u)) < 0)
                 return -1;
             sum += width;
         }
         return sum;
     }
+    // The pixels a sum stands for, rounded as a measured text's width is.
+    static int pixels(qint64 sum) { return int((sum + 32) / 64); }
 
 private:
-    using Page = std::array<float, 256>;
-    static constexpr float Unknown = -2;  // not looked up yet
-    static constexpr float Unsummed = -1;  // a character whose advance does not simply add
-    float lookUp(char16_t ch);
+    using Page = std::array<qint32, 256>;
+    static constexpr qint32 Unknown = -2;   // not looked up yet
+    static constexpr qint32 Unsummed = -1;  // a character whose advance does not simply add
+    qint32 lookUp(char16_t ch);
 
     QFontMetricsF metrics_;
     std::array<std::unique_ptr<Page>, 256> pages_;
