@@ -1,10 +1,10 @@
 #pragma once
-// A text grid over a table view of its own cell array (GridModel) with the cell model, editing and events of the
-// original toolkit's flexible grid: fixed rows and columns are ordinary rows and
-// columns of the matrix (row 0 is the caption row) that stay in view while the rest
-// scrolls, every cell holds text, widths are in twips, and editing runs BeforeEdit ->
-// (keys) -> ValidateEdit -> AfterEdit with cancels that the handlers set through
-// by-reference arguments.
+// A text grid, a table view over a cell array of its own (GridModel), with the cell model,
+// editing and events of the original toolkit's flexible grid: fixed rows and columns are
+// ordinary rows and columns of the matrix (row 0 is the caption row) that stay in view while
+// the rest scrolls, every cell holds text, widths are in twips, and editing runs BeforeEdit ->
+// (keys) -> ValidateEdit -> AfterEdit with cancels that the handlers set through by-reference
+// arguments. Writing cells is as cheap as writing the array: see gridmodel.h.
 
 #include "platform/desktop/gridmodel.h"
 
@@ -99,7 +99,8 @@ public:
     QColor cellBackColor(int row, int col) const;
     void setCellToolTip(int row, int col, const QString& text);
     QString cellToolTip(int row, int col) const;
-    // A cell's own font; an invalid range end or the grid's font (QFont()) is not special.
+    // A cell's own font (the range cut to the grid, as for the colours); cells without one
+    // show the grid's.
     void setCellFont(int row1, int col1, int row2, int col2, const QFont& font);
     QFont cellFont(int row, int col) const;
     void setBackColorFixed(const QColor& color);
@@ -283,8 +284,8 @@ private:
     QHash<int, ComboList> colCombo_;
     QSet<int> colBoolean_;
     std::shared_ptr<TextWidthBound> widthBound_;  // of the grid's font, taken when first needed
-    std::vector<char> rawShown_;
-    std::vector<int> shownWidth_;  // by column: its width in pixels, 0 hidden, -1 to be read again  // by column: the display is the raw text (no format, combo or check)
+    std::vector<char> rawShown_;   // by column: the display is the raw text (no format, combo or check)
+    std::vector<int> shownWidth_;  // by column: its width in pixels, 0 hidden, -1 to be read again
     QHash<int, Qt::Alignment> colAlign_;
     QColor fixedBack_;
     MergeMode mergeMode_ = MergeMode::Never;
