@@ -285,7 +285,7 @@ private:
     QSet<int> colBoolean_;
     std::shared_ptr<TextWidthBound> widthBound_;  // of the grid's font, taken when first needed
     std::vector<char> rawShown_;   // by column: the display is the raw text (no format, combo or check)
-    std::vector<int> shownWidth_;  // by column: its width in pixels, 0 hidden, -1 to be read again
+    std::vector<int> shownWidth_;  // by column: the width it may grow from, 0 for none, -1 to be read again
     QHash<int, Qt::Alignment> colAlign_;
     QColor fixedBack_;
     MergeMode mergeMode_ = MergeMode::Never;

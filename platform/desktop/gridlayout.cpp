@@ -64,12 +64,11 @@ void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 void Grid::growColumn(int row, int col, const QString& text)
 {
-    // A column without a width of its own is as wide as its caption and its texts.
-    if (colWidthTwips_.contains(col))
-        return;
+    // A column without a width of its own is as wide as its caption and its texts; one with a
+    // width of its own, or hidden, is noted as 0 wide: it never grows.
     int& width = shownWidth_[std::size_t(col)];
     if (width < 0)
-        width = isColumnHidden(col) ? 0 : columnWidth(col);
+        width = colWidthTwips_.contains(col) || isColumnHidden(col) ? 0 : columnWidth(col);
     if (width <= 0)
         return;
     if (!rawShown_[std::size_t(col)]) {
@@ -111,6 +110,7 @@ void Grid::setColWidth(int col, int twips)
 {
     if (col < 0 || col >= cols())
         throw std::out_of_range("grid column out of range");
+    shownWidth_[std::size_t(col)] = -1;  // a width of its own (or none) changes what may grow
     if (twips < 0) {
         colWidthTwips_.remove(col);
         QTableView::setColumnWidth(col, horizontalHeader()->defaultSectionSize());
