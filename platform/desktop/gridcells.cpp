@@ -1,5 +1,6 @@
 #include "platform/desktop/grid.h"
 
+#include "platform/desktop/gridtextwidth.h"
 #include "platform/runtime/format.h"
 
 #include <stdexcept>
@@ -46,6 +47,36 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
     if (row >= fixedRows_ && !text.isEmpty())
         growColumn(row, col, text);
     scheduleMerges();
+}
+
+void Grid::growColumn(int row, int col, const QString& text)
+{
+    // A column without a width of its own is as wide as its caption and its texts; one with a
+    // width of its own, or hidden, is noted as 0 wide: it never grows.
+    int& width = shownWidth_[std::size_t(col)];
+    if (width < 0)
+        width = colWidthTwips_.contains(col) || isColumnHidden(col) ? 0 : columnWidth(col);
+    if (width <= 0)
+        return;
+    if (!rawShown_[std::size_t(col)]) {
+        fitColumn(col, width, displayText(row, col));
+        return;
+    }
+    fitColumn(col, width, text);
+}
+
+void Grid::fitColumn(int col, int width, const QString& shown)
+{
+    // Most texts are shown to fit without being measured: the sum of their characters'
+    // advances bounds their width.
+    if (!widthBound_)
+        widthBound_ = TextWidthBound::forFont(font(), this);
+    const qint64 bound = widthBound_->sum(shown);
+    if (bound >= 0 && TextWidthBound::pixels(bound) + 12 <= width)
+        return;
+    const int need = fontMetrics().horizontalAdvance(shown) + 12;
+    if (need > width)
+        QTableView::setColumnWidth(col, need);
 }
 
 QString Grid::displayText(int row, int col) const
