@@ -200,6 +200,28 @@ public:
         sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr);
     }
 
+    // One statement prepared once and run for each value bound to its one parameter, each run
+    // on its own (no transaction around them); rows are read.
+    void runBound(const QString& sql, const QStringList& values)
+    {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db_));
+            return;
+        }
+        for (const QString& v : values) {
+            const QByteArray value = v.toUtf8();
+            sqlite3_bind_text(st, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+
 private:
     sqlite3* db_ = nullptr;
 };

@@ -127,10 +127,26 @@ int main(int argc, char** argv)
     benchutil::reportRatio("seen-patients list of 500 lines / its 501 statements bare", list / 3, bareList / 3, 1.5);
     // Where the list's time goes: the look-ups through the workstation's routine (a gateway
     // each) and the grid's cells.
-    const double lookups = benchutil::timed([&] {
-        for (int i = 0; i < kVisits; ++i)
-            glbPublic::SelectPatientMasters(QStringLiteral("patient_id='QS%1'").arg(i, 5, 10, QLatin1Char('0')));
-    });
+    QStringList conditions, ids;
+    for (int i = 0; i < kVisits; ++i) {
+        ids << QStringLiteral("QS%1").arg(i, 5, 10, QLatin1Char('0'));
+        conditions << QStringLiteral("patient_id='%1'").arg(ids.back());
+    }
+    const auto lookupsRun = [&] {
+        for (const QString& condition : conditions)
+            glbPublic::SelectPatientMasters(condition);
+    };
+    const auto bareBound = [&] {
+        engine.runBound(QStringLiteral("select * from medrec.patient_master where patient_id=?"), ids);
+    };
+    double lookupRounds = 0, bareBoundRounds = 0;
+    for (int round = 0; round < 5; ++round) {
+        lookupRounds += benchutil::timed(lookupsRun, std::chrono::milliseconds(500), 3);
+        bareBoundRounds += benchutil::timed(bareBound, std::chrono::milliseconds(500), 3);
+    }
+    benchutil::reportRatio("500 SelectPatientMasters / one bare statement prepared once and bound 500 times",
+                           lookupRounds / 5, bareBoundRounds / 5, 2.0);
+    const double lookups = lookupRounds / 5;
     const double cells = benchutil::timed([&] {
         seen.vsFa->setRows(1);
         seen.vsFa->setRows(kVisits + 1);

@@ -5,14 +5,19 @@
 #include "platform/data/embedded.h"
 #include "platform/data/errors.h"
 #include "platform/data/procedures.h"
+#include "platform/files/changewatch.h"
 #include "platform/files/folders.h"
 #include "platform/settings/machine.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace platform::data {
 namespace {
@@ -85,6 +90,27 @@ bool startsWithExec(QStringView text)
     return re.match(text.toString()).hasMatch();
 }
 
+// True when the text plainly begins with a word no procedure call begins with (a select, an
+// update ...): such a text is not parsed as a call.
+bool beginsAsStatement(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+        ++i;
+    const qsizetype from = i;
+    while (i < text.size() && ((text[i] >= u'a' && text[i] <= u'z') || (text[i] >= u'A' && text[i] <= u'Z')))
+        ++i;
+    if (i == from || (i < text.size() && (text[i].isLetterOrNumber() || text[i] == u'_' || text[i] == u'#' ||
+                                          text[i] == u'$' || text[i].unicode() >= 0x80)))
+        return false;
+    const QStringView word = text.mid(from, i - from);
+    for (const char* w : {"select", "insert", "update", "delete", "create", "alter", "drop", "with", "set", "declare",
+                          "if", "truncate", "use"})
+        if (word.compare(QLatin1StringView(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void raise(qint32 number, const QString& description, const QString& source)
@@ -126,24 +152,116 @@ void setDefaultDataFolder(const QString& folder)
 
 void releaseIdleConnections(const QString& folder) { detail::EmbeddedBackend::releaseIdle(folder); }
 
+namespace {
+// How a configured data source reads in the ODBC configuration.
+struct Configured {
+    bool found = false;     // a driver is set
+    bool embedded = false;  // the driver is the embedded road
+    QString folder;         // its Database, trimmed
+};
+
+Configured readConfigured(const QString& name)
+{
+    Configured c;
+    const QString key = QStringLiteral("Software\\ODBC\\ODBC.INI\\") + name;
+    QString driver;
+    if (settings::readMachineValue(settings::RootKey::LocalMachine, key, QStringLiteral("Driver"), driver) != 0)
+        return c;
+    c.found = true;
+    c.embedded = driver.trimmed().compare(kEmbeddedDriver, Qt::CaseInsensitive) == 0;
+    QString folder;
+    if (c.embedded &&
+        settings::readMachineValue(settings::RootKey::LocalMachine, key, QStringLiteral("Database"), folder) == 0)
+        c.folder = folder.trimmed();
+    return c;
+}
+
+// The system data sources' file as the driver manager finds it, and what it looked like: the
+// generation of its folder (changewatch.h), or else its stat.
+struct OdbcOrigin {
+    QByteArray sysIni, userIni;  // $ODBCSYSINI, $ODBCINI
+    std::optional<quint64> generation;
+    std::array<qint64, 7> file{};
+    bool trusted = false;  // a change after the look will be told apart
+    bool operator==(const OdbcOrigin& o) const
+    {
+        return sysIni == o.sysIni && userIni == o.userIni && generation == o.generation && file == o.file;
+    }
+};
+
+OdbcOrigin odbcOrigin()
+{
+    OdbcOrigin o;
+    o.sysIni = qgetenv("ODBCSYSINI");
+    o.userIni = qgetenv("ODBCINI");
+    const QByteArray folder = o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni;
+    o.generation = files::folderGeneration(QFile::decodeName(folder));
+    if (o.generation) {
+        o.trusted = true;
+        return o;
+    }
+    const QByteArray path = folder + "/odbc.ini";
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        o.file[0] = -1;
+        o.trusted = true;  // a file made later is seen by its stat
+        return o;
+    }
+    o.file = {qint64(st.st_ino), qint64(st.st_dev), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+              qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 changed = std::max(o.file[3] * 1000000000 + o.file[4], o.file[5] * 1000000000 + o.file[6]);
+    o.trusted = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - changed > 1000000000;
+    return o;
+}
+
+// Data sources as last read, per name; read again when the configuration file or its
+// environment changed.
+std::mutex g_configuredMutex;
+OdbcOrigin g_configuredOrigin;
+QHash<QString, Configured> g_configured;
+
+Configured configured(const QString& name)
+{
+    const OdbcOrigin origin = odbcOrigin();
+    {
+        std::lock_guard lock(g_configuredMutex);
+        if (!(origin == g_configuredOrigin)) {
+            g_configured.clear();
+            g_configuredOrigin = origin;
+        }
+        if (origin.trusted) {
+            const auto it = g_configured.constFind(name);
+            if (it != g_configured.cend())
+                return it.value();
+        }
+    }
+    const Configured c = readConfigured(name);
+    if (origin.trusted) {
+        std::lock_guard lock(g_configuredMutex);
+        if (origin == g_configuredOrigin)
+            g_configured.insert(name, c);
+    }
+    return c;
+}
+}  // namespace
+
 DataSource resolveDataSource(const QString& name)
 {
     DataSource ds;
     ds.name = name;
-    const QString key = QStringLiteral("Software\\ODBC\\ODBC.INI\\") + name;
-    QString driver;
-    if (name.isEmpty() ||
-        settings::readMachineValue(settings::RootKey::LocalMachine, key, QStringLiteral("Driver"), driver) != 0) {
+    if (name.isEmpty()) {
         ds.folder = defaultDataFolder();
         return ds;
     }
-    if (driver.trimmed().compare(kEmbeddedDriver, Qt::CaseInsensitive) == 0) {
-        QString folder;
-        if (settings::readMachineValue(settings::RootKey::LocalMachine, key, QStringLiteral("Database"), folder) == 0 &&
-            !folder.trimmed().isEmpty())
-            ds.folder = folder.trimmed();
-        else
-            ds.folder = defaultDataFolder();
+    const Configured c = configured(name);
+    if (!c.found) {
+        ds.folder = defaultDataFolder();
+        return ds;
+    }
+    if (c.embedded) {
+        ds.folder = c.folder.isEmpty() ? defaultDataFolder() : c.folder;
         return ds;
     }
     ds.road = Road::Odbc;
@@ -291,7 +409,7 @@ RecordsetPtr Connection::execute(QStringView text, qint64* rowsAffected)
     require();
     record(text);
     refuseNul(text, m_backend->source());
-    if (m_backend->road() == Road::Embedded) {
+    if (m_backend->road() == Road::Embedded && !beginsAsStatement(text)) {
         if (const auto call = dialect::parseProcedureCall(text)) {
             if (findProcedure(call->database, call->procedure, m_backend->currentDatabase())) {
                 if (rowsAffected)

@@ -9,7 +9,13 @@
 // Data sources (resolveDataSource): a name configured in the ODBC configuration opens that
 // data source, unless its driver is "Fennrow Embedded", which opens the data folder named by
 // its "Database" key (default: the default data folder). A name not configured at all opens
-// the default data folder, so a fresh machine needs nothing.
+// the default data folder, so a fresh machine needs nothing. What a name resolves to is kept
+// until the configuration's folder changes (platform/files/changewatch.h), so an open reads
+// no file.
+//
+// Statements by shape (embedded road, statementcache.h): a select, insert, update or delete
+// is rewritten and prepared once per pooled connection and shape, its value literals bound
+// on each run; the answer is the one the text gives run alone.
 //
 // Transactions: beginTransaction starts a write transaction at once (embedded: BEGIN
 // IMMEDIATE, so two writers queue instead of failing on a lock upgrade); a save across several

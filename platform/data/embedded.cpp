@@ -5,6 +5,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/sqlfunctions.h"
 #include "platform/data/textcompare.h"
+#include "platform/files/changewatch.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -55,6 +56,29 @@ quint64 fileId(const QString& path)
 #else
     return QFileInfo(path).exists() ? 1 : 0;
 #endif
+}
+
+// The folder's own stat: any file made, renamed or removed in it changes its time of change.
+// A stamp is trusted only when that time lies well before the look, since a change within
+// the file system's clock step could keep the same time.
+FolderStamp folderStamp(const QString& folder)
+{
+    FolderStamp s;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return s;
+    s.id = {qint64(st.st_ino), qint64(st.st_dev), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto ns = [](qint64 sec, qint64 nsec) { return sec * 1000000000 + nsec; };
+    constexpr qint64 kClockStep = 1000000000;  // 1 s: coarser than any local file system's clock
+    s.trusted = ns(now.tv_sec, now.tv_nsec) - std::max(ns(s.id[2], s.id[3]), ns(s.id[4], s.id[5])) > kClockStep;
+#else
+    Q_UNUSED(folder);
+#endif
+    return s;
 }
 
 QString mainFile(const QString& folder) { return folder + QStringLiteral("/.main.db"); }
@@ -156,7 +180,8 @@ bool isRealType(FieldType t)
     return t == FieldType::Double || t == FieldType::Single || t == FieldType::Currency || t == FieldType::Numeric;
 }
 
-RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
+// The fields of a statement's columns, from their declared types and origins.
+std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
 {
     const int n = sqlite3_column_count(st);
     std::vector<FieldInfo> fields(static_cast<std::size_t>(n));
@@ -173,13 +198,40 @@ RecordsetPtr readRows(sqlite3_stmt* st, int* rc)
             f.column = QString::fromUtf8(sqlite3_column_origin_name(st, i));
         }
     }
+    return fields;
+}
+
+// The rows of a statement. Its columns are read after the first step: a statement prepared
+// before another connection changed the table is prepared again by that step. A shape keeps
+// its fields while SQLite has not prepared it again.
+RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
+{
+    *rc = sqlite3_step(st);
+    std::vector<FieldInfo> fields;
+    const QHash<QString, int>* names = nullptr;
+    if (shape) {
+        const int prepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (!shape->fields || shape->prepares != prepares) {
+            shape->fields = std::make_shared<const std::vector<FieldInfo>>(fieldsOf(st));
+            shape->names = Recordset::nameIndex(*shape->fields);
+            shape->prepares = prepares;
+        }
+        fields = *shape->fields;
+        names = &shape->names;
+    } else {
+        fields = fieldsOf(st);
+    }
+    const int n = int(fields.size());
     std::vector<FieldType> kinds(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         kinds[std::size_t(i)] = fields[std::size_t(i)].type;
     auto rs = std::make_shared<Recordset>();
-    rs->openWith(std::move(fields));
+    if (names)
+        rs->openWith(std::move(fields), *names);
+    else
+        rs->openWith(std::move(fields));
     const QVariant null = automation::null();
-    while ((*rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; *rc == SQLITE_ROW; *rc = sqlite3_step(st)) {
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER: {
@@ -218,7 +270,7 @@ bool startsWith(const char* text, const char* prefix) { return std::strncmp(text
 
 // The column rules' refusals (datafolder.h) as the truncation and overflow errors: the rule's
 // message (naming the table and column) and the statement.
-void raiseIfRefusedByRule(sqlite3* db, sqlite3_stmt* st)
+void raiseIfRefusedByRule(sqlite3* db, const std::function<QString()>& statement)
 {
     if (sqlite3_extended_errcode(db) != SQLITE_CONSTRAINT_TRIGGER)
         return;
@@ -228,7 +280,7 @@ void raiseIfRefusedByRule(sqlite3* db, sqlite3_stmt* st)
                                                                   : 0;
     if (number != 0)
         raise(number,
-              QStringLiteral("%1 Statement: %2").arg(QString::fromUtf8(message), QString::fromUtf8(sqlite3_sql(st))),
+              QStringLiteral("%1 Statement: %2").arg(QString::fromUtf8(message), statement()),
               kSource);
 }
 
@@ -256,12 +308,44 @@ std::optional<std::pair<QString, QString>> tableMadeBy(sqlite3_stmt* st)
     return std::make_pair(schema.toLower(), table);
 }
 
+// A statement that makes, changes or drops a table, an index, a view or a trigger.
+bool changesSchema(sqlite3_stmt* st)
+{
+    const char* sql = sqlite3_sql(st);
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
+        ++sql;
+    return sqlite3_strnicmp(sql, "create", 6) == 0 || sqlite3_strnicmp(sql, "alter", 5) == 0 ||
+           sqlite3_strnicmp(sql, "drop", 4) == 0;
+}
+
+bool sameText(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
+
+// The same columns: names, declared types and where they come from.
+bool sameColumns(sqlite3_stmt* a, sqlite3_stmt* b)
+{
+    const int n = sqlite3_column_count(a);
+    if (n != sqlite3_column_count(b))
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!sameText(sqlite3_column_name(a, i), sqlite3_column_name(b, i)) ||
+            !sameText(sqlite3_column_decltype(a, i), sqlite3_column_decltype(b, i)) ||
+            !sameText(sqlite3_column_database_name(a, i), sqlite3_column_database_name(b, i)) ||
+            !sameText(sqlite3_column_table_name(a, i), sqlite3_column_table_name(b, i)) ||
+            !sameText(sqlite3_column_origin_name(a, i), sqlite3_column_origin_name(b, i)))
+            return false;
+    return true;
+}
+
+// Texts longer than this run as text: their shapes would not repeat.
+constexpr qsizetype kLongestShape = 8192;
+
 }  // namespace
 
 // ---- EmbeddedBackend ------------------------------------------------------------------------
 
 EmbeddedBackend::~EmbeddedBackend()
 {
+    shapes_.clear();
     for (const Prepared& p : m_prepared)
         sqlite3_finalize(p.st);
     if (m_db && sqlite3_get_autocommit(m_db) && m_statementsRun >= kOptimizeAfter) {
@@ -300,6 +384,7 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
 
     std::unique_ptr<EmbeddedBackend> b(new EmbeddedBackend);
     b->m_folder = folder;
+    b->shapes_.watch(folder);
     const QString main = mainFile(folder);
     configureLibraryOnce();
     // The main database is the road's own empty file, the anchor of commits across the files.
@@ -376,14 +461,23 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
     // A folder made afresh under the same name, one given an outside database since, or one
     // whose file was replaced or deleted (the handle would write to the unlinked file) must not
     // be served by old handles.
-    if (b && (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder) ||
-              std::any_of(b->m_files.begin(), b->m_files.end(),
-                          [](const AttachedFile& f) { return fileId(f.path) != f.id; }))) {
-        b.reset();
-        releaseIdle(folder);
+    // Files are made, replaced or deleted only by changing the folder, so a folder unchanged
+    // since a look of the handle that could tell (a trusted stamp) needs no look at its files.
+    FolderStamp stamp;
+    stamp.generation = files::folderGeneration(folder);
+    if (!stamp.generation)
+        stamp = folderStamp(folder);
+    if (b && !(stamp == b->folderSeen_ && (stamp.generation || b->folderSeen_.trusted))) {
+        if (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder) ||
+            std::any_of(b->m_files.begin(), b->m_files.end(),
+                        [](const AttachedFile& f) { return fileId(f.path) != f.id; })) {
+            b.reset();
+            releaseIdle(folder);
+        }
     }
     if (!b)
         b = open(folder);
+    b->folderSeen_ = stamp;
     return std::shared_ptr<EmbeddedBackend>(b.release(), [](EmbeddedBackend* raw) {
         std::unique_ptr<EmbeddedBackend> owned(raw);
         if (!owned->reset())
@@ -449,7 +543,7 @@ void EmbeddedBackend::exec(const char* sql)
         fail(rc);
 }
 
-RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected)
+void EmbeddedBackend::startStatements()
 {
     if (m_timeoutSeconds > 0) {
         m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds);
@@ -464,6 +558,53 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
     }
     startWait();
     ++m_statementsRun;
+}
+
+void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& changed,
+                           const std::function<QString()>& shown, PreparedShape* shape)
+{
+    const bool writes = !sqlite3_stmt_readonly(st);
+    if (writes) {
+        if (m_readOnly)
+            raise(code::StatementFailed,
+                  QStringLiteral("A procedure that only reads ran a statement that writes; it was not run."), kSource);
+        if (sqlite3_get_autocommit(m_db))
+            takeTurn();
+    }
+    int rc = SQLITE_OK;
+    const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+    const int cols = sqlite3_column_count(st);
+    if (cols > 0 && !result) {
+        result = readRows(st, shape, &rc);
+        if (rc != SQLITE_DONE) {
+            raiseIfRefusedByRule(m_db, shown);
+            fail(rc);
+        }
+        m_rowCount = result->recordCount();
+    } else {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            raiseIfRefusedByRule(m_db, shown);
+            fail(rc);
+        }
+        // a table made or widened here gets the column rules of a schema-made one
+        if (const auto made = tableMadeBy(st))
+            applyTableRules(m_db, made->first, made->second);
+        if (writes && changesSchema(st))
+            ShapeCache::schemaChanged(m_folder);
+    }
+    if (cols == 0) {
+        // the statement's own rows, not those of the column rules' rounding
+        const qint64 delta = sqlite3_total_changes64(m_db) != before ? qint64(sqlite3_changes64(m_db)) : 0;
+        changed += delta;
+        m_rowCount = delta;
+    }
+}
+
+RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected)
+{
+    startStatements();
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     RecordsetPtr result;
@@ -472,11 +613,10 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
         Statement s;
         const char* tail = end;
-        int rc = SQLITE_OK;
         if (params && p == utf8.constData())
             s.st = takePrepared(utf8);
         if (!s.st) {
-            rc = sqlite3_prepare_v2(m_db, p, int(end - p), &s.st, &tail);
+            const int rc = sqlite3_prepare_v2(m_db, p, int(end - p), &s.st, &tail);
             if (rc != SQLITE_OK)
                 fail(rc);
         }
@@ -490,45 +630,13 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
                 s.st = nullptr;
             }
         });
-        if (!sqlite3_stmt_readonly(s.st)) {
-            if (m_readOnly)
-                raise(code::StatementFailed,
-                      QStringLiteral("A procedure that only reads ran a statement that writes; it was not run."),
-                      kSource);
-            if (sqlite3_get_autocommit(m_db))
-                takeTurn();
-        }
         if (params) {
             const int count = sqlite3_bind_parameter_count(s.st);
             for (int i = 0; i < count && i < params->size(); ++i)
                 bindValue(s.st, i + 1, (*params)[i]);
         }
-        const sqlite3_int64 before = sqlite3_total_changes64(m_db);
-        const int cols = sqlite3_column_count(s.st);
-        if (cols > 0 && !result) {
-            result = readRows(s.st, &rc);
-            if (rc != SQLITE_DONE) {
-                raiseIfRefusedByRule(m_db, s.st);
-                fail(rc);
-            }
-            m_rowCount = result->recordCount();
-        } else {
-            while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-            }
-            if (rc != SQLITE_DONE) {
-                raiseIfRefusedByRule(m_db, s.st);
-                fail(rc);
-            }
-            // a table made or widened here gets the column rules of a schema-made one
-            if (const auto made = tableMadeBy(s.st))
-                applyTableRules(m_db, made->first, made->second);
-        }
-        if (cols == 0) {
-            // the statement's own rows, not those of the column rules' rounding
-            const qint64 delta = sqlite3_total_changes64(m_db) != before ? qint64(sqlite3_changes64(m_db)) : 0;
-            changed += delta;
-            m_rowCount = delta;
-        }
+        sqlite3_stmt* const st = s.st;
+        step(st, result, changed, [st] { return QString::fromUtf8(sqlite3_sql(st)); });
     }
     m_identity = qint64(sqlite3_last_insert_rowid(m_db));
     if (rowsAffected)
@@ -541,6 +649,12 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
 
 RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
 {
+    if (statementShapes() && text.size() <= kLongestShape) {
+        if (const auto shape = shapeOf(text)) {
+            if (RecordsetPtr rs = runShape(*shape, text, rowsAffected))
+                return rs;
+        }
+    }
     const QString sql = dialect::rewrite(text, &m_currentDb);
     return run(sql.toUtf8(), nullptr, rowsAffected);
 }
@@ -548,6 +662,97 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
 RecordsetPtr EmbeddedBackend::executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected)
 {
     return run(sql.toUtf8(), &params, rowsAffected);
+}
+
+RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected)
+{
+    startStatements();
+    QString key = m_currentDb;
+    key += u'\n';
+    key += shape.text;
+    PreparedShape* p = shapes_.find(key);
+    if (p)
+        countShape(&ShapeStatistics::reused);
+    else
+        p = prepareShape(key, shape, text);
+    if (!p || !p->st || p->running) {
+        countShape(&ShapeStatistics::asText);
+        return nullptr;
+    }
+    sqlite3_stmt* const st = p->st;
+    p->running = true;
+    const auto done = qScopeGuard([this, p, st] {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        p->running = false;
+        endTurnIfIdle();
+    });
+    for (std::size_t i = 0; i < p->literalOf.size(); ++i)
+        bindValue(st, int(i) + 1, shape.values[p->literalOf[i]]);
+    RecordsetPtr result;
+    qint64 changed = 0;
+    step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); }, p);
+    m_identity = qint64(sqlite3_last_insert_rowid(m_db));
+    if (rowsAffected)
+        *rowsAffected = changed;
+    if (!result)
+        return Recordset::closed();
+    result->inferTypes();
+    return result;
+}
+
+PreparedShape* EmbeddedBackend::prepareShape(const QString& key, const StatementShape& shape, QStringView text)
+{
+    PreparedShape prepared;
+    QString shapeDb = m_currentDb;
+    QString textDb = m_currentDb;
+    prepared.rewritten = dialect::rewrite(shape.text, &shapeDb);
+    const QString rewrittenText = dialect::rewrite(text, &textDb);
+    // the shape must rewrite as the text does, with the literals in their places
+    if (shapeDb != m_currentDb || textDb != m_currentDb || withLiterals(prepared.rewritten, shape.literals) != rewrittenText)
+        return shapes_.insert(key, std::move(prepared));
+    enum class Prepared { Failed, One, Several };
+    const auto prepareOne = [this](const QString& sql, sqlite3_stmt** st) {
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, st, &tail) !=
+                SQLITE_OK ||
+            !*st)
+            return Prepared::Failed;
+        if (!QByteArray(tail, int(utf8.constData() + utf8.size() - tail)).trimmed().isEmpty())
+            return Prepared::Several;
+        return Prepared::One;
+    };
+    Statement byShape;
+    const Prepared made = prepareOne(prepared.rewritten, &byShape.st);
+    if (made == Prepared::Failed)
+        return nullptr;  // the text's own run gives the error
+    if (made == Prepared::Several)
+        return shapes_.insert(key, std::move(prepared));
+    // every value bound, each once, to a parameter of its own
+    const int count = sqlite3_bind_parameter_count(byShape.st);
+    std::vector<bool> bound(std::size_t(shape.values.size()), false);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(byShape.st, i);
+        bool ok = name && name[0] == '@' && name[1] == '_';
+        const int k = ok ? QByteArray(name + 2).toInt(&ok) : 0;
+        if (!ok || k < 1 || k > int(bound.size()) || bound[std::size_t(k - 1)])
+            return shapes_.insert(key, std::move(prepared));
+        bound[std::size_t(k - 1)] = true;
+        prepared.literalOf.push_back(k - 1);
+    }
+    if (std::find(bound.begin(), bound.end(), false) != bound.end())
+        return shapes_.insert(key, std::move(prepared));
+    // and the same columns as the text itself: a literal of a column's name stays in the shape
+    Statement byText;
+    if (prepareOne(rewrittenText, &byText.st) != Prepared::One)
+        return shapes_.insert(key, std::move(prepared));
+    if (!sameColumns(byShape.st, byText.st))
+        return shapes_.insert(key, std::move(prepared));
+    prepared.st = byShape.st;
+    byShape.st = nullptr;
+    countShape(&ShapeStatistics::prepared);
+    return shapes_.insert(key, std::move(prepared));
 }
 
 void EmbeddedBackend::begin()

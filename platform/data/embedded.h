@@ -1,13 +1,18 @@
 // The embedded road: a data folder of SQLite files attached under the databases' names
 // (internal to the data layer).
 #pragma once
+#include <array>
 #include <chrono>
 #include "platform/data/backend.h"
+#include "platform/data/statementcache.h"
 #include "platform/data/writequeue.h"
 
 #include <QByteArray>
 
+#include <functional>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -17,6 +22,15 @@ namespace platform::data::detail {
 
 // The stamp (application id) the schema tool writes into each database file it makes.
 inline constexpr qint64 kSchemaStamp = 0x466e5277;
+
+// What a folder looked like, for telling whether its files may have changed: its generation
+// (platform/files/changewatch.h), or where it cannot be watched its own stat.
+struct FolderStamp {
+    std::optional<quint64> generation;
+    std::array<qint64, 6> id{};
+    bool trusted = false;  // a stat old enough at the look to tell any later change apart
+    bool operator==(const FolderStamp& o) const { return generation == o.generation && id == o.id; }
+};
 
 class EmbeddedBackend final : public Backend {
 public:
@@ -57,6 +71,16 @@ private:
     bool reset();  // back to a clean state for reuse; false when it cannot be reused
     void exec(const char* sql);
     RecordsetPtr run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected);
+    // Sets the command time-out and the lock waits for the statements about to run.
+    void startStatements();
+    // Runs one prepared and bound statement: its rows into result (the first row set of a
+    // batch), its changes added to changed. `shown` gives the statement's text for messages.
+    // A shape keeps the fields of its rows.
+    void step(sqlite3_stmt* st, RecordsetPtr& result, qint64& changed, const std::function<QString()>& shown,
+              PreparedShape* shape = nullptr);
+    // A statement by its shape (statementcache.h); null when the shape runs as text.
+    RecordsetPtr runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected);
+    PreparedShape* prepareShape(const QString& key, const StatementShape& shape, QStringView text);
     [[noreturn]] void fail(int rc) const;
     // Writers take the folder's turn (writequeue.h) for an autocommit write or a transaction.
     void startWait();  // a statement's lock waits end at its command time-out
@@ -92,6 +116,8 @@ private:
     // planner's statistics; short-lived ones leave them alone.
     static constexpr quint64 kOptimizeAfter = 1000;
     quint64 m_statementsRun = 0;
+    ShapeCache shapes_;
+    FolderStamp folderSeen_;  // the folder when its files were last looked at (acquire)
 };
 
 }  // namespace platform::data::detail

@@ -106,21 +106,24 @@ public:
     void appendRow(QVariantList values);  // missing values are Null
     // Fast building (the roads): fields, then values row by row in column order.
     void openWith(std::vector<FieldInfo> fields);
+    // The same with the fields' name index made already (nameIndex), e.g. kept with a statement.
+    void openWith(std::vector<FieldInfo> fields, QHash<QString, int> byName);
+    static QHash<QString, int> nameIndex(const std::vector<FieldInfo>& fields);
     void reserveRows(qsizetype rows);
-    void appendValue(QVariant value) { m_values.push_back(std::move(value)); }
+    void appendValue(QVariant value) { values_.push_back(std::move(value)); }
     void finishRows();  // after the last appendValue: counts the rows, moves to the first
     void inferTypes();  // fields of type Empty take type and size from their values
     void attach(const std::shared_ptr<detail::Backend>& backend);  // link for writing back
     // Keeps an owner (the connection a connected recordset stays on) alive as long as the
     // recordset lives.
-    void keepAlive(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
+    void keepAlive(std::shared_ptr<void> owner) { owner_ = std::move(owner); }
     // Active connection to none: later updates stay in memory.
     void disconnect();
     bool isConnected() const;
 
     // ---- state and cursor ----------------------------------------------------------------
-    State state() const { return m_open ? State::Open : State::Closed; }
-    bool isOpen() const { return m_open; }
+    State state() const { return open_ ? State::Open : State::Closed; }
+    bool isOpen() const { return open_; }
     void close();
 
     bool eof() const;
@@ -158,7 +161,7 @@ public:
     void appendChunk(int index, const QByteArray& data);
 
     // ---- editing -------------------------------------------------------------------------
-    EditMode editMode() const { return m_editMode; }
+    EditMode editMode() const { return editMode_; }
     void addNew();        // a new row of Nulls, made current
     void update();        // writes the edited or added row (see the top of this header)
     void cancelUpdate();  // drops the edit or the added row
@@ -168,10 +171,10 @@ public:
     // either end), values quoted ('' inside), numbers, #date# or null. Empty: no filter.
     void setFilter(const QString& filter);
     void setFilter(const std::vector<Condition>& conditions);  // all must hold
-    QString filter() const { return m_filterText; }
+    QString filter() const { return filterText_; }
     // "field [asc|desc], ..."; empty: the order as read.
     void setSort(const QString& sort);
-    QString sort() const { return m_sortText; }
+    QString sort() const { return sortText_; }
 
     // ---- automation members --------------------------------------------------------------
     bool EOF_() { return eof(); }
@@ -180,10 +183,10 @@ public:
     int AbsolutePositionGet() { return int(absolutePosition()); }
     void AbsolutePositionPut(int p) { setAbsolutePosition(p); }
     int StateGet() { return int(state()); }
-    int EditModeGet() { return int(m_editMode); }
-    QVariant FilterGet() { return m_filterText; }
+    int EditModeGet() { return int(editMode_); }
+    QVariant FilterGet() { return filterText_; }
     void FilterPut(const QVariant& f);
-    QString SortGet() { return m_sortText; }
+    QString SortGet() { return sortText_; }
     void SortPut(const QString& s) { setSort(s); }
     void MoveFirst() { moveFirst(); }
     void MoveNext() { moveNext(); }
@@ -203,46 +206,46 @@ public:
 private:
     void requireOpen() const;
     void requireCurrent() const;
-    qsizetype rowAt(qsizetype viewPos) const { return m_identity ? viewPos : m_view[std::size_t(viewPos)]; }
+    qsizetype rowAt(qsizetype viewPos) const { return identity_ ? viewPos : view_[std::size_t(viewPos)]; }
     qsizetype viewSize() const;
     void rebuildView();
     void leaveRow();  // implicit update and chunk reset before moving
-    QVariant& cell(qsizetype row, int col) { return m_values[row * qsizetype(m_fields.size()) + col]; }
+    QVariant& cell(qsizetype row, int col) { return values_[row * qsizetype(fields_.size()) + col]; }
     const QVariant& cell(qsizetype row, int col) const
     {
-        return m_values[row * qsizetype(m_fields.size()) + col];
+        return values_[row * qsizetype(fields_.size()) + col];
     }
     void writeBack();
 
-    bool m_open = false;
-    std::vector<FieldInfo> m_fields;
-    QHash<QString, int> m_byName;  // case-folded name -> first position
-    QList<QVariant> m_values;  // row by row; grows by reallocation (QVariant is relocatable)
-    qsizetype m_rows = 0;
-    std::vector<qsizetype> m_view;  // filtered, sorted row numbers (when not identity)
-    bool m_identity = true;
-    qsizetype m_pos = 0;            // in the view; -1 = BOF, viewSize() = EOF
+    bool open_ = false;
+    std::vector<FieldInfo> fields_;
+    QHash<QString, int> byName_;  // case-folded name -> first position
+    QList<QVariant> values_;  // row by row; grows by reallocation (QVariant is relocatable)
+    qsizetype rows_ = 0;
+    std::vector<qsizetype> view_;  // filtered, sorted row numbers (when not identity)
+    bool identity_ = true;
+    qsizetype pos_ = 0;            // in the view; -1 = BOF, viewSize() = EOF
 
-    QString m_filterText;
+    QString filterText_;
     struct FilterTerm {
         int field = -1;
         int op = 0;
         QVariant value;
     };
-    std::vector<std::vector<FilterTerm>> m_filter;  // or of ands
-    QString m_sortText;
-    std::vector<std::pair<int, bool>> m_sort;      // field, descending
+    std::vector<std::vector<FilterTerm>> filter_;  // or of ands
+    QString sortText_;
+    std::vector<std::pair<int, bool>> sort_;      // field, descending
 
-    EditMode m_editMode = EditMode::None;
-    std::vector<QVariant> m_original;  // the row before the edit
-    std::vector<bool> m_changed;
-    int m_chunkField = -1;
-    qint64 m_chunkOffset = 0;
-    int m_appendField = -1;
-    QByteArray m_appendBytes;  // the bytes appended so far to a text field
+    EditMode editMode_ = EditMode::None;
+    std::vector<QVariant> original_;  // the row before the edit
+    std::vector<bool> changed_;
+    int chunkField_ = -1;
+    qint64 chunkOffset_ = 0;
+    int appendField_ = -1;
+    QByteArray appendBytes_;  // the bytes appended so far to a text field
 
-    std::weak_ptr<detail::Backend> m_backend;
-    std::shared_ptr<void> m_owner;
+    std::weak_ptr<detail::Backend> backend_;
+    std::shared_ptr<void> owner_;
 };
 
 }  // namespace platform::data

@@ -1,10 +1,12 @@
 #pragma once
-// A text grid over QTableWidget with the cell model, editing and events of the
+// A text grid over a table view of its own cell array (GridModel) with the cell model, editing and events of the
 // original toolkit's flexible grid: fixed rows and columns are ordinary rows and
 // columns of the matrix (row 0 is the caption row) that stay in view while the rest
 // scrolls, every cell holds text, widths are in twips, and editing runs BeforeEdit ->
 // (keys) -> ValidateEdit -> AfterEdit with cancels that the handlers set through
 // by-reference arguments.
+
+#include "platform/desktop/gridmodel.h"
 
 #include <QColor>
 #include <QFont>
@@ -14,8 +16,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVarLengthArray>
+
+#include <memory>
+#include <vector>
 
 class QLineEdit;
 class QComboBox;
@@ -23,7 +28,10 @@ class QPainter;
 
 namespace platform::desktop {
 
-class Grid : public QTableWidget {
+class GridDelegate;
+class TextWidthBound;
+
+class Grid : public QTableView {
     Q_OBJECT
 public:
     enum class Editable { None, Keyboard, KeyboardMouse };
@@ -33,9 +41,9 @@ public:
     ~Grid() override;
 
     // Geometry. Shrinking keeps the surviving cells; growing adds empty ones.
-    int rows() const { return rowCount(); }
+    int rows() const { return model_->rows(); }
     void setRows(int rows);
-    int cols() const { return columnCount(); }
+    int cols() const { return model_->cols(); }
     void setCols(int cols);
     int fixedRows() const { return fixedRows_; }
     void setFixedRows(int rows);
@@ -91,8 +99,16 @@ public:
     QColor cellBackColor(int row, int col) const;
     void setCellToolTip(int row, int col, const QString& text);
     QString cellToolTip(int row, int col) const;
+    // A cell's own font; an invalid range end or the grid's font (QFont()) is not special.
+    void setCellFont(int row1, int col1, int row2, int col2, const QFont& font);
+    QFont cellFont(int row, int col) const;
     void setBackColorFixed(const QColor& color);
     QColor backColorFixed() const { return fixedBack_; }
+
+    // With redrawing off, writing cells tells the views nothing; switching it on again shows
+    // the whole fill at once.
+    bool redraw() const;
+    void setRedraw(bool redraw);
 
     // Merging of equal neighbouring cells in the rows and columns marked for it.
     void setMergeCells(MergeMode mode);
@@ -191,8 +207,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    friend class GridDelegate;
+    friend class GridModel;
+
     struct ComboEntry {
         QString value;    // the committed value ("k" of "#k;name"), empty for plain entries
         QString name;     // what the entry shows
@@ -203,14 +223,16 @@ private:
         QList<ComboEntry> entries;
     };
 
-    QTableWidgetItem* cell(int row, int col, const QString& raw = {});  // made with raw when missing
-    const QTableWidgetItem* cellConst(int row, int col) const;
+    void checkCell(int row, int col) const;
     bool isFixed(int row, int col) const;
-    void refreshCell(int row, int col);
-    void refreshItem(QTableWidgetItem* item, int row, int col);
     void refreshColumn(int col);
-    void refreshFixedLook();
+    bool displayIsRaw(int col) const;
     QString computeDisplay(int row, int col, const QString& raw) const;
+    static bool isTickedText(const QString& text);
+    bool showsCheckBox(const GridModel::Cell& cell, int row, int col) const;
+    void growColumn(int row, int col, const QString& text);
+    void fitColumn(int col, int width, const QString& shown);
+    void setCurrentCell(int row, int col);
     bool moveTo(int row, int col);
     bool beginEdit(const QString* typed);
     void openEditor(const QString& initial, bool replaceWithTyped);
@@ -225,10 +247,8 @@ private:
     QString committedValue(int col, const QString& text) const;
     QString editorInitialText(int row, int col) const;
     void fixedAreaChanged(int oldRows, int oldCols);  // after the fixed rows or columns changed
-    void ensureFixedItems();
     QWidget* editorTarget() const;
-    Qt::Alignment effectiveAlignment(int row, int col, const QString& raw) const;
-    Qt::Alignment effectiveAlignment(const QTableWidgetItem* item, int row, int col, const QString& raw) const;
+    Qt::Alignment effectiveAlignment(const GridModel::Cell& cell, int row, int col) const;
     void scheduleMerges();
     void applyMerges();
     void clampCursor();
@@ -249,6 +269,8 @@ private:
     const QTableView* viewShowing(int row, int col) const;
     bool frozenEvent(QTableView* view, QEvent* event);
 
+    GridModel* model_ = nullptr;
+    GridDelegate* delegate_ = nullptr;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     int row_ = -1;
@@ -260,12 +282,14 @@ private:
     QHash<int, QString> colComboText_;
     QHash<int, ComboList> colCombo_;
     QSet<int> colBoolean_;
+    std::shared_ptr<TextWidthBound> widthBound_;  // of the grid's font, taken when first needed
+    std::vector<char> rawShown_;
+    std::vector<int> shownWidth_;  // by column: its width in pixels, 0 hidden, -1 to be read again  // by column: the display is the raw text (no format, combo or check)
     QHash<int, Qt::Alignment> colAlign_;
     QColor fixedBack_;
     MergeMode mergeMode_ = MergeMode::Never;
     QSet<int> mergeRows_;
     QSet<int> mergeCols_;
-    bool fixedItemsPending_ = false;
     bool mergesDirty_ = false;
     bool mergesScheduled_ = false;
     QList<QRect> spans_;

@@ -2,6 +2,7 @@
 
 #include "platform/automation/context.h"
 #include "platform/data/connection.h"
+#include "platform/files/changewatch.h"
 #include "platform/settings/appsettings.h"
 #include "platform/settings/secrets.h"
 
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace platform::service {
 
@@ -105,11 +107,14 @@ void ConnectionSettings::save(const ConnectionProfile& profile, const Connection
 }
 
 namespace {
-// What a profile's settings were read from: the settings file's text (null when there is none),
-// and the stat of its folder (a file made, renamed or removed) and of the secret key file.
+// What a profile's settings were read from: the stat of the settings file, of its folder (a
+// file made, renamed or removed) and of the secret key file, and the file's text while the
+// file is fresh (changed within a second: a same-length edit in the same clock step keeps its
+// stat; null when the file is older, or there is none).
 struct SettingsOrigin {
     QString path;
     QByteArray text;
+    std::array<qint64, 6> file{};
     std::array<qint64, 6> folder{};
     std::array<qint64, 6> key{};
     bool operator==(const SettingsOrigin&) const = default;
@@ -124,15 +129,28 @@ std::array<qint64, 6> statOf(const QString& path)
             qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_nsec) ^ (qint64(st.st_ctim.tv_sec) << 30)};
 }
 
+// True when a file of this stat (statOf) was changed less than a second ago.
+bool fresh(const std::array<qint64, 6>& file)
+{
+    if (file[0] < 0)
+        return false;  // missing: a file made later changes the stat
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (qint64(now.tv_sec) - file[3]) * 1000000000 + (qint64(now.tv_nsec) - file[4]) < 1000000000;
+}
+
 SettingsOrigin originAt(const QString& path)
 {
     SettingsOrigin o;
     o.path = path;
+    o.file = statOf(path);
     o.folder = statOf(QFileInfo(path).absolutePath());
     o.key = statOf(settings::secretKeyPath());
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        o.text = f.readAll();
+    if (fresh(o.file)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            o.text = f.readAll();
+    }
     return o;
 }
 
@@ -141,6 +159,7 @@ SettingsOrigin originAt(const QString& path)
 struct KnownSettings {
     SettingsOrigin origin;
     ConnectionSettings settings;
+    std::optional<std::pair<quint64, quint64>> generations;  // of its folders, when watched
 };
 std::mutex g_settingsMutex;
 QHash<QString, KnownSettings> g_knownSettings;
@@ -149,6 +168,53 @@ QString profileKey(const ConnectionProfile& p)
 {
     return QString::fromLatin1(p.application).toLower() + u'\n' + QString::number(p.commandTimeoutSetting) + u'\n' +
            QString::number(p.commandTimeout);
+}
+
+// The generations (changewatch.h) of the folders of the settings file and the secret key,
+// when both can be watched.
+// A folder not made yet is watched through the nearest folder above it that is: making it
+// changes that one. The folder found is kept per file while its generation stays.
+std::optional<quint64> generationAt(const QString& file)
+{
+    struct Found {
+        QString folder;
+        quint64 generation = 0;
+    };
+    static std::mutex mutex;
+    static QHash<QString, Found> found;
+    {
+        std::unique_lock lock(mutex);
+        const auto it = found.constFind(file);
+        if (it != found.cend()) {
+            const Found f = it.value();
+            lock.unlock();
+            if (files::folderGeneration(f.folder) == f.generation)
+                return f.generation;
+        }
+    }
+    QString folder = QFileInfo(file).absolutePath();
+    for (int up = 0; up < 4; ++up) {
+        if (const auto g = files::folderGeneration(folder)) {
+            std::lock_guard lock(mutex);
+            found.insert(file, Found{folder, *g});
+            return g;
+        }
+        if (QFileInfo(folder).isDir())
+            return std::nullopt;  // there, but not to be watched
+        folder = QFileInfo(folder).absolutePath();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<quint64, quint64>> generationsOf(const QString& settingsFile)
+{
+    const auto file = generationAt(settingsFile);
+    if (!file)
+        return std::nullopt;
+    const auto key = generationAt(settings::secretKeyPath());
+    if (!key)
+        return std::nullopt;
+    return std::make_pair(*file, *key);
 }
 
 // The profile's settings as they stand now: read again only when a file they come from changed.
@@ -162,10 +228,15 @@ ConnectionSettings currentSettings(const ConnectionProfile& profile)
         if (it != g_knownSettings.cend())
             kept = it.value();
     }
+    // nothing changed in the folders since the settings were read: no file is looked at
+    if (kept && kept->generations && generationsOf(kept->origin.path) == kept->generations)
+        return kept->settings;
     if (kept && originAt(kept->origin.path) == kept->origin)
         return kept->settings;
-    const SettingsOrigin origin = originAt(settings::settingsFilePath(QString::fromLatin1(profile.application)));
-    KnownSettings known{origin, ConnectionSettings::load(profile)};
+    const QString path = settings::settingsFilePath(QString::fromLatin1(profile.application));
+    const auto generations = generationsOf(path);  // before the files are read
+    const SettingsOrigin origin = originAt(path);
+    KnownSettings known{origin, ConnectionSettings::load(profile), generations};
     // kept only when nothing changed while it was read
     if (originAt(origin.path) == origin) {
         std::lock_guard lock(g_settingsMutex);

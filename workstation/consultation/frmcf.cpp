@@ -611,7 +611,7 @@ void frmCF::connectHandlers()
     connect(TabStrWork, &TabStrip::tabClick, this, &frmCF::TabStrWork_Click);
     connect(TabStrWork, &TabStrip::tabDblClick, this, &frmCF::TabStrWork_DblClick);
     connect(actbar, &ActionBar::toolClick, this, &frmCF::actbar_ToolClick);
-    connect(vsDetail, &QTableWidget::cellClicked, this, [this] { vsDetail_Click(); });
+    connect(vsDetail, &Grid::gridClick, this, &frmCF::vsDetail_Click);
     connect(CmdHisMr, &QPushButton::clicked, this, &frmCF::CmdHisMr_Click);
     connect(CmdLgbl, &QPushButton::clicked, this, &frmCF::CmdLgbl_Click);
     connect(CmdXYtx, &QPushButton::clicked, this, &frmCF::CmdXYtx_Click);

@@ -106,7 +106,7 @@ void DrugStockPicker::FillGrid()
     for (int r = 1; !rs.eof(); ++r, rs.moveNext()) {
         for (const Source& s : sources) {
             const QString text = FieldText(rs, s.field);
-            if (!text.isEmpty() || g.item(r, s.col))  // a cell never written reads as empty already
+            if (!text.isEmpty() || !g.textMatrix(r, s.col).isEmpty())  // an empty cell needs no empty text
                 g.setTextMatrix(r, s.col, s.trimmed ? rt::Trim(text) : text);
         }
         if (oneDrug_) {

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidgetItem>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -107,16 +106,9 @@ void frmStatisticWindow::StyleTotalRow(int row)
 {
     QFont font(QStringLiteral("仿宋"));
     font.setPointSize(11);
-    for (int c = 0; c < vsFa->cols(); ++c) {
-        QTableWidgetItem* item = vsFa->item(row, c);
-        if (!item) {
-            item = new QTableWidgetItem;
-            vsFa->setItem(row, c, item);
-        }
-        QFont f = font;
-        f.setBold(c == 0);
-        item->setFont(f);
-    }
+    vsFa->setCellFont(row, 1, row, vsFa->cols() - 1, font);
+    font.setBold(true);
+    vsFa->setCellFont(row, 0, row, 0, font);
     vsFa->setCellForeColor(row, 0, row, vsFa->cols() - 1, QColor(0, 0, 255));
 }
 

@@ -29,6 +29,187 @@ bool isSpace(char16_t c)
         || c == 0xA0;
 }
 
+// N'...': a string, not a word.
+bool startsNString(const char16_t* s, int i, int n)
+{
+    return (s[i] == 'N' || s[i] == 'n') && i + 1 < n && s[i + 1] == '\'';
+}
+
+// A number begins with a digit, or with a dot before one that does not follow a name (t.5).
+bool startsNumber(const char16_t* s, int i, int n)
+{
+    return isDigit(s[i])
+        || (s[i] == '.' && i + 1 < n && isDigit(s[i + 1]) && !(i > 0 && (isIdentPart(s[i - 1]) || s[i - 1] == ']')));
+}
+
+// Each scanner below takes the position of a token's first character (or, for quoted text,
+// the one after the opening quote) and gives the position after the token.
+
+inline int spaceEnd(const char16_t* s, int i, int n)
+{
+    while (i < n && isSpace(s[i]))
+        ++i;
+    return i;
+}
+
+// A word, with its wordHash.
+inline int wordEnd(const char16_t* s, int i, int n, unsigned* hash)
+{
+    unsigned h = 2166136261u;
+    while (i < n && isIdentPart(s[i])) {
+        char16_t l = s[i];
+        if (l >= 'A' && l <= 'Z')
+            l = char16_t(l + 32);
+        h = (h ^ l) * 16777619u;
+        ++i;
+    }
+    *hash = h;
+    return i;
+}
+
+inline int lineCommentEnd(const char16_t* s, int i, int n)
+{
+    while (i < n && s[i] != '\n')
+        ++i;
+    return i;
+}
+
+inline int blockCommentEnd(const char16_t* s, int i, int n)
+{
+    i += 2;
+    while (i < n && !(s[i] == '*' && i + 1 < n && s[i + 1] == '/'))
+        ++i;
+    return i < n ? i + 2 : n;
+}
+
+// Quoted text up to its closing quote; a doubled closing quote stands for itself.
+inline int quotedEnd(const char16_t* s, int i, int n, char16_t close)
+{
+    for (;;) {
+        if (i >= n)
+            break;
+        if (s[i] == close) {
+            if (i + 1 < n && s[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        ++i;
+    }
+    return i;
+}
+
+inline int variableEnd(const char16_t* s, int i, int n)
+{
+    ++i;
+    if (i < n && s[i] == '@')
+        ++i;
+    while (i < n && isIdentPart(s[i]))
+        ++i;
+    return i;
+}
+
+// Digits, a fraction, an exponent.
+inline int numberEnd(const char16_t* s, int i, int n)
+{
+    while (i < n && isDigit(s[i]))
+        ++i;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && isDigit(s[i]))
+            ++i;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        int j = i + 1;
+        if (j < n && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < n && isDigit(s[j])) {
+            i = j;
+            while (i < n && isDigit(s[i]))
+                ++i;
+        }
+    }
+    return i;
+}
+
+// Parentheses, separators and operators: one character, or two for <> <= >= != !< !> ||.
+inline Tok punctuation(const char16_t* s, int& i, int n)
+{
+    const char16_t c = s[i++];
+    switch (c) {
+    case '(':
+        return Tok::LParen;
+    case ')':
+        return Tok::RParen;
+    case ',':
+        return Tok::Comma;
+    case '.':
+        return Tok::Dot;
+    case ';':
+        return Tok::Semicolon;
+    case '<':
+    case '>':
+    case '!':
+    case '=':
+    case '|':
+        if (i < n) {
+            const char16_t d = s[i];
+            if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=')
+                || (c == '!' && (d == '=' || d == '<' || d == '>')) || (c == '|' && d == '|'))
+                ++i;
+        }
+        return Tok::Op;
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '&':
+    case '^':
+    case '~':
+        return Tok::Op;
+    default:
+        return Tok::Other;
+    }
+}
+
+// The token that begins at s[i]: its kind; i moves past it, a word's hash goes to *hash.
+inline Tok scan(const char16_t* s, int& i, int n, unsigned* hash)
+{
+    const char16_t c = s[i];
+    Tok kind = Tok::Other;
+    if (isSpace(c)) {
+        i = spaceEnd(s, i, n);
+        kind = Tok::Space;
+    } else if (isIdentStart(c) && !startsNString(s, i, n)) {
+        i = wordEnd(s, i, n, hash); // words first: most tokens are words
+        kind = Tok::Ident;
+    } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+        i = lineCommentEnd(s, i, n);
+        kind = Tok::Comment;
+    } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+        i = blockCommentEnd(s, i, n);
+        kind = Tok::Comment;
+    } else if (c == '\'' || startsNString(s, i, n)) {
+        i = quotedEnd(s, i + (c == '\'' ? 1 : 2), n, u'\'');
+        kind = Tok::String;
+    } else if (c == '[' || c == '"') {
+        i = quotedEnd(s, i + 1, n, c == '[' ? u']' : u'"');
+        kind = Tok::QIdent;
+    } else if (c == '@') {
+        i = variableEnd(s, i, n);
+        kind = Tok::Variable;
+    } else if (startsNumber(s, i, n)) {
+        i = numberEnd(s, i, n);
+        kind = Tok::Number;
+    } else {
+        kind = punctuation(s, i, n);
+    }
+    return kind;
+}
+
 } // namespace
 
 std::vector<Token> tokenize(QStringView text)
@@ -39,134 +220,15 @@ std::vector<Token> tokenize(QStringView text)
     const int n = int(text.size());
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     int depth = 0;
-    int i = 0;
-    // the end is passed, not captured, so that the scanning loops keep i in a register
-    auto push = [&next](Tok kind, int start, int end, int d, unsigned hash = 0) {
-        *next++ = Token{kind, start, end - start, d, hash};
-    };
-    while (i < n) {
+    for (int i = 0; i < n;) {
         const int start = i;
-        const char16_t c = s[i];
-        if (isSpace(c)) {
-            while (i < n && isSpace(s[i]))
-                ++i;
-            push(Tok::Space, start, i, depth);
-        } else if (isIdentStart(c) && !((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
-            // words first: most tokens are words
-            unsigned h = 2166136261u;
-            while (i < n && isIdentPart(s[i])) {
-                char16_t l = s[i];
-                if (l >= 'A' && l <= 'Z')
-                    l = char16_t(l + 32);
-                h = (h ^ l) * 16777619u;
-                ++i;
-            }
-            push(Tok::Ident, start, i, depth, h);
-        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-            while (i < n && s[i] != '\n')
-                ++i;
-            push(Tok::Comment, start, i, depth);
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            i += 2;
-            while (i < n && !(s[i] == '*' && i + 1 < n && s[i + 1] == '/'))
-                ++i;
-            i = i < n ? i + 2 : n;
-            push(Tok::Comment, start, i, depth);
-        } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
-            i += c == '\'' ? 1 : 2;
-            for (;;) {
-                if (i >= n)
-                    break;
-                if (s[i] == '\'') {
-                    if (i + 1 < n && s[i + 1] == '\'') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            push(Tok::String, start, i, depth);
-        } else if (c == '[' || c == '"') {
-            const char16_t close = c == '[' ? u']' : u'"';
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    break;
-                if (s[i] == close) {
-                    if (i + 1 < n && s[i + 1] == close) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            push(Tok::QIdent, start, i, depth);
-        } else if (c == '@') {
-            ++i;
-            if (i < n && s[i] == '@')
-                ++i;
-            while (i < n && isIdentPart(s[i]))
-                ++i;
-            push(Tok::Variable, start, i, depth);
-        } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(s[i + 1])
-                                  && !(start > 0 && (isIdentPart(s[start - 1]) || s[start - 1] == ']')))) {
-            while (i < n && isDigit(s[i]))
-                ++i;
-            if (i < n && s[i] == '.') {
-                ++i;
-                while (i < n && isDigit(s[i]))
-                    ++i;
-            }
-            if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-                int j = i + 1;
-                if (j < n && (s[j] == '+' || s[j] == '-'))
-                    ++j;
-                if (j < n && isDigit(s[j])) {
-                    i = j;
-                    while (i < n && isDigit(s[i]))
-                        ++i;
-                }
-            }
-            push(Tok::Number, start, i, depth);
-        } else if (c == '(') {
-            ++i;
-            push(Tok::LParen, start, i, depth);
+        unsigned hash = 0;
+        const Tok kind = scan(s, i, n, &hash);
+        if (kind == Tok::RParen && depth > 0)
+            --depth;
+        *next++ = Token{kind, start, i - start, depth, hash};
+        if (kind == Tok::LParen)
             ++depth;
-        } else if (c == ')') {
-            ++i;
-            if (depth > 0)
-                --depth;
-            push(Tok::RParen, start, i, depth);
-        } else if (c == ',') {
-            ++i;
-            push(Tok::Comma, start, i, depth);
-        } else if (c == '.') {
-            ++i;
-            push(Tok::Dot, start, i, depth);
-        } else if (c == ';') {
-            ++i;
-            push(Tok::Semicolon, start, i, depth);
-        } else if (c == '<' || c == '>' || c == '!' || c == '=' || c == '|') {
-            ++i;
-            if (i < n) {
-                const char16_t d = s[i];
-                if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=')
-                    || (c == '!' && (d == '=' || d == '<' || d == '>')) || (c == '|' && d == '|'))
-                    ++i;
-            }
-            push(Tok::Op, start, i, depth);
-        } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '&' || c == '^'
-                   || c == '~') {
-            ++i;
-            push(Tok::Op, start, i, depth);
-        } else {
-            ++i;
-            push(Tok::Other, start, i, depth);
-        }
     }
     out.resize(size_t(next - out.data()));
     return out;

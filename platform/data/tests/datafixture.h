@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace datatest {
@@ -81,5 +82,44 @@ inline std::vector<std::vector<QString>> rows(const platform::data::RecordsetPtr
     return out;
 }
 using Rows = std::vector<std::vector<QString>>;
+
+// With FENNROW_RECORD_STATEMENTS=<file> a test program writes every statement its tests run
+// to the file, each test's after a line "\x1dSuite.Name", each statement ending in "\x1e"
+// (the statement shapes test replays them). Statements a test records itself are left out.
+class StatementLog : public ::testing::EmptyTestEventListener {
+public:
+    explicit StatementLog(QString path) : path_(std::move(path)) {}
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        text_ += QStringLiteral("\x1d%1.%2\x1e").arg(QString::fromUtf8(info.test_suite_name()),
+                                                        QString::fromUtf8(info.name()));
+        recording_ = std::make_unique<platform::data::StatementRecording>();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        for (const QString& s : recording_->statements())
+            text_ += s + QChar(0x1e);
+        recording_.reset();
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        QFile f(path_);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(text_.toUtf8());
+    }
+
+private:
+    QString path_;
+    QString text_;
+    std::unique_ptr<platform::data::StatementRecording> recording_;
+};
+
+inline const bool g_statementLog = [] {
+    const QString path = qEnvironmentVariable("FENNROW_RECORD_STATEMENTS");
+    if (path.isEmpty())
+        return false;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StatementLog(path));
+    return true;
+}();
 
 }  // namespace datatest

@@ -8,6 +8,11 @@
 //       THREADS threads of COUNT writes each, in turn an autocommit insert into
 //       outpdoctor..writer_log and a transaction taking the next number of hiscomm..writer_numbers;
 //       prints the numbers taken, then "worst MS" (the worst wait of a write)
+//   data_testchild exec DIR SQL
+//       runs one statement
+//   data_testchild shapes DIR COUNT
+//       COUNT selects of medrec..patient_master by shape (see shapes_test.cpp), each on a
+//       connection of its own; prints "same N", N the answers that were right
 //   data_testchild full DIR BYTES
 //       files may grow by BYTES at most (RLIMIT_FSIZE past the largest file of DIR): one
 //       transaction writing rows of 4 KB into two attached databases until the disk is "full";
@@ -58,6 +63,38 @@ int main(int argc, char** argv)
             } catch (const platform::automation::Error& e) {
                 std::printf("full %d %s\n", e.number(), e.description().toUtf8().constData());
             }
+            return 0;
+        }
+        if (args.size() == 4 && args[1] == u"exec") {
+            Connection cn;
+            cn.openFolder(args[2]);
+            cn.execute(args[3]);
+            return 0;
+        }
+        if (args.size() == 4 && args[1] == u"shapes") {
+            // the statements shapes_test runs, each answer checked against the rows it must give
+            const int count = args[3].toInt();
+            int same = 0;
+            for (int i = 0; i < count; ++i) {
+                Connection cn;
+                cn.openFolder(args[2]);
+                const int a = i % 200, b = (i * 7) % 200;
+                const bool male = i % 3 != 0;
+                auto rs = cn.execute(QStringLiteral("select patient_id, name from medrec.dbo.patient_master where "
+                                                    "patient_id = 'S%1' or (sex = '%2' and patient_id in ('S%3', 'S999'))")
+                                         .arg(a, 3, 10, QChar(u'0'))
+                                         .arg(male ? QStringLiteral("男") : QStringLiteral("女"))
+                                         .arg(b, 3, 10, QChar(u'0')));
+                QStringList got, wanted{QStringLiteral("S%1").arg(a, 3, 10, QChar(u'0'))};
+                if (b != a && (b % 2 == 1) == male)
+                    wanted << QStringLiteral("S%1").arg(b, 3, 10, QChar(u'0'));
+                for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                    got << rs->text(0);
+                got.sort();
+                wanted.sort();
+                same += got == wanted ? 1 : 0;
+            }
+            std::printf("same %d\n", same);
             return 0;
         }
         if (args.size() == 6 && args[1] == u"crash") {

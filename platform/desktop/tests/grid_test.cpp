@@ -185,7 +185,7 @@ TEST(GridFormat, ColumnMasksShowTheRuntimeFormatOfTheRawText)
         grid.setColFormat(1, QString::fromUtf8(c.format));
         grid.setTextMatrix(1, 1, QString::fromUtf8(c.raw));
         EXPECT_EQ(grid.displayText(1, 1), QString::fromUtf8(c.shown));
-        EXPECT_EQ(grid.item(1, 1)->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QString::fromUtf8(c.shown));
         EXPECT_EQ(grid.textMatrix(1, 1), QString::fromUtf8(c.raw));
     }
 }
@@ -197,7 +197,7 @@ TEST_F(GridTest, TextMatrixIsRawAndTheDisplayFollowsColFormat)
     grid->setTextMatrix(0, 2, "1");  // captions are never formatted
     EXPECT_EQ(grid->textMatrix(1, 2), "1234.5");
     EXPECT_EQ(grid->displayText(1, 2), "1,234.50");
-    EXPECT_EQ(grid->item(1, 2)->text(), "1,234.50");
+    EXPECT_EQ(grid->model()->index(1, 2).data().toString(), "1,234.50");
     EXPECT_EQ(grid->displayText(0, 2), "1");
     // The editor offers the raw text.
     grid->select(1, 2);
@@ -499,7 +499,7 @@ TEST_F(GridTest, CheckCells)
     EXPECT_TRUE(grid->isChecked(2, 2));
     EXPECT_TRUE(grid->isChecked(3, 2));
     EXPECT_FALSE(grid->isChecked(1, 3));
-    EXPECT_EQ(grid->item(2, 2)->checkState(), Qt::Checked);
+    EXPECT_EQ(grid->model()->index(2, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(grid->displayText(2, 2), "");
     log.clear();
     click(1, 2);
@@ -693,11 +693,11 @@ TEST_F(GridTest, ColoursAndToolTips)
     EXPECT_EQ(grid->cellBackColor(2, 1), QColor(Qt::yellow));
     EXPECT_EQ(grid->cellBackColor(3, 3), grid->palette().color(QPalette::Base));
     EXPECT_EQ(grid->cellForeColor(2, 2), QColor(0, 0, 128));
-    EXPECT_EQ(grid->item(2, 2)->foreground().color(), QColor(0, 0, 128));
+    EXPECT_EQ(qvariant_cast<QColor>(grid->model()->index(2, 2).data(Qt::ForegroundRole)), QColor(0, 0, 128));
     EXPECT_EQ(grid->cellToolTip(1, 1), "hint");
     grid->setBackColorFixed(Qt::green);
     EXPECT_EQ(grid->cellBackColor(0, 3), QColor(Qt::green));
-    EXPECT_EQ(grid->item(0, 3)->background().color(), QColor(Qt::green));
+    EXPECT_EQ(qvariant_cast<QColor>(grid->model()->index(0, 3).data(Qt::BackgroundRole)), QColor(Qt::green));
     grid->setCellBackColor(1, 1, 1, 1, QColor());
     EXPECT_EQ(grid->cellBackColor(1, 1), grid->palette().color(QPalette::Base));
 }
@@ -841,4 +841,105 @@ TEST_F(GridTest, EveryKeyReachesTheEditorOnceAndOneItDoesNotTakeGoesOnUp)
     type("z");
     EXPECT_TRUE(grid->isEditing());
     EXPECT_EQ(grid->editText(), "z");
+}
+
+TEST_F(GridTest, CellAttributesTravelWithTheirRows)
+{
+    QFont bold(grid->font());
+    bold.setBold(true);
+    grid->setTextMatrix(2, 1, "b");
+    grid->setCellBackColor(2, 1, 2, 1, Qt::yellow);
+    grid->setCellForeColor(2, 1, 2, 1, Qt::red);
+    grid->setCellFont(2, 1, 2, 1, bold);
+    grid->setCellAlignment(2, 1, 2, 1, Qt::AlignHCenter);
+    grid->setCellToolTip(2, 1, "hint");
+    const auto expectAt = [&](int row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(grid->textMatrix(row, 1), "b");
+        EXPECT_EQ(grid->cellBackColor(row, 1), QColor(Qt::yellow));
+        EXPECT_EQ(grid->cellForeColor(row, 1), QColor(Qt::red));
+        EXPECT_TRUE(grid->cellFont(row, 1).bold());
+        EXPECT_EQ(grid->cellToolTip(row, 1), "hint");
+        const QModelIndex index = grid->model()->index(row, 1);
+        EXPECT_TRUE(qvariant_cast<QFont>(index.data(Qt::FontRole)).bold());
+        EXPECT_EQ(index.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), "hint");
+        EXPECT_EQ(grid->cellLook(row, 1).font, grid->cellFont(row, 1));
+    };
+    grid->addItem("new", 1);
+    expectAt(3);
+    grid->removeItem(1);
+    expectAt(2);
+    grid->setCols(8);  // the array takes a new width: every row moves
+    expectAt(2);
+    // The cell below and beside carry none of it, and neither does a cell out of range.
+    EXPECT_FALSE(grid->cellFont(3, 1).bold());
+    EXPECT_EQ(grid->cellBackColor(2, 2), grid->palette().color(QPalette::Base));
+    EXPECT_EQ(grid->cellToolTip(3, 1), "");
+    EXPECT_EQ(grid->cellFont(99, 1), grid->font());
+    grid->setCellBackColor(0, 0, 99, 99, Qt::blue);  // a range beyond the grid is cut to it
+    EXPECT_EQ(grid->cellBackColor(grid->rows() - 1, 7), QColor(Qt::blue));
+}
+
+TEST_F(GridTest, ColumnsGrowToTheWidestTextAsMeasured)
+{
+    // Texts of every kind the width bound sums or leaves to the measure, written into a column
+    // without a width of its own in both orders: it ends as wide as its widest text needs.
+    const QStringList texts = {"1",          "12345678",   "WWWWW",          "AVAVAVAV",    "To Ty",
+                               "阿莫西林胶囊", "阿莫西林胶囊 10", "（每日三次）",    "café crème",  "e\u0301e\u0301e\u0301",
+                               "ﬁﬁﬁﬁﬁ",      "مرحبا بالعالم", "𠀀𠀁𠀂",         "1,234.50",    "Y000001"};
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        grid->setRows(1);
+        grid->setRows(int(texts.size()) + 1);
+        grid->setColWidth(1, -1);
+        int widest = grid->columnWidth(1);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString& text = texts.at(reversed ? texts.size() - 1 - i : i);
+            grid->setTextMatrix(int(i) + 1, 1, text);
+            widest = std::max(widest, grid->fontMetrics().horizontalAdvance(text) + 12);
+            EXPECT_EQ(grid->columnWidth(1), widest) << text.toStdString();
+        }
+    }
+}
+
+TEST_F(GridTest, WritingCellsTellsTheViewsOnceAndNotAtAllWithRedrawOff)
+{
+    QList<QPair<QModelIndex, QModelIndex>> changes;
+    QObject::connect(grid->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) { changes.append({from, to}); });
+    grid->setRows(200);
+    for (int r = 1; r < 200; ++r)
+        for (int c = 1; c < 5; ++c)
+            grid->setTextMatrix(r, c, QString::number(r * c));
+    grid->setCellBackColor(7, 2, 9, 3, Qt::yellow);
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(grid->model()->index(150, 2).data().toString(), "300");  // read at once all the same
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].first, grid->model()->index(1, 1));
+    EXPECT_EQ(changes[0].second, grid->model()->index(199, 4));
+
+    changes.clear();
+    grid->setRedraw(false);
+    EXPECT_FALSE(grid->redraw());
+    grid->setTextMatrix(3, 3, "x");
+    grid->setTextMatrix(120, 2, "y");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(changes.isEmpty());
+    grid->setRedraw(true);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].first, grid->model()->index(3, 2));
+    EXPECT_EQ(changes[0].second, grid->model()->index(120, 3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.size(), 1);
+    // A shrink before the views heard of a change leaves them only the rows still there.
+    changes.clear();
+    grid->setTextMatrix(150, 1, "z");
+    grid->setRows(100);
+    grid->setTextMatrix(50, 1, "w");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].first, grid->model()->index(50, 1));
+    EXPECT_EQ(changes[0].second, grid->model()->index(50, 1));
 }

@@ -541,7 +541,7 @@ TEST(PrintGrid, CellsWithTheirFontsColoursAndAlignment)
     QFont bold(QStringLiteral("仿宋"));
     bold.setPointSize(11);
     bold.setBold(true);
-    grid.item(1, 0)->setFont(bold);
+    grid.setCellFont(1, 0, 1, 0, bold);
     grid.setMergeCells(platform::desktop::Grid::MergeMode::Free);
     grid.setMergeRow(2, true);
 

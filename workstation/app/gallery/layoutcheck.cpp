@@ -403,7 +403,7 @@ private:
         const int fixed = std::min(grid->fixedRows(), grid->rows());
         bool anyCaption = false;
         for (int r = 0; r < fixed; ++r) {
-            if (grid->isRowHidden(r) || grid->QTableWidget::rowHeight(r) <= 0)
+            if (grid->isRowHidden(r) || grid->QTableView::rowHeight(r) <= 0)
                 continue;
             for (int c = 0; c < grid->cols(); ++c) {
                 if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0)

@@ -66,7 +66,7 @@ TEST_F(DrugPickers, BothWindowsHaveTheListsLayout)
         }
         EXPECT_EQ(g.colFormat(12), "###,##0.00");
         for (int c = 0; c < 34; ++c)
-            EXPECT_EQ(Qt::Alignment(g.item(0, c)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << c;
+            EXPECT_EQ(Qt::Alignment(g.model()->index(0, c).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << c;
         EXPECT_FALSE(p->isOk);
     }
 }

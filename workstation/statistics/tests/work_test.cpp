@@ -8,7 +8,6 @@
 #include "platform/printing/tests/pdfread.h"
 
 #include <QPdfDocument>
-#include <QTableWidgetItem>
 #include <QTemporaryDir>
 
 using platform::desktop::Grid;
@@ -122,9 +121,9 @@ TEST_F(WorkStatistics, WorkloadSumsByScope)
         }
         const int total = w->vsFa->rows() - 1;
         EXPECT_EQ(w->vsFa->cellForeColor(total, 4), QColor(0, 0, 255));
-        EXPECT_EQ(w->vsFa->item(total, 3)->font().family(), "仿宋");
-        EXPECT_EQ(w->vsFa->item(total, 3)->font().pointSize(), 11);
-        EXPECT_TRUE(w->vsFa->item(total, 0)->font().bold());
+        EXPECT_EQ(w->vsFa->cellFont(total, 3).family(), "仿宋");
+        EXPECT_EQ(w->vsFa->cellFont(total, 3).pointSize(), 11);
+        EXPECT_TRUE(w->vsFa->cellFont(total, 0).bold());
         EXPECT_EQ(w->vsFa->row(), 0);
     }
 }

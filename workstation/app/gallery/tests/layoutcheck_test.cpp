@@ -68,7 +68,7 @@ struct Form {
         grid->setFormatString(QStringLiteral("<序号|<药品名称|>数量"));
         grid->setColWidth(1, 1500);
         if (faulty)  // narrowed past its caption, as dragging the column's edge does
-            grid->QTableWidget::setColumnWidth(1, 20);
+            grid->QTableView::setColumnWidth(1, 20);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }

@@ -1,0 +1,300 @@
+// Internal declarations of the dialect layer: the word tests, the helpers for names and
+// literals, one statement's rewrite (`Statement`), the batch splitter and the procedure-call
+// parser. The public interface is dialect.h.
+#pragma once
+
+#include "platform/data/dialect/dialect.h"
+#include "platform/data/dialect/tokenizer.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace platform::data::dialect::detail {
+
+// The lower-case name of one of the nine or an outside database (any letter case), else null.
+const char* knownDatabase(QStringView name);
+
+inline bool inList(QStringView word, unsigned hash, std::initializer_list<Word> list)
+{
+    for (const Word& w : list)
+        if (w.hash == hash && sameWord(word, w.text))
+            return true;
+    return false;
+}
+
+inline bool inList(QStringView word, std::initializer_list<Word> list)
+{
+    return inList(word, wordHash(word), list);
+}
+
+// Reserved words that end an operand chain or stand where an alias cannot.
+inline constexpr Word kClauseWords[] = {
+    "and", "or", "not", "when", "then", "else", "end", "case", "select", "from", "where", "as",
+    "like", "in", "on", "set", "values", "between", "is", "by", "having", "union", "into",
+    "escape", "collate", "distinct", "all", "top", "exists", "return", "order", "group", "join",
+    "left", "right", "inner", "outer", "full", "cross", "desc", "asc", "except", "intersect",
+    "with", "limit", "null"};
+
+// A bit per hash value (mod 256) of the words above: most names are turned away by it.
+inline constexpr std::array<quint64, 4> kClauseMask = [] {
+    std::array<quint64, 4> m{};
+    for (const Word& w : kClauseWords)
+        m[(w.hash >> 6) & 3] |= quint64(1) << (w.hash & 63);
+    return m;
+}();
+
+inline bool isClauseWord(QStringView w, unsigned hash)
+{
+    if (!((kClauseMask[(hash >> 6) & 3] >> (hash & 63)) & 1))
+        return false;
+    for (const Word& c : kClauseWords)
+        if (c.hash == hash && sameWord(w, c.text))
+            return true;
+    return false;
+}
+
+// The text of a bracketed or double-quoted name without its quotes.
+QString unquoted(QStringView tok);
+// [name] as SQLite's standard "name".
+QString doubleQuoted(QStringView tok);
+bool isPlainWord(const QString& s);
+QString sqlText(const QString& s);
+// The value of a string literal ('...' or N'...'), '' un-doubled.
+QString stringValue(QStringView tok);
+bool looksNumeric(const QString& s);
+
+struct Edit
+{
+    QString before;
+    QString replacement;
+    QString after;
+    bool replaced = false;
+};
+
+// A name a.b.c: the token index of each part; -1 for the empty part of `db..t`.
+struct Chain
+{
+    int first = -1;
+    int last = -1; // last token of the chain
+    int parts[4] = {-1, -1, -1, -1};
+    int count = 0;
+};
+
+// One statement of a batch, tokens [b, e) of the batch's tokens: each step records edits on
+// tokens (a replacement, text before or after), and the statement is rendered from them at
+// the end. The steps are in files by what they rewrite: tables.cpp (names, the current
+// database, catalogue tables, hints), functions.cpp, dml.cpp (select, delete),
+// expressions.cpp (`+`), ddl.cpp (create and alter table); statement.cpp runs them.
+class Statement
+{
+public:
+    Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, QString db)
+        : text_(text), t_(tokens), b_(b), e_(e), db_(std::move(db))
+    {
+    }
+
+    // Rewritten text (possibly several statements joined), or nullopt when unchanged.
+    std::optional<QString> run(QString* useDb, bool* isUseStatement);
+
+private:
+    QStringView tx(int i) const { return QStringView(text_.data() + t_[size_t(i)].pos, t_[size_t(i)].len); }
+    Tok kind(int i) const { return t_[size_t(i)].kind; }
+    // A name's text without its brackets or quotes (no allocation; for comparisons).
+    QStringView bare(int i) const
+    {
+        const QStringView v = tx(i);
+        return kind(i) == Tok::QIdent && v.size() >= 2 ? QStringView(v.data() + 1, v.size() - 2) : v;
+    }
+    int depth(int i) const { return t_[size_t(i)].depth; }
+    bool sig(int i) const { return kind(i) != Tok::Space && kind(i) != Tok::Comment; }
+    int next(int i) const
+    {
+        for (++i; i < e_; ++i)
+            if (sig(i))
+                return i;
+        return e_;
+    }
+    int prev(int i) const
+    {
+        for (--i; i >= b_; --i)
+            if (sig(i))
+                return i;
+        return b_ - 1;
+    }
+    bool word(int i, Word w) const
+    {
+        return i >= b_ && i < e_ && kind(i) == Tok::Ident && t_[size_t(i)].hash == w.hash
+            && sameWord(tx(i), w.text);
+    }
+    bool oneOf(int i, std::initializer_list<Word> list) const
+    {
+        return kind(i) == Tok::Ident && inList(tx(i), t_[size_t(i)].hash, list);
+    }
+    bool clauseWord(int i) const { return kind(i) == Tok::Ident && isClauseWord(tx(i), t_[size_t(i)].hash); }
+    bool isOp(int i, const char* op) const
+    {
+        return i >= b_ && i < e_ && kind(i) == Tok::Op && tx(i) == QLatin1String(op);
+    }
+    bool isName(int i) const { return i >= b_ && i < e_ && (kind(i) == Tok::Ident || kind(i) == Tok::QIdent); }
+    // The matching close of the parenthesis at `open`, or e_.
+    int closing(int open) const
+    {
+        const int d = depth(open);
+        for (int i = open + 1; i < e_; ++i)
+            if (kind(i) == Tok::RParen && depth(i) == d)
+                return i;
+        return e_;
+    }
+
+    Edit& ed(int i)
+    {
+        if (index_.empty()) {
+            index_.assign(size_t(e_ - b_), -1);
+            pool_.reserve(16);
+        }
+        int& k = index_[size_t(i - b_)];
+        if (k < 0) {
+            k = int(pool_.size());
+            pool_.emplace_back();
+        }
+        return pool_[size_t(k)];
+    }
+    const Edit* editOf(int i) const
+    {
+        if (index_.empty())
+            return nullptr;
+        const int k = index_[size_t(i - b_)];
+        return k < 0 ? nullptr : &pool_[size_t(k)];
+    }
+    void replace(int i, QString s)
+    {
+        Edit& x = ed(i);
+        x.replacement = std::move(s);
+        x.replaced = true;
+    }
+    void remove(int from, int to) // [from, to)
+    {
+        for (int i = from; i < to; ++i)
+            replace(i, QString());
+    }
+    void removeWithSpaceBefore(int from, int to)
+    {
+        if (from - 1 >= b_ && kind(from - 1) == Tok::Space)
+            --from;
+        remove(from, to);
+    }
+    void append(int i, const QString& s) { ed(i).after += s; }
+    void prepend(int i, const QString& s)
+    {
+        QString& before = ed(i).before;
+        if (before.isEmpty())
+            before = s; // shared, not copied
+        else
+            before.prepend(s);
+    }
+    bool edited(int i) const
+    {
+        const Edit* x = editOf(i);
+        return x && x->replaced;
+    }
+
+    QString renderTok(int i) const
+    {
+        const Edit* x = editOf(i);
+        if (!x)
+            return tx(i).toString();
+        return x->before + (x->replaced ? x->replacement : tx(i).toString()) + x->after;
+    }
+    QString render(int from, int to) const
+    {
+        QString out;
+        if (to > from)
+            out.reserve(t_[size_t(to - 1)].pos + t_[size_t(to - 1)].len - t_[size_t(from)].pos + 32);
+        // runs of unedited tokens are copied in one piece
+        int run = from;
+        auto flush = [&](int upTo) {
+            if (upTo > run)
+                out += text_.mid(t_[size_t(run)].pos, t_[size_t(upTo - 1)].pos + t_[size_t(upTo - 1)].len - t_[size_t(run)].pos);
+        };
+        for (int i = from; i < to; ++i) {
+            const Edit* x = editOf(i);
+            if (!x)
+                continue;
+            flush(i);
+            run = i + 1;
+            out += x->before;
+            if (x->replaced)
+                out += x->replacement;
+            else
+                out += tx(i);
+            out += x->after;
+        }
+        flush(to);
+        return out;
+    }
+
+    Chain chainAt(int i) const;
+    QString chainDatabase(const Chain& c) const;
+    void names();
+    bool inFromList(int comma) const;
+    std::vector<QStringView> commonTableNames() const;
+    void qualifyTables();
+    bool catalogue(const Chain& c);
+    void functions();
+    void hints();
+    bool tableReference(int i) const;
+    void selects();
+    void selectLevel(int s);
+    void deleteFrom();
+    struct AdditiveChain;
+    void concatenation();
+    bool chainBoundary(int i, int d) const;
+    AdditiveChain additiveChain(int p) const;
+    bool textOperands(const std::vector<std::pair<int, int>>& terms) const;
+    struct Column;
+    struct TableItems;
+    bool createTable(int first);
+    bool removeStorage(int close);
+    bool tableItems(int open, int close, TableItems* items);
+    void tableConstraint(int f, int itemEnd, int prevComma, TableItems* items);
+    bool columnDefinition(int f, int itemEnd, Column* col);
+    bool columnAttributes(int k, int itemEnd, Column* col);
+    int identity(int k, int itemEnd, Column* col);
+    bool identityKey(const TableItems& items, int close);
+    struct AddedColumn;
+    std::optional<QString> alterTable(int first);
+    bool addedColumn(int f, int j, const QString& head, const QString& table, QStringList* out);
+    bool addedOptions(int k, int j, AddedColumn* column);
+    int defaultValue(int k, int j, AddedColumn* column);
+
+    QStringView text_;
+    const std::vector<Token>& t_;
+    int b_;
+    int e_;
+    QString db_;
+    std::vector<int> index_; // per token: its edit in pool_, or -1
+    std::vector<Edit> pool_;
+    std::vector<Chain> unqualified_; // one-part and dbo. names where a table may stand (with a current database)
+    bool keepText_ = false; // statement must pass unchanged
+};
+
+struct Range
+{
+    int b, e;
+};
+
+// Statement ranges of a batch (see split in batch.cpp); byLine: some split at a line break.
+std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* byLine);
+
+// Rewritten statements of a batch; nullopt when the text passes unchanged.
+std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb);
+
+// The procedure call of tokens [b, e), or nullopt when they are not one.
+std::optional<ProcedureCall> parseCall(QStringView text, const std::vector<Token>& t, int b, int e);
+
+} // namespace platform::data::dialect::detail

@@ -1,0 +1,106 @@
+// Data statements: a select's top and alias forms, a delete without from.
+#include "platform/data/dialect/dialect_p.h"
+
+namespace platform::data::dialect::detail {
+
+void Statement::selects()
+{
+    for (int i = b_; i < e_; ++i)
+        if (word(i, "select"))
+            selectLevel(i);
+}
+
+// top n -> limit n; select alias = expr -> expr as alias, within one select.
+void Statement::selectLevel(int s)
+{
+    const int d = depth(s);
+    int end = e_; // first token after this select's level
+    bool compound = false;
+    for (int j = s + 1; j < e_; ++j) {
+        if (depth(j) < d || (kind(j) == Tok::RParen && depth(j) < d)) {
+            end = j;
+            break;
+        }
+        if (depth(j) == d && oneOf(j, {"union", "except", "intersect"}))
+            compound = true;
+    }
+    int i = next(s);
+    if (word(i, "distinct") || word(i, "all"))
+        i = next(i);
+    if (word(i, "top")) {
+        int n = next(i);
+        int after = -1;
+        QString count;
+        if (n < end && kind(n) == Tok::Number) {
+            count = tx(n).toString();
+            after = n;
+        } else if (n < end && kind(n) == Tok::LParen) {
+            const int num = next(n);
+            const int close = next(num);
+            if (num < end && kind(num) == Tok::Number && close < end && kind(close) == Tok::RParen) {
+                count = tx(num).toString();
+                after = close;
+            }
+        }
+        const int follow = after >= 0 ? next(after) : e_;
+        if (after < 0 || compound || word(follow, "percent") || word(follow, "with")) {
+            keepText_ = true; // a form SQLite cannot take: let its error come back
+            return;
+        }
+        bool integral = true;
+        for (QChar c : count)
+            integral = integral && c.isDigit();
+        if (!integral) {
+            keepText_ = true;
+            return;
+        }
+        int to = after + 1;
+        if (to < e_ && kind(to) == Tok::Space)
+            ++to;
+        remove(i, to);
+        append(prev(end), QLatin1String(" limit ") + count);
+        i = next(after);
+    }
+    // the select list: items up to from/into/where/... at this level
+    int itemStart = i;
+    for (int j = i;; j = next(j)) {
+        const bool stop = j >= end
+            || (depth(j) == d && kind(j) == Tok::Ident
+                && oneOf(j, {"from", "into", "where", "group", "having", "order", "union",
+                                  "except", "intersect", "for"}));
+        if (stop || (depth(j) == d && kind(j) == Tok::Comma)) {
+            const int f = itemStart;
+            const int eq = next(f);
+            if (f < j && isName(f) && !clauseWord(f) && eq < j
+                && isOp(eq, "=") && next(eq) < j) {
+                const QString alias = renderTok(f);
+                int to = eq + 1;
+                if (to < e_ && kind(to) == Tok::Space)
+                    ++to;
+                remove(f, to);
+                append(prev(j), QLatin1String(" as ") + alias);
+            }
+            if (stop)
+                break;
+            itemStart = next(j);
+        }
+    }
+}
+
+// delete t where ... -> delete from t where ...
+void Statement::deleteFrom()
+{
+    const int first = next(b_ - 1);
+    if (!word(first, "delete"))
+        return;
+    const int n = next(first);
+    if (word(n, "from") || word(n, "top") || !isName(n))
+        return;
+    const Chain c = chainAt(n);
+    const int after = next(c.last);
+    if (after < e_ && !word(after, "where"))
+        return;
+    prepend(n, QStringLiteral("from "));
+}
+
+} // namespace platform::data::dialect::detail

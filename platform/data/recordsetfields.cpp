@@ -1,0 +1,290 @@
+// Fields: types from declarations, look-up by name or position, values and text of the
+// current row, BLOB reading, and the automation Field and Fields objects.
+#include "platform/data/recordset_p.h"
+
+#include "platform/data/textcompare.h"
+
+namespace platform::data {
+using namespace detail;
+using automation::ObjectPtr;
+
+namespace {
+
+// ---- automation companions: Field and Fields ----------------------------------------------
+
+class FieldObject : public automation::Object {
+public:
+    static const automation::ClassInfo& info()
+    {
+        static const automation::ClassInfo ci =
+            automation::ClassBuilder<FieldObject>(QStringLiteral("Fennrow.Field"),
+                                                  "{5A0F3C61-8E2B-4D17-9C44-2B7E91D0A6F3}",
+                                                  "{5A0F3C62-8E2B-4D17-9C44-2B7E91D0A6F3}")
+                .getter("Name", &FieldObject::Name)
+                .getter("Type", &FieldObject::Type)
+                .getter("DefinedSize", &FieldObject::DefinedSize)
+                .getter("ActualSize", &FieldObject::ActualSize)
+                .getter("Value", &FieldObject::ValueGet)
+                .setter("Value", &FieldObject::ValuePut)
+                .method("GetChunk", &FieldObject::GetChunk, {"Length"})
+                .method("AppendChunk", &FieldObject::AppendChunk, {"Data"})
+                .build();
+        return ci;
+    }
+    const automation::ClassInfo& classInfo() const override { return info(); }
+
+    std::shared_ptr<Recordset> rs;
+    int index = 0;
+
+    QString Name() { return rs->field(index).name; }
+    int Type() { return int(rs->field(index).type); }
+    int DefinedSize() { return int(qMin<qint64>(rs->field(index).definedSize, INT_MAX)); }
+    int ActualSize() { return int(rs->actualSize(index)); }
+    QVariant ValueGet() { return rs->value(index); }
+    void ValuePut(const QVariant& v) { rs->setValue(index, v); }
+    QVariant GetChunk(int length) { return rs->getChunk(index, length); }
+    void AppendChunk(const QVariant& data)
+    {
+        rs->appendChunk(index, data.typeId() == QMetaType::QByteArray ? data.toByteArray() : data.toString().toUtf8());
+    }
+};
+
+class FieldsObject : public automation::Object {
+public:
+    static const automation::ClassInfo& info()
+    {
+        static const automation::ClassInfo ci =
+            automation::ClassBuilder<FieldsObject>(QStringLiteral("Fennrow.Fields"),
+                                                   "{5A0F3C63-8E2B-4D17-9C44-2B7E91D0A6F3}",
+                                                   "{5A0F3C64-8E2B-4D17-9C44-2B7E91D0A6F3}")
+                .getter("Count", &FieldsObject::Count)
+                .getter("Item", &FieldsObject::Item, {"Index"})
+                .build();
+        return ci;
+    }
+    const automation::ClassInfo& classInfo() const override { return info(); }
+
+    std::shared_ptr<Recordset> rs;
+    int Count() { return rs->fieldCount(); }
+    ObjectPtr Item(const QVariant& index) { return rs->Fields(index); }
+};
+
+}  // namespace
+
+// ---- field types ---------------------------------------------------------------------------
+
+FieldInfo fieldTypeFromDeclaration(QStringView declared)
+{
+    FieldInfo f;
+    QString t = declared.trimmed().toString().toLower();
+    qint64 size = -1;
+    int places = -1;
+    const qsizetype paren = t.indexOf(u'(');
+    if (paren >= 0) {
+        const qsizetype close = t.indexOf(u')', paren);
+        const QString inside = t.mid(paren + 1, close - paren - 1);
+        const QString first = inside.section(u',', 0, 0).trimmed();
+        if (first == u"max")
+            size = 2147483647;
+        else
+            size = first.toLongLong();
+        if (inside.contains(u','))
+            places = inside.section(u',', 1, 1).trimmed().toInt();
+        t = t.left(paren).trimmed();
+    }
+    // "numeric real": the T-SQL type first, then the word that gives the engine's affinity.
+    const QString firstWord = t.section(u' ', 0, 0);
+    struct Map {
+        const char16_t* name;
+        FieldType type;
+        qint64 size;
+    };
+    static const Map maps[] = {
+        {u"int", FieldType::Integer, 4},          {u"integer", FieldType::Integer, 4},
+        {u"smallint", FieldType::SmallInt, 2},    {u"tinyint", FieldType::TinyInt, 1},
+        {u"bigint", FieldType::BigInt, 8},        {u"bit", FieldType::Boolean, 2},
+        {u"float", FieldType::Double, 8},         {u"double", FieldType::Double, 8},
+        {u"real", FieldType::Single, 4},          {u"money", FieldType::Currency, 8},
+        {u"smallmoney", FieldType::Currency, 8},  {u"decimal", FieldType::Numeric, 19},
+        {u"numeric", FieldType::Numeric, 19},     {u"datetime", FieldType::DateTime, 16},
+        {u"smalldatetime", FieldType::DateTime, 16}, {u"date", FieldType::DateTime, 16},
+        {u"varchar", FieldType::VarChar, 8000},   {u"nvarchar", FieldType::VarWChar, 4000},
+        {u"char", FieldType::Char, 1},            {u"nchar", FieldType::WChar, 1},
+        {u"text", FieldType::LongVarChar, 2147483647}, {u"ntext", FieldType::LongVarWChar, 1073741823},
+        {u"image", FieldType::LongVarBinary, 2147483647}, {u"blob", FieldType::LongVarBinary, 2147483647},
+        {u"varbinary", FieldType::VarBinary, 8000}, {u"binary", FieldType::Binary, 1},
+        {u"uniqueidentifier", FieldType::Guid, 16},
+    };
+    for (const QString& name : {t, firstWord}) {
+        for (const Map& m : maps) {
+            if (name != QStringView(m.name))
+                continue;
+            f.type = m.type;
+            const bool sized = m.type == FieldType::VarChar || m.type == FieldType::VarWChar ||
+                               m.type == FieldType::Char || m.type == FieldType::WChar ||
+                               m.type == FieldType::VarBinary || m.type == FieldType::Binary;
+            f.definedSize = sized && size > 0 ? size : m.size;
+            if (m.type == FieldType::Numeric) {  // SQL Server's default is (18, 0)
+                f.precision = size > 0 ? int(size) : 18;
+                f.numericScale = places >= 0 ? places : 0;
+            } else if (m.type == FieldType::Currency) {
+                f.precision = name == u"smallmoney" ? 10 : 19;
+                f.numericScale = 4;
+            }
+            return f;
+        }
+    }
+    // SQLite's affinity rules for anything else.
+    if (t.contains(u"int"))
+        f.type = FieldType::BigInt, f.definedSize = 8;
+    else if (t.contains(u"char") || t.contains(u"clob") || t.contains(u"text"))
+        f.type = FieldType::VarWChar, f.definedSize = size > 0 ? size : 2147483647;
+    else if (t.contains(u"real") || t.contains(u"floa") || t.contains(u"doub"))
+        f.type = FieldType::Double, f.definedSize = 8;
+    else
+        f.type = FieldType::Empty;  // decided by the values
+    return f;
+}
+
+int Recordset::fieldCount() const
+{
+    requireOpen();
+    return int(fields_.size());
+}
+
+const FieldInfo& Recordset::field(int index) const
+{
+    requireOpen();
+    if (index < 0 || index >= int(fields_.size()))
+        fail(code::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                "requested name or ordinal."));
+    return fields_[std::size_t(index)];
+}
+
+int Recordset::fieldIndex(QStringView name) const
+{
+    // Most look-ups match exactly or differ in ASCII case only.
+    for (int i = 0; i < int(fields_.size()); ++i)
+        if (fields_[std::size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return byName_.value(name.toString().toCaseFolded(), -1);
+}
+
+int Recordset::indexOf(const QVariant& index) const
+{
+    requireOpen();
+    int i = -1;
+    if (isNumber(index))
+        i = index.toInt();
+    else
+        i = fieldIndex(index.toString());
+    if (i < 0 || i >= int(fields_.size()))
+        fail(code::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                "requested name or ordinal."));
+    return i;
+}
+
+QVariant Recordset::value(int index) const
+{
+    requireCurrent();
+    const FieldInfo& f = field(index);
+    const QVariant& v = cell(rowAt(pos_), index);
+    if (isDateType(f.type) && v.typeId() == QMetaType::QString) {
+        const QDateTime dt = detail::parseDateTime(v.toString());
+        if (dt.isValid())
+            return dt;
+    }
+    return v;
+}
+
+QVariant Recordset::value(QStringView name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        requireOpen();
+        fail(code::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                "requested name or ordinal."));
+    }
+    return value(i);
+}
+
+QString Recordset::text(QStringView name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        requireOpen();
+        fail(code::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                "requested name or ordinal."));
+    }
+    return text(i);
+}
+
+QString Recordset::text(int index) const
+{
+    const QVariant v = value(index);
+    if (isNullValue(v))
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return detail::dateTimeText(v.toDateTime());
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Float: return QString::number(double(v.toFloat()), 'g', 7);
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+bool Recordset::isNull(QStringView name) const { return isNullValue(value(name)); }
+
+qint64 Recordset::actualSize(int index) const
+{
+    requireCurrent();
+    const QVariant& v = cell(rowAt(pos_), index);
+    if (isNullValue(v))
+        return 0;
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray().size();
+    return v.toString().size();
+}
+
+QByteArray Recordset::getChunk(int index, qint64 length)
+{
+    requireCurrent();
+    field(index);
+    if (chunkField_ != index) {
+        chunkField_ = index;
+        chunkOffset_ = 0;
+    }
+    const QVariant& v = cell(rowAt(pos_), index);
+    if (isNullValue(v) || length <= 0)
+        return {};
+    if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        const QByteArray piece = b.mid(qsizetype(chunkOffset_), qsizetype(length));
+        chunkOffset_ += piece.size();
+        return piece;
+    }
+    const QString s = v.toString();
+    const QString piece = s.mid(qsizetype(chunkOffset_), qsizetype(length));
+    chunkOffset_ += piece.size();
+    return piece.toUtf8();
+}
+
+// ---- automation ----------------------------------------------------------------------------
+
+ObjectPtr Recordset::Fields(const QVariant& index)
+{
+    auto self = std::static_pointer_cast<Recordset>(shared_from_this());
+    if (automation::isMissing(index)) {
+        requireOpen();
+        auto fields = std::make_shared<FieldsObject>();
+        fields->rs = self;
+        return fields;
+    }
+    auto f = std::make_shared<FieldObject>();
+    f->rs = self;
+    f->index = indexOf(index);
+    return f;
+}
+
+}  // namespace platform::data

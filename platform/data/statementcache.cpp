@@ -1,0 +1,302 @@
+#include "platform/data/statementcache.h"
+
+#include "platform/data/dialect/tokenizer.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <algorithm>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace platform::data {
+namespace {
+
+std::atomic<bool> g_shapes{true};
+std::atomic<quint64> g_prepared{0};
+std::atomic<quint64> g_reused{0};
+std::atomic<quint64> g_asText{0};
+
+using dialect::Tok;
+using dialect::Token;
+
+struct Tokens {
+    QStringView text;
+    const std::vector<Token>& t;
+
+    QStringView at(int i) const { return text.mid(t[std::size_t(i)].pos, t[std::size_t(i)].len); }
+    Tok kind(int i) const { return t[std::size_t(i)].kind; }
+    int depth(int i) const { return t[std::size_t(i)].depth; }
+    int size() const { return int(t.size()); }
+    bool significant(int i) const { return kind(i) != Tok::Space && kind(i) != Tok::Comment; }
+    int next(int i) const
+    {
+        for (++i; i < size(); ++i)
+            if (significant(i))
+                return i;
+        return size();
+    }
+    int prev(int i) const
+    {
+        for (--i; i >= 0; --i)
+            if (significant(i))
+                return i;
+        return -1;
+    }
+    bool word(int i, const char* lower) const
+    {
+        return i >= 0 && i < size() && kind(i) == Tok::Ident && dialect::sameWord(at(i), lower);
+    }
+};
+
+bool oneOf(const Tokens& t, int i, std::initializer_list<const char*> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return t.word(i, w); });
+}
+
+// A string literal that closes where it ends ('' inside is a quote).
+bool closedString(QStringView s)
+{
+    qsizetype i = s.startsWith(u'N') || s.startsWith(u'n') ? 1 : 0;
+    if (s.size() < i + 2 || s[i] != u'\'')
+        return false;
+    for (++i; i < s.size(); ++i) {
+        if (s[i] != u'\'')
+            continue;
+        if (i + 1 < s.size() && s[i + 1] == u'\'')
+            ++i;
+        else
+            return i + 1 == s.size();
+    }
+    return false;
+}
+
+bool isComparison(const Tokens& t, int i)
+{
+    if (i < 0)
+        return false;
+    if (t.kind(i) == Tok::Ident)
+        return t.word(i, "like");
+    if (t.kind(i) != Tok::Op)
+        return false;
+    const QStringView o = t.at(i);
+    return o == u"=" || o == u"<>" || o == u"!=" || o == u"<" || o == u">" || o == u"<=" || o == u">=";
+}
+
+// Where an operand ends: nothing of it can follow.
+bool endsOperand(const Tokens& t, int i)
+{
+    if (i >= t.size())
+        return true;
+    switch (t.kind(i)) {
+    case Tok::RParen:
+    case Tok::Comma:
+        return true;
+    case Tok::Semicolon: return t.next(i) >= t.size();
+    case Tok::Ident:
+        return oneOf(t, i,
+                     {"and", "or", "then", "else", "when", "end", "order", "group", "having", "union", "except",
+                      "intersect", "where", "from", "on", "join", "inner", "left", "cross", "full"});
+    default: return false;
+    }
+}
+
+// A lone item of an `in (...)` or `values (...)` list.
+bool isListItem(const Tokens& t, int i, int p, int n)
+{
+    const int d = t.depth(i);
+    if (d == 0 || p < 0 || n >= t.size())
+        return false;
+    if (!((t.kind(p) == Tok::LParen && t.depth(p) == d - 1) || (t.kind(p) == Tok::Comma && t.depth(p) == d)))
+        return false;
+    if (!((t.kind(n) == Tok::RParen && t.depth(n) == d - 1) || (t.kind(n) == Tok::Comma && t.depth(n) == d)))
+        return false;
+    int open = p;
+    while (open >= 0 && !(t.kind(open) == Tok::LParen && t.depth(open) == d - 1))
+        --open;
+    const int before = t.prev(open);
+    return t.word(before, "in") || t.word(before, "values");
+}
+
+}  // namespace
+
+void setStatementShapes(bool on) { g_shapes.store(on, std::memory_order_relaxed); }
+bool statementShapes() { return g_shapes.load(std::memory_order_relaxed); }
+
+ShapeStatistics shapeStatistics()
+{
+    return {g_prepared.load(std::memory_order_relaxed), g_reused.load(std::memory_order_relaxed),
+            g_asText.load(std::memory_order_relaxed)};
+}
+
+namespace detail {
+
+void countShape(quint64 ShapeStatistics::*which)
+{
+    if (which == &ShapeStatistics::prepared)
+        g_prepared.fetch_add(1, std::memory_order_relaxed);
+    else if (which == &ShapeStatistics::reused)
+        g_reused.fetch_add(1, std::memory_order_relaxed);
+    else
+        g_asText.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::optional<StatementShape> shapeOf(QStringView text)
+{
+    const std::vector<Token> tokens = dialect::tokenize(text);
+    const Tokens t{text, tokens};
+    const int first = t.next(-1);
+    if (!oneOf(t, first, {"select", "insert", "update", "delete"}))
+        return std::nullopt;
+    StatementShape shape;
+    shape.text.reserve(text.size() + 8);
+    int copied = 0;  // text position copied up to
+    for (int i = first; i < t.size(); ++i) {
+        const Tok k = t.kind(i);
+        if (k == Tok::Variable)
+            return std::nullopt;
+        if (k == Tok::Semicolon && t.depth(i) == 0 && t.next(i) < t.size())
+            return std::nullopt;  // a batch
+        if (k != Tok::String && k != Tok::Number)
+            continue;
+        const QStringView lit = t.at(i);
+        QVariant value;
+        QString written;
+        if (k == Tok::String) {
+            if (!closedString(lit))
+                continue;
+            const QStringView quoted = lit.front() == u'\'' ? lit : lit.mid(1);
+            QString v = quoted.mid(1, quoted.size() - 2).toString();
+            v.replace(QStringLiteral("''"), QStringLiteral("'"));
+            value = v;
+            written = quoted.toString();
+        } else {
+            if (!std::all_of(lit.begin(), lit.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                continue;
+            bool ok = false;
+            const qlonglong n = lit.toLongLong(&ok);
+            if (!ok)
+                continue;
+            value = n;
+            written = lit.toString();
+        }
+        const int p = t.prev(i);
+        const int n = t.next(i);
+        const bool lift = (isComparison(t, p) && endsOperand(t, n)) || isListItem(t, i, p, n);
+        if (!lift)
+            continue;
+        shape.text += text.mid(copied, t.t[std::size_t(i)].pos - copied);
+        shape.values << value;
+        shape.literals << written;
+        shape.text += QStringLiteral("@_") + QString::number(shape.values.size());
+        copied = t.t[std::size_t(i)].pos + t.t[std::size_t(i)].len;
+    }
+    shape.text += text.mid(copied);
+    return shape;
+}
+
+QString withLiterals(QStringView rewrittenShape, const QStringList& literals)
+{
+    QString out;
+    out.reserve(rewrittenShape.size() + 16 * literals.size());
+    qsizetype i = 0;
+    while (i < rewrittenShape.size()) {
+        const qsizetype at = rewrittenShape.indexOf(u"@_", i);
+        if (at < 0)
+            break;
+        qsizetype j = at + 2;
+        while (j < rewrittenShape.size() && rewrittenShape[j].isDigit())
+            ++j;
+        bool ok = false;
+        const int k = rewrittenShape.mid(at + 2, j - at - 2).toInt(&ok);
+        out += rewrittenShape.mid(i, at - i);
+        if (ok && k >= 1 && k <= literals.size())
+            out += literals[k - 1];
+        else
+            out += rewrittenShape.mid(at, j - at);
+        i = j;
+    }
+    out += rewrittenShape.mid(i);
+    return out;
+}
+
+// ---- the shapes of a connection ----------------------------------------------------------
+
+namespace {
+struct Generations {
+    std::mutex mutex;
+    QHash<QString, std::shared_ptr<std::atomic<quint64>>> byFolder;
+};
+Generations& generations()
+{
+    static Generations* g = new Generations;  // lives to the end of the process
+    return *g;
+}
+std::shared_ptr<std::atomic<quint64>> generationOf(const QString& folder)
+{
+    const QString key = QDir::cleanPath(QDir(folder).absolutePath());
+    Generations& g = generations();
+    std::lock_guard lock(g.mutex);
+    auto& slot = g.byFolder[key];
+    if (!slot)
+        slot = std::make_shared<std::atomic<quint64>>(0);
+    return slot;
+}
+}  // namespace
+
+ShapeCache::~ShapeCache() { clear(); }
+
+void ShapeCache::watch(const QString& folder)
+{
+    generation_ = generationOf(folder);
+    seen_ = generation_->load(std::memory_order_acquire);
+}
+
+PreparedShape* ShapeCache::find(const QString& key)
+{
+    if (generation_) {
+        const quint64 now = generation_->load(std::memory_order_acquire);
+        if (now != seen_) {
+            clear();
+            seen_ = now;
+            return nullptr;
+        }
+    }
+    const auto it = shapes_.find(key);
+    if (it == shapes_.end())
+        return nullptr;
+    it->second.used = ++clock_;
+    return &it->second;
+}
+
+PreparedShape* ShapeCache::insert(const QString& key, PreparedShape shape)
+{
+    if (shapes_.size() >= kShapes) {
+        auto oldest = shapes_.end();
+        for (auto it = shapes_.begin(); it != shapes_.end(); ++it)
+            if (!it->second.running && (oldest == shapes_.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest != shapes_.end()) {
+            sqlite3_finalize(oldest->second.st);
+            shapes_.erase(oldest);
+        }
+    }
+    shape.used = ++clock_;
+    if (const auto old = shapes_.find(key); old != shapes_.end())
+        sqlite3_finalize(old->second.st);
+    auto [it, added] = shapes_.insert_or_assign(key, std::move(shape));
+    (void)added;
+    return &it->second;
+}
+
+void ShapeCache::clear()
+{
+    for (auto& [key, shape] : shapes_)
+        sqlite3_finalize(shape.st);
+    shapes_.clear();
+}
+
+void ShapeCache::schemaChanged(const QString& folder) { generationOf(folder)->fetch_add(1, std::memory_order_acq_rel); }
+
+}  // namespace detail
+}  // namespace platform::data

@@ -1,0 +1,119 @@
+// Statements kept by their shape (embedded road).
+//
+// Most statements a workstation runs repeat with other values: "select * from
+// medrec.dbo.patient_master where patient_id='QS00017'" is run for every patient of a list.
+// Rewriting and preparing such a statement costs more than running it, so the embedded road
+// keeps each connection's statements by shape: the literals of the text (strings and whole
+// numbers) that stand where a value stands are lifted out and numbered (@_1, @_2 ...), the
+// shape is rewritten and prepared once per connection and current database, and each run
+// binds the lifted values to it.
+//
+// A literal is lifted only where its value cannot change the rewrite or the result's form:
+// the right side of a comparison (= <> != < > <= >= like) followed by the end of an operand
+// (a closing parenthesis, a comma, a clause word), or a lone item of an `in (...)` or
+// `values (...)` list. Everything else stays in the shape: top N, the arguments of functions
+// (convert styles, date parts, object_id, left/right), operands of + (which may mean
+// concatenation), literals of select lists, patterns followed by escape, negative numbers and
+// decimals. Only selects, inserts, updates and deletes of one statement without variables
+// take the road; procedure calls, batches and schema statements never do.
+//
+// The first run of a shape on a connection proves it: the rewritten shape with the literals
+// put back must be the rewrite of the text itself, character for character, it must be one
+// statement, bind every literal, and give the same columns (names, declared types, tables)
+// as the text itself prepared. A shape that fails is remembered as one that runs as text.
+//
+// A schema change made through any connection of the process (create, alter, drop) empties
+// the shapes of every connection of that data folder. A change made by another process is
+// met by SQLite itself, which prepares a statement again when the schema it was made on
+// changed.
+#pragma once
+
+#include "platform/data/recordset.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <QVariantList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace platform::data {
+
+// Statements by shape on (the default) or off, for the whole process (tests compare both).
+void setStatementShapes(bool on);
+bool statementShapes();
+
+struct ShapeStatistics {
+    quint64 prepared = 0;  // shapes prepared (each once per connection)
+    quint64 reused = 0;    // runs of a shape already prepared
+    quint64 asText = 0;    // runs of statements that have a shape but run as text
+};
+// Counts since the process started (for tests and benchmarks).
+ShapeStatistics shapeStatistics();
+
+namespace detail {
+
+struct StatementShape {
+    QString text;          // the statement with each lifted literal as @_1, @_2 ...
+    QVariantList values;   // the lifted values: QString or qlonglong
+    QStringList literals;  // each lifted literal as the rewrite writes it ('text', 42)
+};
+
+// The shape of a statement, or nullopt when the statement does not take the road.
+std::optional<StatementShape> shapeOf(QStringView text);
+
+// The rewritten shape with its literals put back in place of @_1, @_2 ...
+QString withLiterals(QStringView rewrittenShape, const QStringList& literals);
+
+// A shape as one connection prepared it.
+struct PreparedShape {
+    sqlite3_stmt* st = nullptr;   // null: the shape runs as text
+    std::vector<int> literalOf;   // per parameter of st (from 0): the index of its value
+    QString rewritten;            // the rewritten shape
+    // The fields of its rows, as made after SQLite's `prepares`-th preparing of st.
+    std::shared_ptr<const std::vector<FieldInfo>> fields;
+    QHash<QString, int> names;  // Recordset::nameIndex of the fields
+    int prepares = -1;
+    quint64 used = 0;
+    bool running = false;
+};
+
+// The shapes of one connection, keyed by the current database and the shape's text, at most
+// kShapes of them (the least recently used goes first).
+class ShapeCache {
+public:
+    static constexpr std::size_t kShapes = 128;
+
+    ShapeCache() = default;
+    ~ShapeCache();
+    ShapeCache(const ShapeCache&) = delete;
+    ShapeCache& operator=(const ShapeCache&) = delete;
+
+    // Follows the schema changes of the folder from now on.
+    void watch(const QString& folder);
+    PreparedShape* find(const QString& key);
+    PreparedShape* insert(const QString& key, PreparedShape shape);
+    void clear();
+    std::size_t size() const { return shapes_.size(); }
+
+    // Empties the shapes of every connection of the folder (a create, alter or drop ran).
+    static void schemaChanged(const QString& folder);
+
+private:
+    std::unordered_map<QString, PreparedShape> shapes_;
+    std::shared_ptr<std::atomic<quint64>> generation_;
+    quint64 seen_ = 0;
+    quint64 clock_ = 0;
+};
+
+// Counting for shapeStatistics().
+void countShape(quint64 ShapeStatistics::*which);
+
+}  // namespace detail
+}  // namespace platform::data

@@ -1,0 +1,118 @@
+#include "platform/desktop/grid.h"
+
+#include "platform/runtime/format.h"
+
+#include <stdexcept>
+
+namespace platform::desktop {
+
+namespace {
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+}  // namespace
+
+void Grid::checkCell(int row, int col) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
+        throw std::out_of_range("grid cell out of range");
+}
+
+bool Grid::isFixed(int row, int col) const
+{
+    return row < fixedRows_ || col < fixedCols_;
+}
+
+QString Grid::textMatrix(int row, int col) const
+{
+    checkCell(row, col);
+    return model_->cell(row, col).text;
+}
+
+void Grid::setTextMatrix(int row, int col, const QString& text)
+{
+    checkCell(row, col);
+    GridModel::Cell& cell = model_->cell(row, col);
+    if (!text.isEmpty() && cell.text == text)
+        return;
+    cell.text = text;
+    cell.flags |= GridModel::Cell::Written;
+    model_->changed(row, col, row, col);
+    if (row >= fixedRows_ && !text.isEmpty())
+        growColumn(row, col, text);
+    scheduleMerges();
+}
+
+QString Grid::displayText(int row, int col) const
+{
+    return computeDisplay(row, col, textMatrix(row, col));
+}
+
+bool Grid::isChecked(int row, int col) const
+{
+    return isTickedText(textMatrix(row, col));
+}
+
+bool Grid::isTickedText(const QString& text)
+{
+    const QString raw = text.trimmed();
+    if (raw.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double value = raw.toDouble(&ok);
+    return ok && (value == -1.0 || value == 1.0);
+}
+
+bool Grid::showsCheckBox(const GridModel::Cell& cell, int row, int col) const
+{
+    return (cell.flags & GridModel::Cell::Written) && !isFixed(row, col) && colBoolean_.contains(col);
+}
+
+QString Grid::computeDisplay(int row, int col, const QString& raw) const
+{
+    if (row < fixedRows_ || (col < int(rawShown_.size()) && rawShown_[std::size_t(col)]))
+        return raw;
+    if (colBoolean_.contains(col))
+        return QString();
+    const auto combo = colCombo_.constFind(col);
+    if (combo != colCombo_.constEnd()) {
+        for (const ComboEntry& entry : combo->entries) {
+            if (!entry.value.isEmpty() && entry.value == raw)
+                return entry.name;
+        }
+    }
+    const QString format = colFormat_.value(col);
+    return raw.isEmpty() || format.isEmpty() ? raw : platform::runtime::Format(QVariant(raw), format);
+}
+
+Qt::Alignment Grid::effectiveAlignment(const GridModel::Cell& cell, int row, int col) const
+{
+    if (cell.align)
+        return Qt::Alignment(cell.align);
+    const auto align = colAlign_.constFind(col);
+    if (align != colAlign_.constEnd())
+        return *align;
+    // A column aligned by its contents: numbers to the right, looked at where a cell is shown.
+    return (row >= fixedRows_ && isNumber(cell.text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+bool Grid::displayIsRaw(int col) const
+{
+    return !colBoolean_.contains(col) && !colCombo_.contains(col) && colFormat_.value(col).isEmpty();
+}
+
+void Grid::refreshColumn(int col)
+{
+    if (col >= 0 && col < int(rawShown_.size()))
+        rawShown_[std::size_t(col)] = displayIsRaw(col);
+    if (col >= 0 && col < cols() && rows() > 0)
+        model_->changed(0, col, rows() - 1, col);
+    scheduleMerges();
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,216 @@
+#include "platform/desktop/grid.h"
+
+#include "platform/desktop/gridtextwidth.h"
+#include "platform/desktop/twips.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace platform::desktop {
+
+namespace {
+
+// The scroll value that shows [start, start + size) in the part of the extent that the
+// fixed band leaves.
+int scrollValueFor(const QScrollBar* bar, int start, int size, int fixed, int extent, bool centre)
+{
+    const int value = bar->value();
+    if (centre)
+        return start - fixed - (extent - fixed - size) / 2;
+    if (start < value + fixed)
+        return start - fixed;
+    if (start + size > value + extent)
+        return std::min(start - fixed, start + size - extent);
+    return value;
+}
+
+}  // namespace
+
+void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    executeDelayedItemsLayout();
+    const int r = index.row();
+    const int c = index.column();
+    const QSize fixed = frozenSize();
+    if (r >= fixedRows_ && !isRowHidden(r)) {
+        const int top = verticalHeader()->sectionPosition(r);
+        int height = 0;
+        for (int k = r; k < r + std::max(1, rowSpan(r, c)) && k < rows(); ++k)
+            height += QTableView::rowHeight(k);
+        QScrollBar* bar = verticalScrollBar();
+        int value = scrollValueFor(bar, top, height, fixed.height(), viewport()->height(), hint == PositionAtCenter);
+        if (hint == PositionAtTop)
+            value = top - fixed.height();
+        else if (hint == PositionAtBottom)
+            value = top + height - viewport()->height();
+        bar->setValue(value);
+    }
+    if (c >= fixedCols_ && !isColumnHidden(c)) {
+        const int left = horizontalHeader()->sectionPosition(c);
+        int width = 0;
+        for (int k = c; k < c + std::max(1, columnSpan(r, c)) && k < cols(); ++k)
+            if (!isColumnHidden(k))
+                width += columnWidth(k);
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(scrollValueFor(bar, left, width, fixed.width(), viewport()->width(), hint == PositionAtCenter));
+    }
+}
+
+void Grid::growColumn(int row, int col, const QString& text)
+{
+    // A column without a width of its own is as wide as its caption and its texts.
+    if (colWidthTwips_.contains(col))
+        return;
+    int& width = shownWidth_[std::size_t(col)];
+    if (width < 0)
+        width = isColumnHidden(col) ? 0 : columnWidth(col);
+    if (width <= 0)
+        return;
+    if (!rawShown_[std::size_t(col)]) {
+        fitColumn(col, width, displayText(row, col));
+        return;
+    }
+    fitColumn(col, width, text);
+}
+
+void Grid::fitColumn(int col, int width, const QString& shown)
+{
+    // Most texts are shown to fit without being measured: the sum of their characters'
+    // advances bounds their width.
+    if (!widthBound_)
+        widthBound_ = TextWidthBound::forFont(font(), this);
+    const qint64 bound = widthBound_->sum(shown);
+    if (bound >= 0 && TextWidthBound::pixels(bound) + 12 <= width)
+        return;
+    const int need = fontMetrics().horizontalAdvance(shown) + 12;
+    if (need > width)
+        QTableView::setColumnWidth(col, need);
+}
+
+void Grid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        widthBound_.reset();
+    QTableView::changeEvent(event);
+}
+
+int Grid::colWidth(int col) const
+{
+    if (colWidthTwips_.contains(col))
+        return colWidthTwips_.value(col);
+    return int(std::lround(pixelsToTwipsX(columnWidth(col), this)));
+}
+
+void Grid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= cols())
+        throw std::out_of_range("grid column out of range");
+    if (twips < 0) {
+        colWidthTwips_.remove(col);
+        QTableView::setColumnWidth(col, horizontalHeader()->defaultSectionSize());
+        return;
+    }
+    colWidthTwips_.insert(col, twips);
+    QTableView::setColumnWidth(col, std::max(twipsToPixelsX(twips, this), twips > 0 ? captionWidth(col) : 0));
+}
+
+int Grid::captionWidth(int col) const
+{
+    if (fixedRows_ <= 0 || rows() == 0)
+        return 0;
+    const QString caption = displayText(0, col);
+    // A caption spread over equal neighbours belongs to all of them.
+    if (caption.isEmpty() || (col > 0 && displayText(0, col - 1) == caption) ||
+        (col + 1 < cols() && displayText(0, col + 1) == caption))
+        return 0;
+    int widest = 0;
+    for (const QString& line : caption.split(u'\n'))
+        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+    return widest + CaptionPadding;
+}
+
+int Grid::rowHeight(int row) const
+{
+    return int(std::lround(pixelsToTwipsY(QTableView::rowHeight(row), this)));
+}
+
+void Grid::setRowHeight(int row, int twips)
+{
+    if (row < 0 || row >= rows())
+        throw std::out_of_range("grid row out of range");
+    QTableView::setRowHeight(row, twips < 0 ? verticalHeader()->defaultSectionSize() : twipsToPixelsY(twips, this));
+}
+
+bool Grid::colHidden(int col) const
+{
+    return isColumnHidden(col);
+}
+
+void Grid::setColHidden(int col, bool hidden)
+{
+    if (col < 0 || col >= cols())
+        throw std::out_of_range("grid column out of range");
+    if (hidden && isEditing() && editCol_ == col)
+        cancelEditing();
+    setColumnHidden(col, hidden);
+    for (QTableView* view : frozenViews())
+        view->setColumnHidden(col, hidden);
+    layoutFrozen();
+}
+
+void Grid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    placeEditor();
+}
+
+void Grid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeEditor();
+}
+
+QRect Grid::cellRect(int row, int col)
+{
+    if (mergesDirty_)
+        applyMerges();
+    executeDelayedItemsLayout();
+    const QTableView* view = viewShowing(row, col);
+    QRect rect = view->visualRect(model()->index(row, col));
+    // The fixed views lie over the viewport, at its top-left corner.
+    rect.translate(viewport()->pos());
+    return rect;
+}
+
+int Grid::colPos(int col) const
+{
+    const int x = col < fixedCols_ ? horizontalHeader()->sectionPosition(col) : columnViewportPosition(col);
+    return int(std::lround(pixelsToTwipsX(x + viewport()->x(), this)));
+}
+
+int Grid::rowPos(int row) const
+{
+    const int y = row < fixedRows_ ? verticalHeader()->sectionPosition(row) : rowViewportPosition(row);
+    return int(std::lround(pixelsToTwipsY(y + viewport()->y(), this)));
+}
+
+QSize Grid::sizeTwips() const
+{
+    int width = 0;
+    for (int c = 0; c < cols(); ++c)
+        if (!isColumnHidden(c))
+            width += colWidth(c);
+    int height = 0;
+    for (int r = 0; r < rows(); ++r)
+        if (!isRowHidden(r))
+            height += rowHeight(r);
+    return {width, height};
+}
+
+}  // namespace platform::desktop

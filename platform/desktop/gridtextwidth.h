@@ -1,0 +1,53 @@
+#pragma once
+// A bound, cheap to take, on the pixels a text needs at a font: the sum of its characters'
+// advances, each looked up once per font and shared by every grid that shows it. Only
+// characters whose advances simply add up are summed (printable ASCII, where kerning only
+// narrows a text, and the ideographs, CJK punctuation and full-width forms); a text with any
+// other character has no bound and is measured whole. The grid uses it to leave unmeasured
+// the texts that cannot widen their column.
+
+#include <QFontMetricsF>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+
+class QFont;
+class QPaintDevice;
+
+namespace platform::desktop {
+
+class TextWidthBound {
+public:
+    // The table of the font as shown on the device.
+    static std::shared_ptr<TextWidthBound> forFont(const QFont& font, QPaintDevice* device);
+
+    TextWidthBound(const QFont& font, QPaintDevice* device);
+    // The sum of the advances in 1/64 pixels, or -1 for a text that must be measured.
+    qint64 sum(QStringView text)
+    {
+        qint64 sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            const Page* page = pages_[u >> 8].get();
+            qint32 width = page ? (*page)[u & 0xff] : Unknown;
+            if (width < 0 && (width = lookUp(u)) < 0)
+                return -1;
+            sum += width;
+        }
+        return sum;
+    }
+    // The pixels a sum stands for, rounded as a measured text's width is.
+    static int pixels(qint64 sum) { return int((sum + 32) / 64); }
+
+private:
+    using Page = std::array<qint32, 256>;
+    static constexpr qint32 Unknown = -2;   // not looked up yet
+    static constexpr qint32 Unsummed = -1;  // a character whose advance does not simply add
+    qint32 lookUp(char16_t ch);
+
+    QFontMetricsF metrics_;
+    std::array<std::unique_ptr<Page>, 256> pages_;
+};
+
+}  // namespace platform::desktop
