@@ -3,7 +3,8 @@
 // through the modal seam, the price step, the row fill and the after-edit), over 100,000
 // drugs with stock, against the bare SQLite query the procedure runs for the same code on
 // one sqlite3 connection. Goals: at most 1.5 times the bare query and under 50 ms, for
-// codes of 2, 3 and 4 letters. Run in a temporary home with its own embedded data folder.
+// codes of 2, 3 and 4 letters (medians of 7 interleaved rounds). Run in a temporary home with
+// its own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/desktop/grid.h"
 #include "platform/seams/testsession.h"
@@ -22,10 +23,12 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kDrugs = 100000;
+constexpr int kRounds = 7;
 
 // A drug's input code: four to six letters, spread evenly over the alphabet.
 QString inputCode(int d)
@@ -229,13 +232,13 @@ int main(int argc, char** argv)
 
     for (int letters = 2; letters <= 4; ++letters) {
         g_bench.code = inputCode(4242).left(letters);
-        double commit = 0, bare = 0;
-        for (int round = 0; round < 3; ++round) {
-            commit += benchutil::timed([] { g_bench.commit(); }, std::chrono::milliseconds(1000), 3);
-            bare += benchutil::timed([] { g_bench.bareQuery(); }, std::chrono::milliseconds(1000), 3);
+        // Rounds of both in turn, so that both meet the same machine; the medians are compared.
+        std::vector<double> commits, bares;
+        for (int round = 0; round < kRounds; ++round) {
+            commits.push_back(benchutil::timed([] { g_bench.commit(); }, std::chrono::milliseconds(400), 3));
+            bares.push_back(benchutil::timed([] { g_bench.bareQuery(); }, std::chrono::milliseconds(400), 3));
         }
-        commit /= 3;
-        bare /= 3;
+        const double commit = benchutil::median(commits), bare = benchutil::median(bares);
         const QByteArray what = QStringLiteral("commit of a %1-letter code (%2 rows) / its query bare")
                                     .arg(letters)
                                     .arg(g_bench.bareRows)

@@ -1,6 +1,6 @@
 // One keystroke in the record-template picker over 5,000 templates (the search statement run
 // through the workstation's road and the list filled) against the same statement on a bare
-// sqlite3 connection, rows read. Goal: at most 1.3 times.
+// sqlite3 connection, rows read. Goal: at most 1.3 times (medians of 7 interleaved rounds).
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
@@ -11,6 +11,9 @@
 #include "workstation/records/frmmrinput.h"
 
 #include <QLineEdit>
+
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -49,14 +52,21 @@ int main(int argc, char** argv)
     }
     std::printf("rows listed: %d\n", picker.vsFm->rows() - 1);
     int n = 0;
-    const double keystroke = benchutil::timed([&] {
-        picker.txtInput->setText((n++ % 2) ? QStringLiteral("mb12") : QStringLiteral("MB12"));
-    });
     const QString condition = QStringLiteral("(") + Records::frmMrInputDialog::VisibilityRule() +
                               QStringLiteral(") and (input_code like '%MB12%' or model_code like '%MB12%')");
-    const double query = benchutil::timed([&] { benchmark::DoNotOptimize(glbPublic::SelectMrModels(condition)); });
     benchutil::BareEngine engine(folder);
-    const double bare = benchutil::timed([&] { engine.run({statement}, [](const QString& s) { return s; }); });
+    // Rounds of the three in turn, so that all meet the same machine; the medians are compared.
+    std::vector<double> keystrokes, queries, bares;
+    for (int round = 0; round < 7; ++round) {
+        constexpr std::chrono::milliseconds each(300);
+        keystrokes.push_back(benchutil::timed(
+            [&] { picker.txtInput->setText((n++ % 2) ? QStringLiteral("mb12") : QStringLiteral("MB12")); }, each));
+        queries.push_back(
+            benchutil::timed([&] { benchmark::DoNotOptimize(glbPublic::SelectMrModels(condition)); }, each));
+        bares.push_back(benchutil::timed([&] { engine.run({statement}, [](const QString& s) { return s; }); }, each));
+    }
+    const double keystroke = benchutil::median(keystrokes), query = benchutil::median(queries),
+                 bare = benchutil::median(bares);
     benchutil::reportRatio("(the query alone / bare statement)", query, bare, kGoal);
     benchutil::reportRatio("picker keystroke over 5,000 templates / bare statement", keystroke, bare, kGoal);
     return 0;

@@ -2,7 +2,8 @@
 // SavePrescription (totals, row, order, rights and stock checks with their look-ups, the
 // order lines, AddPresc and its commit; boxes answered by the seam) against the bare sqlite3
 // transaction of the rows the writer stores (sequence, 10 stock selects, master, 10 details,
-// the doctor's row; prepared, the same files, synchronous=FULL). Goal: at most 1.3 times.
+// the doctor's row; prepared, the same files, synchronous=FULL). Goal: at most 1.3 times
+// (medians of 7 interleaved rounds).
 // Run in a temporary home with its own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -197,22 +199,25 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    // interleaved, so that both meet the same disk
-    double saveTime = 0, bareTime = 0;
-    int saves = 0;
-    for (int round = 0; round < 3; ++round) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < until) {
+    // Rounds of both in turn, so that both meet the same disk; the medians are compared.
+    std::vector<double> saveTimes, bareTimes;
+    for (int round = 0; round < 7; ++round) {
+        double saveTime = 0;
+        int saves = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+        while (std::chrono::steady_clock::now() < until || saves < 3) {
             saveTime += screenSave();
             ++saves;
         }
+        saveTimes.push_back(saveTime / saves);
         for (const auto& m : session.messages())
             if (m.text != u"处方保存成功")
                 std::printf("message: %s\n", qPrintable(m.text));
         session.clearRecords();
-        bareTime += benchutil::timed([] { bare().save(++g_serial); });
+        bareTimes.push_back(benchutil::timed([] { bare().save(++g_serial); }, std::chrono::milliseconds(800), 3));
     }
-    benchutil::reportRatio("SavePrescription 10 lines / bare transaction", saveTime / saves, bareTime / 3, 1.3);
+    benchutil::reportRatio("SavePrescription 10 lines / bare transaction", benchutil::median(saveTimes),
+                           benchutil::median(bareTimes), 1.3);
     std::fflush(stdout);
     g_screen.reset();
     benchmark::Shutdown();

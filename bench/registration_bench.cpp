@@ -3,10 +3,11 @@
 // - the patient search over 100,000 patients with two conditions matching 2,000 (name and
 //   sex): frmMzPatientQuery's query with its filled grid, in a new window as each opening
 //   makes one, against the same statement read bare into a Recordset on an open connection
-//   (goal: at most 2 times; medians of 20 runs, three rounds);
+//   (goal: at most 2 times; medians of 70 runs, ten of each side in turn);
 // - a paid registration with 3 fee rows at the desk (FrmRegister's "挂号(&R)": checks, fee
 //   array, the writer with the card payment), against a bare sqlite3 transaction of the same
-//   statements as the dialect rewrites them, synchronous=FULL both (goal: at most 1.5 times).
+//   statements as the dialect rewrites them, synchronous=FULL both (goal: at most 1.5 times;
+//   medians of 7 interleaved rounds).
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
@@ -214,21 +215,20 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    double searchTime = 0, searchBareTime = 0, saveTime = 0, bareTime = 0;
-    for (int round = 0; round < 3; ++round) {
-        std::vector<double> runs, bareRuns;
-        for (int i = 0; i < 20; ++i) {
-            runs.push_back(searchOnce());
-            bareRuns.push_back(benchutil::timedRuns([] { searchBare(); }, 1));
+    // Rounds of both sides in turn, so that both meet the same machine; the medians are compared.
+    std::vector<double> searches, searchBares, saves, bares;
+    for (int round = 0; round < 7; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            searches.push_back(searchOnce());
+            searchBares.push_back(benchutil::timedRuns([] { searchBare(); }, 1));
         }
-        searchTime += benchutil::median(runs);
-        searchBareTime += benchutil::median(bareRuns);
-        saveTime += benchutil::timed([] { registerAtDesk(); });
-        bareTime += benchutil::timed([] { bare().save(++g_serial); });
+        saves.push_back(benchutil::timed([] { registerAtDesk(); }, std::chrono::milliseconds(800), 3));
+        bares.push_back(benchutil::timed([] { bare().save(++g_serial); }, std::chrono::milliseconds(800), 3));
     }
     benchutil::reportRatio("patient search, 2 conditions, 2000 of 100000, grid filled / bare recordset",
-                           searchTime / 3, searchBareTime / 3, 2.0);
-    benchutil::reportRatio("desk registration 3 fees + card / bare transaction", saveTime / 3, bareTime / 3, 1.5);
+                           benchutil::median(searches), benchutil::median(searchBares), 2.0);
+    benchutil::reportRatio("desk registration 3 fees + card / bare transaction", benchutil::median(saves),
+                           benchutil::median(bares), 1.5);
     benchmark::Shutdown();
     return 0;
 }

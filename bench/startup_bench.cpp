@@ -1,7 +1,8 @@
 // Start-up: process start to main window shown. The workstation runs with --offscreen on a demo
 // data folder in a home of its own (the login scripted through the environment, as scripts/run
 // does it); the bare program shows a QMainWindow with a QMdiArea, started the same way.
-// 10 runs of each; goal: the workstation's median under 1 s and at most 3 times the bare one.
+// 10 runs of each in the table; for the goals 11 rounds of both in turn: the workstation's median
+// under 1 s and at most 3 times the bare one.
 #include "bench/benchutil.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kRounds = 11;
 
 QTemporaryDir* g_home = nullptr;
 QProcessEnvironment g_env;
@@ -97,16 +100,27 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The goal's figures: both programs started in turn, so that both meet the same machine.
+    std::vector<double> workstation, bareRuns;
+    for (int round = 0; round < kRounds; ++round) {
+        double a = 0, b = 0;
+        if (!run(QStringLiteral(FENNROW_PROGRAM), {QStringLiteral("--offscreen")}, &a) ||
+            !run(QStringLiteral(STARTUP_BARE), {}, &b))
+            break;
+        workstation.push_back(a);
+        bareRuns.push_back(b);
+    }
     delete g_home;
 
-    if (g_seconds["workstation"].empty() || g_seconds["bare"].empty()) {
+    if (workstation.size() < std::size_t(kRounds)) {
         std::printf("\nstart-up against the bare program: not measured in this run\n");
         return 0;
     }
-    const double ws = benchutil::median(g_seconds["workstation"]), bare = benchutil::median(g_seconds["bare"]);
-    std::printf("\nstart to main window, median of %zu runs: workstation %.0f ms, bare QMainWindow+QMdiArea %.0f ms, "
-                "ratio %.2f\ngoal median < 1 s: %s; goal at most 3 times the bare program: %s\n",
-                g_seconds["workstation"].size(), ws * 1000, bare * 1000, ws / bare, benchutil::verdict(ws < 1.0),
+    const double ws = benchutil::median(workstation), bare = benchutil::median(bareRuns);
+    std::printf("\nstart to main window, median of %zu rounds of both in turn: workstation %.0f ms, bare "
+                "QMainWindow+QMdiArea %.0f ms, ratio %.2f\ngoal median < 1 s: %s; goal at most 3 times the bare "
+                "program: %s\n",
+                workstation.size(), ws * 1000, bare * 1000, ws / bare, benchutil::verdict(ws < 1.0),
                 benchutil::verdict(ws <= 3 * bare));
     return 0;
 }

@@ -84,7 +84,15 @@ QString GetDrugToxiProperty(const QString& drugCode, const QString& drugSpec)
 
 bool CheckDrugRight(const QString& drugCode, const QString& drugName, const QString& drugSpec, const QString& rights)
 {
+    QString drugClass;
+    return CheckDrugRight(drugCode, drugName, drugSpec, rights, drugClass);
+}
+
+bool CheckDrugRight(const QString& drugCode, const QString& drugName, const QString& drugSpec, const QString& rights,
+                    QString& drugClass)
+{
     const std::optional<QString> cls = toxiProperty(drugCode, drugSpec);
+    drugClass = cls.value_or(QString());
     if (!cls)
         return false;
     if (*cls == u"麻醉药" && !rights.contains(u'M', Qt::CaseInsensitive)) {

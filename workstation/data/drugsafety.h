@@ -17,6 +17,10 @@ QString GetDrugToxiProperty(const QString& drugCode, const QString& drugSpec);
 // A missing right shows its message and answers False; a failed look-up of the class is
 // reported and answers False too.
 bool CheckDrugRight(const QString& drugCode, const QString& drugName, const QString& drugSpec, const QString& rights);
+// The same, giving the class it read (as GetDrugToxiProperty gives it) to a caller that needs it
+// too, so that one save reads it once per line.
+bool CheckDrugRight(const QString& drugCode, const QString& drugName, const QString& drugSpec, const QString& rights,
+                    QString& drugClass);
 
 }  // namespace Common
 

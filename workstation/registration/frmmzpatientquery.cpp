@@ -41,14 +41,20 @@ constexpr int kWidths[15] = {1100, 1200, 1500, 800, 1500, 1500, 2000, 1500, 2000
 const char16_t* const kFields[12] = {u"PersonNo", u"HCard_no", u"Name", u"Sex", u"BirthDay", u"health_record_id",
                                      u"ID_NO", u"Unit", u"Address", nullptr, u"Phone", u"Telephone"};
 
+// A day as "yyyy-MM-dd": the ISO form is that for the years 1 to 9999 and needs no format parser.
+QString dayText(const QDate& d)
+{
+    return d.year() >= 1 && d.year() <= 9999 ? d.toString(Qt::ISODate) : d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 // A birth date as "YYYY-MM-DD"; the stored text "yyyy-mm-dd hh:mm:ss" is read without the
 // general date parser.
 QString dateText(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+        return dayText(v.toDateTime().date());
     if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return dayText(v.toDate());
     const QString text = v.toString();
     if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-' && (text.size() == 10 || text[10] == u' ')) {
         bool y = false, m = false, d = false;
@@ -57,7 +63,7 @@ QString dateText(const QVariant& v)
         if (y && m && d && date.isValid())
             return text.left(10);
     }
-    return rt::CDate(text).toString(QStringLiteral("yyyy-MM-dd"));
+    return dayText(rt::CDate(text).date());
 }
 
 using platform::data::doubledQuotes;

@@ -9,11 +9,14 @@
 #include "workstation/core/globals.h"
 
 #include <QDate>
+#include <QHash>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -69,6 +72,23 @@ qint32 boxValue(const QString& text)
     if (!(value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()))
         return 0;
     return qint32(value);
+}
+
+// The style's icons of the tool bar, made once: each one reads and decodes its images, a good
+// part of opening the window otherwise.
+QIcon standardIcon(const QWidget* w, QStyle::StandardPixmap which)
+{
+    static QPointer<QStyle> cachedFor;
+    static QHash<int, QIcon> icons;
+    QStyle* style = w->style();
+    if (style != cachedFor) {
+        icons.clear();
+        cachedFor = style;
+    }
+    auto it = icons.find(int(which));
+    if (it == icons.end())
+        it = icons.insert(int(which), style->standardIcon(which));
+    return *it;
 }
 
 }  // namespace
@@ -149,15 +169,15 @@ frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), m_printer(QPrinter:
     for (QAction* dropDown : {zoom, percent})
         if (auto* tool = qobject_cast<QToolButton*>(tbToolsBar->widgetForAction(dropDown)))
             tool->setPopupMode(QToolButton::MenuButtonPopup);
-    zoom->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    percent->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    zoom->setIcon(standardIcon(this, QStyle::SP_FileDialogDetailedView));
+    percent->setIcon(standardIcon(this, QStyle::SP_FileDialogContentsView));
     addButton("Exit", QString(), [this] { mnuQuit_Click(); })
-        ->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    button("Print")->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    button("Preciouse")->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    button("Next")->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-    button("First")->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    button("Last")->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+        ->setIcon(standardIcon(this, QStyle::SP_DialogCloseButton));
+    button("Print")->setIcon(standardIcon(this, QStyle::SP_DialogSaveButton));
+    button("Preciouse")->setIcon(standardIcon(this, QStyle::SP_ArrowBack));
+    button("Next")->setIcon(standardIcon(this, QStyle::SP_ArrowForward));
+    button("First")->setIcon(standardIcon(this, QStyle::SP_MediaSkipBackward));
+    button("Last")->setIcon(standardIcon(this, QStyle::SP_MediaSkipForward));
 
     preview = new QPrintPreviewWidget(&m_printer, this);
     preview->setObjectName(QStringLiteral("vsPrint"));

@@ -428,7 +428,8 @@ void PrescriptionTabImpl::CheckRightsAndStock(bool& stop)
     std::unique_ptr<FrmMzJs> dialog;  // one per run: what was typed stays from row to row
     for (int i = 1; i < g->rows(); ++i) {
         const QString code = cell(g, i, Code), name = cell(g, i, Name), drugSpec = cell(g, i, DrugSpec);
-        if (!Common::CheckDrugRight(code, name, drugSpec, glbPublic::gRights)) {
+        QString drugClass;  // read once for the right and the agent's data below
+        if (!Common::CheckDrugRight(code, name, drugSpec, glbPublic::gRights, drugClass)) {
             stop = true;
             break;
         }
@@ -448,7 +449,7 @@ void PrescriptionTabImpl::CheckRightsAndStock(bool& stop)
                 break;
             }
         }
-        const QString toxi = Trim(code).isEmpty() ? QString() : Common::GetDrugToxiProperty(code, drugSpec);
+        const QString toxi = Trim(code).isEmpty() ? QString() : drugClass;
         const QString type = cf_.CobPrescType->currentText();
         if (toxi != u"精神药" && toxi != u"麻醉药" && type != u"麻醉处方" && type != u"精一处方")
             continue;

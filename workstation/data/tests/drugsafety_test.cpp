@@ -65,6 +65,12 @@ TEST_F(Rights, NarcoticsNeedMAndPsychotropicsNeedJInAnyCase)
             EXPECT_EQ(m.title, "门诊医生站");
             EXPECT_EQ(m.buttons, platform::seams::Buttons::OK);
         }
+        // The form that also gives the class: the same verdict, and the class as the look-up reads it.
+        QString drugClass = QStringLiteral("stale");
+        EXPECT_EQ(Common::CheckDrugRight(QString::fromUtf8(c.code), QStringLiteral("药"), QString::fromUtf8(c.drugSpec),
+                                         QString::fromUtf8(c.rights), drugClass),
+                  c.allowed);
+        EXPECT_EQ(drugClass, Common::GetDrugToxiProperty(QString::fromUtf8(c.code), QString::fromUtf8(c.drugSpec)));
     }
     EXPECT_EQ(Common::GetDrugToxiProperty(QStringLiteral("D9"), QStringLiteral("1ml")), "麻醉药");
     EXPECT_EQ(Common::GetDrugToxiProperty(QStringLiteral("NONE"), QStringLiteral("1ml")), "");
@@ -79,6 +85,11 @@ TEST_F(Rights, AFailedLookupRefusesAfterOneReport)
                                         QStringLiteral("MJ")));
     EXPECT_EQ(criticalBoxes(), 2);
     EXPECT_EQ(session.messages().size(), 2);
+    QString drugClass = QStringLiteral("stale");
+    EXPECT_FALSE(Common::CheckDrugRight(QStringLiteral("D9"), QStringLiteral("药"), QStringLiteral("1ml"),
+                                        QStringLiteral("MJ"), drugClass));
+    EXPECT_EQ(drugClass, "");
+    EXPECT_EQ(criticalBoxes(), 3);
 }
 
 class Kit : public ::testing::Test {
