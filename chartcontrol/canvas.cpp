@@ -21,21 +21,21 @@ void pulseMark(Canvas& c, int x, int y, int size)
 
 QStringList chartFamilies() { return {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")}; }
 
-PainterCanvas::PainterCanvas(QPainter& painter) : m_painter(painter)
+PainterCanvas::PainterCanvas(QPainter& painter) : painter_(painter)
 {
-    m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setBackgroundMode(Qt::TransparentMode);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setBackgroundMode(Qt::TransparentMode);
 }
 
 void PainterCanvas::setPen(const QColor& color, int width)
 {
-    m_penColor = color;
-    m_penWidth = width;
+    penColor_ = color;
+    penWidth_ = width;
     QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    m_painter.setPen(pen);
+    painter_.setPen(pen);
 }
 
-void PainterCanvas::setBrush(const QColor& color) { m_painter.setBrush(color); }
+void PainterCanvas::setBrush(const QColor& color) { painter_.setBrush(color); }
 
 void PainterCanvas::setFont(const ChartFont& font)
 {
@@ -43,26 +43,26 @@ void PainterCanvas::setFont(const ChartFont& font)
     f.setFamilies(chartFamilies());
     f.setPixelSize(std::max(1, font.pixels));
     f.setBold(font.bold);
-    m_painter.setFont(f);
+    painter_.setFont(f);
 }
 
-void PainterCanvas::setTextColor(const QColor& color) { m_textColor = color; }
+void PainterCanvas::setTextColor(const QColor& color) { textColor_ = color; }
 
-void PainterCanvas::fill(const QRect& rect, const QColor& color) { m_painter.fillRect(rect, color); }
+void PainterCanvas::fill(const QRect& rect, const QColor& color) { painter_.fillRect(rect, color); }
 
-void PainterCanvas::line(int x1, int y1, int x2, int y2) { m_painter.drawLine(x1, y1, x2, y2); }
+void PainterCanvas::line(int x1, int y1, int x2, int y2) { painter_.drawLine(x1, y1, x2, y2); }
 
 void PainterCanvas::rectangle(int left, int top, int right, int bottom)
 {
-    m_painter.save();
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
-    m_painter.restore();
+    painter_.save();
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
+    painter_.restore();
 }
 
 void PainterCanvas::ellipse(int left, int top, int right, int bottom)
 {
-    m_painter.drawEllipse(QRect(left, top, right - left, bottom - top));
+    painter_.drawEllipse(QRect(left, top, right - left, bottom - top));
 }
 
 void PainterCanvas::text(int x, int y, Anchor anchor, const QString& text)
@@ -75,64 +75,64 @@ void PainterCanvas::text(int x, int y, Anchor anchor, const QString& text)
     case Anchor::Centre: box = QRect(x - far, y, 2 * far, far); align |= Qt::AlignHCenter; break;
     case Anchor::Right: box = QRect(x - far, y, far, far); align |= Qt::AlignRight; break;
     }
-    m_painter.save();
-    m_painter.setPen(m_textColor);
-    m_painter.drawText(box, align, text);
-    m_painter.restore();
+    painter_.save();
+    painter_.setPen(textColor_);
+    painter_.drawText(box, align, text);
+    painter_.restore();
 }
 
 void DocumentCanvas::setPen(const QColor& color, int width)
 {
-    m_pen = color;
-    m_penWidth = std::max(1, width) * m_scale;
+    pen_ = color;
+    penWidth_ = std::max(1, width) * scale_;
 }
 
-void DocumentCanvas::setBrush(const QColor& color) { m_brush = color; }
+void DocumentCanvas::setBrush(const QColor& color) { brush_ = color; }
 
 void DocumentCanvas::setFont(const ChartFont& font)
 {
     platform::printing::FontStyle style;
     style.name = chartFamilies().front();
-    style.size = std::max(1, font.pixels) * m_scale / 20;  // 20 twips to the point
+    style.size = std::max(1, font.pixels) * scale_ / 20;  // 20 twips to the point
     style.bold = font.bold;
-    m_doc.setFont(style);
+    doc_.setFont(style);
 }
 
 void DocumentCanvas::fill(const QRect& rect, const QColor& color)
 {
-    m_doc.setBrushColor(color);
-    m_doc.setPenWidth(0);
-    const QRectF r(rect.left() * m_scale, rect.top() * m_scale, rect.width() * m_scale, rect.height() * m_scale);
-    m_doc.drawRectangle(r.left(), r.top(), r.right(), r.bottom());
+    doc_.setBrushColor(color);
+    doc_.setPenWidth(0);
+    const QRectF r(rect.left() * scale_, rect.top() * scale_, rect.width() * scale_, rect.height() * scale_);
+    doc_.drawRectangle(r.left(), r.top(), r.right(), r.bottom());
 }
 
 void DocumentCanvas::line(int x1, int y1, int x2, int y2)
 {
-    m_doc.setTextColor(m_pen);
-    m_doc.setPenWidth(m_penWidth);
-    m_doc.drawLine(x1 * m_scale, y1 * m_scale, x2 * m_scale, y2 * m_scale);
+    doc_.setTextColor(pen_);
+    doc_.setPenWidth(penWidth_);
+    doc_.drawLine(x1 * scale_, y1 * scale_, x2 * scale_, y2 * scale_);
 }
 
 void DocumentCanvas::rectangle(int left, int top, int right, int bottom)
 {
-    m_doc.setTextColor(m_pen);
-    m_doc.setPenWidth(m_penWidth);
-    m_doc.setBrushColor(QColor());
-    m_doc.drawRectangle(left * m_scale, top * m_scale, right * m_scale, bottom * m_scale);
+    doc_.setTextColor(pen_);
+    doc_.setPenWidth(penWidth_);
+    doc_.setBrushColor(QColor());
+    doc_.drawRectangle(left * scale_, top * scale_, right * scale_, bottom * scale_);
 }
 
 void DocumentCanvas::ellipse(int left, int top, int right, int bottom)
 {
-    m_doc.setTextColor(m_pen);
-    m_doc.setPenWidth(m_penWidth);
-    m_doc.setBrushColor(m_brush);
-    m_doc.drawEllipse(left * m_scale, top * m_scale, right * m_scale, bottom * m_scale);
+    doc_.setTextColor(pen_);
+    doc_.setPenWidth(penWidth_);
+    doc_.setBrushColor(brush_);
+    doc_.drawEllipse(left * scale_, top * scale_, right * scale_, bottom * scale_);
 }
 
 void DocumentCanvas::text(int x, int y, Anchor anchor, const QString& text)
 {
     constexpr double far = 20000;
-    const double left = x * m_scale, top = y * m_scale;
+    const double left = x * scale_, top = y * scale_;
     QRectF box;
     Qt::Alignment align = Qt::AlignTop;
     switch (anchor) {
@@ -140,22 +140,22 @@ void DocumentCanvas::text(int x, int y, Anchor anchor, const QString& text)
     case Anchor::Centre: box = QRectF(left - far, top, 2 * far, far); align |= Qt::AlignHCenter; break;
     case Anchor::Right: box = QRectF(left - far, top, far, far); align |= Qt::AlignRight; break;
     }
-    m_doc.setTextColor(m_textColor);
-    m_doc.textBox(box, text, align);
+    doc_.setTextColor(textColor_);
+    doc_.textBox(box, text, align);
 }
 
-bool DocumentCanvas::newPage() { return m_doc.newPage(); }
+bool DocumentCanvas::newPage() { return doc_.newPage(); }
 
 DrawOp RecordingCanvas::base(DrawOp::Kind kind) const
 {
     DrawOp op;
     op.kind = kind;
-    op.page = m_page;
-    op.penColor = m_pen;
-    op.penWidth = m_penWidth;
-    op.brush = m_brush;
-    op.textColor = m_textColor;
-    op.font = m_font;
+    op.page = page_;
+    op.penColor = pen_;
+    op.penWidth = penWidth_;
+    op.brush = brush_;
+    op.textColor = textColor_;
+    op.font = font_;
     return op;
 }
 
@@ -164,28 +164,28 @@ void RecordingCanvas::fill(const QRect& rect, const QColor& color)
     DrawOp op = base(DrawOp::Kind::Fill);
     op.rect = rect;
     op.fillColor = color;
-    m_ops.push_back(op);
+    ops_.push_back(op);
 }
 
 void RecordingCanvas::line(int x1, int y1, int x2, int y2)
 {
     DrawOp op = base(DrawOp::Kind::Line);
     op.line = QLine(x1, y1, x2, y2);
-    m_ops.push_back(op);
+    ops_.push_back(op);
 }
 
 void RecordingCanvas::rectangle(int left, int top, int right, int bottom)
 {
     DrawOp op = base(DrawOp::Kind::Rectangle);
     op.rect = QRect(QPoint(left, top), QPoint(right, bottom));
-    m_ops.push_back(op);
+    ops_.push_back(op);
 }
 
 void RecordingCanvas::ellipse(int left, int top, int right, int bottom)
 {
     DrawOp op = base(DrawOp::Kind::Ellipse);
     op.rect = QRect(QPoint(left, top), QPoint(right, bottom));
-    m_ops.push_back(op);
+    ops_.push_back(op);
 }
 
 void RecordingCanvas::text(int x, int y, Anchor anchor, const QString& text)
@@ -195,13 +195,13 @@ void RecordingCanvas::text(int x, int y, Anchor anchor, const QString& text)
     op.y = y;
     op.anchor = anchor;
     op.text = text;
-    m_ops.push_back(op);
+    ops_.push_back(op);
 }
 
 std::vector<DrawOp> RecordingCanvas::texts(const QString& text) const
 {
     std::vector<DrawOp> out;
-    for (const DrawOp& op : m_ops)
+    for (const DrawOp& op : ops_)
         if (op.kind == DrawOp::Kind::Text && op.text == text)
             out.push_back(op);
     return out;

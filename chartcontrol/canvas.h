@@ -60,21 +60,21 @@ public:
     void text(int x, int y, Anchor anchor, const QString& text) override;
 
 protected:
-    QPainter& m_painter;
-    QColor m_penColor = Qt::black;
-    int m_penWidth = 1;
-    QColor m_textColor = Qt::black;
+    QPainter& painter_;
+    QColor penColor_ = Qt::black;
+    int penWidth_ = 1;
+    QColor textColor_ = Qt::black;
 };
 
 // Pages of a print document: the chart's units scaled by `scale` into the document's twips,
 // newPage opens the document's next page.
 class DocumentCanvas : public Canvas {
 public:
-    DocumentCanvas(platform::printing::Document& doc, double scale) : m_doc(doc), m_scale(scale) {}
+    DocumentCanvas(platform::printing::Document& doc, double scale) : doc_(doc), scale_(scale) {}
     void setPen(const QColor& color, int width) override;
     void setBrush(const QColor& color) override;
     void setFont(const ChartFont& font) override;
-    void setTextColor(const QColor& color) override { m_textColor = color; }
+    void setTextColor(const QColor& color) override { textColor_ = color; }
     void fill(const QRect& rect, const QColor& color) override;
     void line(int x1, int y1, int x2, int y2) override;
     void rectangle(int left, int top, int right, int bottom) override;
@@ -83,10 +83,10 @@ public:
     bool newPage() override;
 
 private:
-    platform::printing::Document& m_doc;
-    double m_scale;
-    QColor m_pen = Qt::black, m_brush, m_textColor = Qt::black;
-    double m_penWidth = 1;
+    platform::printing::Document& doc_;
+    double scale_;
+    QColor pen_ = Qt::black, brush_, textColor_ = Qt::black;
+    double penWidth_ = 1;
 };
 
 // The chart's families: a plain face at the given pixel height, CJK glyphs from Noto CJK.
@@ -108,29 +108,29 @@ struct DrawOp {
 
 class RecordingCanvas : public Canvas {
 public:
-    void setPen(const QColor& color, int width) override { m_pen = color; m_penWidth = width; }
-    void setBrush(const QColor& color) override { m_brush = color; }
-    void setFont(const ChartFont& font) override { m_font = font; }
-    void setTextColor(const QColor& color) override { m_textColor = color; }
+    void setPen(const QColor& color, int width) override { pen_ = color; penWidth_ = width; }
+    void setBrush(const QColor& color) override { brush_ = color; }
+    void setFont(const ChartFont& font) override { font_ = font; }
+    void setTextColor(const QColor& color) override { textColor_ = color; }
     void fill(const QRect& rect, const QColor& color) override;
     void line(int x1, int y1, int x2, int y2) override;
     void rectangle(int left, int top, int right, int bottom) override;
     void ellipse(int left, int top, int right, int bottom) override;
     void text(int x, int y, Anchor anchor, const QString& text) override;
-    bool newPage() override { ++m_page; return true; }
+    bool newPage() override { ++page_; return true; }
 
-    const std::vector<DrawOp>& ops() const { return m_ops; }
-    int pages() const { return m_page; }
+    const std::vector<DrawOp>& ops() const { return ops_; }
+    int pages() const { return page_; }
     std::vector<DrawOp> texts(const QString& text) const;  // every text op with this text
-    void clear() { m_ops.clear(); m_page = 1; }
+    void clear() { ops_.clear(); page_ = 1; }
 
 private:
     DrawOp base(DrawOp::Kind kind) const;
-    std::vector<DrawOp> m_ops;
-    int m_page = 1;
-    QColor m_pen = Qt::black, m_brush, m_textColor = Qt::black;
-    int m_penWidth = 1;
-    ChartFont m_font;
+    std::vector<DrawOp> ops_;
+    int page_ = 1;
+    QColor pen_ = Qt::black, brush_, textColor_ = Qt::black;
+    int penWidth_ = 1;
+    ChartFont font_;
 };
 
 }  // namespace corvella

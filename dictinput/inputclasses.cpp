@@ -141,8 +141,8 @@ const ClassInfo* clinicName()
 
 void InputObject::bind(const ClassInfo* info, const InputFileLayout* layout)
 {
-    m_info = info;
-    m_layout = layout;
+    info_ = info;
+    layout_ = layout;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,19 +181,19 @@ bool settle(const LookupResult& r, const std::function<void()>& clear,
 
 }  // namespace
 
-bool InputObject::hasFlag() const { return m_layout->trailingField == u"std_indicator"; }
+bool InputObject::hasFlag() const { return layout_->trailingField == u"std_indicator"; }
 
 Candidate InputObject::rowOf(const InputRecord& record, bool itemClassInFourth) const
 {
     const QStringList& f = record.fields;
     Candidate c;
-    if (m_layout->fields.front().name == u"item_class") {
+    if (layout_->fields.front().name == u"item_class") {
         c.inputCode = f.at(1);
         c.code = f.at(2);
         c.name = f.at(3);
         if (itemClassInFourth)
             c.fourth = f.at(0);
-    } else if (m_layout->className == u"LocalDiagnosisICD10") {
+    } else if (layout_->className == u"LocalDiagnosisICD10") {
         c.inputCode = f.at(0);
         c.name = f.at(3);
         c.code = f.at(1);
@@ -202,7 +202,7 @@ Candidate InputObject::rowOf(const InputRecord& record, bool itemClassInFourth) 
         c.inputCode = f.at(0);
         c.code = f.at(1);
         c.name = f.at(2);
-        if (m_layout->trailingField == u"Unit")
+        if (layout_->trailingField == u"Unit")
             c.fourth = record.trailing;
     }
     if (hasFlag())
@@ -213,9 +213,9 @@ Candidate InputObject::rowOf(const InputRecord& record, bool itemClassInFourth) 
 LookupResult InputObject::lookUp(QStringView method, const QString& typed, const QString& folder,
                                  const MatchRule& filters, const std::function<void(const Candidate&)>& onMatch)
 {
-    const LookupSpec& entry = lookupSpec(m_layout->className, method);
+    const LookupSpec& entry = lookupSpec(layout_->className, method);
     const bool classInFourth = entry.list == ListKind::CodeComm;
-    return runLookup(entry, *m_layout, folder, typed, filters, Geometry{&mLeft, &mTop, &mWidth, &mHeight},
+    return runLookup(entry, *layout_, folder, typed, filters, Geometry{&mLeft, &mTop, &mWidth, &mHeight},
                      [&](const InputRecord& r) { return rowOf(r, classInFourth); }, onMatch);
 }
 

@@ -14,8 +14,8 @@ namespace pellary {
 
 class InputObject : public platform::automation::Object {
 public:
-    const platform::automation::ClassInfo& classInfo() const override { return *m_info; }
-    const InputFileLayout& layout() const { return *m_layout; }
+    const platform::automation::ClassInfo& classInfo() const override { return *info_; }
+    const InputFileLayout& layout() const { return *layout_; }
     void bind(const platform::automation::ClassInfo* info, const InputFileLayout* layout);
 
     // Rebuilds the dictionary's file in mPath from its data service. The old file stays
@@ -39,8 +39,8 @@ protected:
     bool hasFlag() const;
 
 private:
-    const platform::automation::ClassInfo* m_info = nullptr;
-    const InputFileLayout* m_layout = nullptr;
+    const platform::automation::ClassInfo* info_ = nullptr;
+    const InputFileLayout* layout_ = nullptr;
 };
 
 // ItemCode, ItemName, Alias, InputCode and the pick list's geometry.

@@ -113,7 +113,7 @@ QString libraryFolder() { return platform::files::workstationFolder(); }
 // ---------------------------------------------------------------------------------------------
 
 InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
-    : m_layout(&layout), m_bytes(std::move(bytes))
+    : layout_(&layout), bytes_(std::move(bytes))
 {
     const int codeField = codeFieldOf(layout);
     const int classField = classFieldOf(layout);
@@ -121,16 +121,16 @@ InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
     const qsizetype codeWidth = layout.fields[std::size_t(codeField)].width;
     const qsizetype prefix = codeStart + codeWidth;  // characters the key needs
 
-    const char* data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
+    const char* data = bytes_.constData();
+    const qsizetype size = bytes_.size();
     const qsizetype expectedLines = size / std::max<qsizetype>(layout.recordWidth(), 1) + 16;
-    m_lines.reserve(std::size_t(expectedLines));
-    m_keys.reserve(expectedLines * 6);
-    m_scan.reserve(expectedLines * 7);
-    m_scanStart.reserve(std::size_t(expectedLines));
-    m_scanLine.reserve(std::size_t(expectedLines));
+    lines_.reserve(std::size_t(expectedLines));
+    keys_.reserve(expectedLines * 6);
+    scan_.reserve(expectedLines * 7);
+    scanStart_.reserve(std::size_t(expectedLines));
+    scanLine_.reserve(std::size_t(expectedLines));
 
-    forEachLine(m_bytes, [&](qsizetype begin, qsizetype length) {
+    forEachLine(bytes_, [&](qsizetype begin, qsizetype length) {
         Line line;
         line.begin = begin;
         line.length = length;
@@ -154,16 +154,16 @@ InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
             if (std::none_of(p + b, p + e, [](char c) { return c >= 'a' && c <= 'z'; })) {
                 if (classField >= 0 && take > 0 && p[0] != ' ')
                     line.itemClass = char16_t(static_cast<unsigned char>(p[0]));
-                line.keyBegin = m_keys.size();
+                line.keyBegin = keys_.size();
                 line.keyLength = e - b;
                 if (line.keyLength > 0) {
-                    m_keys.append(QLatin1StringView(p + b, e - b));
-                    m_scanStart.push_back(m_scan.size());
-                    m_scanLine.push_back(std::uint32_t(m_lines.size()));
-                    m_scan.append(p + b, e - b);
-                    m_scan.append('\n');
+                    keys_.append(QLatin1StringView(p + b, e - b));
+                    scanStart_.push_back(scan_.size());
+                    scanLine_.push_back(std::uint32_t(lines_.size()));
+                    scan_.append(p + b, e - b);
+                    scan_.append('\n');
                 }
-                m_lines.push_back(line);
+                lines_.push_back(line);
                 return;
             }
         }
@@ -179,7 +179,7 @@ InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
         if (classField >= 0 && !chars.isEmpty() && !isBlank(chars[0]))
             line.itemClass = chars[0].unicode();
         const QStringView key = codeStart < chars.size() ? trimmedBlanks(chars.mid(codeStart, codeWidth)) : QStringView();
-        line.keyBegin = m_keys.size();
+        line.keyBegin = keys_.size();
         bool plain = true;  // ASCII without lower-case letters
         for (const QChar c : key)
             if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z')) {
@@ -187,47 +187,47 @@ InputFileIndex::InputFileIndex(const InputFileLayout& layout, QByteArray bytes)
                 break;
             }
         if (plain)
-            m_keys.append(key);
+            keys_.append(key);
         else if (!key.isEmpty())
-            m_keys.append(key.toString().toUpper());
-        line.keyLength = m_keys.size() - line.keyBegin;
+            keys_.append(key.toString().toUpper());
+        line.keyLength = keys_.size() - line.keyBegin;
 
         if (line.keyLength > 0) {
-            const QStringView upper = QStringView(m_keys).mid(line.keyBegin, line.keyLength);
-            m_scanStart.push_back(m_scan.size());
-            m_scanLine.push_back(std::uint32_t(m_lines.size()));
+            const QStringView upper = QStringView(keys_).mid(line.keyBegin, line.keyLength);
+            scanStart_.push_back(scan_.size());
+            scanLine_.push_back(std::uint32_t(lines_.size()));
             if (plain) {
                 for (const QChar c : upper)
-                    m_scan.append(char(c.unicode()));
+                    scan_.append(char(c.unicode()));
             } else {
                 if (upper.contains(u'\n') || !upper.isValidUtf16())
-                    m_scanExact = false;
-                m_scan.append(upper.toUtf8());
+                    scanExact_ = false;
+                scan_.append(upper.toUtf8());
             }
-            m_scan.append('\n');
+            scan_.append('\n');
         }
-        m_lines.push_back(line);
+        lines_.push_back(line);
     });
 }
 
 void InputFileIndex::forEachKeyHolding(QStringView code, const std::function<void(const Line&)>& onLine) const
 {
     if (code.isEmpty()) {
-        for (const std::uint32_t i : m_scanLine)
-            onLine(m_lines[i]);
+        for (const std::uint32_t i : scanLine_)
+            onLine(lines_[i]);
         return;
     }
-    if (!m_scanExact || code.contains(u'\n') || !code.isValidUtf16()) {
+    if (!scanExact_ || code.contains(u'\n') || !code.isValidUtf16()) {
         // A code that UTF-8 cannot stand for unchanged: compared as text, line by line.
-        for (const Line& line : m_lines)
+        for (const Line& line : lines_)
             if (line.keyLength > 0 && key(line).contains(code))
                 onLine(line);
         return;
     }
     // UTF-8 is self-synchronising: a code found in the bytes is found at a character of a key.
     const QByteArray needle = code.toUtf8();
-    const char* const data = m_scan.constData();
-    const std::size_t size = std::size_t(m_scan.size());
+    const char* const data = scan_.constData();
+    const std::size_t size = std::size_t(scan_.size());
     std::size_t pos = 0;
     while (pos < size) {
         const void* hit = memmem(data + pos, size - pos, needle.constData(), std::size_t(needle.size()));
@@ -235,19 +235,19 @@ void InputFileIndex::forEachKeyHolding(QStringView code, const std::function<voi
             break;
         const qsizetype at = static_cast<const char*>(hit) - data;
         // The key that holds the hit is the last one beginning at or before it.
-        const std::size_t k = std::size_t(std::upper_bound(m_scanStart.begin(), m_scanStart.end(), at) -
-                                          m_scanStart.begin()) - 1;
-        onLine(m_lines[m_scanLine[k]]);
-        pos = k + 1 < m_scanStart.size() ? std::size_t(m_scanStart[k + 1]) : size;
+        const std::size_t k = std::size_t(std::upper_bound(scanStart_.begin(), scanStart_.end(), at) -
+                                          scanStart_.begin()) - 1;
+        onLine(lines_[scanLine_[k]]);
+        pos = k + 1 < scanStart_.size() ? std::size_t(scanStart_[k + 1]) : size;
     }
 }
 
 QString InputFileIndex::text(const Line& line) const
 {
-    return platform::text::decodeGbk(QByteArrayView(m_bytes.constData() + line.begin, line.length));
+    return platform::text::decodeGbk(QByteArrayView(bytes_.constData() + line.begin, line.length));
 }
 
-InputRecord InputFileIndex::record(const Line& line) const { return decodeRecord(*m_layout, text(line)); }
+InputRecord InputFileIndex::record(const Line& line) const { return decodeRecord(*layout_, text(line)); }
 
 std::shared_ptr<const InputFileIndex> loadInputFileIndex(const QString& path, const InputFileLayout& layout,
                                                          IndexStatus* status, QString* error)

@@ -55,10 +55,10 @@ public:
 
     InputFileIndex(const InputFileLayout& layout, QByteArray bytes);
 
-    const InputFileLayout& layout() const { return *m_layout; }
-    const QByteArray& bytes() const { return m_bytes; }
-    const std::vector<Line>& lines() const { return m_lines; }
-    QStringView key(const Line& line) const { return QStringView(m_keys).mid(line.keyBegin, line.keyLength); }
+    const InputFileLayout& layout() const { return *layout_; }
+    const QByteArray& bytes() const { return bytes_; }
+    const std::vector<Line>& lines() const { return lines_; }
+    QStringView key(const Line& line) const { return QStringView(keys_).mid(line.keyBegin, line.keyLength); }
     QString text(const Line& line) const;  // the decoded line
     InputRecord record(const Line& line) const;
 
@@ -67,14 +67,14 @@ public:
     void forEachKeyHolding(QStringView code, const std::function<void(const Line&)>& onLine) const;
 
 private:
-    const InputFileLayout* m_layout;
-    QByteArray m_bytes;
-    QString m_keys;
-    std::vector<Line> m_lines;
-    QByteArray m_scan;                    // the non-empty codes in UTF-8, each ended by '\n'
-    std::vector<qsizetype> m_scanStart;   // where each of them begins in m_scan
-    std::vector<std::uint32_t> m_scanLine;  // and its line
-    bool m_scanExact = true;              // false when a code cannot stand in UTF-8 unchanged
+    const InputFileLayout* layout_;
+    QByteArray bytes_;
+    QString keys_;
+    std::vector<Line> lines_;
+    QByteArray scan_;                    // the non-empty codes in UTF-8, each ended by '\n'
+    std::vector<qsizetype> scanStart_;   // where each of them begins in scan_
+    std::vector<std::uint32_t> scanLine_;  // and its line
+    bool scanExact_ = true;              // false when a code cannot stand in UTF-8 unchanged
 };
 
 enum class IndexStatus { Ok, Missing, Unreadable };

@@ -41,36 +41,36 @@ Design designOf(ListKind kind)
 PickList::PickList(ListKind kind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_kind(kind), m_list(new Grid(this))
+      kind_(kind), grid_(new Grid(this))
 {
     setObjectName(QString::fromLatin1(designOf(kind).objectName));
     setSizeGripEnabled(false);
 
-    m_list->setObjectName(QStringLiteral("lvListView"));
+    grid_->setObjectName(QStringLiteral("lvListView"));
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10.5);
     font.setBold(false);
-    m_list->setFont(font);
-    m_list->setFixedCols(0);
+    grid_->setFont(font);
+    grid_->setFixedCols(0);
     // Row-wide selection is the display option the list switches on.
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    connect(m_list, &Grid::keyDown, this, [this](int& keyCode, int) {
+    connect(grid_, &Grid::keyDown, this, [this](int& keyCode, int) {
         if (keyCode == desk::key::Return)
             choose();
         else if (keyCode == desk::key::Escape)
             cancel();
     });
-    connect(m_list, &Grid::gridClick, this, [this] {
-        const int r = m_list->mouseRow();
+    connect(grid_, &Grid::gridClick, this, [this] {
+        const int r = grid_->mouseRow();
         if (r == 0)
             return;  // the column headings
         selectRow(r > 0 ? r - 1 : -1);
         choose();
     });
-    connect(m_list, &Grid::rowColChange, this, [this] {
-        if (m_list->row() >= 1)
-            selectRow(m_list->row() - 1);
+    connect(grid_, &Grid::rowColChange, this, [this] {
+        if (grid_->row() >= 1)
+            selectRow(grid_->row() - 1);
     });
 
     design();
@@ -80,19 +80,19 @@ PickList::~PickList() = default;
 
 void PickList::design()
 {
-    const Design d = designOf(m_kind);
+    const Design d = designOf(kind_);
     setWindowTitle(QStringLiteral("请选择"));
-    m_list->setRows(1);
-    m_list->setFixedRows(1);
+    grid_->setRows(1);
+    grid_->setFixedRows(1);
     QString format = QStringLiteral("<助记符|<       名     称|< 代 码");
     if (d.columns == 4)
         format += u'|';
-    m_list->setFormatString(format);
-    m_list->setRows(1);
+    grid_->setFormatString(format);
+    grid_->setRows(1);
     if (d.columns == 4)
-        m_list->setColWidth(3, 0);
-    m_flags.clear();
-    m_selected = -1;
+        grid_->setColWidth(3, 0);
+    flags_.clear();
+    selected_ = -1;
     OK = false;
     InputCode.clear();
     ItemName.clear();
@@ -150,11 +150,11 @@ PickList::Lease::~Lease()
 
 void PickList::setColumns(const QStringList& captions, const std::vector<int>& widthsTwips)
 {
-    m_list->setCols(int(captions.size()));
+    grid_->setCols(int(captions.size()));
     for (int c = 0; c < captions.size(); ++c) {
-        m_list->setTextMatrix(0, c, captions.at(c));
+        grid_->setTextMatrix(0, c, captions.at(c));
         if (std::size_t(c) < widthsTwips.size())
-            m_list->setColWidth(c, widthsTwips[std::size_t(c)]);
+            grid_->setColWidth(c, widthsTwips[std::size_t(c)]);
     }
     layoutColumns();
 }
@@ -163,45 +163,45 @@ void PickList::addRow(const Candidate& row) { addRows({row}); }
 
 void PickList::addRows(const std::vector<Candidate>& rows)
 {
-    const int first = m_list->rows();
-    m_list->setUpdatesEnabled(false);
-    m_list->setRows(first + int(rows.size()));
-    const bool fourth = m_list->cols() > 3;
+    const int first = grid_->rows();
+    grid_->setUpdatesEnabled(false);
+    grid_->setRows(first + int(rows.size()));
+    const bool fourth = grid_->cols() > 3;
     int r = first;
     for (const Candidate& row : rows) {
-        m_list->setTextMatrix(r, 0, row.inputCode);
-        m_list->setTextMatrix(r, 1, row.name);
-        m_list->setTextMatrix(r, 2, row.code);
+        grid_->setTextMatrix(r, 0, row.inputCode);
+        grid_->setTextMatrix(r, 1, row.name);
+        grid_->setTextMatrix(r, 2, row.code);
         if (fourth)
-            m_list->setTextMatrix(r, 3, row.fourth);
-        m_flags.push_back(row.flag);
+            grid_->setTextMatrix(r, 3, row.fourth);
+        flags_.push_back(row.flag);
         if (row.flag == u"0")
-            m_list->setCellForeColor(r, 0, r, m_list->cols() - 1, kRed);
+            grid_->setCellForeColor(r, 0, r, grid_->cols() - 1, kRed);
         ++r;
     }
-    m_list->setUpdatesEnabled(true);
+    grid_->setUpdatesEnabled(true);
 }
 
-int PickList::rowCount() const { return m_list->rows() - 1; }
+int PickList::rowCount() const { return grid_->rows() - 1; }
 
 void PickList::selectRow(int row)
 {
     if (row < 0 || row >= rowCount()) {
-        m_selected = -1;
-        m_list->clearSelection();
+        selected_ = -1;
+        grid_->clearSelection();
         return;
     }
-    m_selected = row;
-    if (m_list->row() != row + 1)
-        m_list->setRow(row + 1);
-    m_list->selectRow(row + 1);
+    selected_ = row;
+    if (grid_->row() != row + 1)
+        grid_->setRow(row + 1);
+    grid_->selectRow(row + 1);
 }
 
-int PickList::selectedRow() const { return m_selected; }
+int PickList::selectedRow() const { return selected_; }
 
 bool PickList::isRed(int row) const
 {
-    return row >= 0 && std::size_t(row) < m_flags.size() && m_flags[std::size_t(row)] == u"0";
+    return row >= 0 && std::size_t(row) < flags_.size() && flags_[std::size_t(row)] == u"0";
 }
 
 int PickList::widthTwips() const
@@ -224,20 +224,20 @@ void PickList::placeTwips(int left, int top, int width, int height)
 void PickList::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    m_list->setGeometry(rect());
+    grid_->setGeometry(rect());
     layoutColumns();
 }
 
 void PickList::layoutColumns()
 {
-    const double w = desk::pixelsToTwipsX(m_list->width(), m_list);
+    const double w = desk::pixelsToTwipsX(grid_->width(), grid_);
     const double shares[] = {0.18, 0.5, 0.18};
-    for (int c = 0; c < 3 && c < m_list->cols(); ++c) {
-        m_list->setColWidth(c, int(std::lround(w * shares[c])));
-        m_list->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < 3 && c < grid_->cols(); ++c) {
+        grid_->setColWidth(c, int(std::lround(w * shares[c])));
+        grid_->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     }
-    if (m_kind == ListKind::Code1 && m_list->cols() > 3)
-        m_list->setColWidth(3, 0);
+    if (kind_ == ListKind::Code1 && grid_->cols() > 3)
+        grid_->setColWidth(3, 0);
 }
 
 void PickList::choose()
@@ -245,11 +245,11 @@ void PickList::choose()
     const int r = selectedRow();
     if (r >= 0) {
         const int g = r + 1;
-        InputCode = m_list->textMatrix(g, 0);
-        ItemName = m_list->textMatrix(g, 1);
-        ItemCode = m_list->textMatrix(g, 2);
-        const QString fourth = m_list->cols() > 3 ? m_list->textMatrix(g, 3) : QString();
-        if (m_kind == ListKind::Code1)
+        InputCode = grid_->textMatrix(g, 0);
+        ItemName = grid_->textMatrix(g, 1);
+        ItemCode = grid_->textMatrix(g, 2);
+        const QString fourth = grid_->cols() > 3 ? grid_->textMatrix(g, 3) : QString();
+        if (kind_ == ListKind::Code1)
             OutpClass = fourth;
         else
             ItemCode1 = fourth;

@@ -42,8 +42,8 @@ public:
         int exceptions_;  // in flight when leased
     };
 
-    ListKind kind() const { return m_kind; }
-    platform::desktop::Grid* lvListView() const { return m_list; }
+    ListKind kind() const { return kind_; }
+    platform::desktop::Grid* lvListView() const { return grid_; }
 
     // Replaces the columns (captions; widths in twips, -1 for the resize rule's own).
     void setColumns(const QStringList& captions, const std::vector<int>& widthsTwips);
@@ -79,10 +79,10 @@ private:
     void design();  // the columns, size and texts of a new list
     bool leased_ = false;
 
-    ListKind m_kind;
-    platform::desktop::Grid* m_list;
-    std::vector<QString> m_flags;
-    int m_selected = -1;
+    ListKind kind_;
+    platform::desktop::Grid* grid_;
+    std::vector<QString> flags_;
+    int selected_ = -1;
 };
 
 }  // namespace pellary

@@ -80,17 +80,17 @@ std::vector<QVariantList> readRows(const InputFileLayout& layout, const WriterSp
 
 void InputObject::ExportPym(const QString& mPath)
 {
-    const WriterSpec& entry = writerSpec(m_layout->className);
+    const WriterSpec& entry = writerSpec(layout_->className);
     try {
         // The rows are all read before the file is touched: a failing service leaves it.
-        const std::vector<QVariantList> rows = readRows(*m_layout, entry);
+        const std::vector<QVariantList> rows = readRows(*layout_, entry);
 
-        const auto path = inputFilePath(mPath, m_layout->fileName, QStringLiteral(".txt"));
+        const auto path = inputFilePath(mPath, layout_->fileName, QStringLiteral(".txt"));
         if (!path || !platform::files::folderExists(QFileInfo(*path).absolutePath()))
             throw Error(vberr::PathNotFound, standardErrorText(vberr::PathNotFound));
         const auto before = platform::files::modificationTime(*path);
         QString why;
-        if (!writeInputFile(*path, *m_layout, rows, &why))
+        if (!writeInputFile(*path, *layout_, rows, &why))
             throw Error(vberr::FileAccess, standardErrorText(vberr::FileAccess) + QStringLiteral(": ") + why);
         // The copies compare times to the second: a file rewritten within the second of the
         // one it replaces is dated a second later.

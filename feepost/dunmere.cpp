@@ -34,34 +34,34 @@ bool isZeroDate(const QDateTime& d) { return !d.isValid() || d == platform::runt
 // The form: no controls of its own; it passes its events to the control's sinks.
 class TDunmere : public QWidget {
 public:
-    explicit TDunmere(Dunmere* owner) : m_owner(owner) { setObjectName(QStringLiteral("Dunmere")); }
+    explicit TDunmere(Dunmere* owner) : owner_(owner) { setObjectName(QStringLiteral("Dunmere")); }
     ~TDunmere() override
     {
-        if (m_owner)
-            m_owner->fireEvent(event::OnDestroy);
+        if (owner_)
+            owner_->fireEvent(event::OnDestroy);
     }
-    void release() { m_owner = nullptr; }
+    void release() { owner_ = nullptr; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (m_owner && rect().contains(e->position().toPoint()))
-            m_owner->fireEvent(event::OnClick);
+        if (owner_ && rect().contains(e->position().toPoint()))
+            owner_->fireEvent(event::OnClick);
     }
     void mouseDoubleClickEvent(QMouseEvent*) override
     {
-        if (m_owner)
-            m_owner->fireEvent(event::OnDblClick);
+        if (owner_)
+            owner_->fireEvent(event::OnDblClick);
     }
     void keyPressEvent(QKeyEvent* e) override
     {
         const QString text = e->text();
-        if (!m_owner || text.size() != 1 || text[0].unicode() > 0xFF) {
+        if (!owner_ || text.size() != 1 || text[0].unicode() > 0xFF) {
             QWidget::keyPressEvent(e);
             return;
         }
         QVariantList args{QVariant::fromValue(short(text[0].unicode()))};
-        m_owner->events().fireInOut(event::OnKeyPress, args);
+        owner_->events().fireInOut(event::OnKeyPress, args);
         // The key as the sinks left it (the form has no control to pass it on to).
         setProperty("Key", QVariant::fromValue(short(args.value(0).toInt() & 0xFF)));
     }
@@ -69,18 +69,18 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().window());
-        if (m_owner)
-            m_owner->fireEvent(event::OnPaint);
+        if (owner_)
+            owner_->fireEvent(event::OnPaint);
     }
     void changeEvent(QEvent* e) override
     {
-        if (m_owner && e->type() == QEvent::ActivationChange)
-            m_owner->fireEvent(isActiveWindow() ? event::OnActivate : event::OnDeactivate);
+        if (owner_ && e->type() == QEvent::ActivationChange)
+            owner_->fireEvent(isActiveWindow() ? event::OnActivate : event::OnDeactivate);
         QWidget::changeEvent(e);
     }
 
 private:
-    Dunmere* m_owner;
+    Dunmere* owner_;
 };
 
 int toOleColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
@@ -237,7 +237,7 @@ void Dunmere::FontPut(const QString& value)
 }
 void Dunmere::KeyPreviewPut(bool value)
 {
-    m_keyPreview = value;
+    keyPreview_ = value;
     if (QWidget* w = widget())
         w->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
 }
@@ -250,7 +250,7 @@ void Dunmere::EnabledPut(bool value)
 }
 void Dunmere::CursorPut(short value)
 {
-    m_cursor = value;
+    cursor_ = value;
     if (QWidget* w = widget())
         w->setCursor(cursorShape(value));
 }
@@ -260,51 +260,51 @@ void Dunmere::CursorPut(short value)
 QString Dunmere::Connect_DB(const QString&, const QString& p_server, const QString& p_userid,
                             const QString& p_passwd)
 {
-    if (m_connected) {
+    if (connected_) {
         // Another operator or server would post as the one connected: refused, kept.
-        if (p_userid != m_operatorId || p_server != m_server)
-            return QStringLiteral("已与数据库建立连接(操作员%1),请先断开连接.").arg(m_operatorId);
+        if (p_userid != operatorId_ || p_server != server_)
+            return QStringLiteral("已与数据库建立连接(操作员%1),请先断开连接.").arg(operatorId_);
         return {};
     }
     const OperatorEntry entry = OperatorEntry::fromSettings();
     try {
-        m_hosp.open(p_server, entry.prefix + p_userid, entry.password(p_userid, p_passwd));
+        hosp_.open(p_server, entry.prefix + p_userid, entry.password(p_userid, p_passwd));
     } catch (const Error&) {
-        m_hosp.close();
+        hosp_.close();
     }
-    if (!m_hosp.isOpen()) {
-        m_connected = false;
+    if (!hosp_.isOpen()) {
+        connected_ = false;
         return QStringLiteral("连接数据库失败,请检查连接参数或医保数据库状态");
     }
-    m_connected = true;
-    m_operatorId = p_userid;
-    m_server = p_server;
+    connected_ = true;
+    operatorId_ = p_userid;
+    server_ = p_server;
     return {};
 }
 
 QString Dunmere::Disconnect_DB()
 {
     try {
-        m_hosp.close();
+        hosp_.close();
     } catch (const Error&) {
         return QStringLiteral("断开医保数据库失败.");
     }
-    m_connected = false;
+    connected_ = false;
     return {};
 }
 
 RecordsetPtr Dunmere::free(const QStringList& lines, const NamedValues& values)
 {
-    m_queryFree.reset();
-    m_queryFree = m_hosp.run(lines, values);
-    return m_queryFree;
+    queryFree_.reset();
+    queryFree_ = hosp_.run(lines, values);
+    return queryFree_;
 }
 
 // ---- the voucher -----------------------------------------------------------------------------
 
 QString Dunmere::Create_Bill(const QString& p_pdh, const QString& p_zyh, const QDateTime& p_rq)
 {
-    if (m_voucher.open())
+    if (voucher_.open())
         return QStringLiteral("已存在未提交或未撤消的凭单.操作失败.");
     if (trim32(p_pdh).isEmpty())
         return QStringLiteral("凭单号为空.操作失败.");
@@ -312,19 +312,19 @@ QString Dunmere::Create_Bill(const QString& p_pdh, const QString& p_zyh, const Q
         return QStringLiteral("凭单号大于30位请修改凭单号长度.操作失败.");
     if (trim32(p_zyh).isEmpty())
         return QStringLiteral("住院号为空.操作失败.");
-    m_voucher.pdh = p_pdh;
-    m_voucher.zyh = p_zyh;
-    m_voucher.rq = p_rq;
+    voucher_.pdh = p_pdh;
+    voucher_.zyh = p_zyh;
+    voucher_.rq = p_rq;
     return {};
 }
 
 QString Dunmere::Add_Item(const QString& p_yyxmbm, const QString& p_ksbm, float p_dj, float p_sl)
 {
-    if (!m_voucher.open())
+    if (!voucher_.open())
         return QStringLiteral("尚未生成费用凭单");
-    if (m_voucher.count >= FeeVoucher::MaxLines)
+    if (voucher_.count >= FeeVoucher::MaxLines)
         return QStringLiteral("费用凭单最多%1个项目,不能再加入.").arg(FeeVoucher::MaxLines);
-    FeeVoucherLine& l = m_voucher.lines[std::size_t(m_voucher.count++)];
+    FeeVoucherLine& l = voucher_.lines[std::size_t(voucher_.count++)];
     l.yyxmbm = trim32(p_yyxmbm);
     l.ksbm = trim32(p_ksbm);
     l.dj = double(p_dj);
@@ -334,10 +334,10 @@ QString Dunmere::Add_Item(const QString& p_yyxmbm, const QString& p_ksbm, float 
 
 QString Dunmere::Cancel_Bill()
 {
-    m_voucher.pdh.clear();
-    m_voucher.zyh.clear();
-    m_voucher.rq = platform::runtime::zeroDate();
-    m_voucher.count = 0;
+    voucher_.pdh.clear();
+    voucher_.zyh.clear();
+    voucher_.rq = platform::runtime::zeroDate();
+    voucher_.count = 0;
     return {};
 }
 
@@ -354,9 +354,9 @@ RecordsetPtr Dunmere::inpatientLookup(const QString& number)
 
 QString Dunmere::Chk_Data()
 {
-    FeeVoucher& v = m_voucher;
+    FeeVoucher& v = voucher_;
     const QString& N = v.pdh;
-    if (!m_connected)
+    if (!connected_)
         return kNotConnected;
     if (trim32(N).isEmpty())
         return QStringLiteral("费用凭单号为空.");
@@ -422,7 +422,7 @@ QString Dunmere::Chk_Data()
 
 QString Dunmere::Chk_Zyh(const QString& p_zyh)
 {
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("尚未与数据库建立连接");
     if (!inpatientLookup(p_zyh))
         return QStringLiteral("在翊岚医院系统中：住院号") + p_zyh + QStringLiteral("没有对应的正在住院的病人");
@@ -433,12 +433,12 @@ QString Dunmere::Chk_Zyh(const QString& p_zyh)
 
 void Dunmere::writeVoucher(const QString& ksbm)
 {
-    const FeeVoucher& v = m_voucher;
+    const FeeVoucher& v = voucher_;
     const QString& pdh = v.pdh;
     free({QStringLiteral(" insert into hosp.patient_fee_script_genl_t(fypdh,zylsh,pdfssj,fyfssj,ksbm,czybh)"),
           QStringLiteral(" values(:pdh,:zyh,:rq1,:rq2,:ksbm,:czybh)")},
          {{QStringLiteral("pdh"), pdh}, {QStringLiteral("zyh"), v.zyh}, {QStringLiteral("rq1"), v.rq},
-          {QStringLiteral("rq2"), v.rq}, {QStringLiteral("ksbm"), ksbm}, {QStringLiteral("czybh"), m_operatorId}});
+          {QStringLiteral("rq2"), v.rq}, {QStringLiteral("ksbm"), ksbm}, {QStringLiteral("czybh"), operatorId_}});
     for (int i = 0; i < v.count; ++i) {
         const FeeVoucherLine& l = v.lines[std::size_t(i)];
         free({QStringLiteral(" insert into hosp.patient_script_init_item"),
@@ -477,26 +477,26 @@ QString Dunmere::Save_Bill()
 {
     if (QString m = Chk_Data(); !m.isEmpty())
         return m;
-    const bool own = !m_hosp.inTransaction();
+    const bool own = !hosp_.inTransaction();
     auto rollback = [&] {
         try {
-            if (own && m_hosp.inTransaction())
-                m_hosp.rollbackTransaction();
+            if (own && hosp_.inTransaction())
+                hosp_.rollbackTransaction();
         } catch (const Error&) {
         }
     };
     try {
         if (own)
-            m_hosp.beginTransaction();
+            hosp_.beginTransaction();
         const RecordsetPtr dept = free({QStringLiteral("select ksbm from hosp.patient_info where zylsh=:zylsh")},
-                                       {{QStringLiteral("zylsh"), m_voucher.zyh}});
+                                       {{QStringLiteral("zylsh"), voucher_.zyh}});
         if (!found(dept)) {
             rollback();
             return QStringLiteral("取病人科室编码出错.");
         }
         writeVoucher(dept->value(0).toString());
         if (own)
-            m_hosp.commitTransaction();
+            hosp_.commitTransaction();
     } catch (const Error&) {
         rollback();
         return QStringLiteral("保存凭单出错.");
@@ -508,7 +508,7 @@ QString Dunmere::Save_Bill()
 QString Dunmere::Single_Bill(const QString& p_pdh, const QString& p_zyh, const QDateTime& p_rq,
                              const QString& p_yyxmbm, const QString& p_ksbm, float p_dj, float p_sl)
 {
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("数据库还未连接，请先连接医保数据库");
     Cancel_Bill();
     if (QString m = Create_Bill(p_pdh, p_zyh, p_rq); !m.isEmpty())
@@ -539,34 +539,34 @@ QString Dunmere::deleteOne(const QString& pdh, const QString& zylsh)
 QString Dunmere::Delete_One(const QString& p_pdh, const QString& p_zylsh)
 {
     // Called by a host: connected, the voucher not settled, all seven statements or none.
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("数据库尚未连接,请先连接数据库");
     const RecordsetPtr rs = free({QStringLiteral("select brjsh from hosp.patient_fee_script_genl where fypdh=:fypdh")},
                                  {{QStringLiteral("fypdh"), p_pdh}});
     if (found(rs) && !rs->value(0).toString().isEmpty())
         return QStringLiteral("费用凭单") + p_pdh + QStringLiteral("已结算,不能删除!");
-    const bool own = !m_hosp.inTransaction();
+    const bool own = !hosp_.inTransaction();
     try {
         if (own)
-            m_hosp.beginTransaction();
+            hosp_.beginTransaction();
         const QString m = deleteOne(p_pdh, p_zylsh);
         if (own) {
             if (m.isEmpty())
-                m_hosp.commitTransaction();
+                hosp_.commitTransaction();
             else
-                m_hosp.rollbackTransaction();
+                hosp_.rollbackTransaction();
         }
         return m;
     } catch (const Error&) {
-        if (own && m_hosp.inTransaction())
-            m_hosp.rollbackTransaction();
+        if (own && hosp_.inTransaction())
+            hosp_.rollbackTransaction();
         return QStringLiteral("删除凭单过程出错");
     }
 }
 
 QString Dunmere::Delete_Bill(const QString& p_pdh)
 {
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("数据库尚未连接,请先连接数据库");
     if (trim32(p_pdh).isEmpty())
         return QStringLiteral("费用凭单号为空");
@@ -579,15 +579,15 @@ QString Dunmere::Delete_Bill(const QString& p_pdh)
         return QStringLiteral("费用凭单") + p_pdh + QStringLiteral("已结算,不能删除!");
     const QString zylsh = rs->value(u"zylsh").toString();
     try {
-        m_hosp.beginTransaction();
+        hosp_.beginTransaction();
         if (!deleteOne(p_pdh, zylsh).isEmpty()) {
-            m_hosp.rollbackTransaction();
+            hosp_.rollbackTransaction();
             return QStringLiteral("数据库提交失败");
         }
-        m_hosp.commitTransaction();
+        hosp_.commitTransaction();
     } catch (const Error&) {
-        if (m_hosp.inTransaction())
-            m_hosp.rollbackTransaction();
+        if (hosp_.inTransaction())
+            hosp_.rollbackTransaction();
         return QStringLiteral("数据库提交失败");
     }
     return {};
@@ -595,7 +595,7 @@ QString Dunmere::Delete_Bill(const QString& p_pdh)
 
 QString Dunmere::Delete_Bill_by_Zyh(const QString& p_zyh, const QDateTime& p_qssj, const QDateTime& p_zzsj)
 {
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("数据库尚未连接,请先连接数据库");
     if (trim32(p_zyh).isEmpty())
         return QStringLiteral("住院号为空.");
@@ -607,26 +607,26 @@ QString Dunmere::Delete_Bill_by_Zyh(const QString& p_zyh, const QDateTime& p_qss
     const QDateTime d2(p_zzsj.date(), QTime(0, 0));
     if (found(free({QStringLiteral(" select * from hosp.patient_fee_script_genl where zylsh=:zylsh"),
                     QStringLiteral(" and czybh=:czybh and pdfssj between :rq1 and :rq2 and brjsh is not null")},
-                   {{QStringLiteral("zylsh"), zylsh}, {QStringLiteral("czybh"), m_operatorId},
+                   {{QStringLiteral("zylsh"), zylsh}, {QStringLiteral("czybh"), operatorId_},
                     {QStringLiteral("rq1"), d1}, {QStringLiteral("rq2"), d2}})))
         return QStringLiteral("此病人住院号（") + p_zyh + QStringLiteral("）的自动转入费用信息部分已经结算，不能删除");
-    m_queryBill = m_hosp.run({QStringLiteral(" select fypdh from hosp.patient_fee_script_genl"),
+    queryBill_ = hosp_.run({QStringLiteral(" select fypdh from hosp.patient_fee_script_genl"),
                               QStringLiteral(" where czybh=:i_czybh and zylsh=:zylsh and pdfssj between :startdate and :endDate"),
                               QStringLiteral(" order by fypdh")},
-                             {{QStringLiteral("i_czybh"), m_operatorId}, {QStringLiteral("zylsh"), zylsh},
+                             {{QStringLiteral("i_czybh"), operatorId_}, {QStringLiteral("zylsh"), zylsh},
                               {QStringLiteral("startdate"), d1}, {QStringLiteral("enddate"), d2}});
     try {
-        m_hosp.beginTransaction();
-        for (; m_queryBill->isOpen() && !m_queryBill->eof(); m_queryBill->moveNext()) {
-            if (QString m = deleteOne(m_queryBill->value(0).toString(), zylsh); !m.isEmpty()) {
-                m_hosp.rollbackTransaction();
+        hosp_.beginTransaction();
+        for (; queryBill_->isOpen() && !queryBill_->eof(); queryBill_->moveNext()) {
+            if (QString m = deleteOne(queryBill_->value(0).toString(), zylsh); !m.isEmpty()) {
+                hosp_.rollbackTransaction();
                 return m;
             }
         }
-        m_hosp.commitTransaction();
+        hosp_.commitTransaction();
     } catch (const Error&) {
-        if (m_hosp.inTransaction())
-            m_hosp.rollbackTransaction();
+        if (hosp_.inTransaction())
+            hosp_.rollbackTransaction();
         return QStringLiteral("数据库提交失败");
     }
     return {};
@@ -639,7 +639,7 @@ QString Dunmere::GetPatientInfo(const QDateTime& p_qssj, const QDateTime& p_zzsj
 {
     p_zyh.clear();
     p_xm.clear();
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("尚未与数据库建立连接");
     static const struct {
         const char* bz;
@@ -655,9 +655,9 @@ QString Dunmere::GetPatientInfo(const QDateTime& p_qssj, const QDateTime& p_zzsj
     // An empty answer would read as a row handed out.
     if (k < 0)
         return QStringLiteral("病人类别") + p_bz + QStringLiteral("无效,应为1(在院)、2(出院)或3(全部).");
-    RecordsetPtr& rs = m_queryPatient[std::size_t(k)];
+    RecordsetPtr& rs = queryPatient_[std::size_t(k)];
     if (!started(rs)) {
-        rs = m_hosp.run({QStringLiteral(" select zyh,xm,zyrq"), QStringLiteral(" FROM HOSP.PATIENT_INFO"),
+        rs = hosp_.run({QStringLiteral(" select zyh,xm,zyrq"), QStringLiteral(" FROM HOSP.PATIENT_INFO"),
                          QString::fromUtf8(lists[k].condition), QStringLiteral(" ORDER BY zyrq,zylsh")},
                         {{QStringLiteral("qssj"), p_qssj}, {QStringLiteral("zzsj"), p_zzsj}});
         if (!started(rs)) {
@@ -682,14 +682,14 @@ QString Dunmere::GetItemInfo(const QString& p_pdh, QString& p_xmbm, QString& p_x
 {
     p_xmbm.clear();
     p_xmmc.clear();
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("尚未与数据库建立连接");
     if (trim32(p_pdh).isEmpty())
         return QStringLiteral("凭单号为空");
-    RecordsetPtr& rs = m_queryItem;
+    RecordsetPtr& rs = queryItem_;
     if (!started(rs) || rs->text(u"pdh") != p_pdh) {
         finish(rs);
-        rs = m_hosp.run({QStringLiteral(" select b.fypdh pdh,b.YYXMBM xmbm,a.YYXMMC xmmc,b.DJ dj,b.SL sl,b.ZJE zje,b.sxh"),
+        rs = hosp_.run({QStringLiteral(" select b.fypdh pdh,b.YYXMBM xmbm,a.YYXMMC xmmc,b.DJ dj,b.SL sl,b.ZJE zje,b.sxh"),
                          QStringLiteral(" FROM HOSP.HOSP_MEDI_ITEM_ALIAS a,"), QStringLiteral(" HOSP.PATIENT_SCRIPT_INIT_ITEM  b"),
                          QStringLiteral(" WHERE a.YYXMBM = b.YYXMBM and b.FYPDH =:FYPDH and"), QStringLiteral(" a.sxh='0' "),
                          QStringLiteral(" ORDER BY b.SXH")},
@@ -719,7 +719,7 @@ QString Dunmere::Get_Bill_Info(const QString& p_zyh, QString& p_pdh, QString& p_
     p_pdh.clear();
     p_xmbm.clear();
     p_xmmc.clear();
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("尚未与数据库建立连接");
     RecordsetPtr patient = free({QStringLiteral("select zyh,zylsh,zyrq from hosp.patient_info where zylsh=:zylsh and cyrq is null")},
                                 {{QStringLiteral("zylsh"), p_zyh}});
@@ -730,16 +730,16 @@ QString Dunmere::Get_Bill_Info(const QString& p_zyh, QString& p_pdh, QString& p_
         return QStringLiteral("在翊岚医院系统中：住院号") + p_zyh + QStringLiteral("没有对应的正在住院的病人");
     const QString zylsh = patient->text(u"zylsh");
     // The open list goes on for the patient it belongs to, by either number; another restarts.
-    RecordsetPtr& rs = m_queryHosp;
-    if (!started(rs) || m_hospZylsh != zylsh) {
+    RecordsetPtr& rs = queryHosp_;
+    if (!started(rs) || hospZylsh_ != zylsh) {
         finish(rs);
-        rs = m_hosp.run({QStringLiteral(" select b.FYPDH pdh,b.YYXMBM xmbm,a.YYXMMC xmmc,b.DJ dj,b.SL sl,b.ZJE zje,b.SXH,c.fyfssj sj"),
+        rs = hosp_.run({QStringLiteral(" select b.FYPDH pdh,b.YYXMBM xmbm,a.YYXMMC xmmc,b.DJ dj,b.SL sl,b.ZJE zje,b.SXH,c.fyfssj sj"),
                          QStringLiteral(" FROM HOSP.HOSP_MEDI_ITEM_ALIAS a,"), QStringLiteral(" HOSP.PATIENT_SCRIPT_INIT_ITEM  b,"),
                          QStringLiteral(" HOSP.PATIENT_FEE_SCRIPT_GENL_T c"),
                          QStringLiteral(" WHERE a.YYXMBM = b.YYXMBM and b.FYPDH = c.FYPDH and"),
                          QStringLiteral(" a.sxh='0' and c.zylsh=:zylsh"), QStringLiteral(" ORDER BY b.FYPDH,b.SXH")},
                         {{QStringLiteral("zylsh"), zylsh}});
-        m_hospZylsh = zylsh;
+        hospZylsh_ = zylsh;
         if (!started(rs)) {
             finish(rs);
             return QStringLiteral("在翊岚医院系统中：住院号") + p_zyh + QStringLiteral("还未发生费用");
@@ -763,18 +763,18 @@ QString Dunmere::Get_Bill_Info(const QString& p_zyh, QString& p_pdh, QString& p_
 
 QString Dunmere::Prepare_Chk_Bill(const QString& p_zyh)
 {
-    if (!m_connected)
+    if (!connected_)
         return QStringLiteral("尚未与数据库建立连接");
     const RecordsetPtr patient = inpatientLookup(p_zyh);
     if (!patient)
         return QStringLiteral("在翊岚医院系统中：住院号") + p_zyh + QStringLiteral("没有对应的正在住院的病人");
-    m_queryCheck = m_hosp.run({QStringLiteral(" select b.FYPDH,b.YYXMBM,a.YYXMMC,b.DJ,b.SL,b.ZJE,c.fyfssj"),
+    queryCheck_ = hosp_.run({QStringLiteral(" select b.FYPDH,b.YYXMBM,a.YYXMMC,b.DJ,b.SL,b.ZJE,c.fyfssj"),
                                QStringLiteral(" FROM HOSP.HOSP_MEDI_ITEM_ALIAS a,"), QStringLiteral(" HOSP.PATIENT_SCRIPT_INIT_ITEM  b,"),
                                QStringLiteral(" HOSP.PATIENT_FEE_SCRIPT_GENL_T c"),
                                QStringLiteral(" WHERE a.YYXMBM = b.YYXMBM and b.FYPDH = c.FYPDH and"),
                                QStringLiteral(" a.sxh='0' and c.zylsh=:zylsh"), QStringLiteral(" ORDER BY b.FYPDH,b.SXH")},
                               {{QStringLiteral("zylsh"), patient->text(u"zylsh")}});
-    if (!started(m_queryCheck))
+    if (!started(queryCheck_))
         return QStringLiteral(" 在翊岚医院系统中：住院号") + p_zyh + QStringLiteral("还没有发生费用");
     return {};
 }

@@ -93,7 +93,7 @@ public:
     void ColorPut(int value);
     QString FontGet();
     void FontPut(const QString& value);
-    bool KeyPreviewGet() { return m_keyPreview; }
+    bool KeyPreviewGet() { return keyPreview_; }
     void KeyPreviewPut(bool value);
     int PixelsPerInch = 96;
     int PrintScale = TxPrintScale::poProportional;
@@ -105,7 +105,7 @@ public:
     int VisibleDockClientCountGet() { return 0; }
     bool EnabledGet();
     void EnabledPut(bool value);
-    short CursorGet() { return m_cursor; }
+    short CursorGet() { return cursor_; }
     void CursorPut(short value);
 
     // ---- methods ----------------------------------------------------------------------------
@@ -134,9 +134,9 @@ public:
                         float& p_zje);
 
     // ---- for the widget, the host's C++ side and tests ----------------------------------------
-    bool connected() const { return m_connected; }
-    const QString& operatorId() const { return m_operatorId; }
-    const FeeVoucher& voucher() const { return m_voucher; }
+    bool connected() const { return connected_; }
+    const QString& operatorId() const { return operatorId_; }
+    const FeeVoucher& voucher() const { return voucher_; }
     // The patient row (zylsh, zyrq) by serial number first, then by inpatient number; only
     // patients in hospital are found. Null when nobody.
     platform::data::RecordsetPtr inpatientLookup(const QString& number);
@@ -153,18 +153,18 @@ private:
     // Runs a statement on ADOQuery_Free.
     platform::data::RecordsetPtr free(const QStringList& lines, const NamedValues& values = {});
 
-    HospDatabase m_hosp;  // ADOConnection_Hosp
-    bool m_connected = false;
-    QString m_operatorId;
-    QString m_server;
-    FeeVoucher m_voucher;
-    // ADOQuery_Hosp holds Get_Bill_Info's list of the patient m_hospZylsh; Prepare_Chk_Bill's
+    HospDatabase hosp_;  // ADOConnection_Hosp
+    bool connected_ = false;
+    QString operatorId_;
+    QString server_;
+    FeeVoucher voucher_;
+    // ADOQuery_Hosp holds Get_Bill_Info's list of the patient hospZylsh_; Prepare_Chk_Bill's
     // check runs on a cursor of its own.
-    platform::data::RecordsetPtr m_queryHosp, m_queryCheck, m_queryFree, m_queryBill, m_queryItem;
-    QString m_hospZylsh;
-    std::array<platform::data::RecordsetPtr, 3> m_queryPatient;
-    bool m_keyPreview = false;
-    short m_cursor = 0;
+    platform::data::RecordsetPtr queryHosp_, queryCheck_, queryFree_, queryBill_, queryItem_;
+    QString hospZylsh_;
+    std::array<platform::data::RecordsetPtr, 3> queryPatient_;
+    bool keyPreview_ = false;
+    short cursor_ = 0;
 };
 
 }  // namespace feepost

@@ -121,7 +121,7 @@ void HospDatabase::open(const QString& dataSource, const QString& user, const QS
                                     kSource);
     const platform::data::DataSource ds = platform::data::resolveDataSource(dataSource);
     if (ds.road == platform::data::Road::Odbc) {
-        m_cn.open(dataSource, user, password);
+        cn_.open(dataSource, user, password);
         return;
     }
     const QString file = QDir(ds.folder).filePath(QStringLiteral("hosp.db"));
@@ -129,14 +129,14 @@ void HospDatabase::open(const QString& dataSource, const QString& user, const QS
         throw platform::automation::Error(code::ConnectionFailed,
                                     QStringLiteral("The data folder \"%1\" holds no hosp database.").arg(ds.folder),
                                     kSource);
-    m_cn.openFolder(ds.folder);
+    cn_.openFolder(ds.folder);
     const RecordsetPtr rs =
-        m_cn.executeBound(QStringLiteral("select 1 from pragma_database_list where name = 'hosp'"));
+        cn_.executeBound(QStringLiteral("select 1 from pragma_database_list where name = 'hosp'"));
     if (!rs->isOpen() || rs->eof())
-        m_cn.executeBound(QStringLiteral("attach database ? as hosp"), {file});
+        cn_.executeBound(QStringLiteral("attach database ? as hosp"), {file});
 }
 
-void HospDatabase::close() { m_cn.close(); }
+void HospDatabase::close() { cn_.close(); }
 
 RecordsetPtr HospDatabase::run(const QStringList& lines, const NamedValues& values, qint64* rowsAffected)
 {
@@ -146,7 +146,7 @@ RecordsetPtr HospDatabase::run(const QStringList& lines, const NamedValues& valu
         if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
             v = QVariant(QMetaType::fromType<QString>());
     const QString text = lines.join(u'\n');
-    return m_cn.executeNamed(embedded() ? sqliteForms(text) : text, bound, rowsAffected);
+    return cn_.executeNamed(embedded() ? sqliteForms(text) : text, bound, rowsAffected);
 }
 
 }  // namespace feepost

@@ -30,20 +30,20 @@ public:
     // Raises ConnectionFailed.
     void open(const QString& dataSource, const QString& user, const QString& password);
     void close();
-    bool isOpen() const { return m_cn.isOpen(); }
-    bool embedded() const { return m_cn.isOpen() && m_cn.road() == platform::data::Road::Embedded; }
+    bool isOpen() const { return cn_.isOpen(); }
+    bool embedded() const { return cn_.isOpen() && cn_.road() == platform::data::Road::Embedded; }
 
     // Runs the statement made of the lines (joined by line breaks) with its named values.
     platform::data::RecordsetPtr run(const QStringList& lines, const NamedValues& values = {},
                                      qint64* rowsAffected = nullptr);
 
-    void beginTransaction() { m_cn.beginTransaction(); }
-    void commitTransaction() { m_cn.commitTransaction(); }
-    void rollbackTransaction() { m_cn.rollbackTransaction(); }
-    bool inTransaction() const { return m_cn.isOpen() && m_cn.inTransaction(); }
+    void beginTransaction() { cn_.beginTransaction(); }
+    void commitTransaction() { cn_.commitTransaction(); }
+    void rollbackTransaction() { cn_.rollbackTransaction(); }
+    bool inTransaction() const { return cn_.isOpen() && cn_.inTransaction(); }
 
 private:
-    platform::data::Connection m_cn;
+    platform::data::Connection cn_;
 };
 
 }  // namespace feepost

@@ -35,15 +35,15 @@ public:
     Values& number(short v) { return raw(SqlShort(v)); }
     Values& number(int v) { return raw(SqlLong(v)); }
     Values& money(Currency v) { return raw(SqlCurrency(v)); }
-    QString text() const { return m_parts.join(u','); }
+    QString text() const { return parts_.join(u','); }
 
 private:
     Values& raw(const QString& literal)
     {
-        m_parts.append(literal);
+        parts_.append(literal);
         return *this;
     }
-    QStringList m_parts;
+    QStringList parts_;
 };
 
 // A text literal between apostrophes' contents and a date literal's contents.

@@ -143,7 +143,7 @@ void Act_Download::Timer1_Timer()
     QCoreApplication::processEvents();
     const bool ok = InstallFiles();
     QCoreApplication::processEvents();
-    if (ok && m_installed > 0)
+    if (ok && installed_ > 0)
         seams::messageBox(nullptr, seams::Icon::None, title(), QStringLiteral("更新成功!"));
     const QString folder = download::ProgramFolder();
     const QString program = QDir(folder).filePath(ExeFileName);
@@ -154,7 +154,7 @@ void Act_Download::Timer1_Timer()
 
 bool Act_Download::InstallFiles()
 {
-    m_installed = 0;
+    installed_ = 0;
     auto conn = Mod_cnn::OpenConnection();
     if (!conn)
         return false;
@@ -206,7 +206,7 @@ bool Act_Download::InstallFiles()
                 ++n;
                 const QString fileName = rs->text(u"ModelName").trimmed();
                 row = fileName;
-                m_version = rs->text(u"Version").trimmed();
+                version_ = rs->text(u"Version").trimmed();
                 QString err;
                 RunFileStep(fileName, 1, err);
                 PrgBarSub->setMaximum(int(float(rs->value(u"FileSize").toLongLong()) / 5 / float(glScale)));
@@ -219,7 +219,7 @@ bool Act_Download::InstallFiles()
                 lblMsg->repaint();
                 const auto failed = [&] {
                     allInstalled = false;
-                    platform::settings::saveSetting(title(), QStringLiteral("FailedVersion"), fileName, m_version);
+                    platform::settings::saveSetting(title(), QStringLiteral("FailedVersion"), fileName, version_);
                 };
                 if (!Mdl_common::SaveBlobToZipFile(*rs, QStringLiteral("FileBody"))) {
                     err = files::zipErrorText(files::zip_error::Damaged);
@@ -233,18 +233,18 @@ bool Act_Download::InstallFiles()
                 }
                 PrgBarSub->setValue(PrgBarSub->maximum());
                 RunFileStep(fileName, 3, err);
-                platform::settings::saveSetting(fileName, QStringLiteral("UpDate_VERSION"), fileName, m_version);
+                platform::settings::saveSetting(fileName, QStringLiteral("UpDate_VERSION"), fileName, version_);
                 platform::settings::saveSetting(fileName, QStringLiteral("Modify_Time"), fileName,
                                                 timeText(rs->value(u"CreateTime")));
                 platform::settings::deleteSetting(title(), QStringLiteral("FailedVersion"), fileName);
-                ++m_installed;
+                ++installed_;
                 PrgBarSub->setValue(0);
             }
         }
     } catch (const std::exception& e) {
         showError(errorText(e));
         if (!row.isEmpty())
-            platform::settings::saveSetting(title(), QStringLiteral("FailedVersion"), row, m_version);
+            platform::settings::saveSetting(title(), QStringLiteral("FailedVersion"), row, version_);
         allInstalled = false;
     }
     PrgBarMain->setValue(32000);

@@ -37,7 +37,7 @@ public:
     // error text set (and shown) on failure.
     bool RunFileStep(const QString& fileName, int step, QString& errorText);
 
-    int InstalledCount() const { return m_installed; }
+    int InstalledCount() const { return installed_; }
 
     // T / 5 / 32000 rounded halves to even, at least 1.
     static qint32 ScaleFor(qint64 totalSize);
@@ -45,6 +45,6 @@ public:
     static QString BackupName(const QString& path);
 
 private:
-    QString m_version;  // of the row in hand
-    int m_installed = 0;
+    QString version_;  // of the row in hand
+    int installed_ = 0;
 };

@@ -30,7 +30,7 @@ QString q(const QString& text) { return u'\'' + platform::service::SqlText(text)
 QString sqlTime(const QDateTime& t) { return q(platform::service::SqlDate(t)); }
 }  // namespace
 
-Act_UploadFrm::Act_UploadFrm(Act_UpdateFrm* list) : QDialog(list), m_list(list)
+Act_UploadFrm::Act_UploadFrm(Act_UpdateFrm* list) : QDialog(list), list_(list)
 {
     setObjectName(QStringLiteral("Act_UploadFrm"));
     setWindowTitle(QStringLiteral("上传"));
@@ -162,8 +162,8 @@ void Act_UploadFrm::Cmd_Next_Click()
     const Mdl_common::FileProperties props = Mdl_common::GetFileProperties(path);
     if (UploadFile(path, props, Txt_FileProp->toPlainText().trimmed())) {
         Mdl_common::ShowMessage(QStringLiteral("上传文件成功！"), 0, 4);
-        if (m_list)
-            m_list->Sub_FillGrid();
+        if (list_)
+            list_->Sub_FillGrid();
         accept();
     } else {
         Mdl_common::ShowMessage(QStringLiteral("上传文件失败！"), 0, 1);
@@ -176,20 +176,20 @@ void Act_UploadFrm::ShowComparison()
     const QString path = Txt_FileName->text().trimmed();
     const Mdl_common::FileProperties p = Mdl_common::GetFileProperties(path);
     if (p.Found) {
-        setSummary(Lbl_FileProp, m_summaryNew,
+        setSummary(Lbl_FileProp, summaryNew_,
                    Summary(p, platform::runtime::Format(QVariant(p.DateLastModified), QStringLiteral("YYYY-MM-DD HH:MM:SS"))));
     } else {
-        setSummary(Lbl_FileProp, m_summaryNew, QString());
+        setSummary(Lbl_FileProp, summaryNew_, QString());
         Txt_FileProp->clear();
     }
     QString remark;
     const Mdl_common::FileProperties stored = ReadStoredFile(path, remark);
     if (stored.Found) {
-        setSummary(Lbl_FilePropOld, m_summaryOld,
+        setSummary(Lbl_FilePropOld, summaryOld_,
                    Summary(stored, platform::runtime::Format(QVariant(stored.DateCreated), QStringLiteral("YYYY-MM-DD"))));
         Txt_FilePropOld->setPlainText(remark);
     } else {
-        setSummary(Lbl_FilePropOld, m_summaryOld, QString());
+        setSummary(Lbl_FilePropOld, summaryOld_, QString());
         Txt_FilePropOld->clear();
     }
 }

@@ -45,13 +45,13 @@ public:
     QPushButton* Cmd_Cancel;
 
     // The texts the summary labels hold (lines separated by CR).
-    QString summaryOld() const { return m_summaryOld; }
-    QString summaryNew() const { return m_summaryNew; }
+    QString summaryOld() const { return summaryOld_; }
+    QString summaryNew() const { return summaryNew_; }
 
 private:
     void setSummary(QLabel* label, QString& store, const QString& text);
 
-    Act_UpdateFrm* m_list;
-    QString m_summaryOld;
-    QString m_summaryNew;
+    Act_UpdateFrm* list_;
+    QString summaryOld_;
+    QString summaryNew_;
 };

@@ -160,10 +160,10 @@ void frmODBCLogon::cmdOK_Click()
     Mod_cnn::SetLogonConnectionText(odbcText);
     hide();
     if (InstallMode)
-        m_next = new Act_Download;
+        next_ = new Act_Download;
     else
-        m_next = new Act_UpdateFrm;
-    m_next->show();
+        next_ = new Act_UpdateFrm;
+    next_->show();
 }
 
 void frmODBCLogon::reject() { cmdCancel_Click(); }

@@ -35,12 +35,12 @@ public:
     // The connection text of the dialog's values; withPassword false leaves out "PWD=…;".
     QString ConnectionText(bool withPassword) const;
     // The window shown after a successful logon (null before).
-    QWidget* nextWindow() const { return m_next; }
+    QWidget* nextWindow() const { return next_; }
 
     static constexpr char16_t NoDataSource[] = u"(None)";
 
     void reject() override;  // Esc and closing the window are the cancel button
 
 private:
-    QWidget* m_next = nullptr;
+    QWidget* next_ = nullptr;
 };

@@ -14,11 +14,11 @@ using namespace platform::automation;
 
 class DictionaryService : public Object {
 public:
-    const ClassInfo& classInfo() const override { return *m_info; }
+    const ClassInfo& classInfo() const override { return *info_; }
     void bind(const ClassInfo* info, const char* sql)
     {
-        m_info = info;
-        m_sql = QString::fromUtf8(sql);
+        info_ = info;
+        sql_ = QString::fromUtf8(sql);
     }
 
     // Every row of the dictionary, as a disconnected recordset.
@@ -26,14 +26,14 @@ public:
     {
         platform::data::Connection connection;
         connection.open(QStringLiteral("MSSQL"));
-        platform::data::RecordsetPtr rows = connection.execute(m_sql);
+        platform::data::RecordsetPtr rows = connection.execute(sql_);
         rows->disconnect();
         return rows;
     }
 
 private:
-    const ClassInfo* m_info = nullptr;
-    QString m_sql;
+    const ClassInfo* info_ = nullptr;
+    QString sql_;
 };
 
 struct ServiceSpec {

@@ -15,14 +15,14 @@ Transaction* Transaction::current() { return t_current; }
 Transaction* Transaction::begin()
 {
     auto* tx = new Transaction;
-    tx->m_outer = t_current;
+    tx->outer_ = t_current;
     t_current = tx;
     return tx;
 }
 
 std::shared_ptr<TransactionResource> Transaction::resource(const QString& key) const
 {
-    for (const auto& [k, r] : m_resources)
+    for (const auto& [k, r] : resources_)
         if (k == key)
             return r;
     return nullptr;
@@ -30,26 +30,26 @@ std::shared_ptr<TransactionResource> Transaction::resource(const QString& key) c
 
 void Transaction::enlist(const QString& key, std::shared_ptr<TransactionResource> r)
 {
-    m_resources.emplace_back(key, std::move(r));
+    resources_.emplace_back(key, std::move(r));
 }
 
 void Transaction::finish(bool commit)
 {
-    t_current = m_outer;
+    t_current = outer_;
     std::unique_ptr<Transaction> self(this);
-    if (!commit || m_doomed) {
-        for (auto& [k, r] : m_resources)
+    if (!commit || doomed_) {
+        for (auto& [k, r] : resources_)
             r->rollback();
         if (commit)
             throw Error(hr::ContextAborted, QStringLiteral("The transaction has aborted."));
         return;
     }
-    for (std::size_t i = 0; i < m_resources.size(); ++i) {
+    for (std::size_t i = 0; i < resources_.size(); ++i) {
         try {
-            m_resources[i].second->commit();
+            resources_[i].second->commit();
         } catch (...) {
-            for (std::size_t j = i + 1; j < m_resources.size(); ++j)
-                m_resources[j].second->rollback();
+            for (std::size_t j = i + 1; j < resources_.size(); ++j)
+                resources_[j].second->rollback();
             throw;
         }
     }
@@ -59,69 +59,69 @@ void Transaction::finish(bool commit)
 
 TransactionScope::TransactionScope()
 {
-    m_tx = Transaction::current();
-    if (!m_tx) {
-        m_tx = Transaction::begin();
-        m_root = true;
+    tx_ = Transaction::current();
+    if (!tx_) {
+        tx_ = Transaction::begin();
+        root_ = true;
     }
 }
 
 TransactionScope::~TransactionScope()
 {
-    if (m_done)
+    if (done_)
         return;
-    if (m_root)
-        m_tx->finish(false);
+    if (root_)
+        tx_->finish(false);
     else
-        m_tx->doom();
+        tx_->doom();
 }
 
 void TransactionScope::complete()
 {
-    if (m_done)
+    if (done_)
         return;
-    m_done = true;
-    if (m_root)
-        m_tx->finish(true);
+    done_ = true;
+    if (root_)
+        tx_->finish(true);
 }
 
 void TransactionScope::abort()
 {
-    if (m_done)
+    if (done_)
         return;
-    m_done = true;
-    if (m_root)
-        m_tx->finish(false);
+    done_ = true;
+    if (root_)
+        tx_->finish(false);
     else
-        m_tx->doom();
+        tx_->doom();
 }
 
 // ---- ObjectContext ---------------------------------------------------------------------------
 
-ObjectContext::ObjectContext(TransactionAttribute attribute) : m_uncaught(std::uncaught_exceptions())
+ObjectContext::ObjectContext(TransactionAttribute attribute) : uncaught_(std::uncaught_exceptions())
 {
-    m_tx = Transaction::current();
-    if (!m_tx && attribute == TransactionAttribute::Required) {
-        m_tx = Transaction::begin();
-        m_root = true;
+    tx_ = Transaction::current();
+    if (!tx_ && attribute == TransactionAttribute::Required) {
+        tx_ = Transaction::begin();
+        root_ = true;
     }
-    if (attribute == TransactionAttribute::None && !m_root)
-        m_tx = nullptr;
+    if (attribute == TransactionAttribute::None && !root_)
+        tx_ = nullptr;
 }
 
 ObjectContext::~ObjectContext()
 {
-    if (!m_tx || m_done)
+    if (!tx_ || done_)
         return;
-    if (!m_voted && std::uncaught_exceptions() > m_uncaught) {
+    if (!voted_ && std::uncaught_exceptions() > uncaught_) {
         setAbort();  // the call is failing: nothing it wrote may commit
         return;
     }
-    if (!m_root)
+    if (!root_)
         return;
     // A root left without a vote ends as its consistent bit says: commit unless doomed.
     try {
-        m_tx->finish(true);
+        tx_->finish(true);
     } catch (const std::exception& e) {
         qWarning("transaction ended without a vote and could not commit: %s", e.what());
     }
@@ -129,25 +129,25 @@ ObjectContext::~ObjectContext()
 
 void ObjectContext::setComplete()
 {
-    if (!m_tx || m_done)
+    if (!tx_ || done_)
         return;
-    m_voted = true;
-    if (m_root) {
-        m_done = true;
-        m_tx->finish(true);
+    voted_ = true;
+    if (root_) {
+        done_ = true;
+        tx_->finish(true);
     }
 }
 
 void ObjectContext::setAbort()
 {
-    if (!m_tx || m_done)
+    if (!tx_ || done_)
         return;
-    m_voted = true;
-    if (m_root) {
-        m_done = true;
-        m_tx->finish(false);
+    voted_ = true;
+    if (root_) {
+        done_ = true;
+        tx_->finish(false);
     } else {
-        m_tx->doom();
+        tx_->doom();
     }
 }
 

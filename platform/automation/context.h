@@ -22,8 +22,8 @@ class Transaction {
 public:
     static Transaction* current();
 
-    bool isDoomed() const { return m_doomed; }
-    void doom() { m_doomed = true; }
+    bool isDoomed() const { return doomed_; }
+    void doom() { doomed_ = true; }
 
     std::shared_ptr<TransactionResource> resource(const QString& key) const;
     void enlist(const QString& key, std::shared_ptr<TransactionResource> resource);
@@ -34,9 +34,9 @@ private:
     Transaction() = default;
     static Transaction* begin();          // becomes current
     void finish(bool commit);             // commit (unless doomed) or roll back; ends it
-    bool m_doomed = false;
-    std::vector<std::pair<QString, std::shared_ptr<TransactionResource>>> m_resources;
-    Transaction* m_outer = nullptr;
+    bool doomed_ = false;
+    std::vector<std::pair<QString, std::shared_ptr<TransactionResource>>> resources_;
+    Transaction* outer_ = nullptr;
 };
 
 // A caller's transaction: the root when none is open, else a part of the open one.
@@ -52,12 +52,12 @@ public:
 
     void complete();
     void abort();
-    bool isRoot() const { return m_root; }
+    bool isRoot() const { return root_; }
 
 private:
-    Transaction* m_tx = nullptr;
-    bool m_root = false;
-    bool m_done = false;
+    Transaction* tx_ = nullptr;
+    bool root_ = false;
+    bool done_ = false;
 };
 
 // The object context of one method call (what GetObjectContext gives a service method).
@@ -71,8 +71,8 @@ public:
     ObjectContext(const ObjectContext&) = delete;
     ObjectContext& operator=(const ObjectContext&) = delete;
 
-    bool exists() const { return m_tx != nullptr; }
-    bool isRoot() const { return m_root; }
+    bool exists() const { return tx_ != nullptr; }
+    bool isRoot() const { return root_; }
     // Votes; both do nothing without a context. On the root, complete commits at once
     // (throwing on failure) and abort rolls back. A context left without a vote ends as
     // complete, unless an exception is leaving the call: that counts as an abort vote.
@@ -80,11 +80,11 @@ public:
     void setAbort();
 
 private:
-    Transaction* m_tx = nullptr;
-    bool m_root = false;
-    bool m_done = false;
-    bool m_voted = false;
-    int m_uncaught = 0;
+    Transaction* tx_ = nullptr;
+    bool root_ = false;
+    bool done_ = false;
+    bool voted_ = false;
+    int uncaught_ = 0;
 };
 
 }  // namespace platform::automation

@@ -11,23 +11,23 @@ namespace platform::automation {
 const EventInterface& EventSource::eventInterface() const
 {
     static const EventInterface none;
-    return m_events ? *m_events : none;
+    return events_ ? *events_ : none;
 }
 
 int EventSource::connect(EventSinkPtr sink)
 {
     if (!sink)
         return 0;
-    const int cookie = m_nextCookie++;
-    m_sinks.emplace_back(cookie, std::move(sink));
+    const int cookie = nextCookie_++;
+    sinks_.emplace_back(cookie, std::move(sink));
     return cookie;
 }
 
 bool EventSource::disconnect(int cookie)
 {
-    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it)
+    for (auto it = sinks_.begin(); it != sinks_.end(); ++it)
         if (it->first == cookie) {
-            m_sinks.erase(it);
+            sinks_.erase(it);
             return true;
         }
     return false;
@@ -38,7 +38,7 @@ void EventSource::fire(int dispId, QVariantList args) const
     const EventInfo* e = eventInterface().find(dispId);
     if (!e)
         throw std::logic_error("event not declared by the source interface");
-    const auto sinks = m_sinks;  // a sink may disconnect while it runs
+    const auto sinks = sinks_;  // a sink may disconnect while it runs
     for (const auto& [cookie, sink] : sinks) {
         QVariantList a = args;
         try {
@@ -53,7 +53,7 @@ void EventSource::fireInOut(int dispId, QVariantList& args) const
     const EventInfo* e = eventInterface().find(dispId);
     if (!e)
         throw std::logic_error("event not declared by the source interface");
-    const auto sinks = m_sinks;
+    const auto sinks = sinks_;
     for (const auto& [cookie, sink] : sinks) {
         QVariantList a = args;
         try {
@@ -71,22 +71,22 @@ Control::Control() = default;
 
 Control::~Control()
 {
-    delete m_widget.data();
+    delete widget_.data();
 }
 
 QWidget* Control::widget()
 {
-    if (!m_made) {
-        m_made = true;
-        m_widget = createWidget();
+    if (!made_) {
+        made_ = true;
+        widget_ = createWidget();
     }
-    return m_widget.data();
+    return widget_.data();
 }
 
 EventSource& Control::events()
 {
-    m_events.bind(classInfo().source);
-    return m_events;
+    events_.bind(classInfo().source);
+    return events_;
 }
 
 std::shared_ptr<Control> asControl(const ObjectPtr& object) { return std::dynamic_pointer_cast<Control>(object); }

@@ -41,8 +41,8 @@ using EventSinkPtr = std::shared_ptr<EventSink>;
 class EventSource {
 public:
     EventSource() = default;
-    explicit EventSource(const EventInterface& events) : m_events(&events) {}
-    void bind(const EventInterface& events) { m_events = &events; }
+    explicit EventSource(const EventInterface& events) : events_(&events) {}
+    void bind(const EventInterface& events) { events_ = &events; }
     // The source interface (an empty one before bind).
     const EventInterface& eventInterface() const;
 
@@ -50,7 +50,7 @@ public:
     int connect(EventSinkPtr sink);
     // False for an unknown cookie.
     bool disconnect(int cookie);
-    int sinkCount() const { return int(m_sinks.size()); }
+    int sinkCount() const { return int(sinks_.size()); }
 
     // Fires an event of the source interface to every sink; an id the interface does not
     // declare is a mistake of the control (logic_error). A sink's exception is its own
@@ -61,9 +61,9 @@ public:
     void fireInOut(int dispId, QVariantList& args) const;
 
 private:
-    const EventInterface* m_events = nullptr;
-    std::vector<std::pair<int, EventSinkPtr>> m_sinks;
-    int m_nextCookie = 1;
+    const EventInterface* events_ = nullptr;
+    std::vector<std::pair<int, EventSinkPtr>> sinks_;
+    int nextCookie_ = 1;
 };
 
 class Control : public Object {
@@ -80,12 +80,12 @@ protected:
     // Makes the window (once); the control keeps it and deletes it when the object goes.
     virtual QWidget* createWidget() = 0;
     // Null before the window was made or after the host deleted it.
-    QWidget* existingWidget() const { return m_widget.data(); }
+    QWidget* existingWidget() const { return widget_.data(); }
 
 private:
-    QPointer<QWidget> m_widget;
-    bool m_made = false;
-    EventSource m_events;  // bound on first use: classInfo() is not ready in the constructor
+    QPointer<QWidget> widget_;
+    bool made_ = false;
+    EventSource events_;  // bound on first use: classInfo() is not ready in the constructor
 };
 
 // The control side of an object, or null for an object that is not a control.

@@ -3,9 +3,9 @@
 namespace platform::automation {
 
 Error::Error(qint32 number, QString description, QString source, QUuid iid)
-    : m_number(number), m_description(std::move(description)), m_source(std::move(source)), m_iid(iid)
+    : number_(number), description_(std::move(description)), source_(std::move(source)), iid_(iid)
 {
-    m_what = QStringLiteral("%1 (0x%2)").arg(m_description).arg(quint32(m_number), 8, 16, QLatin1Char('0')).toStdString();
+    what_ = QStringLiteral("%1 (0x%2)").arg(description_).arg(quint32(number_), 8, 16, QLatin1Char('0')).toStdString();
 }
 
 }  // namespace platform::automation

@@ -14,22 +14,22 @@ class Error : public std::exception {
 public:
     Error(qint32 number, QString description, QString source = {}, QUuid iid = {});
 
-    qint32 number() const { return m_number; }
-    const QString& description() const { return m_description; }
-    const QString& source() const { return m_source; }
-    const QUuid& iid() const { return m_iid; }
+    qint32 number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& source() const { return source_; }
+    const QUuid& iid() const { return iid_; }
 
-    void setSource(const QString& source) { m_source = source; }
-    void setIid(const QUuid& iid) { m_iid = iid; }
+    void setSource(const QString& source) { source_ = source; }
+    void setIid(const QUuid& iid) { iid_ = iid; }
 
-    const char* what() const noexcept override { return m_what.c_str(); }
+    const char* what() const noexcept override { return what_.c_str(); }
 
 private:
-    qint32 m_number;
-    QString m_description;
-    QString m_source;
-    QUuid m_iid;
-    std::string m_what;
+    qint32 number_;
+    QString description_;
+    QString source_;
+    QUuid iid_;
+    std::string what_;
 };
 
 // The number a failure reports: its own, or DISP_E_EXCEPTION when it carries none.

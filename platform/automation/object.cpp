@@ -74,10 +74,10 @@ private:
 Interface::Slot* Interface::slotOf(int id)
 {
     if (id <= 0) {
-        auto it = m_stock.find(id);
-        return it == m_stock.end() ? nullptr : &*it;
+        auto it = stock_.find(id);
+        return it == stock_.end() ? nullptr : &*it;
     }
-    return id <= int(m_slots.size()) ? &m_slots[std::size_t(id - 1)] : nullptr;
+    return id <= int(slots_.size()) ? &slots_[std::size_t(id - 1)] : nullptr;
 }
 
 const Interface::Slot* Interface::slotOf(int id) const { return const_cast<Interface*>(this)->slotOf(id); }
@@ -85,33 +85,33 @@ const Interface::Slot* Interface::slotOf(int id) const { return const_cast<Inter
 void Interface::add(Member m)
 {
     const QString key = fold(m.name);
-    int id = m_byName.value(key, 0);
-    const bool known = m_byName.contains(key);
+    int id = byName_.value(key, 0);
+    const bool known = byName_.contains(key);
     if (!known) {
-        id = m.dispId != 0 ? m.dispId : int(m_slots.size()) + 1;
-        if (id > 0 && id > int(m_slots.size()))
-            m_slots.resize(std::size_t(id));  // skipped ids stay empty slots
-        Slot* s = id > 0 ? &m_slots[std::size_t(id - 1)] : &m_stock[id];
+        id = m.dispId != 0 ? m.dispId : int(slots_.size()) + 1;
+        if (id > 0 && id > int(slots_.size()))
+            slots_.resize(std::size_t(id));  // skipped ids stay empty slots
+        Slot* s = id > 0 ? &slots_[std::size_t(id - 1)] : &stock_[id];
         if (!s->name.isEmpty())
             throw std::logic_error("two members on one dispatch id");
         s->name = m.name;
-        m_byName.insert(key, id);
+        byName_.insert(key, id);
         addName(key, id);
     }
     m.dispId = id;
     Slot& slot = *slotOf(id);
-    const int index = int(m_members.size());
+    const int index = int(members_.size());
     switch (m.kind) {
     case MemberKind::Method: slot.method = index; break;
     case MemberKind::PropertyGet: slot.get = index; break;
     case MemberKind::PropertyPut: slot.put = index; break;
     }
-    m_members.push_back(std::move(m));
+    members_.push_back(std::move(m));
 }
 
 void Interface::addName(const QString& folded, int dispId)
 {
-    if (m_byName.size() * 2 > qsizetype(names_.size())) {
+    if (byName_.size() * 2 > qsizetype(names_.size())) {
         std::vector<NameEntry> old = std::exchange(names_, std::vector<NameEntry>(std::max<std::size_t>(16, names_.size() * 2)));
         for (NameEntry& e : old)
             if (e.used) {
@@ -179,7 +179,7 @@ const Member* Interface::find(int id, MemberKind kind) const
     case MemberKind::PropertyGet: index = s->get >= 0 ? s->get : s->method; break;
     case MemberKind::PropertyPut: index = s->put; break;
     }
-    return index >= 0 ? &m_members[std::size_t(index)] : nullptr;
+    return index >= 0 ? &members_[std::size_t(index)] : nullptr;
 }
 
 const Member* Interface::findByName(QStringView name, MemberKind kind) const

@@ -64,7 +64,7 @@ struct Member {
 // Refresh, -552 AboutBox …). Two names on one id are a mistake of the class (logic_error).
 class Interface {
 public:
-    const std::vector<Member>& members() const { return m_members; }
+    const std::vector<Member>& members() const { return members_; }
     // Dispatch id of a name, or -1 (no member has that id).
     int dispId(QStringView name) const;
     const Member* find(int dispId, MemberKind kind) const;
@@ -78,12 +78,12 @@ private:
         QString name;
         int method = -1, get = -1, put = -1;
     };
-    std::vector<Member> m_members;
+    std::vector<Member> members_;
     Slot* slotOf(int dispId);
     const Slot* slotOf(int dispId) const;
-    std::vector<Slot> m_slots;     // index = dispId - 1
-    QHash<int, Slot> m_stock;      // dispId <= 0
-    QHash<QString, int> m_byName;  // case-folded name -> dispId
+    std::vector<Slot> slots_;     // index = dispId - 1
+    QHash<int, Slot> stock_;      // dispId <= 0
+    QHash<QString, int> byName_;  // case-folded name -> dispId
 
     // The same names in an open-addressed table with a cheap hash of the folded text, so that
     // a call by name is found without an allocation or a keyed hash.
@@ -274,34 +274,34 @@ public:
     ClassBuilder(QString progId, const char* clsid, const char* iid,
                  TransactionAttribute transaction = TransactionAttribute::None)
     {
-        m_info.progId = std::move(progId);
-        m_info.clsid = QUuid::fromString(QLatin1StringView(clsid));
-        m_info.iid = QUuid::fromString(QLatin1StringView(iid));
-        m_info.interfaceName = QStringLiteral("I") + m_info.className();
-        m_info.transaction = transaction;
-        m_info.factory = [] { return std::static_pointer_cast<Object>(std::make_shared<C>()); };
+        info_.progId = std::move(progId);
+        info_.clsid = QUuid::fromString(QLatin1StringView(clsid));
+        info_.iid = QUuid::fromString(QLatin1StringView(iid));
+        info_.interfaceName = QStringLiteral("I") + info_.className();
+        info_.transaction = transaction;
+        info_.factory = [] { return std::static_pointer_cast<Object>(std::make_shared<C>()); };
     }
-    ClassBuilder& version(int v) { m_info.version = v; return *this; }
+    ClassBuilder& version(int v) { info_.version = v; return *this; }
     // The next member gets dispatch id `id` (above the ids so far); those after it follow on.
-    ClassBuilder& dispId(int id) { m_nextDispId = id; return *this; }
-    ClassBuilder& interfaceName(QString n) { m_info.interfaceName = std::move(n); return *this; }
+    ClassBuilder& dispId(int id) { nextDispId_ = id; return *this; }
+    ClassBuilder& interfaceName(QString n) { info_.interfaceName = std::move(n); return *this; }
     // The source interface and its events (params: name and type of each argument).
     ClassBuilder& eventInterface(QString name, const char* iid)
     {
-        m_info.source.name = std::move(name);
-        m_info.source.iid = QUuid::fromString(QLatin1StringView(iid));
+        info_.source.name = std::move(name);
+        info_.source.iid = QUuid::fromString(QLatin1StringView(iid));
         return *this;
     }
     ClassBuilder& event(const char* name, int dispId, std::vector<Param> params = {})
     {
-        m_info.source.events.push_back(EventInfo{QString::fromUtf8(name), dispId, std::move(params)});
+        info_.source.events.push_back(EventInfo{QString::fromUtf8(name), dispId, std::move(params)});
         return *this;
     }
     // A write-only property: reading it raises the get-not-supported error.
     template <class... A>
     ClassBuilder& writeOnly(const char* name, void (C::*fn)(A...), std::initializer_list<ParamSpec> names = {})
     {
-        const int id = m_nextDispId;
+        const int id = nextDispId_;
         add(name, MemberKind::PropertyPut, fn, names);
         Member g;
         g.name = QString::fromUtf8(name);
@@ -311,7 +311,7 @@ public:
         g.invoke = [](Object& o, QVariantList&) -> QVariant {
             o.raise(hr::GetNotSupported, QStringLiteral("Property is write-only."));
         };
-        m_info.iface.add(std::move(g));
+        info_.iface.add(std::move(g));
         return *this;
     }
 
@@ -328,10 +328,10 @@ public:
         Member g;
         g.name = QString::fromUtf8(name);
         g.kind = MemberKind::PropertyGet;
-        g.dispId = std::exchange(m_nextDispId, 0);
+        g.dispId = std::exchange(nextDispId_, 0);
         g.result = detail::TypeOf<T>::value;
         g.invoke = [field](Object& o, QVariantList&) { return detail::toVariant(static_cast<C&>(o).*field); };
-        m_info.iface.add(std::move(g));
+        info_.iface.add(std::move(g));
         Member p;
         p.name = QString::fromUtf8(name);
         p.kind = MemberKind::PropertyPut;
@@ -340,7 +340,7 @@ public:
             static_cast<C&>(o).*field = detail::fromCoerced<T>(args[0]);
             return QVariant();
         };
-        m_info.iface.add(std::move(p));
+        info_.iface.add(std::move(p));
         return *this;
     }
 
@@ -356,7 +356,7 @@ public:
         return add(name, MemberKind::PropertyPut, fn, names);
     }
 
-    ClassInfo build() { return std::move(m_info); }
+    ClassInfo build() { return std::move(info_); }
 
 private:
     template <class R, class... A>
@@ -365,13 +365,13 @@ private:
         Member m;
         m.name = QString::fromUtf8(name);
         m.kind = kind;
-        m.dispId = std::exchange(m_nextDispId, 0);
+        m.dispId = std::exchange(nextDispId_, 0);
         m.result = detail::TypeOf<detail::Base<R>>::value;
         m.params = makeParams<A...>(names);
         m.invoke = [fn](Object& o, QVariantList& args) -> QVariant {
             return detail::invokeTyped(static_cast<C&>(o), fn, args, std::index_sequence_for<A...>{});
         };
-        m_info.iface.add(std::move(m));
+        info_.iface.add(std::move(m));
         return *this;
     }
 
@@ -391,8 +391,8 @@ private:
         }
         return ps;
     }
-    ClassInfo m_info;
-    int m_nextDispId = 0;
+    ClassInfo info_;
+    int nextDispId_ = 0;
 };
 
 }  // namespace platform::automation

@@ -288,18 +288,18 @@ StatementRecording::~StatementRecording()
 }
 QStringList StatementRecording::statements() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_statements;
+    std::lock_guard lock(mutex_);
+    return statements_;
 }
 void StatementRecording::clear()
 {
-    std::lock_guard lock(m_mutex);
-    m_statements.clear();
+    std::lock_guard lock(mutex_);
+    statements_.clear();
 }
 void StatementRecording::add(QStringView text)
 {
-    std::lock_guard lock(m_mutex);
-    m_statements << text.toString();
+    std::lock_guard lock(mutex_);
+    statements_ << text.toString();
 }
 
 // ---- Connection ----------------------------------------------------------------------------
@@ -328,13 +328,13 @@ void Connection::open(const QString& dataSource, const QString& user, const QStr
             joined = std::make_shared<AmbientConnection>(backend);
             tx->enlist(key, joined);
         }
-        m_backend = joined->backend;
-        m_joined = true;
-        m_joinedLevel = 0;
+        backend_ = joined->backend;
+        joined_ = true;
+        joinedLevel_ = 0;
         return;
     }
-    m_backend = openBackend(ds, user, password);
-    m_joined = false;
+    backend_ = openBackend(ds, user, password);
+    joined_ = false;
 }
 
 void Connection::openConnectionString(const QString& text)
@@ -348,8 +348,8 @@ void Connection::openConnectionString(const QString& text)
                        text.contains(QStringLiteral(".dsn"), Qt::CaseInsensitive);
     if (!whole && text.startsWith(QStringLiteral("DSN="), Qt::CaseInsensitive))
         given = text.mid(4);
-    m_backend = detail::openOdbc(given, {}, {});
-    m_joined = false;
+    backend_ = detail::openOdbc(given, {}, {});
+    joined_ = false;
 }
 
 void Connection::openFolder(const QString& folder)
@@ -367,51 +367,51 @@ void Connection::openFolder(const QString& folder)
             joined = std::make_shared<AmbientConnection>(backend);
             tx->enlist(key, joined);
         }
-        m_backend = joined->backend;
-        m_joined = true;
+        backend_ = joined->backend;
+        joined_ = true;
         return;
     }
-    m_backend = openBackend(ds, {}, {});
+    backend_ = openBackend(ds, {}, {});
 }
 
 void Connection::close()
 {
-    if (!m_backend)
+    if (!backend_)
         return;
-    auto backend = std::move(m_backend);
-    m_backend.reset();
-    if (!m_joined && backend->inTransaction()) {
+    auto backend = std::move(backend_);
+    backend_.reset();
+    if (!joined_ && backend->inTransaction()) {
         try {
             backend->rollback();
         } catch (...) {
         }
     }
-    m_joined = false;
-    m_joinedLevel = 0;
+    joined_ = false;
+    joinedLevel_ = 0;
 }
 
 void Connection::require() const
 {
-    if (!m_backend)
+    if (!backend_)
         raise(code::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."),
               QStringLiteral("Fennrow.Connection"));
-    m_backend->setCommandTimeout(m_commandTimeout);
+    backend_->setCommandTimeout(commandTimeout_);
 }
 
 Road Connection::road() const
 {
     require();
-    return m_backend->road();
+    return backend_->road();
 }
 
 RecordsetPtr Connection::execute(QStringView text, qint64* rowsAffected)
 {
     require();
     record(text);
-    refuseNul(text, m_backend->source());
-    if (m_backend->road() == Road::Embedded && !beginsAsStatement(text)) {
+    refuseNul(text, backend_->source());
+    if (backend_->road() == Road::Embedded && !beginsAsStatement(text)) {
         if (const auto call = dialect::parseProcedureCall(text)) {
-            if (findProcedure(call->database, call->procedure, m_backend->currentDatabase())) {
+            if (findProcedure(call->database, call->procedure, backend_->currentDatabase())) {
                 if (rowsAffected)
                     *rowsAffected = 0;
                 return callProcedure(*call);
@@ -420,12 +420,12 @@ RecordsetPtr Connection::execute(QStringView text, qint64* rowsAffected)
             if (!call->database.isEmpty() || !call->arguments.isEmpty() || startsWithExec(text))
                 raise(code::StatementFailed,
                       QStringLiteral("Could not find stored procedure '%1'.").arg(call->procedure),
-                      m_backend->source());
+                      backend_->source());
         }
     }
-    RecordsetPtr rs = m_backend->execute(text, rowsAffected);
+    RecordsetPtr rs = backend_->execute(text, rowsAffected);
     if (rs->isOpen())
-        rs->attach(m_backend);
+        rs->attach(backend_);
     return rs;
 }
 
@@ -433,38 +433,38 @@ RecordsetPtr Connection::executeProcedure(QStringView text)
 {
     require();
     record(text);
-    refuseNul(text, m_backend->source());
-    if (m_backend->road() == Road::Odbc)
-        return m_backend->execute(detail::odbcProcedureText(text, true), nullptr);
+    refuseNul(text, backend_->source());
+    if (backend_->road() == Road::Odbc)
+        return backend_->execute(detail::odbcProcedureText(text, true), nullptr);
     const auto call = dialect::parseProcedureCall(text);
     if (!call)
         raise(code::StatementFailed, QStringLiteral("Not a procedure call: %1").arg(text.toString()),
-              m_backend->source());
-    if (!findProcedure(call->database, call->procedure, m_backend->currentDatabase()))
+              backend_->source());
+    if (!findProcedure(call->database, call->procedure, backend_->currentDatabase()))
         raise(code::StatementFailed, QStringLiteral("Could not find stored procedure '%1'.").arg(call->procedure),
-              m_backend->source());
+              backend_->source());
     return callProcedure(*call);
 }
 
 RecordsetPtr Connection::callProcedure(const dialect::ProcedureCall& call)
 {
-    const RegisteredProcedure proc = lookupProcedure(call.database, call.procedure, m_backend->currentDatabase());
-    const bool own = !m_backend->inTransaction();
+    const RegisteredProcedure proc = lookupProcedure(call.database, call.procedure, backend_->currentDatabase());
+    const bool own = !backend_->inTransaction();
     if (own) {
         if (proc.access == ProcedureAccess::Reads)
-            m_backend->beginRead();
+            backend_->beginRead();
         else
-            m_backend->begin();
+            backend_->begin();
     }
     RecordsetPtr rs;
     try {
         rs = proc.run(*this, call.arguments);
         if (own)
-            m_backend->commit();
+            backend_->commit();
     } catch (...) {
-        if (own && m_backend->inTransaction()) {
+        if (own && backend_->inTransaction()) {
             try {
-                m_backend->rollback();
+                backend_->rollback();
             } catch (...) {
             }
         }
@@ -476,11 +476,11 @@ RecordsetPtr Connection::callProcedure(const dialect::ProcedureCall& call)
 RecordsetPtr Connection::executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected)
 {
     require();
-    refuseNul(sql, m_backend->source());  // bound values travel whole
-    refuseInvalidValues(params, m_backend->source());
-    RecordsetPtr rs = m_backend->executeBound(sql, params, rowsAffected);
+    refuseNul(sql, backend_->source());  // bound values travel whole
+    refuseInvalidValues(params, backend_->source());
+    RecordsetPtr rs = backend_->executeBound(sql, params, rowsAffected);
     if (rs->isOpen())
-        rs->attach(m_backend);
+        rs->attach(backend_);
     return rs;
 }
 
@@ -545,59 +545,59 @@ NamedStatement bindNamed(QStringView text, const NamedValues& values)
 void Connection::beginTransaction()
 {
     require();
-    if (m_joined) {
-        ++m_joinedLevel;
+    if (joined_) {
+        ++joinedLevel_;
         return;
     }
-    m_backend->begin();
+    backend_->begin();
 }
 
 void Connection::commitTransaction()
 {
     require();
-    if (m_joined) {
-        if (m_joinedLevel > 0)
-            --m_joinedLevel;
+    if (joined_) {
+        if (joinedLevel_ > 0)
+            --joinedLevel_;
         return;
     }
-    m_backend->commit();
+    backend_->commit();
 }
 
 void Connection::rollbackTransaction()
 {
     require();
-    if (m_joined) {
-        if (m_joinedLevel > 0)
-            --m_joinedLevel;
+    if (joined_) {
+        if (joinedLevel_ > 0)
+            --joinedLevel_;
         if (automation::Transaction* tx = automation::Transaction::current())
             tx->doom();
         return;
     }
-    m_backend->rollback();
+    backend_->rollback();
 }
 
 bool Connection::inTransaction() const
 {
     require();
-    return m_joined ? m_joinedLevel > 0 : m_backend->inTransaction();
+    return joined_ ? joinedLevel_ > 0 : backend_->inTransaction();
 }
 
 qint64 Connection::lastIdentity()
 {
     require();
-    return m_backend->lastIdentity();
+    return backend_->lastIdentity();
 }
 
 qint64 Connection::lastRowCount() const
 {
     require();
-    return m_backend->lastRowCount();
+    return backend_->lastRowCount();
 }
 
 QString Connection::currentDatabase() const
 {
     require();
-    return m_backend->currentDatabase();
+    return backend_->currentDatabase();
 }
 
 }  // namespace platform::data

@@ -117,8 +117,8 @@ public:
     void add(QStringView text);  // used by Connection
 
 private:
-    mutable std::mutex m_mutex;
-    QStringList m_statements;
+    mutable std::mutex mutex_;
+    QStringList statements_;
 };
 
 // Values for the ":name" parameters of a statement, looked up without regard to case.
@@ -147,10 +147,10 @@ public:
     // Opens an ODBC connection string ("DSN=x;UID=u;PWD=p;" or "Driver=d;Server=s;...") on the
     // ODBC road, outside any ambient transaction; raises ConnectionFailed.
     void openConnectionString(const QString& text);
-    bool isOpen() const { return m_backend != nullptr; }
+    bool isOpen() const { return backend_ != nullptr; }
     void close();
     Road road() const;
-    bool isJoined() const { return m_joined; }  // part of the ambient transaction
+    bool isJoined() const { return joined_; }  // part of the ambient transaction
 
     // Executes a statement or batch (T-SQL; a procedure call in any of its forms runs the
     // procedure). Returns the first row set, or a closed recordset when there is none. A select
@@ -166,8 +166,8 @@ public:
 
     // Seconds a statement may run before it fails with the time-out error (0: no limit, the
     // default). The embedded road stops the statement; on ODBC the driver's own limit holds.
-    void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
-    int commandTimeout() const { return m_commandTimeout; }
+    void setCommandTimeout(int seconds) { commandTimeout_ = seconds; }
+    int commandTimeout() const { return commandTimeout_; }
 
     void beginTransaction();
     void commitTransaction();
@@ -185,10 +185,10 @@ private:
     void require() const;
     RecordsetPtr callProcedure(const dialect::ProcedureCall& call);
 
-    std::shared_ptr<detail::Backend> m_backend;
-    bool m_joined = false;
-    int m_joinedLevel = 0;
-    int m_commandTimeout = 0;
+    std::shared_ptr<detail::Backend> backend_;
+    bool joined_ = false;
+    int joinedLevel_ = 0;
+    int commandTimeout_ = 0;
 };
 
 }  // namespace platform::data

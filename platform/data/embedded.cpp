@@ -348,16 +348,16 @@ constexpr qsizetype kLongestShape = 8192;
 EmbeddedBackend::~EmbeddedBackend()
 {
     shapes_.clear();
-    for (const Prepared& p : m_prepared)
+    for (const Prepared& p : prepared_)
         sqlite3_finalize(p.st);
-    if (m_db && sqlite3_get_autocommit(m_db) && m_statementsRun >= kOptimizeAfter) {
+    if (db_ && sqlite3_get_autocommit(db_) && statementsRun_ >= kOptimizeAfter) {
         // the planner's statistics of the tables a long-lived connection used, as SQLite
         // advises; skipped at once when another writer holds the files
-        sqlite3_busy_handler(m_db, nullptr, nullptr);
-        sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+        sqlite3_busy_handler(db_, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
     }
-    if (m_db)
-        sqlite3_close_v2(m_db);
+    if (db_)
+        sqlite3_close_v2(db_);
 }
 
 QString EmbeddedBackend::source() const { return kSource; }
@@ -385,24 +385,24 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
               kSource);
 
     std::unique_ptr<EmbeddedBackend> b(new EmbeddedBackend);
-    b->m_folder = folder;
+    b->folder_ = folder;
     b->shapes_.watch(folder);
     const QString main = mainFile(folder);
     configureLibraryOnce();
     // The main database is the road's own empty file, the anchor of commits across the files.
-    const int rc = sqlite3_open_v2(QFile::encodeName(main).constData(), &b->m_db,
+    const int rc = sqlite3_open_v2(QFile::encodeName(main).constData(), &b->db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = b->m_db ? QString::fromUtf8(sqlite3_errmsg(b->m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg = b->db_ ? QString::fromUtf8(sqlite3_errmsg(b->db_)) : QString::fromUtf8(sqlite3_errstr(rc));
         raise(code::ConnectionFailed, QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, msg),
               kSource);
     }
-    b->m_busy.folder = folder;
-    b->m_busy.turn = &b->m_turn;
+    b->busy_.folder = folder;
+    b->busy_.turn = &b->turn_;
     b->startWait();
-    sqlite3_busy_handler(b->m_db, busyHandler, &b->m_busy);
-    registerExtensions(b->m_db);
+    sqlite3_busy_handler(b->db_, busyHandler, &b->busy_);
+    registerExtensions(b->db_);
     QString current;  // the database being attached, for the message
     try {
         b->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
@@ -410,21 +410,21 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
             current = name;
             Statement attach;
             const QByteArray sql = "ATTACH DATABASE ? AS " + name.toUtf8();
-            if (sqlite3_prepare_v2(b->m_db, sql.constData(), -1, &attach.st, nullptr) != SQLITE_OK)
-                b->fail(sqlite3_errcode(b->m_db));
+            if (sqlite3_prepare_v2(b->db_, sql.constData(), -1, &attach.st, nullptr) != SQLITE_OK)
+                b->fail(sqlite3_errcode(b->db_));
             // mode=rw: a file that went away since the look is not made afresh
             const QByteArray uri =
                 QUrl::fromLocalFile(outsideFile(folder, name)).toString(QUrl::FullyEncoded).toUtf8() + "?mode=rw";
             sqlite3_bind_text(attach.st, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
             if (sqlite3_step(attach.st) != SQLITE_DONE)
-                b->fail(sqlite3_errcode(b->m_db));
+                b->fail(sqlite3_errcode(b->db_));
             // reading the schema finds a damaged first page; a file of the schema tool is
             // stamped, one of an older tool holds tables
             const auto number = [&](const QByteArray& query) {
                 Statement q;
-                if (sqlite3_prepare_v2(b->m_db, query.constData(), -1, &q.st, nullptr) != SQLITE_OK ||
+                if (sqlite3_prepare_v2(b->db_, query.constData(), -1, &q.st, nullptr) != SQLITE_OK ||
                     sqlite3_step(q.st) != SQLITE_ROW)
-                    b->fail(sqlite3_errcode(b->m_db));
+                    b->fail(sqlite3_errcode(b->db_));
                 return sqlite3_column_int64(q.st, 0);
             };
             if (number("PRAGMA " + name.toUtf8() + ".application_id") != kSchemaStamp &&
@@ -435,7 +435,7 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
                                        ".synchronous=FULL; PRAGMA " + name.toUtf8() + ".mmap_size=" +
                                        QByteArray::number(kMappedBytes);
             b->exec(pragmas.constData());
-            b->m_files.push_back({outsideFile(folder, name), fileId(outsideFile(folder, name))});
+            b->files_.push_back({outsideFile(folder, name), fileId(outsideFile(folder, name))});
         }
     } catch (const automation::Error& e) {
         if (e.number() == code::ConnectionFailed || e.number() == code::Timeout)
@@ -445,7 +445,7 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
                   QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, e.description()), kSource);
         refuseFile(current, outsideFile(folder, current), QStringLiteral("the file is damaged or truncated (%1)").arg(e.description()));
     }
-    b->m_mainInode = fileId(main);
+    b->mainInode_ = fileId(main);
     return b;
 }
 
@@ -472,8 +472,8 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
     if (!stamp.generation)
         stamp = folderStamp(folder);
     if (b && !(stamp == b->folderSeen_ && (stamp.generation || b->folderSeen_.trusted))) {
-        if (fileId(mainFile(folder)) != b->m_mainInode || missesOutsideDatabase(b->m_db, folder) ||
-            std::any_of(b->m_files.begin(), b->m_files.end(),
+        if (fileId(mainFile(folder)) != b->mainInode_ || missesOutsideDatabase(b->db_, folder) ||
+            std::any_of(b->files_.begin(), b->files_.end(),
                         [](const AttachedFile& f) { return fileId(f.path) != f.id; })) {
             b.reset();
             releaseIdle(folder);
@@ -488,7 +488,7 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
             return;
         Pool& p = pool();
         std::lock_guard lock(p.mutex);
-        auto& list = p.idle[owned->m_folder];
+        auto& list = p.idle[owned->folder_];
         if (list.size() < kIdlePerFolder)
             list.push_back(std::move(owned));
     });
@@ -515,22 +515,22 @@ void EmbeddedBackend::releaseIdle(const QString& folder)
 
 bool EmbeddedBackend::reset()
 {
-    if (!m_db)
+    if (!db_)
         return false;
-    if (!sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
-    m_turn.release();
-    m_readOnly = false;
-    m_currentDb.clear();
-    sqlite3_set_last_insert_rowid(m_db, 0);  // @@identity belongs to the caller that inserted
-    m_identity = 0;
-    m_rowCount = 0;
+    turn_.release();
+    readOnly_ = false;
+    currentDb_.clear();
+    sqlite3_set_last_insert_rowid(db_, 0);  // @@identity belongs to the caller that inserted
+    identity_ = 0;
+    rowCount_ = 0;
     return true;
 }
 
 void EmbeddedBackend::fail(int rc) const
 {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT: raise(code::IntegrityViolation, msg, kSource);
     case SQLITE_BUSY:
@@ -542,26 +542,26 @@ void EmbeddedBackend::fail(int rc) const
 
 void EmbeddedBackend::exec(const char* sql)
 {
-    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
 }
 
 void EmbeddedBackend::startStatements()
 {
-    if (m_timeoutSeconds > 0) {
-        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds);
+    if (timeoutSeconds_ > 0) {
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
         sqlite3_progress_handler(
-            m_db, 4096,
+            db_, 4096,
             [](void* self) -> int {
-                return std::chrono::steady_clock::now() > static_cast<EmbeddedBackend*>(self)->m_deadline ? 1 : 0;
+                return std::chrono::steady_clock::now() > static_cast<EmbeddedBackend*>(self)->deadline_ ? 1 : 0;
             },
             this);
     } else {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     }
     startWait();
-    ++m_statementsRun;
+    ++statementsRun_;
 }
 
 void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& changed,
@@ -569,40 +569,40 @@ void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& chang
 {
     const bool writes = !sqlite3_stmt_readonly(st);
     if (writes) {
-        if (m_readOnly)
+        if (readOnly_)
             raise(code::StatementFailed,
                   QStringLiteral("A procedure that only reads ran a statement that writes; it was not run."), kSource);
-        if (sqlite3_get_autocommit(m_db))
+        if (sqlite3_get_autocommit(db_))
             takeTurn();
     }
     int rc = SQLITE_OK;
-    const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+    const sqlite3_int64 before = sqlite3_total_changes64(db_);
     const int cols = sqlite3_column_count(st);
     if (cols > 0 && !result) {
         result = readRows(st, shape, &rc);
         if (rc != SQLITE_DONE) {
-            raiseIfRefusedByRule(m_db, shown);
+            raiseIfRefusedByRule(db_, shown);
             fail(rc);
         }
-        m_rowCount = result->recordCount();
+        rowCount_ = result->recordCount();
     } else {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            raiseIfRefusedByRule(m_db, shown);
+            raiseIfRefusedByRule(db_, shown);
             fail(rc);
         }
         // a table made or widened here gets the column rules of a schema-made one
         if (const auto made = tableMadeBy(st))
-            applyTableRules(m_db, made->first, made->second);
+            applyTableRules(db_, made->first, made->second);
         if (writes && changesSchema(st))
-            ShapeCache::schemaChanged(m_folder);
+            ShapeCache::schemaChanged(folder_);
     }
     if (cols == 0) {
         // the statement's own rows, not those of the column rules' rounding
-        const qint64 delta = sqlite3_total_changes64(m_db) != before ? qint64(sqlite3_changes64(m_db)) : 0;
+        const qint64 delta = sqlite3_total_changes64(db_) != before ? qint64(sqlite3_changes64(db_)) : 0;
         changed += delta;
-        m_rowCount = delta;
+        rowCount_ = delta;
     }
 }
 
@@ -620,7 +620,7 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         if (params && p == utf8.constData())
             s.st = takePrepared(utf8);
         if (!s.st) {
-            const int rc = sqlite3_prepare_v2(m_db, p, int(end - p), &s.st, &tail);
+            const int rc = sqlite3_prepare_v2(db_, p, int(end - p), &s.st, &tail);
             if (rc != SQLITE_OK)
                 fail(rc);
         }
@@ -642,7 +642,7 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         sqlite3_stmt* const st = s.st;
         step(st, result, changed, [st] { return QString::fromUtf8(sqlite3_sql(st)); });
     }
-    m_identity = qint64(sqlite3_last_insert_rowid(m_db));
+    identity_ = qint64(sqlite3_last_insert_rowid(db_));
     if (rowsAffected)
         *rowsAffected = changed;
     if (!result)
@@ -659,7 +659,7 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
                 return rs;
         }
     }
-    const QString sql = dialect::rewrite(text, &m_currentDb);
+    const QString sql = dialect::rewrite(text, &currentDb_);
     return run(sql.toUtf8(), nullptr, rowsAffected);
 }
 
@@ -671,7 +671,7 @@ RecordsetPtr EmbeddedBackend::executeBound(QStringView sql, const QVariantList& 
 RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected)
 {
     startStatements();
-    QString key = m_currentDb;
+    QString key = currentDb_;
     key += u'\n';
     key += shape.text;
     PreparedShape* p = shapes_.find(key);
@@ -696,7 +696,7 @@ RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView 
     RecordsetPtr result;
     qint64 changed = 0;
     step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); }, p);
-    m_identity = qint64(sqlite3_last_insert_rowid(m_db));
+    identity_ = qint64(sqlite3_last_insert_rowid(db_));
     if (rowsAffected)
         *rowsAffected = changed;
     if (!result)
@@ -708,18 +708,18 @@ RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView 
 PreparedShape* EmbeddedBackend::prepareShape(const QString& key, const StatementShape& shape, QStringView text)
 {
     PreparedShape prepared;
-    QString shapeDb = m_currentDb;
-    QString textDb = m_currentDb;
+    QString shapeDb = currentDb_;
+    QString textDb = currentDb_;
     prepared.rewritten = dialect::rewrite(shape.text, &shapeDb);
     const QString rewrittenText = dialect::rewrite(text, &textDb);
     // the shape must rewrite as the text does, with the literals in their places
-    if (shapeDb != m_currentDb || textDb != m_currentDb || withLiterals(prepared.rewritten, shape.literals) != rewrittenText)
+    if (shapeDb != currentDb_ || textDb != currentDb_ || withLiterals(prepared.rewritten, shape.literals) != rewrittenText)
         return shapes_.insert(key, std::move(prepared));
     enum class Prepared { Failed, One, Several };
     const auto prepareOne = [this](const QString& sql, sqlite3_stmt** st) {
         const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
-        if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, st, &tail) !=
+        if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, st, &tail) !=
                 SQLITE_OK ||
             !*st)
             return Prepared::Failed;
@@ -763,7 +763,7 @@ void EmbeddedBackend::begin()
 {
     startWait();
     const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
-    if (sqlite3_get_autocommit(m_db))
+    if (sqlite3_get_autocommit(db_))
         takeTurn();
     exec("BEGIN IMMEDIATE");
 }
@@ -772,12 +772,12 @@ void EmbeddedBackend::beginRead()
 {
     startWait();
     exec("BEGIN DEFERRED");
-    m_readOnly = true;  // until the connection is idle again (endTurnIfIdle)
+    readOnly_ = true;  // until the connection is idle again (endTurnIfIdle)
 }
 
 void EmbeddedBackend::commit()
 {
-    if (sqlite3_get_autocommit(m_db))
+    if (sqlite3_get_autocommit(db_))
         raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
     startWait();
     const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
@@ -786,20 +786,20 @@ void EmbeddedBackend::commit()
 
 void EmbeddedBackend::rollback()
 {
-    if (sqlite3_get_autocommit(m_db))
+    if (sqlite3_get_autocommit(db_))
         raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
     const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
     exec("ROLLBACK");
 }
 
-bool EmbeddedBackend::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+bool EmbeddedBackend::inTransaction() const { return !sqlite3_get_autocommit(db_); }
 
 sqlite3_stmt* EmbeddedBackend::takePrepared(const QByteArray& sql)
 {
-    for (auto it = m_prepared.rbegin(); it != m_prepared.rend(); ++it)
+    for (auto it = prepared_.rbegin(); it != prepared_.rend(); ++it)
         if (it->sql == sql) {
             sqlite3_stmt* st = it->st;
-            m_prepared.erase(std::next(it).base());
+            prepared_.erase(std::next(it).base());
             return st;
         }
     return nullptr;
@@ -810,32 +810,32 @@ void EmbeddedBackend::keepPrepared(const QByteArray& sql, sqlite3_stmt* st)
     constexpr std::size_t kKept = 32;
     sqlite3_reset(st);  // ends its read, whatever the step left
     sqlite3_clear_bindings(st);
-    if (m_prepared.size() >= kKept) {
-        sqlite3_finalize(m_prepared.front().st);
-        m_prepared.erase(m_prepared.begin());
+    if (prepared_.size() >= kKept) {
+        sqlite3_finalize(prepared_.front().st);
+        prepared_.erase(prepared_.begin());
     }
-    m_prepared.push_back({sql, st});
+    prepared_.push_back({sql, st});
 }
 
 void EmbeddedBackend::startWait()
 {
-    m_busy.deadline = std::chrono::steady_clock::now() +
-                      std::chrono::seconds(m_timeoutSeconds > 0 ? m_timeoutSeconds : kLockWaitSeconds);
+    busy_.deadline = std::chrono::steady_clock::now() +
+                      std::chrono::seconds(timeoutSeconds_ > 0 ? timeoutSeconds_ : kLockWaitSeconds);
 }
 
 void EmbeddedBackend::takeTurn()
 {
-    if (m_turn.take(m_folder, m_busy.deadline) == WriteTurn::Wait::TimedOut)
+    if (turn_.take(folder_, busy_.deadline) == WriteTurn::Wait::TimedOut)
         raise(code::Timeout, QStringLiteral("database is locked"), kSource);
 }
 
 void EmbeddedBackend::endTurnIfIdle()
 {
-    if (!sqlite3_get_autocommit(m_db))
+    if (!sqlite3_get_autocommit(db_))
         return;
-    m_readOnly = false;
-    if (m_turn.held())
-        m_turn.release();
+    readOnly_ = false;
+    if (turn_.held())
+        turn_.release();
 }
 
 QString EmbeddedBackend::quotedTable(const QString& database, const QString& table) const

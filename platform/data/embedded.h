@@ -52,15 +52,15 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
-    void setCommandTimeout(int seconds) override { m_timeoutSeconds = seconds; }
-    qint64 lastIdentity() override { return m_identity; }
-    qint64 lastRowCount() const override { return m_rowCount; }
-    QString currentDatabase() const override { return m_currentDb; }
+    void setCommandTimeout(int seconds) override { timeoutSeconds_ = seconds; }
+    qint64 lastIdentity() override { return identity_; }
+    qint64 lastRowCount() const override { return rowCount_; }
+    QString currentDatabase() const override { return currentDb_; }
     QString quotedTable(const QString& database, const QString& table) const override;
     QStringList primaryKey(const QString& database, const QString& table) override;
 
-    sqlite3* handle() const { return m_db; }
-    const QString& folder() const { return m_folder; }
+    sqlite3* handle() const { return db_; }
+    const QString& folder() const { return folder_; }
 
     // Registers the collations and functions of the engine on a handle.
     static void registerExtensions(sqlite3* db);
@@ -91,31 +91,31 @@ private:
     sqlite3_stmt* takePrepared(const QByteArray& sql);
     void keepPrepared(const QByteArray& sql, sqlite3_stmt* st);
 
-    sqlite3* m_db = nullptr;
-    QString m_folder;
-    QString m_currentDb;
-    qint64 m_identity = 0;
-    qint64 m_rowCount = 0;
-    int m_timeoutSeconds = 0;
-    bool m_readOnly = false;  // in a transaction of beginRead
-    std::chrono::steady_clock::time_point m_deadline;
-    quint64 m_mainInode = 0;
+    sqlite3* db_ = nullptr;
+    QString folder_;
+    QString currentDb_;
+    qint64 identity_ = 0;
+    qint64 rowCount_ = 0;
+    int timeoutSeconds_ = 0;
+    bool readOnly_ = false;  // in a transaction of beginRead
+    std::chrono::steady_clock::time_point deadline_;
+    quint64 mainInode_ = 0;
     struct AttachedFile {
         QString path;
         quint64 id;
     };
-    std::vector<AttachedFile> m_files;  // as opened: a file replaced since ends the handle's reuse
-    WriteTurn m_turn;
-    BusyWait m_busy;
+    std::vector<AttachedFile> files_;  // as opened: a file replaced since ends the handle's reuse
+    WriteTurn turn_;
+    BusyWait busy_;
     struct Prepared {
         QByteArray sql;
         sqlite3_stmt* st;
     };
-    std::vector<Prepared> m_prepared;  // most recently used last
+    std::vector<Prepared> prepared_;  // most recently used last
     // Closing a connection that ran this many statements (across its reuses) refreshes the
     // planner's statistics; short-lived ones leave them alone.
     static constexpr quint64 kOptimizeAfter = 1000;
-    quint64 m_statementsRun = 0;
+    quint64 statementsRun_ = 0;
     ShapeCache shapes_;
     FolderStamp folderSeen_;  // the folder when its files were last looked at (acquire)
 };

@@ -56,29 +56,29 @@ public:
     OdbcBackend(const QString& dsn, const QString& user, const QString& password)
     {
         static std::atomic<int> counter{0};
-        m_name = QStringLiteral("fn_odbc_%1").arg(++counter);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+        name_ = QStringLiteral("fn_odbc_%1").arg(++counter);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
         db.setDatabaseName(dsn);
         if (!db.open(user, password)) {
             const QSqlError e = db.lastError();
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            m_name.clear();
+            QSqlDatabase::removeDatabase(name_);
+            name_.clear();
             const QString msg = e.databaseText().isEmpty() ? e.text() : e.databaseText();
             raise(code::ConnectionFailed, msg, kSource);
         }
     }
     ~OdbcBackend() override
     {
-        if (m_name.isEmpty())
+        if (name_.isEmpty())
             return;
         {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (m_inTransaction)
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            if (inTransaction_)
                 db.rollback();
             db.close();
         }
-        QSqlDatabase::removeDatabase(m_name);
+        QSqlDatabase::removeDatabase(name_);
     }
 
     Road road() const override { return Road::Odbc; }
@@ -114,32 +114,32 @@ public:
 
     void begin() override
     {
-        if (m_inTransaction)
+        if (inTransaction_)
             raise(code::StatementFailed, QStringLiteral("A transaction is already active."), kSource);
         QSqlDatabase d = db();
         if (!d.transaction())
             fail(d.lastError());
-        m_inTransaction = true;
+        inTransaction_ = true;
     }
     void commit() override
     {
-        if (!m_inTransaction)
+        if (!inTransaction_)
             raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
         QSqlDatabase d = db();
         if (!d.commit())
             fail(d.lastError());
-        m_inTransaction = false;
+        inTransaction_ = false;
     }
     void rollback() override
     {
-        if (!m_inTransaction)
+        if (!inTransaction_)
             raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
         QSqlDatabase d = db();
-        m_inTransaction = false;
+        inTransaction_ = false;
         if (!d.rollback())
             fail(d.lastError());
     }
-    bool inTransaction() const override { return m_inTransaction; }
+    bool inTransaction() const override { return inTransaction_; }
 
     qint64 lastIdentity() override
     {
@@ -148,7 +148,7 @@ public:
             return q.value(0).toLongLong();
         return 0;
     }
-    qint64 lastRowCount() const override { return m_rowCount; }
+    qint64 lastRowCount() const override { return rowCount_; }
 
     QString quotedTable(const QString& database, const QString& table) const override
     {
@@ -167,7 +167,7 @@ public:
     }
 
 private:
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
 
     [[noreturn]] void fail(const QSqlError& e) const
     {
@@ -184,7 +184,7 @@ private:
     RecordsetPtr read(QSqlQuery& q, const QString& sql, qint64* rowsAffected)
     {
         if (!q.isSelect()) {
-            m_rowCount = q.numRowsAffected();
+            rowCount_ = q.numRowsAffected();
             if (rowsAffected)
                 *rowsAffected = qMax(0, q.numRowsAffected());
             return Recordset::closed();
@@ -214,15 +214,15 @@ private:
             }
         }
         rs->finishRows();
-        m_rowCount = rs->recordCount();
+        rowCount_ = rs->recordCount();
         if (rowsAffected)
             *rowsAffected = 0;
         return rs;
     }
 
-    QString m_name;
-    bool m_inTransaction = false;
-    qint64 m_rowCount = 0;
+    QString name_;
+    bool inTransaction_ = false;
+    qint64 rowCount_ = 0;
 };
 
 }  // namespace

@@ -51,11 +51,11 @@ std::shared_ptr<WriteQueue> queueOf(const QString& folder, bool create)
 
 WriteTurn::Wait WriteTurn::take(const QString& folder, Deadline deadline)
 {
-    if (m_held)
+    if (held_)
         return Wait::Taken;
-    if (!m_queue)
-        m_queue = queueOf(folder, true);  // a connection keeps its folder
-    WriteQueue& q = *m_queue;
+    if (!queue_)
+        queue_ = queueOf(folder, true);  // a connection keeps its folder
+    WriteQueue& q = *queue_;
     std::unique_lock lock(q.mutex);
     if (q.holder && q.holderThread == std::this_thread::get_id())
         return Wait::OwnThread;
@@ -70,20 +70,20 @@ WriteTurn::Wait WriteTurn::take(const QString& folder, Deadline deadline)
     q.waiting.pop_front();
     q.holder = this;
     q.holderThread = std::this_thread::get_id();
-    m_held = true;
+    held_ = true;
     return Wait::Taken;
 }
 
 void WriteTurn::release()
 {
-    if (!m_held)
+    if (!held_)
         return;
     {
-        std::lock_guard lock(m_queue->mutex);
-        m_queue->holder = nullptr;
-        m_held = false;
+        std::lock_guard lock(queue_->mutex);
+        queue_->holder = nullptr;
+        held_ = false;
     }
-    m_queue->changed.notify_all();
+    queue_->changed.notify_all();
 }
 
 bool WriteTurn::heldByThisThread(const QString& folder, const WriteTurn* except)

@@ -36,14 +36,14 @@ public:
     // Waits for the folder's turn (the cleaned absolute path) in arrival order.
     Wait take(const QString& folder, Deadline deadline);
     void release();
-    bool held() const { return m_held; }
+    bool held() const { return held_; }
 
     // Whether the calling thread holds the folder's turn on a connection other than `except`.
     static bool heldByThisThread(const QString& folder, const WriteTurn* except);
 
 private:
-    std::shared_ptr<WriteQueue> m_queue;
-    bool m_held = false;
+    std::shared_ptr<WriteQueue> queue_;
+    bool held_ = false;
 };
 
 // The engine's busy handler: waits with a growing pause (up to 20 ms) until the deadline;

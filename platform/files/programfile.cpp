@@ -18,7 +18,7 @@ const QByteArray kSectionName = QByteArrayLiteral(".fnversion");
 // An ELF file's section table, enough to find one section by name.
 class ElfReader {
 public:
-    explicit ElfReader(QFile& file) : m_file(file) {}
+    explicit ElfReader(QFile& file) : file_(file) {}
 
     std::optional<QByteArray> section(const QByteArray& wanted)
     {
@@ -26,7 +26,7 @@ public:
         if (ident.size() != 16 || !ident.startsWith("\x7f" "ELF"))
             return std::nullopt;
         m_64 = ident[4] == 2;
-        m_little = ident[5] == 1;
+        little_ = ident[5] == 1;
         if ((ident[4] != 1 && ident[4] != 2) || (ident[5] != 1 && ident[5] != 2))
             return std::nullopt;
         const quint64 shoff = m_64 ? number(0x28, 8) : number(0x20, 4);
@@ -41,7 +41,7 @@ public:
         const quint64 strings = header(shstrndx);
         const quint64 stringsOffset = offsetOf(strings);
         const quint64 stringsSize = sizeOf(strings);
-        for (quint64 i = 0; i < shnum && m_ok; ++i) {
+        for (quint64 i = 0; i < shnum && ok_; ++i) {
             const quint64 h = header(i);
             const quint64 nameAt = number(h, 4);
             if (nameAt + wanted.size() + 1 > stringsSize)
@@ -59,13 +59,13 @@ public:
 private:
     QByteArray readAt(quint64 offset, qint64 length)
     {
-        if (!m_file.seek(qint64(offset))) {
-            m_ok = false;
+        if (!file_.seek(qint64(offset))) {
+            ok_ = false;
             return {};
         }
-        QByteArray bytes = m_file.read(length);
+        QByteArray bytes = file_.read(length);
         if (bytes.size() != length)
-            m_ok = false;
+            ok_ = false;
         return bytes;
     }
     quint64 number(quint64 offset, int width)
@@ -75,16 +75,16 @@ private:
             return 0;
         quint64 v = 0;
         for (int i = 0; i < width; ++i) {
-            const quint64 byte = quint8(b[m_little ? i : width - 1 - i]);
+            const quint64 byte = quint8(b[little_ ? i : width - 1 - i]);
             v |= byte << (8 * i);
         }
         return v;
     }
 
-    QFile& m_file;
+    QFile& file_;
     bool m_64 = true;
-    bool m_little = true;
-    bool m_ok = true;
+    bool little_ = true;
+    bool ok_ = true;
 };
 
 }  // namespace

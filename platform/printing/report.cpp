@@ -47,12 +47,12 @@ ReportControl& ReportSection::addRule(const QString& name, double x, double y, d
 
 // ---- report --------------------------------------------------------------------------------
 
-ReportSection& Report::section(Band band) { return m_sections[int(band)]; }
-const ReportSection& Report::section(Band band) const { return m_sections[int(band)]; }
+ReportSection& Report::section(Band band) { return sections_[int(band)]; }
+const ReportSection& Report::section(Band band) const { return sections_[int(band)]; }
 
 ReportControl* Report::control(const QString& name)
 {
-    for (ReportSection& s : m_sections)
+    for (ReportSection& s : sections_)
         for (ReportControl& c : s.controls)
             if (c.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &c;
@@ -83,17 +83,17 @@ void Report::setData(data::Recordset& rows)
 
 void Report::setRows(QStringList fields, std::vector<QStringList> rows)
 {
-    m_fields = std::move(fields);
-    m_rows = std::move(rows);
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
 }
 
 QString Report::value(int row, const QString& field) const
 {
     if (row < 0 || row >= rowCount())
         return QString();
-    for (qsizetype i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
-            return i < m_rows[std::size_t(row)].size() ? m_rows[std::size_t(row)][i] : QString();
+    for (qsizetype i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i < rows_[std::size_t(row)].size() ? rows_[std::size_t(row)][i] : QString();
     return QString();
 }
 
@@ -184,7 +184,7 @@ bool Report::layout(Document& doc) const
 // ---- window --------------------------------------------------------------------------------
 
 ReportWindow::ReportWindow(std::shared_ptr<Document> document, const QString& caption, QWidget* parent)
-    : QDialog(parent), m_doc(std::move(document)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QDialog(parent), doc_(std::move(document)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("ReportWindow"));
     setWindowTitle(caption);
@@ -207,10 +207,10 @@ ReportWindow::ReportWindow(std::shared_ptr<Document> document, const QString& ca
     bar->addStretch();
     layout->addLayout(bar);
 
-    preview = new QPrintPreviewWidget(m_printer.get(), this);
+    preview = new QPrintPreviewWidget(printer_.get(), this);
     preview->setObjectName(QStringLiteral("preview"));
     layout->addWidget(preview, 1);
-    connect(preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { m_doc->print(*p); });
+    connect(preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { doc_->print(*p); });
     connect(cboZoom, &QComboBox::activated, this, [this](int index) { setZoomPercent(cboZoom->itemData(index).toInt()); });
     connect(cmdPrint, &QPushButton::clicked, this, &ReportWindow::cmdPrint_Click);
     setZoomPercent(100);
@@ -220,14 +220,14 @@ ReportWindow::~ReportWindow() = default;
 
 void ReportWindow::setZoomPercent(int percent)
 {
-    m_zoom = std::max(0, percent);
-    if (m_zoom == 0) {
+    zoom_ = std::max(0, percent);
+    if (zoom_ == 0) {
         preview->fitInView();
     } else {
         preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        preview->setZoomFactor(m_zoom / 100.0);
+        preview->setZoomFactor(zoom_ / 100.0);
     }
-    const int index = cboZoom->findData(m_zoom);
+    const int index = cboZoom->findData(zoom_);
     if (index >= 0)
         cboZoom->setCurrentIndex(index);
 }
@@ -235,7 +235,7 @@ void ReportWindow::setZoomPercent(int percent)
 bool ReportWindow::printDocument()
 {
     QString error;
-    if (m_doc->print(*m_printer, 0, 0, &error))
+    if (doc_->print(*printer_, 0, 0, &error))
         return true;
     seams::messageBox(this, seams::Icon::Critical, windowTitle(), error);
     return false;
@@ -243,8 +243,8 @@ bool ReportWindow::printDocument()
 
 void ReportWindow::cmdPrint_Click()
 {
-    QPrintDialog dialog(m_printer.get(), this);
-    dialog.setMinMax(1, std::max<int>(1, m_doc->pageCount()));
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setMinMax(1, std::max<int>(1, doc_->pageCount()));
     if (seams::showModal(&dialog) == QDialog::Accepted)
         printDocument();
 }

@@ -80,7 +80,7 @@ public:
     // or fields and rows given directly.
     void setData(data::Recordset& rows);
     void setRows(QStringList fields, std::vector<QStringList> rows);
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return int(rows_.size()); }
     // The text of a field in a row; empty for an unknown field.
     QString value(int row, const QString& field) const;
 
@@ -89,9 +89,9 @@ public:
     bool layout(Document& doc) const;
 
 private:
-    ReportSection m_sections[5];
-    QStringList m_fields;
-    std::vector<QStringList> m_rows;
+    ReportSection sections_[5];
+    QStringList fields_;
+    std::vector<QStringList> rows_;
 };
 
 // A window that previews a laid-out document: caption, zoom (whole page or a percentage),
@@ -106,20 +106,20 @@ public:
     QComboBox* cboZoom;     // "整页", then percentages
     QPushButton* cmdPrint;  // "打印"
 
-    Document& document() { return *m_doc; }
-    QPrinter& printer() { return *m_printer; }
+    Document& document() { return *doc_; }
+    QPrinter& printer() { return *printer_; }
     // 0: the whole page; otherwise a percentage of the natural size.
     void setZoomPercent(int percent);
-    int zoomPercent() const { return m_zoom; }
+    int zoomPercent() const { return zoom_; }
     // Prints the document on the printer as set; false after a message when it cannot.
     bool printDocument();
 
 private:
     void cmdPrint_Click();
 
-    std::shared_ptr<Document> m_doc;
-    std::unique_ptr<QPrinter> m_printer;
-    int m_zoom = 100;
+    std::shared_ptr<Document> doc_;
+    std::unique_ptr<QPrinter> printer_;
+    int zoom_ = 100;
 };
 
 }  // namespace platform::printing

@@ -8,17 +8,17 @@ namespace platform::settings::detail {
 
 bool IniDocument::load(const QString& path)
 {
-    m_lines.clear();
+    lines_.clear();
     if (!QFileInfo::exists(path))
         return true;
     auto lines = text::readRecordFile(path);
     if (!lines)
         return false;
-    m_lines = *lines;
+    lines_ = *lines;
     return true;
 }
 
-bool IniDocument::save(const QString& path) const { return text::writeRecordFile(path, m_lines); }
+bool IniDocument::save(const QString& path) const { return text::writeRecordFile(path, lines_); }
 
 bool IniDocument::isComment(const QString& line)
 {
@@ -53,8 +53,8 @@ int IniDocument::findSection(const QString& section) const
 {
     const QString wanted = section.trimmed();
     QString name;
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (headerName(m_lines[i], name) && name.compare(wanted, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < lines_.size(); ++i)
+        if (headerName(lines_[i], name) && name.compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -63,7 +63,7 @@ int IniDocument::sectionEnd(int header) const
 {
     QString name;
     int i = header + 1;
-    while (i < m_lines.size() && !headerName(m_lines[i], name))
+    while (i < lines_.size() && !headerName(lines_[i], name))
         ++i;
     return i;
 }
@@ -76,16 +76,16 @@ int IniDocument::findKey(int header, const QString& key) const
     const int end = sectionEnd(header);
     QString name;
     for (int i = header + 1; i < end; ++i)
-        if (entryKey(m_lines[i], name) && name.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (entryKey(lines_[i], name) && name.compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
 QString IniDocument::valueAt(int line) const
 {
-    if (line < 0 || line >= m_lines.size())
+    if (line < 0 || line >= lines_.size())
         return {};
-    const QString& l = m_lines[line];
+    const QString& l = lines_[line];
     const qsizetype eq = l.indexOf(u'=');
     if (eq < 0)
         return {};
@@ -99,22 +99,22 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
 {
     const int header = findSection(section);
     if (header < 0) {
-        m_lines.append(u'[' + section + u']');
-        m_lines.append(key + u'=' + value);
+        lines_.append(u'[' + section + u']');
+        lines_.append(key + u'=' + value);
         return;
     }
     const int line = findKey(header, key);
     if (line >= 0) {
         QString existing;
-        entryKey(m_lines[line], existing);
-        m_lines[line] = existing + u'=' + value;
+        entryKey(lines_[line], existing);
+        lines_[line] = existing + u'=' + value;
         return;
     }
     // after the section's last entry, before the blank lines that part it from the next
     int at = sectionEnd(header);
-    while (at > header + 1 && m_lines[at - 1].trimmed().isEmpty())
+    while (at > header + 1 && lines_[at - 1].trimmed().isEmpty())
         --at;
-    m_lines.insert(at, key + u'=' + value);
+    lines_.insert(at, key + u'=' + value);
 }
 
 }  // namespace platform::settings::detail

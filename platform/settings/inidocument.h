@@ -27,7 +27,7 @@ private:
     static bool entryKey(const QString& line, QString& key);
     int sectionEnd(int header) const;
 
-    QStringList m_lines;
+    QStringList lines_;
 };
 
 }  // namespace platform::settings::detail

@@ -32,18 +32,18 @@ std::mutex& odbcMutex()
 // the user's own only).
 class SystemDsnMode {
 public:
-    explicit SystemDsnMode(UWORD mode = ODBC_SYSTEM_DSN) : m_lock(odbcMutex())
+    explicit SystemDsnMode(UWORD mode = ODBC_SYSTEM_DSN) : lock_(odbcMutex())
     {
-        SQLGetConfigMode(&m_previous);
+        SQLGetConfigMode(&previous_);
         SQLSetConfigMode(mode);
     }
-    ~SystemDsnMode() { SQLSetConfigMode(m_previous); }
+    ~SystemDsnMode() { SQLSetConfigMode(previous_); }
     SystemDsnMode(const SystemDsnMode&) = delete;
     SystemDsnMode& operator=(const SystemDsnMode&) = delete;
 
 private:
-    std::lock_guard<std::mutex> m_lock;
-    UWORD m_previous = ODBC_BOTH_DSN;
+    std::lock_guard<std::mutex> lock_;
+    UWORD previous_ = ODBC_BOTH_DSN;
 };
 
 QStringList splitNulList(const QByteArray& buf, int n)

@@ -9,26 +9,26 @@ RecordFileReader::RecordFileReader(const QString& path) { open(path); }
 bool RecordFileReader::open(const QString& path)
 {
     close();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadOnly);
+    file_.setFileName(path);
+    return file_.open(QIODevice::ReadOnly);
 }
 
-bool RecordFileReader::isOpen() const { return m_file.isOpen(); }
+bool RecordFileReader::isOpen() const { return file_.isOpen(); }
 
 void RecordFileReader::close()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (file_.isOpen())
+        file_.close();
 }
 
-QString RecordFileReader::errorString() const { return m_file.errorString(); }
+QString RecordFileReader::errorString() const { return file_.errorString(); }
 
 bool RecordFileReader::readRawLine(QByteArray& line)
 {
-    if (!m_file.isOpen() || m_file.atEnd())
+    if (!file_.isOpen() || file_.atEnd())
         return false;
-    line = m_file.readLine();
-    if (line.isEmpty() && m_file.error() != QFileDevice::NoError)
+    line = file_.readLine();
+    if (line.isEmpty() && file_.error() != QFileDevice::NoError)
         return false;
     if (line.endsWith('\n'))
         line.chop(line.endsWith("\r\n") ? 2 : 1);
@@ -44,45 +44,45 @@ bool RecordFileReader::readLine(QString& line)
     return true;
 }
 
-RecordFileWriter::RecordFileWriter(const QString& path) : m_file(path) {}
+RecordFileWriter::RecordFileWriter(const QString& path) : file_(path) {}
 
 RecordFileWriter::~RecordFileWriter()
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    if (file_.isOpen())
+        file_.cancelWriting();
 }
 
 bool RecordFileWriter::open()
 {
-    m_failed = !m_file.open(QIODevice::WriteOnly);
-    return !m_failed;
+    failed_ = !file_.open(QIODevice::WriteOnly);
+    return !failed_;
 }
 
 void RecordFileWriter::writeRawLine(QByteArrayView line)
 {
-    if (m_failed || !m_file.isOpen()) {
-        m_failed = true;
+    if (failed_ || !file_.isOpen()) {
+        failed_ = true;
         return;
     }
-    if (m_file.write(line.data(), line.size()) != line.size() || m_file.write("\r\n", 2) != 2)
-        m_failed = true;
+    if (file_.write(line.data(), line.size()) != line.size() || file_.write("\r\n", 2) != 2)
+        failed_ = true;
 }
 
 void RecordFileWriter::writeLine(QStringView line) { writeRawLine(encodeGbk(line)); }
 
 bool RecordFileWriter::commit()
 {
-    if (!m_file.isOpen())
+    if (!file_.isOpen())
         return false;
-    if (m_failed) {
-        m_file.cancelWriting();
-        m_file.commit();
+    if (failed_) {
+        file_.cancelWriting();
+        file_.commit();
         return false;
     }
-    return m_file.commit();
+    return file_.commit();
 }
 
-QString RecordFileWriter::errorString() const { return m_file.errorString(); }
+QString RecordFileWriter::errorString() const { return file_.errorString(); }
 
 std::optional<QStringList> readRecordFile(const QString& path)
 {

@@ -26,7 +26,7 @@ public:
     bool readLine(QString& line);
 
 private:
-    QFile m_file;
+    QFile file_;
 };
 
 // Writes a record file: every line in GBK followed by CR LF. Everything goes to a temporary
@@ -46,8 +46,8 @@ public:
     QString errorString() const;
 
 private:
-    QSaveFile m_file;
-    bool m_failed = false;
+    QSaveFile file_;
+    bool failed_ = false;
 };
 
 // Whole-file forms of the two classes above.

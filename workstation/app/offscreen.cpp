@@ -37,11 +37,11 @@ QString textsOf(const QWidget* window)
 
 bool OffscreenRun::takeLoginFromEnvironment()
 {
-    m_loginId = qEnvironmentVariable("FENNROW_LOGIN_ID");
-    m_password = qEnvironmentVariable("FENNROW_PASSWORD");
+    loginId_ = qEnvironmentVariable("FENNROW_LOGIN_ID");
+    password_ = qEnvironmentVariable("FENNROW_PASSWORD");
     // Programs started from here on do not inherit the password.
     qunsetenv("FENNROW_PASSWORD");
-    if (m_loginId.isEmpty() || m_password.isEmpty()) {
+    if (loginId_.isEmpty() || password_.isEmpty()) {
         printLine(QStringLiteral("--offscreen needs the login in the environment: FENNROW_LOGIN_ID and FENNROW_PASSWORD"));
         return false;
     }
@@ -52,7 +52,7 @@ void OffscreenRun::start(int timeoutMs)
 {
     qApp->installEventFilter(this);
     QTimer::singleShot(timeoutMs, this, [this, timeoutMs] {
-        if (!m_mainShown)
+        if (!mainShown_)
             fail(TimedOut, QStringLiteral("no main window after %1 s").arg(timeoutMs / 1000));
     });
 }
@@ -65,7 +65,7 @@ bool OffscreenRun::eventFilter(QObject* watched, QEvent* event)
     if (!window->isWindow())
         return false;
     if (qobject_cast<frmMain*>(window)) {
-        m_mainShown = true;
+        mainShown_ = true;
     } else if (auto* login = qobject_cast<frmLogin*>(window)) {
         // Filled once it is fully shown, as a person would.
         QTimer::singleShot(0, login, [this, login] { logIn(login); });
@@ -78,15 +78,15 @@ bool OffscreenRun::eventFilter(QObject* watched, QEvent* event)
 void OffscreenRun::logIn(QDialog* dialog)
 {
     auto* login = static_cast<frmLogin*>(dialog);
-    for (int i = 0; i < login->cboDept->count() && login->cboLoginId->findText(m_loginId) < 0; ++i)
+    for (int i = 0; i < login->cboDept->count() && login->cboLoginId->findText(loginId_) < 0; ++i)
         login->cboDept->setCurrentIndex(i);
-    const int user = login->cboLoginId->findText(m_loginId);
+    const int user = login->cboLoginId->findText(loginId_);
     if (user < 0)
-        fail(NoLogin, QStringLiteral("login id \"%1\" is not among the login dialog's users").arg(m_loginId));
+        fail(NoLogin, QStringLiteral("login id \"%1\" is not among the login dialog's users").arg(loginId_));
     login->cboName->setCurrentIndex(user);
-    login->txtPwd->setText(m_password);
+    login->txtPwd->setText(password_);
     login->ChkJzMM->setChecked(false);
-    m_password.clear();
+    password_.clear();
     login->cmdOK->click();
 }
 

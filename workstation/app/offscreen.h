@@ -21,7 +21,7 @@ public:
     // Watches the windows of the application from now on.
     void start(int timeoutMs);
 
-    bool mainWindowShown() const { return m_mainShown; }
+    bool mainWindowShown() const { return mainShown_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,7 +30,7 @@ private:
     void logIn(QDialog* dialog);
     [[noreturn]] void fail(int code, const QString& text);
 
-    QString m_loginId;
-    QString m_password;
-    bool m_mainShown = false;
+    QString loginId_;
+    QString password_;
+    bool mainShown_ = false;
 };

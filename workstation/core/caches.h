@@ -24,44 +24,44 @@ namespace fennrow_core {
 template <class T>
 class OneBasedArray {
 public:
-    bool isEmpty() const { return m_items.empty(); }
+    bool isEmpty() const { return items_.empty(); }
     int lbound() const { return 1; }
-    int ubound() const { return int(m_items.size()); }
+    int ubound() const { return int(items_.size()); }
     T& operator[](int i)
     {
         if (i < 1 || i > ubound())
             subscriptOutOfRange();
-        return m_items[std::size_t(i - 1)];
+        return items_[std::size_t(i - 1)];
     }
     const T& operator[](int i) const { return const_cast<OneBasedArray&>(*this)[i]; }
     // Re-creates the array with n empty elements (the old content is discarded).
-    void redim(int n) { m_items.assign(std::size_t(n), T{}); }
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    void redim(int n) { items_.assign(std::size_t(n), T{}); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
 
 private:
-    std::vector<T> m_items;
+    std::vector<T> items_;
 };
 
 // A table indexed [field 1..Fields][column 0..n-1]; never filled: no elements.
 template <class T, int Fields>
 class FieldTable {
 public:
-    bool isEmpty() const { return m_columns.empty(); }
-    int columns() const { return int(m_columns.size()); }
+    bool isEmpty() const { return columns_.empty(); }
+    int columns() const { return int(columns_.size()); }
     int ubound2() const { return columns() - 1; }  // the last column
     T& at(int field, int column)
     {
         if (field < 1 || field > Fields || column < 0 || column >= columns())
             subscriptOutOfRange();
-        return m_columns[std::size_t(column)][std::size_t(field - 1)];
+        return columns_[std::size_t(column)][std::size_t(field - 1)];
     }
     const T& at(int field, int column) const { return const_cast<FieldTable&>(*this).at(field, column); }
     // Columns 0..last, keeping the values of the columns that stay.
-    void preserveColumns(int last) { m_columns.resize(std::size_t(last + 1)); }
+    void preserveColumns(int last) { columns_.resize(std::size_t(last + 1)); }
 
 private:
-    std::vector<std::array<T, Fields>> m_columns;
+    std::vector<std::array<T, Fields>> columns_;
 };
 
 }  // namespace fennrow_core

@@ -25,25 +25,25 @@ public:
     using BeepFn = unsigned char (*)(unsigned long);
 
     LibraryReader(std::unique_ptr<QLibrary> lib, ReadFn read, BeepFn beep)
-        : m_lib(std::move(lib)), m_read(read), m_beep(beep)
+        : lib_(std::move(lib)), read_(read), beep_(beep)
     {
     }
     unsigned char readArea(unsigned char control, unsigned char area, unsigned char keySelector, const Key& key,
                            Serial& serial, Data& data) override
     {
         Key k = key;
-        return m_read(control, serial.data(), area, keySelector, k.data(), data.data());
+        return read_(control, serial.data(), area, keySelector, k.data(), data.data());
     }
     void beep(unsigned long milliseconds) override
     {
-        if (m_beep)
-            m_beep(milliseconds);
+        if (beep_)
+            beep_(milliseconds);
     }
 
 private:
-    std::unique_ptr<QLibrary> m_lib;
-    ReadFn m_read;
-    BeepFn m_beep;
+    std::unique_ptr<QLibrary> lib_;
+    ReadFn read_;
+    BeepFn beep_;
 };
 
 std::unique_ptr<CardReader>& current()

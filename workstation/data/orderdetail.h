@@ -20,13 +20,13 @@ public:
     };
 
     OrderDetailArray() = default;
-    explicit OrderDetailArray(int lines) : m_lines(std::size_t(lines > 0 ? lines : 0), QStringList(FieldCount)) {}
+    explicit OrderDetailArray(int lines) : lines_(std::size_t(lines > 0 ? lines : 0), QStringList(FieldCount)) {}
 
-    int lineCount() const { return int(m_lines.size()); }
+    int lineCount() const { return int(lines_.size()); }
     int upperBound() const { return lineCount() - 1; }  // of the line index; -1 when empty
 
-    const QString& at(int field, int line) const { return m_lines.at(std::size_t(line)).at(field); }
-    void set(int field, int line, const QString& text) { m_lines.at(std::size_t(line))[field] = text; }
+    const QString& at(int field, int line) const { return lines_.at(std::size_t(line)).at(field); }
+    void set(int field, int line, const QString& text) { lines_.at(std::size_t(line))[field] = text; }
 
     // A new line at the end with the given fields (missing ones empty); its index.
     int appendLine(const QStringList& fields = {})
@@ -34,10 +34,10 @@ public:
         QStringList line = fields.mid(0, FieldCount);
         while (line.size() < FieldCount)
             line << QString();
-        m_lines.push_back(line);
+        lines_.push_back(line);
         return upperBound();
     }
 
 private:
-    std::vector<QStringList> m_lines;
+    std::vector<QStringList> lines_;
 };

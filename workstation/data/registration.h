@@ -27,17 +27,17 @@ public:
     static constexpr int FieldCount = 7;
     enum Field { Charge_Item = 0, Item_Class, Item_Code, Item_Name, Item_Spec, Price, Unused };
 
-    explicit RegistrationFeeArray(int lowerBound = 0) : m_lower(lowerBound) {}
+    explicit RegistrationFeeArray(int lowerBound = 0) : lower_(lowerBound) {}
 
-    int lowerBound() const { return m_lower; }
-    int upperBound() const { return m_lower + int(m_rows.size()) - 1; }
+    int lowerBound() const { return lower_; }
+    int upperBound() const { return lower_ + int(rows_.size()) - 1; }
     // A row's fields (fewer than FieldCount make the registration fail).
-    const QVariantList& row(int index) const { return m_rows.at(std::size_t(index - m_lower)); }
-    void appendRow(const QVariantList& fields) { m_rows.push_back(fields); }
+    const QVariantList& row(int index) const { return rows_.at(std::size_t(index - lower_)); }
+    void appendRow(const QVariantList& fields) { rows_.push_back(fields); }
 
 private:
-    int m_lower;
-    std::vector<QVariantList> m_rows;
+    int lower_;
+    std::vector<QVariantList> rows_;
 };
 Q_DECLARE_METATYPE(RegistrationFeeArray)
 

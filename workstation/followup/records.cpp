@@ -13,12 +13,12 @@ QStringList split(const char* names)
 
 }  // namespace
 
-FollowUpRecord::FollowUpRecord(const QStringList& fields) : m_fields(&fields), m_values(size_t(fields.size())) {}
+FollowUpRecord::FollowUpRecord(const QStringList& fields) : fields_(&fields), values_(size_t(fields.size())) {}
 
 int FollowUpRecord::indexOf(QStringView name) const
 {
-    for (int i = 0; i < m_fields->size(); ++i)
-        if (name.compare(m_fields->at(i), Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < fields_->size(); ++i)
+        if (name.compare(fields_->at(i), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -28,7 +28,7 @@ QString& FollowUpRecord::operator[](QStringView name)
     const int i = indexOf(name);
     if (i < 0)
         throw std::out_of_range("no such follow-up field: " + name.toString().toStdString());
-    return m_values[size_t(i)];
+    return values_[size_t(i)];
 }
 
 const QString& FollowUpRecord::operator[](QStringView name) const
@@ -38,7 +38,7 @@ const QString& FollowUpRecord::operator[](QStringView name) const
 
 void FollowUpRecord::clear()
 {
-    for (QString& v : m_values)
+    for (QString& v : values_)
         v.clear();
 }
 

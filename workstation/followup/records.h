@@ -16,7 +16,7 @@ public:
     const QString& operator[](QStringView name) const;
     bool has(QStringView name) const { return indexOf(name) >= 0; }
     // The field names in the record's order.
-    const QStringList& fields() const { return *m_fields; }
+    const QStringList& fields() const { return *fields_; }
     void clear();
 
 protected:
@@ -24,8 +24,8 @@ protected:
 
 private:
     int indexOf(QStringView name) const;
-    const QStringList* m_fields;
-    std::vector<QString> m_values;
+    const QStringList* fields_;
+    std::vector<QString> values_;
 };
 
 struct HypertensionFollowUpRecord : FollowUpRecord {

@@ -109,21 +109,21 @@ void frmAlarm::Form_Load()
     ModWjz::gAlarmShown = true;
     ModWjz::SetWindowTopMost(this);
     const auto screen = screenMetrics();
-    m_left = screen.width - Width();
+    left_ = screen.width - Width();
     placeAt(screen.height + Height() - ModWjz::GetTaskbarHeight());
     Timer1->start();
 }
 
 void frmAlarm::placeAt(double top)
 {
-    m_top = top;
-    move(twipsToPixelsX(m_left, this), twipsToPixelsY(m_top, this));
+    top_ = top;
+    move(twipsToPixelsX(left_, this), twipsToPixelsY(top_, this));
 }
 
 void frmAlarm::Timer1_Timer()
 {
     const auto screen = screenMetrics();
-    double top = m_top - 50;
+    double top = top_ - 50;
     if (top <= screen.height - Height()) {
         top = screen.height - Height() - ModWjz::GetTaskbarHeight();
         Timer1->stop();
@@ -133,8 +133,8 @@ void frmAlarm::Timer1_Timer()
 
 void frmAlarm::Timer2_Timer()
 {
-    placeAt(m_top + 60);
-    if (m_top >= screenMetrics().height) {
+    placeAt(top_ + 60);
+    if (top_ >= screenMetrics().height) {
         Timer2->stop();
         Timer1->stop();
         close();  // unloads

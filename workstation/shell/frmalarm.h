@@ -30,8 +30,8 @@ public:
     QTimer* Timer2;  // slide-out
 
     // Window position and size in twips.
-    double Left() const { return m_left; }
-    double Top() const { return m_top; }
+    double Left() const { return left_; }
+    double Top() const { return top_; }
     double Width() const { return 5415; }
     double Height() const { return 2775; }
 
@@ -49,7 +49,7 @@ private:
     void CloseAlert();
     void placeAt(double top);
 
-    double m_left = 0;
-    double m_top = 0;
+    double left_ = 0;
+    double top_ = 0;
     static QPointer<frmAlarm> s_instance;
 };

@@ -138,7 +138,7 @@ frmCode::~frmCode() = default;
 
 int frmCode::rowCount() const { return lvListView->rows() - 1; }
 
-void frmCode::selectRow(int row) { select(lvListView, row, m_selected); }
+void frmCode::selectRow(int row) { select(lvListView, row, selected_); }
 
 bool frmCode::isRowRed(int row) const
 {
@@ -159,7 +159,7 @@ void frmCode::addRow(const QString& c1, const QString& c2, const QString& c3, co
 void frmCode::clearRows()
 {
     lvListView->setRows(1);
-    m_selected = 0;
+    selected_ = 0;
 }
 
 void frmCode::GetItems2()
@@ -211,12 +211,12 @@ void frmCode::GetItems2()
 
 void frmCode::confirm()
 {
-    if (m_selected < 1) {
+    if (selected_ < 1) {
         OK = false;
         done(Rejected);
         return;
     }
-    const int r = m_selected;
+    const int r = selected_;
     inputCode = lvListView->textMatrix(r, 0);
     ItemName = lvListView->textMatrix(r, 1);
     ItemCode = lvListView->textMatrix(r, 2);
@@ -257,7 +257,7 @@ frmSelDoctor::frmSelDoctor(QWidget* parent)
         if (keyCode == desk::key::Return) {
             keyCode = 0;
             confirm();
-        } else if ((keyCode == desk::key::Down || keyCode == desk::key::Up) && m_selected == 0 && rowCount() > 0) {
+        } else if ((keyCode == desk::key::Down || keyCode == desk::key::Up) && selected_ == 0 && rowCount() > 0) {
             keyCode = 0;  // the first arrow selects the first row
             selectRow(1);
         } else if (keyCode == desk::key::Escape) {
@@ -284,7 +284,7 @@ frmSelDoctor::~frmSelDoctor() = default;
 
 int frmSelDoctor::rowCount() const { return lvListView->rows() - 1; }
 
-void frmSelDoctor::selectRow(int row) { select(lvListView, row, m_selected); }
+void frmSelDoctor::selectRow(int row) { select(lvListView, row, selected_); }
 
 void frmSelDoctor::AddItems(platform::data::Recordset& rs)
 {
@@ -293,27 +293,27 @@ void frmSelDoctor::AddItems(platform::data::Recordset& rs)
         const QString dept = shown(rs, QStringLiteral("dept_name"));
         const QString job = shown(rs, QStringLiteral("Job"));
         const QString code = shown(rs, QStringLiteral("dept_Code"));
-        const int keep = m_selected;
+        const int keep = selected_;
         const int r = lvListView->rows();
         lvListView->setRows(r + 1);
         lvListView->setTextMatrix(r, 0, name);
         lvListView->setTextMatrix(r, 1, dept);
         lvListView->setTextMatrix(r, 2, job);
         lvListView->setTextMatrix(r, 3, code);
-        select(lvListView, keep, m_selected);  // adding selects nothing
+        select(lvListView, keep, selected_);  // adding selects nothing
         rs.moveNext();
     }
 }
 
 void frmSelDoctor::confirm()
 {
-    if (m_selected < 1) {
+    if (selected_ < 1) {
         OK = false;
     } else {
-        staffName = lvListView->textMatrix(m_selected, 0);
-        DeptName = lvListView->textMatrix(m_selected, 1);
-        Job = lvListView->textMatrix(m_selected, 2);
-        DeptCode = lvListView->textMatrix(m_selected, 3);
+        staffName = lvListView->textMatrix(selected_, 0);
+        DeptName = lvListView->textMatrix(selected_, 1);
+        Job = lvListView->textMatrix(selected_, 2);
+        DeptCode = lvListView->textMatrix(selected_, 3);
         OK = true;
     }
     done(OK ? Accepted : Rejected);

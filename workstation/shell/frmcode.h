@@ -39,7 +39,7 @@ public:
 
     // Rows besides the header; the selected candidate (1-based, 0 for none); selecting one.
     int rowCount() const;
-    int selectedRow() const { return m_selected; }
+    int selectedRow() const { return selected_; }
     void selectRow(int row);
     bool isRowRed(int row) const;
     // Appends a row of four texts (the look-ups that fill the list themselves).
@@ -50,7 +50,7 @@ private:
     void confirm();
     void cancel();
 
-    int m_selected = 0;
+    int selected_ = 0;
 };
 
 class frmSelDoctor : public QDialog {
@@ -72,11 +72,11 @@ public:
     void AddItems(platform::data::Recordset& rs);
 
     int rowCount() const;
-    int selectedRow() const { return m_selected; }
+    int selectedRow() const { return selected_; }
     void selectRow(int row);
 
 private:
     void confirm();
 
-    int m_selected = 0;
+    int selected_ = 0;
 };

@@ -117,7 +117,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     middle->addWidget(mdiArea, 1);
     layout->addLayout(middle, 1);
     setCentralWidget(central);
-    m_middle = middle;
+    middle_ = middle;
 
     TmWjz = new QTimer(this);
     TmWjz->setObjectName(QStringLiteral("TmWjz"));
@@ -313,7 +313,7 @@ void frmMain::buildToolbar()
     layout->insertWidget(0, b.bandWidget(QStringLiteral("tbStandard")));
     QWidget* shortcuts = b.bandWidget(sc);
     shortcuts->setFixedWidth(platform::desktop::twipsToPixelsX(2400, this));
-    m_middle->insertWidget(0, shortcuts);
+    middle_->insertWidget(0, shortcuts);
     layout->addWidget(b.bandWidget(sb));
     actBar->hide();
 }
@@ -326,7 +326,7 @@ void frmMain::MDIForm_Load()
     mnuWjz->setVisible(!gHealthRoomEdition);
     // 2. poll interval; the poll runs only where the alert module is built in
     ModWjz::CriticalAlerts* alerts = ModWjz::criticalAlerts();
-    m_pollInterval = alerts ? alerts->GetCriticalPollInterval() : 0;
+    pollInterval_ = alerts ? alerts->GetCriticalPollInterval() : 0;
     TmWjz->setInterval(60000);
     if (!gHealthRoomEdition && alerts)
         TmWjz->start();
@@ -402,11 +402,11 @@ void frmMain::MDIForm_Resize()
 
 void frmMain::TmWjz_Timer()
 {
-    ++m_minutes;
-    if (m_minutes != m_pollInterval)
+    ++minutes_;
+    if (minutes_ != pollInterval_)
         return;
     // The counter restarts even when the check fails, so a failed check does not end the poll.
-    m_minutes = 0;
+    minutes_ = 0;
     try {
         ModWjz::CriticalAlerts* alerts = ModWjz::criticalAlerts();
         if (alerts && alerts->HasCriticalValues() && !ModWjz::gAlarmShown) {
@@ -490,13 +490,13 @@ void frmMain::ShowList()
 
 void frmMain::fillWindowList()
 {
-    for (QAction* a : m_windowEntries)
+    for (QAction* a : windowEntries_)
         delete a;
-    m_windowEntries.clear();
+    windowEntries_.clear();
     const auto subs = mdiArea->subWindowList();
     if (subs.isEmpty())
         return;
-    m_windowEntries << mnuWindow->addSeparator();
+    windowEntries_ << mnuWindow->addSeparator();
     int n = 0;
     for (QMdiSubWindow* sub : subs) {
         QAction* a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
@@ -506,7 +506,7 @@ void frmMain::fillWindowList()
             if (sub)
                 mdiArea->setActiveSubWindow(sub);
         });
-        m_windowEntries << a;
+        windowEntries_ << a;
     }
 }
 

@@ -63,8 +63,8 @@ public:
     QAction* mnuTjbcx;
 
     // Minutes between two critical-value checks, and minutes since the last.
-    int pollInterval() const { return m_pollInterval; }
-    int minuteCounter() const { return m_minutes; }
+    int pollInterval() const { return pollInterval_; }
+    int minuteCounter() const { return minutes_; }
 
     // Public to the patient queue.
     void CloseWindow(const QString& frmTag);
@@ -91,10 +91,10 @@ private:
     void showUserPane();
     void fillWindowList();
 
-    int m_pollInterval = 0;
-    int m_minutes = 0;
-    QList<QAction*> m_windowEntries;
-    class QHBoxLayout* m_middle = nullptr;
+    int pollInterval_ = 0;
+    int minutes_ = 0;
+    QList<QAction*> windowEntries_;
+    class QHBoxLayout* middle_ = nullptr;
 };
 
 namespace Maint {

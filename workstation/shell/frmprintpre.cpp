@@ -93,11 +93,11 @@ QIcon standardIcon(const QWidget* w, QStyle::StandardPixmap which)
 
 }  // namespace
 
-frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), m_printer(QPrinter::HighResolution)
+frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), printer_(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("frmPrintPre"));
     setWindowTitle(Title);
-    platform::printing::applyDefaultPrinter(m_printer);  // the program's printer, as every print without asking
+    platform::printing::applyDefaultPrinter(printer_);  // the program's printer, as every print without asking
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowState(Qt::WindowMaximized);
 
@@ -148,7 +148,7 @@ frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), m_printer(QPrinter:
     QAction* zoom = addButton("Zoom", QString(), [this] {
         if (!printerReady())
             return;
-        QPrintDialog dialog(&m_printer, this);
+        QPrintDialog dialog(&printer_, this);
         platform::seams::showModal(&dialog);
     });
     auto* zoomMenu = new QMenu(this);
@@ -179,10 +179,10 @@ frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), m_printer(QPrinter:
     button("First")->setIcon(standardIcon(this, QStyle::SP_MediaSkipBackward));
     button("Last")->setIcon(standardIcon(this, QStyle::SP_MediaSkipForward));
 
-    preview = new QPrintPreviewWidget(&m_printer, this);
+    preview = new QPrintPreviewWidget(&printer_, this);
     preview->setObjectName(QStringLiteral("vsPrint"));
     connect(preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { m_doc.print(*printer); });
+            [this](QPrinter* printer) { doc_.print(*printer); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +191,7 @@ frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), m_printer(QPrinter:
     layout->addWidget(tbToolsBar);
     layout->addWidget(preview, 1);
 
-    m_doc.setEndDocHandler([this] { pageOverlay(); });
+    doc_.setEndDocHandler([this] { pageOverlay(); });
 
     // Load: zoom 150, at the first page.
     ApplyZoomPercent(QStringLiteral("150"));
@@ -218,14 +218,14 @@ void frmPrintPre::setNavigation(QAction* menuEntry, const QString& key, bool ena
 
 void frmPrintPre::pageOverlay()
 {
-    const int n = m_doc.pageCount();
+    const int n = doc_.pageCount();
     if (n == 1) {
         button(QStringLiteral("Next"))->setEnabled(false);
         button(QStringLiteral("Last"))->setEnabled(false);
     }
     if (NoFooter && NoLittleTital)
         return;
-    Document& vs = m_doc;
+    Document& vs = doc_;
     const double L = vs.marginLeft();
     const double T = vs.marginTop();
     const double H = vs.pageHeight();
@@ -274,7 +274,7 @@ void frmPrintPre::ApplyZoomMode(qint16 code)
     if (code < 1 || code > 5)
         return;
     percent->setEnabled(false);
-    m_mode = code;
+    mode_ = code;
     switch (code) {
     case 1:
         preview->setViewMode(QPrintPreviewWidget::AllPagesView);
@@ -304,8 +304,8 @@ void frmPrintPre::ApplyZoomPercent(const QString& text)
     const int value = boxValue(text);
     if (value <= 0)
         return;
-    m_zoom = value;
-    m_mode = 0;
+    zoom_ = value;
+    mode_ = 0;
     preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
     preview->setZoomFactor(value / 100.0);
@@ -313,7 +313,7 @@ void frmPrintPre::ApplyZoomPercent(const QString& text)
 
 void frmPrintPre::showPage(int page)
 {
-    m_page = page;
+    page_ = page;
     preview->setCurrentPage(page);
 }
 
@@ -328,7 +328,7 @@ void frmPrintPre::mnuFirst_Click()
 
 void frmPrintPre::mnuLast_Click()
 {
-    showPage(m_doc.pageCount());
+    showPage(doc_.pageCount());
     setNavigation(mnuPrecious, QStringLiteral("Preciouse"), true);
     setNavigation(mnuFirst, QStringLiteral("First"), true);
     setNavigation(mnuNext, QStringLiteral("Next"), false);
@@ -339,12 +339,12 @@ void frmPrintPre::mnuNext_Click()
 {
     // The widget's own scrolling moves the shown page too.
     if (preview->pageCount() > 0)
-        m_page = preview->currentPage();
-    const int n = m_doc.pageCount();
-    if (m_page >= n)
+        page_ = preview->currentPage();
+    const int n = doc_.pageCount();
+    if (page_ >= n)
         return;
-    showPage(m_page + 1);
-    if (m_page == n) {
+    showPage(page_ + 1);
+    if (page_ == n) {
         setNavigation(mnuNext, QStringLiteral("Next"), false);
         setNavigation(mnuLast, QStringLiteral("Last"), false);
     }
@@ -355,11 +355,11 @@ void frmPrintPre::mnuNext_Click()
 void frmPrintPre::mnuPrecious_Click()
 {
     if (preview->pageCount() > 0)
-        m_page = preview->currentPage();
-    if (m_page <= 1)
+        page_ = preview->currentPage();
+    if (page_ <= 1)
         return;
-    showPage(m_page - 1);
-    if (m_page == 1) {
+    showPage(page_ - 1);
+    if (page_ == 1) {
         setNavigation(mnuPrecious, QStringLiteral("Preciouse"), false);
         setNavigation(mnuFirst, QStringLiteral("First"), false);
     }
@@ -369,7 +369,7 @@ void frmPrintPre::mnuPrecious_Click()
 
 void frmPrintPre::mnuPreview_Click()
 {
-    if (m_doc.pageCount() != 1)
+    if (doc_.pageCount() != 1)
         return;
     setNavigation(mnuPrecious, QStringLiteral("Preciouse"), false);
     setNavigation(mnuNext, QStringLiteral("Next"), false);
@@ -381,7 +381,7 @@ void frmPrintPre::refresh() { preview->updatePreview(); }
 
 bool frmPrintPre::printerReady()
 {
-    if (m_printer.isValid())
+    if (printer_.isValid())
         return true;
     reportPrintError(QStringLiteral("No printer is set up."));
     return false;
@@ -390,7 +390,7 @@ bool frmPrintPre::printerReady()
 void frmPrintPre::mnuPaperSetup_Click()
 {
     if (printerReady()) {
-        QPageSetupDialog dialog(&m_printer, this);
+        QPageSetupDialog dialog(&printer_, this);
         platform::seams::showModal(&dialog);
     }
     refresh();
@@ -399,7 +399,7 @@ void frmPrintPre::mnuPaperSetup_Click()
 void frmPrintPre::mnuPrintSetup_Click()
 {
     if (printerReady()) {
-        QPrintDialog dialog(&m_printer, this);
+        QPrintDialog dialog(&printer_, this);
         platform::seams::showModal(&dialog);
     }
     refresh();
@@ -408,13 +408,13 @@ void frmPrintPre::mnuPrintSetup_Click()
 void frmPrintPre::printPages(int from, int to)
 {
     QString error;
-    if (!m_doc.print(m_printer, from, to, &error))
+    if (!doc_.print(printer_, from, to, &error))
         reportPrintError(error);
 }
 
 void frmPrintPre::mnuPrint_Click()
 {
-    const int n = m_doc.pageCount();
+    const int n = doc_.pageCount();
     if (n < 2) {
         printPages(0, 0);
         return;

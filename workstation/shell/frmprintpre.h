@@ -41,18 +41,18 @@ public:
     QString PageHGroup;
 
     // The document callers draw on.
-    platform::printing::Document& vsPrint() { return m_doc; }
+    platform::printing::Document& vsPrint() { return doc_; }
     // The program printer the window previews for and prints to.
-    QPrinter& printer() { return m_printer; }
+    QPrinter& printer() { return printer_; }
 
     // Display-mode drop-down (code 0..5) and percentage drop-down ("150%").
     void ApplyZoomMode(qint16 code);
     void ApplyZoomPercent(const QString& text);
 
     // The state the window shows.
-    int shownPage() const { return m_page; }
-    int zoomPercent() const { return m_zoom; }
-    int displayMode() const { return m_mode; }
+    int shownPage() const { return page_; }
+    int zoomPercent() const { return zoom_; }
+    int displayMode() const { return mode_; }
 
     // Commands (the menu entries and toolbar keys reach these).
     void mnuPaperSetup_Click();
@@ -91,11 +91,11 @@ private:
     void printPages(int from, int to);
     void refresh();
 
-    platform::printing::Document m_doc;
-    QPrinter m_printer;
-    int m_page = 1;
-    int m_zoom = 150;
-    int m_mode = 0;
+    platform::printing::Document doc_;
+    QPrinter printer_;
+    int page_ = 1;
+    int zoom_ = 150;
+    int mode_ = 0;
 };
 
 // The page-range dialog of the preview's print command.

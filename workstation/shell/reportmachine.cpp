@@ -147,7 +147,7 @@ using KitEntry = void (*)(qint32, const char*, const char*, const char*, const c
 
 class SiteLibrary : public ReportKit {
 public:
-    explicit SiteLibrary(const QString& path) : m_library(path) {}
+    explicit SiteLibrary(const QString& path) : library_(path) {}
     bool hasDesigner() const override { return true; }
     void design(const KitCall& call) override { invoke("RMDesigner", call); }
     void preview(const KitCall& call) override { invoke("RMPreview", call); }
@@ -155,10 +155,10 @@ public:
 private:
     void invoke(const char* entry, const KitCall& call)
     {
-        if (!m_library.isLoaded() && !m_library.load())
+        if (!library_.isLoaded() && !library_.load())
             throw Error(platform::automation::hr::ModuleNotFound,
-                        QStringLiteral("The report kit cannot be loaded: ") + m_library.errorString(), Source);
-        const auto fn = reinterpret_cast<KitEntry>(m_library.resolve(entry));
+                        QStringLiteral("The report kit cannot be loaded: ") + library_.errorString(), Source);
+        const auto fn = reinterpret_cast<KitEntry>(library_.resolve(entry));
         if (!fn)
             throw Error(platform::automation::hr::MemberNotFound,
                         QStringLiteral("The report kit has no entry point ") + QLatin1String(entry), Source);
@@ -169,7 +169,7 @@ private:
         fn(call.owner, conn.constData(), name.constData(), fields.constData(), query.constData(), values.constData());
     }
 
-    QLibrary m_library;
+    QLibrary library_;
 };
 
 QString clean(QString value) { return value.replace(u';', u'；'); }

@@ -312,12 +312,12 @@ void frmTotalDeptDoctor::vsFa_DblClick()
     const int row = vsFa->row();
     if (row > 2) {
         frmTotalDeptDoctorDetail detail;
-        detail.m_BeginDate = mskStartDate->value().date().toString(QStringLiteral("yyyy-MM-dd")) +
+        detail.BeginDate_ = mskStartDate->value().date().toString(QStringLiteral("yyyy-MM-dd")) +
                              QStringLiteral(" 00:00:00");
-        detail.m_EndDate = mskEndDate->value().date().toString(QStringLiteral("yyyy-MM-dd")) +
+        detail.EndDate_ = mskEndDate->value().date().toString(QStringLiteral("yyyy-MM-dd")) +
                            QStringLiteral(" 23:59:59");
-        detail.m_DeptCode = glbPublic::GetDeptCode(vsFa->textMatrix(row, 0));
-        detail.m_Doctor = vsFa->textMatrix(row, 1);
+        detail.DeptCode_ = glbPublic::GetDeptCode(vsFa->textMatrix(row, 0));
+        detail.Doctor_ = vsFa->textMatrix(row, 1);
         vsFa->setCellForeColor(row, 1, row, 1, QColor(0, 0, 128));
         seams::showModal(&detail);
     }

@@ -51,7 +51,7 @@ void frmTotalDeptDoctorDetail::Form_Load()
         glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctorDetail")));
     }
     FormatFeeGrid(*vsFa, mClassEntries, QStringLiteral("收据号"), QStringLiteral("姓名"));
-    Search(m_BeginDate, m_EndDate, m_Doctor, m_DeptCode);
+    Search(BeginDate_, EndDate_, Doctor_, DeptCode_);
 }
 
 QString frmTotalDeptDoctorDetail::ReceiptQuery(const QString& start, const QString& end, const QString& doctor,
@@ -125,7 +125,7 @@ void frmTotalDeptDoctorDetail::cmdDC_Click()
     platform::seams::OverrideCursor wait;
     platform::spreadsheet::GridPlacement at;
     at.firstCol = 1;
-    at.cells = {{0, 0, QStringLiteral("医生姓名")}, {1, 0, m_Doctor}};
+    at.cells = {{0, 0, QStringLiteral("医生姓名")}, {1, 0, Doctor_}};
     const auto done = platform::spreadsheet::exportGrid(*vsFa, QStringLiteral("明细记录"), at);
     wait.restore();
     if (!done.error.isEmpty())

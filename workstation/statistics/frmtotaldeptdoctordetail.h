@@ -21,10 +21,10 @@ class frmTotalDeptDoctorDetail : public QDialog {
 public:
     explicit frmTotalDeptDoctorDetail(QWidget* parent = nullptr);
 
-    QString m_BeginDate;
-    QString m_EndDate;
-    QString m_Doctor;
-    QString m_DeptCode;
+    QString BeginDate_;
+    QString EndDate_;
+    QString Doctor_;
+    QString DeptCode_;
 
     void Form_Load();
     void Search(const QString& start, const QString& end, const QString& doctor, const QString& deptCode);

@@ -39,7 +39,7 @@ public:
                                                         QStringLiteral(".sql"))
                                              : QString());
     }
-    QString path() const { return m_dir.path(); }
+    QString path() const { return dir_.path(); }
     platform::data::Connection open() const
     {
         platform::data::Connection cn;
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 // The error number a call raises (0 when it raises none).

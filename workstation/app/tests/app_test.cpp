@@ -25,33 +25,33 @@ struct Result {
 class Workstation {
 public:
     explicit Workstation(const QString& name)
-        : m_home(platform::testing::homeDir() + QStringLiteral("/ws-") + name)
+        : home_(platform::testing::homeDir() + QStringLiteral("/ws-") + name)
     {
-        m_env = QProcessEnvironment::systemEnvironment();
-        for (const auto& [variable, path] : platform::testing::makeHomeFolders(m_home))
-            m_env.insert(QString::fromLatin1(variable), path);
-        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_env.remove(QStringLiteral("FENNROW_LOGIN_ID"));
-        m_env.remove(QStringLiteral("FENNROW_PASSWORD"));
+        env_ = QProcessEnvironment::systemEnvironment();
+        for (const auto& [variable, path] : platform::testing::makeHomeFolders(home_))
+            env_.insert(QString::fromLatin1(variable), path);
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.remove(QStringLiteral("FENNROW_LOGIN_ID"));
+        env_.remove(QStringLiteral("FENNROW_PASSWORD"));
     }
 
     void setLogin(const QString& loginId, const QString& password)
     {
-        m_env.insert(QStringLiteral("FENNROW_LOGIN_ID"), loginId);
-        m_env.insert(QStringLiteral("FENNROW_PASSWORD"), password);
+        env_.insert(QStringLiteral("FENNROW_LOGIN_ID"), loginId);
+        env_.insert(QStringLiteral("FENNROW_PASSWORD"), password);
     }
     // Names the data folder in the workstation's folder settings.
     void useDataFolder(const QString& folder)
     {
-        QSettings s(m_home + QStringLiteral("/.config/Fennrow/Fennrow.conf"), QSettings::IniFormat);
+        QSettings s(home_ + QStringLiteral("/.config/Fennrow/Fennrow.conf"), QSettings::IniFormat);
         s.setValue(QStringLiteral("Folders/Data"), folder);
     }
 
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& args) const
     {
         auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(m_env);
-        p->setWorkingDirectory(m_home);
+        p->setProcessEnvironment(env_);
+        p->setWorkingDirectory(home_);
         p->start(program, args);
         return p;
     }
@@ -66,7 +66,7 @@ public:
     }
     Result run(const QString& program, const QStringList& args) const { return finish(*start(program, args)); }
     // The default workstation folder.
-    QString workstationFolder() const { return m_home + QStringLiteral("/.local/share/Fennrow"); }
+    QString workstationFolder() const { return home_ + QStringLiteral("/.local/share/Fennrow"); }
 
     // As scripts/run: the default data folder, made with the demo when missing.
     QString prepareDemo() const
@@ -92,8 +92,8 @@ public:
     Result runWorkstation() const { return finish(*startWorkstation()); }
 
 private:
-    QString m_home;
-    QProcessEnvironment m_env;
+    QString home_;
+    QProcessEnvironment env_;
 };
 
 QVariant scalar(const QString& folder, const QString& sql)

@@ -23,23 +23,23 @@ public:
         Key key;
     };
     explicit ScriptedReader(std::vector<Answer> answers, std::vector<Call>* calls)
-        : m_answers(std::move(answers)), m_calls(calls)
+        : answers_(std::move(answers)), calls_(calls)
     {
     }
     unsigned char readArea(unsigned char control, unsigned char area, unsigned char keySelector, const Key& key,
                            Serial&, Data& data) override
     {
-        m_calls->push_back({control, area, keySelector, key});
-        const Answer a = m_answers.at(m_next++);
+        calls_->push_back({control, area, keySelector, key});
+        const Answer a = answers_.at(next_++);
         data = a.data;
         return a.status;
     }
     void beep(unsigned long) override {}
 
 private:
-    std::vector<Answer> m_answers;
-    std::size_t m_next = 0;
-    std::vector<Call>* m_calls;
+    std::vector<Answer> answers_;
+    std::size_t next_ = 0;
+    std::vector<Call>* calls_;
 };
 
 CardReader::Data digits()

@@ -173,10 +173,10 @@ TEST_F(DeptDoctorTotals, DrillDownCoversWholeDaysAndEqualsItsRow)
         if (!detail)
             return 0;
         EXPECT_EQ(detail->windowTitle(), "明细记录");
-        EXPECT_EQ(detail->m_BeginDate, "2026-03-05 00:00:00");
-        EXPECT_EQ(detail->m_EndDate, "2026-03-07 23:59:59");
-        EXPECT_EQ(detail->m_DeptCode, "0101");
-        EXPECT_EQ(detail->m_Doctor, "王医生");
+        EXPECT_EQ(detail->BeginDate_, "2026-03-05 00:00:00");
+        EXPECT_EQ(detail->EndDate_, "2026-03-07 23:59:59");
+        EXPECT_EQ(detail->DeptCode_, "0101");
+        EXPECT_EQ(detail->Doctor_, "王医生");
         EXPECT_EQ(f->vsFa->cellForeColor(4, 1), QColor(0, 0, 128));
         const Grid& g = *detail->vsFa;
         EXPECT_EQ(g.textMatrix(2, 0), "R1");
@@ -290,10 +290,10 @@ TEST_F(DeptDoctorTotals, ExportsTheGridAndTheDetailBesideTheDoctor)
     EXPECT_EQ(sheet.cells.value("C5").numberFormat, "#,##0.00");
 
     frmTotalDeptDoctorDetail detail;
-    detail.m_BeginDate = "2026-03-01 00:00:00";
-    detail.m_EndDate = "2026-03-31 23:59:59";
-    detail.m_DeptCode = "0101";
-    detail.m_Doctor = "王医生";
+    detail.BeginDate_ = "2026-03-01 00:00:00";
+    detail.EndDate_ = "2026-03-31 23:59:59";
+    detail.DeptCode_ = "0101";
+    detail.Doctor_ = "王医生";
     detail.Form_Load();
     ASSERT_EQ(detail.vsFa->rows(), 5);
     detail.cmdDC_Click();

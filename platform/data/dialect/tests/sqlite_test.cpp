@@ -58,18 +58,18 @@ class DialectOnSqlite : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(sqlite3_open(":memory:", &m_db), SQLITE_OK);
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        sqlite3_create_collation(m_db, "TSQL_CI", SQLITE_UTF8, nullptr, compareCi);
-        sqlite3_create_collation(m_db, "TSQL_DATE", SQLITE_UTF8, nullptr, compareDate);
-        sqlite3_create_function(m_db, "isnumeric", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, isNumeric,
+        ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_create_collation(db_, "TSQL_CI", SQLITE_UTF8, nullptr, compareCi);
+        sqlite3_create_collation(db_, "TSQL_DATE", SQLITE_UTF8, nullptr, compareDate);
+        sqlite3_create_function(db_, "isnumeric", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, isNumeric,
                                 nullptr, nullptr);
-        sqlite3_create_function(m_db, "getdate", 0, SQLITE_UTF8, nullptr, getDate, nullptr, nullptr);
+        sqlite3_create_function(db_, "getdate", 0, SQLITE_UTF8, nullptr, getDate, nullptr, nullptr);
         for (const QString& name : knownDatabases())
             exec("attach ':memory:' as " + name.toStdString());
     }
-    void TearDown() override { sqlite3_close(m_db); }
+    void TearDown() override { sqlite3_close(db_); }
 
     // Runs SQLite text as it is (several statements allowed); rows of the last one.
     Rows exec(const std::string& sql, std::vector<std::string>* columns = nullptr)
@@ -78,9 +78,9 @@ protected:
         const char* tail = sql.c_str();
         while (tail && *tail) {
             sqlite3_stmt* st = nullptr;
-            const int rc = sqlite3_prepare_v2(m_db, tail, -1, &st, &tail);
+            const int rc = sqlite3_prepare_v2(db_, tail, -1, &st, &tail);
             if (rc != SQLITE_OK) {
-                ADD_FAILURE() << sqlite3_errmsg(m_db) << " in: " << sql;
+                ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql;
                 return rows;
             }
             if (!st)
@@ -98,7 +98,7 @@ protected:
                 current.push_back(row);
             }
             if (step != SQLITE_DONE)
-                ADD_FAILURE() << sqlite3_errmsg(m_db) << " in: " << sql;
+                ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql;
             if (sqlite3_column_count(st) > 0) {
                 rows = current;
                 if (columns) {
@@ -115,11 +115,11 @@ protected:
     // Rewrites T-SQL and runs it.
     Rows tsql(const QString& text, std::vector<std::string>* columns = nullptr)
     {
-        return exec(rewrite(text, &m_current).toStdString(), columns);
+        return exec(rewrite(text, &current_).toStdString(), columns);
     }
 
-    sqlite3* m_db = nullptr;
-    QString m_current;
+    sqlite3* db_ = nullptr;
+    QString current_;
 };
 
 } // namespace
