@@ -606,6 +606,17 @@ void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& chang
     }
 }
 
+RecordsetPtr EmbeddedBackend::finish(RecordsetPtr result, qint64 changed, qint64* rowsAffected)
+{
+    identity_ = qint64(sqlite3_last_insert_rowid(db_));
+    if (rowsAffected)
+        *rowsAffected = changed;
+    if (!result)
+        return Recordset::closed();
+    result->inferTypes();
+    return result;
+}
+
 RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected)
 {
     startStatements();
@@ -642,13 +653,7 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         sqlite3_stmt* const st = s.st;
         step(st, result, changed, [st] { return QString::fromUtf8(sqlite3_sql(st)); });
     }
-    identity_ = qint64(sqlite3_last_insert_rowid(db_));
-    if (rowsAffected)
-        *rowsAffected = changed;
-    if (!result)
-        return Recordset::closed();
-    result->inferTypes();
-    return result;
+    return finish(std::move(result), changed, rowsAffected);
 }
 
 RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
@@ -696,13 +701,7 @@ RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView 
     RecordsetPtr result;
     qint64 changed = 0;
     step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); }, p);
-    identity_ = qint64(sqlite3_last_insert_rowid(db_));
-    if (rowsAffected)
-        *rowsAffected = changed;
-    if (!result)
-        return Recordset::closed();
-    result->inferTypes();
-    return result;
+    return finish(std::move(result), changed, rowsAffected);
 }
 
 PreparedShape* EmbeddedBackend::prepareShape(const QString& key, const StatementShape& shape, QStringView text)

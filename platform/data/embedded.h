@@ -78,6 +78,8 @@ private:
     // A shape keeps the fields of its rows.
     void step(sqlite3_stmt* st, RecordsetPtr& result, qint64& changed, const std::function<QString()>& shown,
               PreparedShape* shape = nullptr);
+    // After the last step: the identity, the rows affected, the row set's column types.
+    RecordsetPtr finish(RecordsetPtr result, qint64 changed, qint64* rowsAffected);
     // A statement by its shape (statementcache.h); null when the shape runs as text.
     RecordsetPtr runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected);
     PreparedShape* prepareShape(const QString& key, const StatementShape& shape, QStringView text);
