@@ -238,6 +238,14 @@ QString Recordset::text(QStringView name) const
 
 QString Recordset::text(int index) const
 {
+    requireCurrent();
+    if (isDateType(field(index).type)) {
+        const QVariant& stored = cell(rowAt(pos_), index);
+        QString fast;
+        if (stored.typeId() == QMetaType::QString &&
+            detail::dateTextFast(*static_cast<const QString*>(stored.constData()), &fast))
+            return fast;
+    }
     const QVariant v = value(index);
     if (isNullValue(v))
         return {};

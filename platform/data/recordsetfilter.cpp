@@ -82,6 +82,54 @@ bool matches(const QVariant& cell, TermOp op, const QVariant& value)
     return false;
 }
 
+// A condition made ready for a pass over the rows: its value's text taken once.
+struct ReadyTerm {
+    int field = -1;
+    TermOp op = TermOp::Eq;
+    const QVariant* value = nullptr;
+    QString text;      // the value as text, for the text operators and text against text
+    bool textual = false;  // the value is a QString
+};
+
+// The text a cell holds without a copy when it is a QString; else its text form in spare.
+QStringView cellText(const QVariant& cell, QString& spare)
+{
+    if (cell.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(cell.constData());
+    spare = cell.toString();
+    return spare;
+}
+
+// matches() for one ready condition, without allocating when cell and value are text.
+bool matchesReady(const QVariant& cell, const ReadyTerm& t)
+{
+    const bool textOp = t.op == TermOp::Contains || t.op == TermOp::Starts || t.op == TermOp::Ends ||
+                        t.op == TermOp::Like;
+    const bool cellIsText = cell.typeId() == QMetaType::QString;
+    if (!(textOp || (t.textual && cellIsText)) || isNullValue(*t.value) || isNullValue(cell))
+        return matches(cell, t.op, *t.value);
+    QString spare;
+    const QStringView c = cellText(cell, spare);
+    switch (t.op) {
+    case TermOp::Eq: return detail::compareText(c, t.text) == 0;
+    case TermOp::Ne: return detail::compareText(c, t.text) != 0;
+    case TermOp::Lt: return detail::compareText(c, t.text) < 0;
+    case TermOp::Gt: return detail::compareText(c, t.text) > 0;
+    case TermOp::Le: return detail::compareText(c, t.text) <= 0;
+    case TermOp::Ge: return detail::compareText(c, t.text) >= 0;
+    case TermOp::Contains: return c.contains(t.text, Qt::CaseInsensitive);
+    case TermOp::Starts: return c.startsWith(t.text, Qt::CaseInsensitive);
+    case TermOp::Ends: {
+        QStringView trimmed = c;
+        while (trimmed.endsWith(u' '))
+            trimmed.chop(1);
+        return trimmed.endsWith(t.text, Qt::CaseInsensitive);
+    }
+    case TermOp::Like: return detail::compareText(c, t.text) == 0;
+    }
+    return false;
+}
+
 // ---- the text form of a filter -------------------------------------------------------------
 
 class FilterParser {
@@ -352,14 +400,26 @@ void Recordset::rebuildView()
         pos_ = 0;
         return;
     }
+    std::vector<std::vector<ReadyTerm>> ready;
+    ready.reserve(filter_.size());
+    for (const auto& group : filter_) {
+        std::vector<ReadyTerm> terms;
+        terms.reserve(group.size());
+        for (const FilterTerm& c : group) {
+            ReadyTerm t{c.field, TermOp(c.op), &c.value, c.value.toString(),
+                        c.value.typeId() == QMetaType::QString};
+            terms.push_back(std::move(t));
+        }
+        ready.push_back(std::move(terms));
+    }
     std::vector<qsizetype> view;
     view.reserve(std::size_t(rows_));
     for (qsizetype r = 0; r < rows_; ++r) {
-        bool keep = filter_.empty();
-        for (const auto& group : filter_) {
+        bool keep = ready.empty();
+        for (const auto& group : ready) {
             bool all = true;
-            for (const FilterTerm& c : group) {
-                if (!matches(cell(r, c.field), TermOp(c.op), c.value)) {
+            for (const ReadyTerm& c : group) {
+                if (!matchesReady(cell(r, c.field), c)) {
                     all = false;
                     break;
                 }

@@ -1,5 +1,7 @@
 #include "platform/data/textcompare.h"
 
+#include <QTimeZone>
+
 #include <cstring>
 
 namespace platform::data::detail {
@@ -342,6 +344,52 @@ QString dateTimeText(const QDateTime& dt)
     if (dt.time().msec() != 0)
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool zoneKeepsWallTimes(const QTimeZone& zone)
+{
+    if (!zone.isValid())
+        return false;
+    const QDateTime from(QDate(1899, 12, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime to(QDate(2100, 2, 1), QTime(0, 0), Qt::UTC);
+    int previous = zone.offsetFromUtc(from);
+    for (const QTimeZone::OffsetData& t : zone.transitions(from, to)) {
+        if (t.offsetFromUtc > previous)
+            return false;
+        previous = t.offsetFromUtc;
+    }
+    return true;
+}
+
+bool dateTextFast(QStringView text, QString* out)
+{
+    if (text.size() > 40)
+        return false;
+    char buf[41];
+    int n = 0;
+    for (QChar c : text) {
+        if (c.unicode() > 0x7F)
+            return false;
+        buf[n++] = char(c.unicode());
+    }
+    char canon[24];
+    int len = 0;
+    if (!normaliseDate(buf, n, canon, &len))
+        return false;
+    auto num = [&](int at, int count) {
+        int v = 0;
+        for (int i = 0; i < count; ++i)
+            v = v * 10 + (canon[at + i] - '0');
+        return v;
+    };
+    const int year = num(0, 4);
+    static const bool zoneKeeps = zoneKeepsWallTimes(QTimeZone::systemTimeZone());  // as read at first use
+    if (year < 1900 || year > 2099 || !QDate::isValid(year, num(5, 2), num(8, 2)) || !zoneKeeps)
+        return false;
+    if (len == 23 && canon[20] == '0' && canon[21] == '0' && canon[22] == '0')
+        len = 19;  // digits past the milliseconds only: the time's milliseconds are zero
+    *out = QString::fromLatin1(canon, len);
+    return true;
 }
 
 }  // namespace platform::data::detail

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+class QTimeZone;
+
 namespace platform::data::detail {
 
 // SQL Server's default text comparison: letter case (Unicode case folding, full-width Latin
@@ -29,5 +31,12 @@ int compareDateUtf8(const char* a, int na, const char* b, int nb);
 QDateTime parseDateTime(QStringView text);
 // "yyyy-MM-dd HH:mm:ss" (milliseconds added when not zero).
 QString dateTimeText(const QDateTime& dt);
+// dateTimeText(parseDateTime(text)) without building the local QDateTime, when that gives the
+// same text for sure: the text reads as a valid date of 1900-2099 and the system time zone
+// moves no clock forward in those years (a wall time in such a gap would be shifted). False
+// when the caller must take the slow road.
+bool dateTextFast(QStringView text, QString* out);
+// Whether no clock of the zone moves forward from 1900 to 2099 (no wall time is skipped).
+bool zoneKeepsWallTimes(const QTimeZone& zone);
 
 }  // namespace platform::data::detail

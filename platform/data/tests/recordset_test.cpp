@@ -105,6 +105,76 @@ TEST_F(RecordsetTest, DateColumnsGiveDates)
     EXPECT_EQ(rs->value(1).toString(), u"not a date");
 }
 
+TEST_F(RecordsetTest, DateTextsReadTheSameWhateverTheirStoredForm)
+{
+    cn.execute(u"create table outpdoctor.dbo.visits (id int, visit_date datetime)");
+    const struct {
+        const char16_t* stored;
+        const char16_t* text;
+        QVariant value;  // a QDateTime, or the stored text when it is no date
+    } cases[] = {
+        {u"2026-01-05 08:03:09", u"2026-01-05 08:03:09", QDateTime(QDate(2026, 1, 5), QTime(8, 3, 9))},
+        {u"2026-01-05", u"2026-01-05 00:00:00", QDateTime(QDate(2026, 1, 5), QTime(0, 0))},
+        {u"2026/1/5 8:03", u"2026-01-05 08:03:00", QDateTime(QDate(2026, 1, 5), QTime(8, 3))},
+        {u"2026-01-05T08:03:09.000", u"2026-01-05 08:03:09", QDateTime(QDate(2026, 1, 5), QTime(8, 3, 9))},
+        {u"2026-01-05 08:03:09.25", u"2026-01-05 08:03:09.250", QDateTime(QDate(2026, 1, 5), QTime(8, 3, 9, 250))},
+        {u"1899-12-31 23:00:00", u"1899-12-31 23:00:00", QDateTime(QDate(1899, 12, 31), QTime(23, 0))},
+        {u"2026-02-30", u"2026-02-30", QStringLiteral("2026-02-30")},
+        {u"not a date", u"not a date", QStringLiteral("not a date")},
+    };
+    int id = 0;
+    for (const auto& c : cases)
+        cn.execute(QStringLiteral("insert into outpdoctor..visits values (%1, '%2')")
+                       .arg(++id)
+                       .arg(QString::fromUtf16(c.stored)));
+    const RecordsetPtr rs = cn.execute(u"select * from outpdoctor..visits order by id");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.stored).toStdString());
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->text(1), QString::fromUtf16(c.text));
+        EXPECT_EQ(rs->text(u"visit_date"), QString::fromUtf16(c.text));
+        const QVariant v = rs->value(1);
+        EXPECT_EQ(v.typeId(), c.value.typeId());
+        EXPECT_EQ(v, c.value);
+        rs->moveNext();
+    }
+}
+
+TEST_F(RecordsetTest, FilterOverColumnsOfEveryKind)
+{
+    cn.execute(u"create table outpdoctor.dbo.mix (id int, n int, d datetime, t varchar(20))");
+    cn.execute(u"insert into outpdoctor..mix values (1, 12, '2026-01-05 08:00:00', 'Abc  ')");
+    cn.execute(u"insert into outpdoctor..mix values (2, 3, '2026-02-01', 'abd')");
+    cn.execute(u"insert into outpdoctor..mix values (3, null, null, null)");
+    cn.execute(u"insert into outpdoctor..mix values (4, 120, '2025-12-31 23:59:59', 'xABC')");
+    RecordsetPtr rs = cn.execute(u"select * from outpdoctor..mix order by id");
+    struct Case {
+        const char16_t* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {u"t = 'ABC'", {"1"}},  // case and trailing blanks ignored
+        {u"t <> 'abc'", {"2", "4"}},
+        {u"t < 'abd'", {"1"}},
+        {u"t >= 'abd'", {"2", "4"}},
+        {u"t like '*bc'", {"1", "4"}},  // the cell's trailing blanks ignored
+        {u"t like 'ab*'", {"1", "2"}},
+        {u"t like 'abd'", {"2"}},
+        {u"n like '*2*'", {"1", "4"}},  // a number read as its text
+        {u"n like '12*'", {"1", "4"}},
+        {u"n = '12'", {"1"}},
+        {u"n > 5", {"1", "4"}},
+        {u"d like '2026*'", {"1", "2"}},
+        {u"d >= #2026-01-05#", {"1", "2"}},
+        {u"d < '2026-01-05 08:00:01'", {"1", "4"}},
+        {u"t = null or n = 3", {"2", "3"}},
+    };
+    for (const Case& c : cases) {
+        rs->setFilter(QString::fromUtf16(c.filter));
+        EXPECT_EQ(ids(rs), c.expected) << QString::fromUtf16(c.filter).toStdString();
+    }
+}
+
 TEST_F(RecordsetTest, TakenValuesAreTheValuesAndLeaveTheFieldEmpty)
 {
     cn.execute(u"create table outpdoctor.dbo.visits (id int, visit_date datetime, name varchar(10))");

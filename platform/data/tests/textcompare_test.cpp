@@ -2,6 +2,8 @@
 // indexes already built on existing files depends on giving the same sign for every pair.
 #include "platform/data/textcompare.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -193,4 +195,80 @@ TEST(DateCollation, CanonicalTextsCompareAsTheyDidThroughNormalising)
         const std::string a = date(), b = date();
         ASSERT_EQ(dateFast(a, b), dateReference(a, b)) << a << " | " << b;
     }
+}
+
+TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
+{
+    const bool zoneKeeps = zoneKeepsWallTimes(QTimeZone::systemTimeZone());
+    const struct {
+        const char* stored;
+        const char* text;  // nullptr: the short road declines
+    } cases[] = {
+        {"2026-01-05 08:03:09", "2026-01-05 08:03:09"},
+        {"2026-01-05", "2026-01-05 00:00:00"},
+        {"2026-1-5 8:03", "2026-01-05 08:03:00"},
+        {"2026/01/05 08:03:09", "2026-01-05 08:03:09"},
+        {"2026-01-05T08:03:09", "2026-01-05 08:03:09"},
+        {" 2026-01-05 08:03:09 ", "2026-01-05 08:03:09"},
+        {"2026-01-05 08:03:09.000", "2026-01-05 08:03:09"},
+        {"2026-01-05 08:03:09.0001", "2026-01-05 08:03:09"},  // below a millisecond
+        {"2026-01-05 08:03:09.5", "2026-01-05 08:03:09.500"},
+        {"2026-01-05 08:03:09.123456", "2026-01-05 08:03:09.123"},
+        {"2024-02-29 00:00:00", "2024-02-29 00:00:00"},
+        {"1900-01-01 00:00:00", "1900-01-01 00:00:00"},
+        {"2099-12-31 23:59:59", "2099-12-31 23:59:59"},
+        {"2026-02-30 00:00:00", nullptr},  // not a day: the value stays text
+        {"2025-02-29", nullptr},
+        {"0000-01-01", nullptr},
+        {"1899-12-31 23:59:59", nullptr},  // outside the years checked
+        {"2100-01-01 00:00:00", nullptr},
+        {"2026-13-01 00:00:00", nullptr},
+        {"not a date", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QString::fromLatin1(c.stored);
+        QString fast;
+        const bool taken = dateTextFast(stored, &fast);
+        EXPECT_EQ(taken, c.text != nullptr && zoneKeeps) << c.stored;
+        if (!taken)
+            continue;
+        EXPECT_EQ(fast, QString::fromLatin1(c.text)) << c.stored;
+        EXPECT_EQ(fast, dateTimeText(parseDateTime(stored))) << c.stored;
+    }
+
+    // Every form of many random times against the long road.
+    std::mt19937 rng(4242);
+    auto pick = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+    for (int i = 0; i < 20000; ++i) {
+        QString s = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", pick(1890, 2110), pick(1, 12), pick(1, 31),
+                                      pick(0, 23), pick(0, 59), pick(0, 59));
+        switch (rng() % 4) {
+        case 0: s += QString::asprintf(".%03d", pick(0, 999)); break;
+        case 1: s.truncate(10); break;
+        case 2: s.truncate(16); break;
+        default: break;
+        }
+        QString fast;
+        if (dateTextFast(s, &fast)) {
+            ASSERT_EQ(fast, dateTimeText(parseDateTime(s))) << s.toStdString();
+        }
+    }
+}
+
+TEST(DateText, ZonesThatSkipWallTimesTakeTheLongRoad)
+{
+    const struct {
+        const char* zone;
+        bool keeps;
+    } cases[] = {
+        {"UTC", true},
+        {"Etc/GMT-8", true},
+        {"Europe/Berlin", false},
+        {"Asia/Shanghai", false},  // daylight time from 1986 to 1991
+        {"America/New_York", false},
+        {"No/Such_Zone", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zoneKeepsWallTimes(QTimeZone(QByteArray(c.zone))), c.keeps) << c.zone;
 }
