@@ -17,12 +17,14 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,6 +71,27 @@ bool isModalWindow(const QWidget* w)
     return w && w->isWindow() && (w->isModal() || w->windowModality() != Qt::NonModal);
 }
 
+// A maximised window on X without a window manager: nobody makes it fill the screen's work
+// area, and a window left at its first size clips the screens laid out in it. Elsewhere (a
+// window manager, the offscreen platform) it is done already.
+bool waitsForMaximizing(const QWidget* w)
+{
+    if (QGuiApplication::platformName() != u"xcb" || !w->isVisible() || !(w->windowState() & Qt::WindowMaximized))
+        return false;
+    const QScreen* screen = w->screen();
+    return screen && w->frameGeometry() != screen->availableGeometry();
+}
+
+// What the window manager does with it.
+void maximize(QWidget* w)
+{
+    if (!waitsForMaximizing(w))
+        return;
+    const QRect frame = w->frameGeometry(), inner = w->geometry();
+    w->setGeometry(w->screen()->availableGeometry().adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
+                                                              inner.right() - frame.right(), inner.bottom() - frame.bottom()));
+}
+
 }  // namespace
 
 // Watches windows being shown: a modal one ends the wait of the input that opened it and gets
@@ -79,6 +102,13 @@ public:
     ~Watcher() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && (w->windowState() & Qt::WindowMaximized)) {
+                QPointer<QWidget> window(w);
+                QTimer::singleShot(0, this, [window] { if (window) maximize(window); });
+            }
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (isModalWindow(w)) {
@@ -231,6 +261,9 @@ bool Driver::start()
     modalsDone();
     const bool shown = waitFor([] { return frmMain::instance() && frmMain::instance()->isVisible(); });
     if (shown) {
+        QWidget* main = frmMain::instance();
+        if (!QTest::qWaitForWindowExposed(main) || !waitFor([main] { return !waitsForMaximizing(main); }, 3000))
+            fail(QStringLiteral("the main window is not shown on the whole screen: ") + describe(main));
         frmMain::instance()->activateWindow();
         waitFor([] { return QApplication::activeWindow() == frmMain::instance(); }, 2000);
     }
@@ -625,6 +658,9 @@ void Driver::handle(QWidget* window)
     const Expected e = expected_.front();
     expected_.pop_front();
     handling_ << window;
+    // what is clicked in it must be on the screen: mapped, and as large as it asked to be
+    if (!QTest::qWaitForWindowExposed(window, 3000) || !waitFor([window] { return !waitsForMaximizing(window); }, 3000))
+        fail(QStringLiteral("the window is not shown whole: ") + describe(window));
     // as the window manager does: a window that opens takes the keyboard
     // (isActiveWindow counts a dialog as active while its parent window is, the keyboard still
     // going to the parent)

@@ -11,7 +11,9 @@
 // to the handler given at construction (the tests' ADD_FAILURE, the benchmark's report).
 //
 // Where a desktop's window manager would act, the driver does what it does: a window that opens,
-// or the one below a window that closed, is activated so that it takes the keyboard. A click is a
+// or the one below a window that closed, is activated so that it takes the keyboard, and on X
+// without a window manager a maximised window is made to fill the screen's work area. A window
+// that opens is worked in once it is exposed. A click is a
 // press and a release with the events in between delivered, as from a hand; only what is shown
 // on the screen can be clicked. Each input's wait (until the program returned or showed a window)
 // is recorded for the day's benchmark.
