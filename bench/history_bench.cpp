@@ -1,7 +1,8 @@
 // The prescription history tab and the drug-template import of the consultation screen,
 // each against the bare SQLite work underneath on one sqlite3 connection:
 //   - the history list of a patient with 200 prescriptions among 200,000 masters (goal: at
-//     most 1.5 times its bare select, and under 100 ms);
+//     most 1.5 times its bare select, and under 100 ms), of which the select through the
+//     gateway at most 1.3 times;
 //   - the detail of a 20-line prescription (goal: at most 1.5 times its bare select);
 //   - importing a 20-item drug template with its price and stock look-ups (goal: at most
 //     2 times the same statements run bare).
@@ -234,7 +235,7 @@ int main(int argc, char** argv)
     }
     benchutil::reportRatio("history list of 200 among 200,000 / its select bare", list / 3, bareList / 3, 1.5);
     std::printf("history list under 100 ms: %.2f ms %s\n", list / 3 * 1e3, benchutil::verdict(list / 3 < 0.100));
-    benchutil::reportRatio("  of which the select through the gateway, rows read / bare", gateway / 3, bareList / 3, 1.5);
+    benchutil::reportRatio("  of which the select through the gateway, rows read / bare", gateway / 3, bareList / 3, 1.3);
     benchutil::reportRatio("20-line history detail / its select bare", detail / 3, bareDetail / 3, 1.5);
     benchutil::reportRatio("20-item template import / its statements bare", import / 3, bareImport / 3, 2.0);
     std::printf("  of which the 20 stock look-ups: %.2f ms\n", stock / 3 * 1e3);
