@@ -136,16 +136,63 @@ void HospDatabase::open(const QString& dataSource, const QString& user, const QS
         cn_.executeBound(QStringLiteral("attach database ? as hosp"), {file});
 }
 
-void HospDatabase::close() { cn_.close(); }
+void HospDatabase::close()
+{
+    ready_.clear();
+    cn_.close();
+}
+
+const HospDatabase::Ready* HospDatabase::ready(const QString& text, const NamedValues& values)
+{
+    if (const auto it = ready_.constFind(text); it != ready_.cend())
+        return &*it;
+    // each value stands for its index; a name without a value goes the plain road, which says so
+    NamedValues index;
+    index.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        index.emplace_back(values[i].first, int(i));
+    platform::data::NamedStatement b;
+    try {
+        b = platform::data::bindNamed(embedded() ? sqliteForms(text) : text, index);
+    } catch (const platform::automation::Error&) {
+        return nullptr;
+    }
+    constexpr qsizetype kKept = 256;  // the control's texts are fixed; more means something builds them
+    if (ready_.size() >= kKept)
+        ready_.clear();
+    Ready r;
+    r.sql = std::move(b.sql);
+    for (const auto& [name, v] : values)
+        r.names << name;
+    r.valueOf.reserve(std::size_t(b.values.size()));
+    for (const QVariant& v : std::as_const(b.values))
+        r.valueOf.push_back(v.toInt());
+    return &*ready_.insert(text, std::move(r));
+}
 
 RecordsetPtr HospDatabase::run(const QStringList& lines, const NamedValues& values, qint64* rowsAffected)
 {
     // an empty text goes as Null, as Oracle stores it
+    const auto bindable = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QString && v.toString().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : v;
+    };
+    const QString text = lines.join(u'\n');
+    if (cn_.isOpen()) {
+        const Ready* r = ready(text, values);
+        bool same = r && qsizetype(values.size()) == r->names.size();
+        for (std::size_t i = 0; same && i < values.size(); ++i)
+            same = values[i].first == r->names[qsizetype(i)];
+        if (same) {
+            QVariantList params;
+            params.reserve(qsizetype(r->valueOf.size()));
+            for (const int k : r->valueOf)
+                params.append(bindable(values[std::size_t(k)].second));
+            return cn_.executeBound(r->sql, params, rowsAffected);
+        }
+    }
     NamedValues bound = values;
     for (auto& [name, v] : bound)
-        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
-            v = QVariant(QMetaType::fromType<QString>());
-    const QString text = lines.join(u'\n');
+        v = bindable(v);
     return cn_.executeNamed(embedded() ? sqliteForms(text) : text, bound, rowsAffected);
 }
 

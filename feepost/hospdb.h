@@ -14,9 +14,11 @@
 // data folder).
 #include "platform/data/connection.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 namespace feepost {
 
@@ -33,7 +35,9 @@ public:
     bool isOpen() const { return cn_.isOpen(); }
     bool embedded() const { return cn_.isOpen() && cn_.road() == platform::data::Road::Embedded; }
 
-    // Runs the statement made of the lines (joined by line breaks) with its named values.
+    // Runs the statement made of the lines (joined by line breaks) with its named values. A
+    // text is turned into its engine form with "?" markers once per connection; a call naming
+    // its values as the first call did binds them by position.
     platform::data::RecordsetPtr run(const QStringList& lines, const NamedValues& values = {},
                                      qint64* rowsAffected = nullptr);
 
@@ -43,7 +47,17 @@ public:
     bool inTransaction() const { return cn_.isOpen() && cn_.inTransaction(); }
 
 private:
+    // A text in its engine form: the "?" markers' values by their index in the first call's
+    // list, whose names are kept to tell a call that names them alike.
+    struct Ready {
+        QString sql;
+        QStringList names;
+        std::vector<int> valueOf;
+    };
+    const Ready* ready(const QString& text, const NamedValues& values);
+
     platform::data::Connection cn_;
+    QHash<QString, Ready> ready_;
 };
 
 }  // namespace feepost

@@ -79,6 +79,45 @@ TEST_F(Hosp, StatementsRunOnTheStandIn)
     EXPECT_EQ(rs->value(0).toInt(), 2);
 }
 
+// A text is made ready once; each later call binds its own values, whatever order and case
+// it names them in, and a call missing a value fails as the first would have.
+TEST_F(Hosp, ATextRunAgainBindsEachCallsValues)
+{
+    HospDatabase db;
+    db.open(QStringLiteral("hospdb"), QStringLiteral("zy1001"), QStringLiteral("pw"));
+    const QStringList text{QStringLiteral("select :a || '-' || :b || '-' || :a, nvl(:c, 'none')"),
+                           QStringLiteral(" where ':a' = ':' || 'a'")};
+    const QString a = QStringLiteral("a"), b = QStringLiteral("b"), c = QStringLiteral("c");
+    const struct {
+        NamedValues values;
+        const char* joined;
+        const char* third;
+    } cases[] = {
+        {{{a, 1}, {b, 2}, {c, 3}}, "1-2-1", "3"},
+        {{{a, QStringLiteral("x")}, {b, QStringLiteral("y")}, {c, QString()}}, "x-y-x", "none"},
+        {{{c, QStringLiteral("z")}, {b, 5}, {a, 4}}, "4-5-4", "z"},
+        {{{QStringLiteral("A"), 7}, {QStringLiteral("B"), 8}, {QStringLiteral("C"), 9}}, "7-8-7", "9"},
+        {{{b, 1}, {c, 2}, {a, 3}, {QStringLiteral("unused"), 0}}, "3-1-3", "2"},
+        {{{a, 6}, {b, 7}, {c, 8}}, "6-7-6", "8"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.joined);
+        const auto rs = db.run(text, k.values);
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->value(0).toString(), QString::fromLatin1(k.joined));
+        EXPECT_EQ(rs->value(1).toString(), QString::fromLatin1(k.third));
+    }
+    const QStringList other{QStringLiteral("select :p, :q")};
+    const NamedValues missing{{QStringLiteral("p"), 1}};
+    EXPECT_THROW(db.run(other, missing), platform::automation::Error);
+    EXPECT_EQ(db.run(other, {{QStringLiteral("q"), 2}, {QStringLiteral("p"), 1}})->value(1).toInt(), 2);
+    EXPECT_THROW(db.run(other, missing), platform::automation::Error);
+    // a text made ready stays right across a reconnect
+    db.close();
+    db.open(QStringLiteral("hospdb"), QStringLiteral("zy1001"), QStringLiteral("pw"));
+    EXPECT_EQ(db.run(text, cases[0].values)->value(0).toString(), QStringLiteral("1-2-1"));
+}
+
 TEST_F(Hosp, ConnectRules)
 {
     // Not configured: never the default data folder.
