@@ -4,6 +4,7 @@
 #include "platform/runtime/format.h"
 #include "platform/text/gbk.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
@@ -28,6 +29,14 @@ void finish(RecordsetPtr& rs)
     rs.reset();
 }
 float single(const RecordsetPtr& rs, QStringView name) { return float(rs->value(name).toDouble()); }
+
+// A value as HospDatabase::run binds it, for telling look-ups apart: an empty text goes as Null.
+QString boundKey(const QVariant& v)
+{
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return QString();
+    return QString::number(v.typeId()) + u':' + v.toString();
+}
 
 bool isZeroDate(const QDateTime& d) { return !d.isValid() || d == platform::runtime::zeroDate(); }
 
@@ -378,44 +387,79 @@ QString Dunmere::Chk_Data()
         return QStringLiteral("费用凭单") + N + QStringLiteral("的发生时间为空.");
     if (zyrq.isValid() && v.rq < zyrq)
         return QStringLiteral("费用凭单") + N + QStringLiteral("发生在病人住院之前");
+    // Lines repeat their items and departments: each look-up runs once per check, in the
+    // order the lines first need it.
+    struct Item {
+        bool found = false;
+        QVariant yyjsxmbh, ylxmbm;
+        bool composite = false;
+    };
+    QHash<QString, Item> items;
+    QHash<QString, bool> depts;
+    QHash<QString, double> caps;
+    QHash<QString, int> ratios;
     for (int i = 0; i < v.count; ++i) {
         FeeVoucherLine& l = v.lines[std::size_t(i)];
         const QString& C = l.yyxmbm;
         const QString& D = l.ksbm;
         if (trim32(C).isEmpty())
             return QStringLiteral("费用凭单") + N + QStringLiteral("的医疗项目编码为空.");
-        RecordsetPtr rs = free({QStringLiteral("select zyjsxmbh,ylxmbm,hcbz from hosp.hospital_medi_item where yyxmbm=:yyxmbm")},
-                               {{QStringLiteral("yyxmbm"), C}});
-        if (!found(rs))
+        auto item = items.constFind(C);
+        if (item == items.cend()) {
+            const RecordsetPtr rs =
+                free({QStringLiteral("select zyjsxmbh,ylxmbm,hcbz from hosp.hospital_medi_item where yyxmbm=:yyxmbm")},
+                     {{QStringLiteral("yyxmbm"), C}});
+            Item it;
+            if (found(rs)) {
+                it.found = true;
+                it.yyjsxmbh = rs->value(u"zyjsxmbh");
+                it.ylxmbm = rs->value(u"ylxmbm");
+                it.composite = rs->value(u"hcbz").toString() == u"1";
+            }
+            item = items.insert(C, it);
+        }
+        if (!item->found)
             return QStringLiteral("费用凭单") + N + QStringLiteral("医疗项目编码") + C + QStringLiteral("不存在.");
-        l.yyjsxmbh = rs->value(u"zyjsxmbh");
-        l.ylxmbm = rs->value(u"ylxmbm");
-        if (rs->value(u"hcbz").toString() == u"1")
+        l.yyjsxmbh = item->yyjsxmbh;
+        l.ylxmbm = item->ylxmbm;
+        if (item->composite)
             return QStringLiteral("费用凭单") + N + QStringLiteral("的医疗项目") + C +
                    QStringLiteral("为合成项目,请选择未合成项目加入凭单中.");
         if (trim32(D).isEmpty())
             return QStringLiteral("医疗项目") + C + QStringLiteral("的科室编码为空");
-        if (!found(free({QStringLiteral("select ksbm from hosp.hospital_dept where ksbm=:ksbm")},
-                        {{QStringLiteral("ksbm"), D}})))
+        auto dept = depts.constFind(D);
+        if (dept == depts.cend())
+            dept = depts.insert(D, found(free({QStringLiteral("select ksbm from hosp.hospital_dept where ksbm=:ksbm")},
+                                              {{QStringLiteral("ksbm"), D}})));
+        if (!*dept)
             return QStringLiteral("医疗项目") + C + QStringLiteral("的科室编码") + D + QStringLiteral("不存在.");
-        rs = free({QStringLiteral("select nvl(zgj,0) as zgj from hosp.medi_item where ylxmbm=:ylxmbm")},
-                  {{QStringLiteral("ylxmbm"), l.ylxmbm}});
-        const double cap = found(rs) ? rs->value(0).toDouble() : 0.0;
+        const QString insured = boundKey(l.ylxmbm);
+        auto cap = caps.constFind(insured);
+        if (cap == caps.cend()) {
+            const RecordsetPtr rs = free({QStringLiteral("select nvl(zgj,0) as zgj from hosp.medi_item where ylxmbm=:ylxmbm")},
+                                         {{QStringLiteral("ylxmbm"), l.ylxmbm}});
+            cap = caps.insert(insured, found(rs) ? rs->value(0).toDouble() : 0.0);
+        }
         if (!(l.dj > 0))
             return QStringLiteral("医疗项目") + C + QStringLiteral("的单价不大于零.");
         if (l.sl == 0)
             return QStringLiteral("医疗项目") + C + QStringLiteral("的数量等于零.");
-        int ratio = 0;
-        try {
-            rs = free({QStringLiteral("select nvl(sxzfbl,0) from hosp.medi_item_first_pay_today where ylxmbm=:ylxmbm")},
-                      {{QStringLiteral("ylxmbm"), l.ylxmbm}});
-            if (found(rs))
-                ratio = int(std::lround(rs->value(0).toDouble()));
-        } catch (const Error&) {
-            ratio = 0;
+        auto ratio = ratios.constFind(insured);
+        if (ratio == ratios.cend()) {
+            int r = 0;
+            try {
+                const RecordsetPtr rs =
+                    free({QStringLiteral("select nvl(sxzfbl,0) from hosp.medi_item_first_pay_today where ylxmbm=:ylxmbm")},
+                         {{QStringLiteral("ylxmbm"), l.ylxmbm}});
+                if (found(rs))
+                    r = int(std::lround(rs->value(0).toDouble()));
+            } catch (const Error&) {
+                r = 0;
+            }
+            ratio = ratios.insert(insured, r);
         }
         l.zje = round2(l.sl * l.dj);
-        insuranceSplit(l, cap, ratio);
+        insuranceSplit(l, *cap, *ratio);
     }
     return {};
 }

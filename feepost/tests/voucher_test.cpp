@@ -170,6 +170,65 @@ TEST_F(Voucher, SplitAndLookup)
     EXPECT_EQ(feepost::round2(1.005), 1.01);
 }
 
+// One voucher whose lines repeat items, departments and insurance items (X4 has none): each
+// line gets the codes and split it gets checked alone, and a failing line is still named.
+TEST_F(Voucher, RepeatedItemsInOneVoucher)
+{
+    ASSERT_EQ(connect(), QString());
+    struct Line {
+        const char* item;
+        const char* dept;
+        float dj, sl;
+        const char* jsxmbh;
+        const char* ylxmbm;
+        double zje, qetc, qezf, bftc, bfzf;
+    } lines[] = {
+        {"X1", "K1", 120, 2, "S1", "Y1", 240.00, 0, 0, 180.00, 60.00},
+        {"X4", "K2", 0.1f, 3, "S1", "", 0.30, 0.30, 0, 0, 0},
+        {"X3", "K1", 10, 1.5f, "S3", "Y3", 15.00, 0, 0, 12.00, 3.00},
+        {"X1", "K2", 100, 3, "S1", "Y1", 300.00, 0, 0, 270.00, 30.00},
+        {"X2", "K1", 3.5f, 2, "S2", "Y2", 7.00, 0, 7.00, 0, 0},
+        {"X4", "K1", 0.1f, 3, "S1", "", 0.30, 0.30, 0, 0, 0},
+        {"X3", "K2", 1.15f, 1, "S3", "Y3", 1.15, 0, 0, 0.92, 0.23},
+        {"X1", "K1", 120, -2, "S1", "Y1", -240.00, 0, 0, -180.00, -60.00},
+    };
+    ASSERT_EQ(create(QStringLiteral("P1")), QString());
+    for (const Line& l : lines)
+        ASSERT_EQ(add(l.item, l.dept, l.dj, l.sl), QString());
+    ASSERT_EQ(call("Chk_Data"), QString());
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(i);
+        const Line& c = lines[i];
+        const feepost::FeeVoucherLine& l = control->voucher().lines[i];
+        EXPECT_EQ(l.yyjsxmbh.toString(), QString::fromLatin1(c.jsxmbh));
+        EXPECT_EQ(l.ylxmbm.toString(), QString::fromLatin1(c.ylxmbm));
+        EXPECT_EQ(l.ylxmbm.isNull(), !*c.ylxmbm);
+        EXPECT_EQ(l.zje, c.zje);
+        EXPECT_EQ(l.qetc, c.qetc);
+        EXPECT_EQ(l.qezf, c.qezf);
+        EXPECT_EQ(l.bftc, c.bftc);
+        EXPECT_EQ(l.bfzf, c.bfzf);
+    }
+    const struct {
+        std::vector<Line> lines;
+        const char* message;
+    } failing[] = {
+        {{{"X1", "K1", 1, 1}, {"X1", "K2", 1, 1}, {"X1", "K9", 1, 1}}, "医疗项目X1的科室编码K9不存在."},
+        {{{"X1", "K1", 1, 1}, {"X2", "K1", 1, 1}, {"X1", "K1", 0, 1}}, "医疗项目X1的单价不大于零."},
+        {{{"NO", "K1", 1, 1}, {"X1", "K1", 1, 1}}, "费用凭单P1医疗项目编码NO不存在."},
+        {{{"X1", "K1", 1, 1}, {"XC", "K1", 1, 1}}, "费用凭单P1的医疗项目XC为合成项目,请选择未合成项目加入凭单中."},
+        {{{"X1", "K9", 0, 1}, {"X1", "K9", 1, 1}}, "医疗项目X1的科室编码K9不存在."},
+    };
+    for (const auto& f : failing) {
+        SCOPED_TRACE(f.message);
+        call("Cancel_Bill");
+        ASSERT_EQ(create(QStringLiteral("P1")), QString());
+        for (const Line& l : f.lines)
+            ASSERT_EQ(add(l.item, l.dept, l.dj, l.sl), QString());
+        EXPECT_EQ(call("Chk_Data"), QString::fromUtf8(f.message));
+    }
+}
+
 TEST_F(Voucher, AnUnhandledDatabaseErrorIsAnAutomationError)
 {
     ASSERT_EQ(connect(), QString());
