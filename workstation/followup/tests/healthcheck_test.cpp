@@ -134,6 +134,40 @@ TEST_F(HealthChecks, AllCardHoldersWithTheStateOfTheirFirstSheet)
     EXPECT_TRUE(session.messages().empty());
 }
 
+// The birth date column shows the day of a stored date-time, and a text that reads as no
+// date-time as it stands (its day when its first ten characters read as one).
+TEST_F(HealthChecks, BirthDatesShowTheirDay)
+{
+    const std::pair<const char*, const char*> dates[] = {
+        {"1960-05-01 00:00:00", "1960-05-01"},
+        {"2024-02-29 23:59:59.123", "2024-02-29"},
+        {"1899-12-31 08:00:00", "1899-12-31"},
+        {"2024-03-02", "2024-03-02"},
+        {"2024-3-2 10:00", "2024-03-02"},
+        {"2023-02-29 10:00:00", "2023-02-29 10:00:00"},
+        {"2024-02-10 24:00:00", "2024-02-11"},
+        {"2024-02-10T10:00:00", "2024-02-10"},
+        {" 2024-02-10 10:00:00 ", "2024-02-10"},
+        {"not a date", "not a date"},
+        {"", ""},
+    };
+    run("outpadm", "delete from outp_patient_master");
+    int i = 0;
+    for (const auto& d : dates)
+        run("outpadm", QStringLiteral("insert into outp_patient_master (HCard_NO, patient_id, name, birthday) values "
+                                      "('K%1', 'P%1', 'n', '%2')")
+                           .arg(i++, 2, 10, QChar(u'0'))
+                           .arg(QString::fromUtf8(d.first)));
+    run("outpadm", "insert into outp_patient_master (HCard_NO, patient_id, name, birthday) values ('K99', 'P99', 'n', null)");
+    f->ChkAll->setChecked(true);
+    f->CmdQry->click();
+    ASSERT_EQ(f->vsDetail->rows(), 1 + int(std::size(dates)) + 2);
+    for (int r = 0; r < int(std::size(dates)); ++r)
+        EXPECT_EQ(f->vsDetail->textMatrix(r + 1, 3).toStdString(), dates[r].second) << dates[r].first;
+    EXPECT_EQ(f->vsDetail->textMatrix(int(std::size(dates)) + 1, 3), QString());
+    EXPECT_TRUE(session.messages().empty());
+}
+
 TEST_F(HealthChecks, ExportWritesTheList)
 {
     f->CmdExport->click();  // header only: nothing
