@@ -228,41 +228,50 @@ void PrescriptionTabImpl::vsFgPrMaster_DblClick()
                           rt::Trim(master.textMatrix(r, 5)));
         ensureCols(detail, kPhamhisCols);
         detail.setRows(int(rs->recordCount()) + 1);
+        // The fields are looked up once; each is read where it was read by name.
+        const Recordset& d = *rs;
+        const FieldAt packageSpec(d, u"Package_Spec"), prescSno(d, u"Presc_sno"), orderNo(d, u"order_no"),
+            orderSubNo(d, u"order_sub_no"), itemName(d, u"item_name"), itemSpec(d, u"item_Spec"), price(d, u"Price"),
+            dosage(d, u"Dosage"), units(d, u"Units"), frequency(d, u"Frequency"), usage(d, u"Usage"),
+            dayNum(d, u"dayNum"), amount(d, u"Amount"), charges(d, u"Charges"), itemCode(d, u"item_code"),
+            batchNo(d, u"Batch_No"), performedBy(d, u"performed_by"), packageUnit(d, u"Package_Unit"),
+            freqDetail(d, u"FREQ_DETAIL"), rcptClass(d, u"rcpt_class"), rcptOnInpClass(d, u"rcpt_on_inp_class"),
+            prescType(d, u"prescType"), repetition(d, u"Repetition"), provided(d, u"PROVIDED_INDICATOR"),
+            skinResult(d, u"Skin_Result"), material(d, u"MATERIAL_PROPERTY"), itemClass(d, u"item_class");
         int i = 0;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             ++i;
-            const Recordset& d = *rs;
             auto set = [&](int col, const QString& text) { detail.setTextMatrix(i, col, text); };
-            const double perPackage = rt::Val(d.text(u"Package_Spec"));
-            set(0, d.text(u"Presc_sno"));
-            set(1, d.text(u"order_no"));
-            set(2, d.text(u"order_sub_no"));
-            set(3, d.text(u"item_name"));
-            set(4, d.text(u"item_Spec"));
-            set(5, rt::CStr(rt::Val(d.text(u"Price")) * perPackage));
-            set(6, d.text(u"Dosage"));
-            set(7, d.text(u"Units"));
-            set(8, d.text(u"Frequency"));
-            set(9, d.text(u"Usage"));
-            set(10, d.text(u"dayNum"));
-            set(11, quotientText(rt::Val(d.text(u"Amount")), perPackage));
-            set(12, d.text(u"Charges"));
-            set(13, d.text(u"item_code"));
-            set(14, d.text(u"Batch_No"));
-            set(15, d.text(u"item_Spec"));
-            set(17, d.text(u"performed_by"));
-            set(19, d.text(u"Price"));
-            set(20, d.text(u"Package_Spec"));
-            set(22, d.text(u"Package_Unit"));
-            set(23, d.text(u"FREQ_DETAIL"));
-            set(24, d.text(u"rcpt_class"));
-            set(25, d.text(u"rcpt_on_inp_class"));
-            set(26, d.text(u"prescType"));
-            set(27, d.text(u"Repetition"));
-            set(29, rt::Trim(d.text(u"PROVIDED_INDICATOR")) == u"0" ? QStringLiteral("自备药") : QStringLiteral("非自备"));
-            set(34, d.text(u"Skin_Result"));
-            set(37, d.text(u"MATERIAL_PROPERTY"));
-            const bool herbal = d.text(u"item_class") == u"B";
+            const double perPackage = rt::Val(packageSpec.text(d));
+            set(0, prescSno.text(d));
+            set(1, orderNo.text(d));
+            set(2, orderSubNo.text(d));
+            set(3, itemName.text(d));
+            set(4, itemSpec.text(d));
+            set(5, rt::CStr(rt::Val(price.text(d)) * perPackage));
+            set(6, dosage.text(d));
+            set(7, units.text(d));
+            set(8, frequency.text(d));
+            set(9, usage.text(d));
+            set(10, dayNum.text(d));
+            set(11, quotientText(rt::Val(amount.text(d)), perPackage));
+            set(12, charges.text(d));
+            set(13, itemCode.text(d));
+            set(14, batchNo.text(d));
+            set(15, itemSpec.text(d));
+            set(17, performedBy.text(d));
+            set(19, price.text(d));
+            set(20, packageSpec.text(d));
+            set(22, packageUnit.text(d));
+            set(23, freqDetail.text(d));
+            set(24, rcptClass.text(d));
+            set(25, rcptOnInpClass.text(d));
+            set(26, prescType.text(d));
+            set(27, repetition.text(d));
+            set(29, rt::Trim(provided.text(d)) == u"0" ? QStringLiteral("自备药") : QStringLiteral("非自备"));
+            set(34, skinResult.text(d));
+            set(37, material.text(d));
+            const bool herbal = itemClass.text(d) == u"B";
             detail.setColHidden(8, herbal);
             detail.setColHidden(9, herbal);
         }
