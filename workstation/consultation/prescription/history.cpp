@@ -132,7 +132,7 @@ QString amountText(const Recordset& rs, const FieldAt& field)
     char buf[24];
     char* end = buf + sizeof buf;
     char* p = end;
-    unsigned long long u = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    unsigned long long u = static_cast<unsigned long long>(cents < 0 ? -cents : cents);  // |cents| < 10^15
     const unsigned fraction = unsigned(u % 100);
     u /= 100;
     if (fraction != 0) {
