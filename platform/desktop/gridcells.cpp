@@ -18,9 +18,10 @@ bool isNumber(const QString& text)
 
 }  // namespace
 
-void Grid::checkCell(int row, int col) const
+// The helpers of setTextMatrix are inline: they are called once a cell, only from this file.
+inline void Grid::checkCell(int row, int col) const
 {
-    if (row < 0 || row >= rows() || col < 0 || col >= cols())
+    if (row < 0 || row >= model_->rows() || col < 0 || col >= model_->cols())
         throw std::out_of_range("grid cell out of range");
 }
 
@@ -35,21 +36,21 @@ QString Grid::textMatrix(int row, int col) const
     return model_->cell(row, col).text;
 }
 
-void Grid::setTextMatrix(int row, int col, const QString& text)
+inline void Grid::fitColumn(int col, int width, const QString& shown)
 {
-    checkCell(row, col);
-    GridModel::Cell& cell = model_->cell(row, col);
-    if (!text.isEmpty() && cell.text == text)
+    // Most texts are shown to fit without being measured: the sum of their characters'
+    // advances bounds their width.
+    if (!widthBound_)
+        widthBound_ = TextWidthBound::forFont(font(), this);
+    const qint64 bound = widthBound_->sum(shown);
+    if (bound >= 0 && TextWidthBound::pixels(bound) + 12 <= width)
         return;
-    cell.text = text;
-    cell.flags |= GridModel::Cell::Written;
-    model_->changed(row, col, row, col);
-    if (row >= fixedRows_ && !text.isEmpty())
-        growColumn(row, col, text);
-    scheduleMerges();
+    const int need = fontMetrics().horizontalAdvance(shown) + 12;
+    if (need > width)
+        QTableView::setColumnWidth(col, need);
 }
 
-void Grid::growColumn(int row, int col, const QString& text)
+inline void Grid::growColumn(int row, int col, const QString& text)
 {
     // A column without a width of its own is as wide as its caption and its texts; one with a
     // width of its own, or hidden, is noted as 0 wide: it never grows.
@@ -65,18 +66,19 @@ void Grid::growColumn(int row, int col, const QString& text)
     fitColumn(col, width, text);
 }
 
-void Grid::fitColumn(int col, int width, const QString& shown)
+void Grid::setTextMatrix(int row, int col, const QString& text)
 {
-    // Most texts are shown to fit without being measured: the sum of their characters'
-    // advances bounds their width.
-    if (!widthBound_)
-        widthBound_ = TextWidthBound::forFont(font(), this);
-    const qint64 bound = widthBound_->sum(shown);
-    if (bound >= 0 && TextWidthBound::pixels(bound) + 12 <= width)
+    checkCell(row, col);
+    GridModel::Cell& cell = model_->cell(row, col);
+    if (!text.isEmpty() && cell.text == text)
         return;
-    const int need = fontMetrics().horizontalAdvance(shown) + 12;
-    if (need > width)
-        QTableView::setColumnWidth(col, need);
+    cell.text = text;
+    cell.flags |= GridModel::Cell::Written;
+    model_->changed(row, col, row, col);
+    if (row >= fixedRows_ && !text.isEmpty())
+        growColumn(row, col, text);
+    if (mergeMode_ != MergeMode::Never || !spans_.isEmpty())
+        scheduleMerges();
 }
 
 QString Grid::displayText(int row, int col) const

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 
 namespace platform::desktop {
@@ -29,18 +31,19 @@ std::shared_ptr<TextWidthBound> TextWidthBound::forFont(const QFont& font, QPain
     return table;
 }
 
-TextWidthBound::TextWidthBound(const QFont& font, QPaintDevice* device) : metrics_(font, device) {}
+TextWidthBound::TextWidthBound(const QFont& font, QPaintDevice* device)
+    : metrics_(font, device), widths_(new qint16[0x10000])
+{
+    std::fill_n(widths_.get(), 0x10000, Unknown);
+}
 
 qint32 TextWidthBound::lookUp(char16_t ch)
 {
-    std::unique_ptr<Page>& page = pages_[ch >> 8];
-    if (!page) {
-        page = std::make_unique<Page>();
-        page->fill(Unknown);
+    qint16& width = widths_[ch];
+    if (width == Unknown) {
+        const long advance = adds(ch) ? std::lround(metrics_.horizontalAdvance(QChar(ch)) * 64) : -1;
+        width = advance >= 0 && advance <= std::numeric_limits<qint16>::max() ? qint16(advance) : Unsummed;
     }
-    qint32& width = (*page)[ch & 0xff];
-    if (width == Unknown)
-        width = adds(ch) ? qint32(std::lround(metrics_.horizontalAdvance(QChar(ch)) * 64)) : Unsummed;
     return width;
 }
 

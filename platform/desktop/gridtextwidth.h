@@ -9,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QStringView>
 
-#include <array>
 #include <memory>
 
 class QFont;
@@ -27,10 +26,10 @@ public:
     qint64 sum(QStringView text)
     {
         qint64 sum = 0;
+        const qint16* widths = widths_.get();
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            const Page* page = pages_[u >> 8].get();
-            qint32 width = page ? (*page)[u & 0xff] : Unknown;
+            qint32 width = widths[u];
             if (width < 0 && (width = lookUp(u)) < 0)
                 return -1;
             sum += width;
@@ -41,13 +40,15 @@ public:
     static int pixels(qint64 sum) { return int((sum + 32) / 64); }
 
 private:
-    using Page = std::array<qint32, 256>;
-    static constexpr qint32 Unknown = -2;   // not looked up yet
-    static constexpr qint32 Unsummed = -1;  // a character whose advance does not simply add
+    // By UTF-16 unit, the advance in 1/64 pixels: one flat table (128 KB a font), so that a
+    // character costs one look-up.
+    static constexpr qint16 Unknown = -2;   // not looked up yet
+    static constexpr qint16 Unsummed = -1;  // a character whose advance does not simply add (or
+                                            // one too wide for the table)
     qint32 lookUp(char16_t ch);
 
     QFontMetricsF metrics_;
-    std::array<std::unique_ptr<Page>, 256> pages_;
+    std::unique_ptr<qint16[]> widths_;
 };
 
 }  // namespace platform::desktop

@@ -902,6 +902,20 @@ TEST_F(GridTest, ColumnsGrowToTheWidestTextAsMeasured)
             EXPECT_EQ(grid->columnWidth(1), widest) << text.toStdString();
         }
     }
+    // Characters wider than the bound's table holds (511 pixels) are measured too, also in a
+    // column already wider than such a table would have them.
+    QFont huge = grid->font();
+    huge.setPixelSize(1100);
+    grid->setFont(huge);
+    grid->setRows(1);
+    grid->setRows(3);
+    grid->setColWidth(1, -1);
+    const int before = grid->columnWidth(1);
+    const QString first = QStringLiteral("W"), wide = QStringLiteral("阿阿阿");
+    grid->setTextMatrix(1, 1, first);
+    grid->setTextMatrix(2, 1, wide);
+    EXPECT_EQ(grid->columnWidth(1), std::max({before, grid->fontMetrics().horizontalAdvance(first) + 12,
+                                              grid->fontMetrics().horizontalAdvance(wide) + 12}));
 }
 
 TEST_F(GridTest, WritingCellsTellsTheViewsOnceAndNotAtAllWithRedrawOff)

@@ -4,6 +4,7 @@
 #include "workstation/consultation/prescription/prescriptiontab.h"
 
 #include "platform/data/recordset.h"
+#include "platform/data/textcompare.h"
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/keys.h"
@@ -17,6 +18,9 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QTimeZone>
+
+#include <cmath>
 
 namespace Consultation {
 
@@ -30,8 +34,6 @@ namespace {
 const QString kSource = QStringLiteral("frmCF");
 
 bool hasRows(const RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->eof(); }
-
-QString trimmed(const Recordset& rs, QStringView name) { return rt::Trim(rs.text(name)); }
 
 // A grid the layout has not given its columns yet gets as many as are written.
 void ensureCols(Grid& g, int cols)
@@ -64,6 +66,90 @@ QString quotientText(double dividend, double divisor)
     return divisor == 0 ? QString() : rt::CStr(dividend / divisor);
 }
 
+// A field of a recordset looked up by name once; a name the recordset lacks raises its error
+// where the field is read, as reading it by name does.
+class FieldAt {
+public:
+    FieldAt(const Recordset& rs, QStringView name) : name_(name), index_(rs.fieldIndex(name)) {}
+    QString text(const Recordset& rs) const { return index_ >= 0 ? rs.text(index_) : rs.text(name_); }
+    QVariant value(const Recordset& rs) const { return index_ >= 0 ? rs.value(index_) : rs.value(name_); }
+    int index() const { return index_; }
+
+private:
+    QStringView name_;
+    int index_;
+};
+
+// The date and time as Format(value, "YYYY-MM-DD HH:MM:SS") gives them. A date field's text
+// of that shape, with a valid date of 1900-2099 and a valid time, is the text of its date
+// (where the system time zone skips no wall time in those years), and so what Format gives;
+// anything else is formatted from the value.
+QString dateTimeText(const Recordset& rs, const FieldAt& field)
+{
+    static const bool zoneKeeps = platform::data::detail::zoneKeepsWallTimes(QTimeZone::systemTimeZone());
+    if (zoneKeeps && field.index() >= 0 && rs.field(field.index()).type == platform::data::FieldType::DateTime) {
+        QString text = rs.text(field.index());
+        if (text.size() == 19) {
+            const QChar* s = text.constData();
+            auto num = [s](int at, int count) {
+                int v = 0;
+                for (int i = at; i < at + count; ++i) {
+                    const char16_t c = s[i].unicode();
+                    if (c < u'0' || c > u'9')
+                        return -1;
+                    v = v * 10 + (c - u'0');
+                }
+                return v;
+            };
+            const int year = num(0, 4), month = num(5, 2), day = num(8, 2);
+            const int hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
+            if (s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':' && year >= 1900 &&
+                year <= 2099 && QDate::isValid(year, month, day) && hour >= 0 && hour <= 23 && minute >= 0 &&
+                minute <= 59 && second >= 0 && second <= 59)
+                return text;
+        }
+    }
+    const QVariant date = field.value(rs);
+    return date.isNull() ? QString() : rt::Format(date, QStringLiteral("YYYY-MM-DD HH:MM:SS"));
+}
+
+// A field's text where it holds a double (QString::number(value, 'g', 15)), written directly
+// for an amount in whole cents below 10^13: the double nearest k / 100 rounds to k / 100 at 15
+// digits, shown without an exponent and without trailing zeros. Anything else is the field's text.
+QString amountText(const Recordset& rs, const FieldAt& field)
+{
+    if (field.index() < 0)
+        return field.text(rs);
+    const QVariant v = rs.value(field.index());
+    if (v.typeId() != QMetaType::Double || v.isNull())
+        return rs.text(field.index());
+    const double d = v.toDouble();
+    if (!(std::fabs(d) < 1e13) || (d == 0 && std::signbit(d)))
+        return QString::number(d, 'g', 15);
+    const long long cents = std::llround(d * 100);
+    if (double(cents) / 100 != d)
+        return QString::number(d, 'g', 15);
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned long long u = static_cast<unsigned long long>(cents < 0 ? -cents : cents);  // |cents| < 10^15
+    const unsigned fraction = unsigned(u % 100);
+    u /= 100;
+    if (fraction != 0) {
+        if (fraction % 10 != 0)
+            *--p = char('0' + fraction % 10);
+        *--p = char('0' + fraction / 10);
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (cents < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
+
 constexpr int kMasterCols = 6;
 constexpr int kPhamhisCols = 38;
 constexpr int kHisClinicCols = 21;
@@ -91,17 +177,20 @@ void PrescriptionTabImpl::LoadHistoryPrescriptions(bool isDrug)
             return;
         ensureCols(list, kMasterCols);
         list.setRows(int(rs->recordCount()) + 1);
+        const Recordset& m = *rs;
+        const FieldAt presc(m, u"Presc_no"), date(m, u"visit_date"), flag(m, u"prescFlag"),
+            charges(m, u"total_charges"), memo(m, u"cdrug_memo"), diag(m, u"diag");
         int r = 0;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             ++r;
-            const QVariant date = rs->value(u"visit_date");
-            const QString status = statusText(rs->text(u"prescFlag"), isDrug);
-            list.setTextMatrix(r, 0, rs->text(u"Presc_no"));
-            list.setTextMatrix(r, 1, date.isNull() ? QString() : rt::Format(date, QStringLiteral("YYYY-MM-DD HH:MM:SS")));
+            const QString visitDate = dateTimeText(m, date);
+            const QString status = statusText(flag.text(m), isDrug);
+            list.setTextMatrix(r, 0, presc.text(m));
+            list.setTextMatrix(r, 1, visitDate);
             list.setTextMatrix(r, 2, status);
-            list.setTextMatrix(r, 3, rs->text(u"total_charges"));
-            list.setTextMatrix(r, 4, trimmed(*rs, u"cdrug_memo"));
-            list.setTextMatrix(r, 5, trimmed(*rs, u"diag"));
+            list.setTextMatrix(r, 3, amountText(m, charges));
+            list.setTextMatrix(r, 4, rt::Trim(memo.text(m)));
+            list.setTextMatrix(r, 5, rt::Trim(diag.text(m)));
             if (isDrug && status == u"已收费")
                 list.setCellBackColor(r, 0, r, 5, QColor(255, 0, 0));
         }
@@ -139,41 +228,50 @@ void PrescriptionTabImpl::vsFgPrMaster_DblClick()
                           rt::Trim(master.textMatrix(r, 5)));
         ensureCols(detail, kPhamhisCols);
         detail.setRows(int(rs->recordCount()) + 1);
+        // The fields are looked up once; each is read where it was read by name.
+        const Recordset& d = *rs;
+        const FieldAt packageSpec(d, u"Package_Spec"), prescSno(d, u"Presc_sno"), orderNo(d, u"order_no"),
+            orderSubNo(d, u"order_sub_no"), itemName(d, u"item_name"), itemSpec(d, u"item_Spec"), price(d, u"Price"),
+            dosage(d, u"Dosage"), units(d, u"Units"), frequency(d, u"Frequency"), usage(d, u"Usage"),
+            dayNum(d, u"dayNum"), amount(d, u"Amount"), charges(d, u"Charges"), itemCode(d, u"item_code"),
+            batchNo(d, u"Batch_No"), performedBy(d, u"performed_by"), packageUnit(d, u"Package_Unit"),
+            freqDetail(d, u"FREQ_DETAIL"), rcptClass(d, u"rcpt_class"), rcptOnInpClass(d, u"rcpt_on_inp_class"),
+            prescType(d, u"prescType"), repetition(d, u"Repetition"), provided(d, u"PROVIDED_INDICATOR"),
+            skinResult(d, u"Skin_Result"), material(d, u"MATERIAL_PROPERTY"), itemClass(d, u"item_class");
         int i = 0;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             ++i;
-            const Recordset& d = *rs;
             auto set = [&](int col, const QString& text) { detail.setTextMatrix(i, col, text); };
-            const double perPackage = rt::Val(d.text(u"Package_Spec"));
-            set(0, d.text(u"Presc_sno"));
-            set(1, d.text(u"order_no"));
-            set(2, d.text(u"order_sub_no"));
-            set(3, d.text(u"item_name"));
-            set(4, d.text(u"item_Spec"));
-            set(5, rt::CStr(rt::Val(d.text(u"Price")) * perPackage));
-            set(6, d.text(u"Dosage"));
-            set(7, d.text(u"Units"));
-            set(8, d.text(u"Frequency"));
-            set(9, d.text(u"Usage"));
-            set(10, d.text(u"dayNum"));
-            set(11, quotientText(rt::Val(d.text(u"Amount")), perPackage));
-            set(12, d.text(u"Charges"));
-            set(13, d.text(u"item_code"));
-            set(14, d.text(u"Batch_No"));
-            set(15, d.text(u"item_Spec"));
-            set(17, d.text(u"performed_by"));
-            set(19, d.text(u"Price"));
-            set(20, d.text(u"Package_Spec"));
-            set(22, d.text(u"Package_Unit"));
-            set(23, d.text(u"FREQ_DETAIL"));
-            set(24, d.text(u"rcpt_class"));
-            set(25, d.text(u"rcpt_on_inp_class"));
-            set(26, d.text(u"prescType"));
-            set(27, d.text(u"Repetition"));
-            set(29, rt::Trim(d.text(u"PROVIDED_INDICATOR")) == u"0" ? QStringLiteral("自备药") : QStringLiteral("非自备"));
-            set(34, d.text(u"Skin_Result"));
-            set(37, d.text(u"MATERIAL_PROPERTY"));
-            const bool herbal = d.text(u"item_class") == u"B";
+            const double perPackage = rt::Val(packageSpec.text(d));
+            set(0, prescSno.text(d));
+            set(1, orderNo.text(d));
+            set(2, orderSubNo.text(d));
+            set(3, itemName.text(d));
+            set(4, itemSpec.text(d));
+            set(5, rt::CStr(rt::Val(price.text(d)) * perPackage));
+            set(6, dosage.text(d));
+            set(7, units.text(d));
+            set(8, frequency.text(d));
+            set(9, usage.text(d));
+            set(10, dayNum.text(d));
+            set(11, quotientText(rt::Val(amount.text(d)), perPackage));
+            set(12, charges.text(d));
+            set(13, itemCode.text(d));
+            set(14, batchNo.text(d));
+            set(15, itemSpec.text(d));
+            set(17, performedBy.text(d));
+            set(19, price.text(d));
+            set(20, packageSpec.text(d));
+            set(22, packageUnit.text(d));
+            set(23, freqDetail.text(d));
+            set(24, rcptClass.text(d));
+            set(25, rcptOnInpClass.text(d));
+            set(26, prescType.text(d));
+            set(27, repetition.text(d));
+            set(29, rt::Trim(provided.text(d)) == u"0" ? QStringLiteral("自备药") : QStringLiteral("非自备"));
+            set(34, skinResult.text(d));
+            set(37, material.text(d));
+            const bool herbal = itemClass.text(d) == u"B";
             detail.setColHidden(8, herbal);
             detail.setColHidden(9, herbal);
         }

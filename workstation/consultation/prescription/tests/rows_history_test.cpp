@@ -4,6 +4,8 @@
 
 #include "platform/data/connection.h"
 #include "platform/desktop/actionbar.h"
+#include "platform/runtime/format.h"
+#include "workstation/core/gateway.h"
 
 #include <QSettings>
 
@@ -91,6 +93,62 @@ TEST_F(History, HistoryStatusAndColour)
     openVisit(QStringLiteral("R8"), QStringLiteral("P'8"));
     tab->LoadHistoryPrescriptions(true);
     EXPECT_EQ(drugs.rows(), 1);
+    EXPECT_TRUE(session.messages().isEmpty());
+}
+
+// The visit dates and amounts of the list as the recordset's values format them, for stored
+// texts of every shape: dates with and without a time, milliseconds, slashes, out of the usual
+// years, impossible or no dates; amounts (two places stored) with long fractions, the largest,
+// rounded to nothing, negative, text.
+TEST_F(History, HistoryListDatesAndAmounts)
+{
+    run("outpdoctor",
+        "insert into presc_master (presc_no, patient_id, visit_no, visit_date, prescflag, total_charges) values "
+        "('D01', 'P5', '1', '2024-03-01 08:00:00', 'T', 12.5), "
+        "('D02', 'P5', '1', '2024-03-02', '', 0), "
+        "('D03', 'P5', '1', '2024-03-03 09:15:00.250', '', -3.25), "
+        "('D04', 'P5', '1', '2024/3/4 7:05', '', 0.30000000000000004), "
+        "('D05', 'P5', '1', '1899-12-30 10:00:00', '', 9999999999.99), "
+        "('D06', 'P5', '1', '2100-01-01 00:00:00', '', 0.004), "
+        "('D07', 'P5', '1', '2024-02-30 00:00:00', '', 123456789.01), "
+        "('D08', 'P5', '1', 'garbage', '', 7), "
+        "('D09', 'P5', '1', null, '', null), "
+        "('D10', 'P5', '1', '2024-03-05T10:20:30', '', 'abc'), "
+        "('D11', 'P5', '1', '2024-03-06 25:00:00', '', -0.01), "
+        "('D12', 'P5', '1', '2024-03-07 08:00:00.000', '', 0.125);");
+    openVisit(QStringLiteral("R5"), QStringLiteral("P5"));
+    tab->LoadHistoryPrescriptions(true);
+    Grid& list = *cf->vsFgPrMaster;
+
+    auto gateway = fennrow_core::NewGateway();
+    const auto rs = fennrow_core::ExecuteSQLText(
+        *gateway, QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no <>'0' and "
+                                 "patient_id='P5' order by visit_date desc"));
+    ASSERT_EQ(list.rows() - 1, int(rs->recordCount()));
+    ASSERT_EQ(list.rows(), 13);
+    int r = 0;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        ++r;
+        const QVariant date = rs->value(u"visit_date");
+        EXPECT_EQ(list.textMatrix(r, 0), rs->text(u"presc_no")) << r;
+        EXPECT_EQ(list.textMatrix(r, 1),
+                  date.isNull() ? QString() : platform::runtime::Format(date, QStringLiteral("YYYY-MM-DD HH:MM:SS")))
+            << list.textMatrix(r, 0).toStdString();
+        EXPECT_EQ(list.textMatrix(r, 3), rs->text(u"total_charges")) << list.textMatrix(r, 0).toStdString();
+    }
+    auto row = [&](const char* no) {
+        for (int i = 1; i < list.rows(); ++i)
+            if (list.textMatrix(i, 0) == QLatin1String(no))
+                return QStringList({list.textMatrix(i, 1), list.textMatrix(i, 3)});
+        return QStringList();
+    };
+    EXPECT_EQ(row("D01"), QStringList({"2024-03-01 08:00:00", "12.5"}));
+    EXPECT_EQ(row("D03"), QStringList({"2024-03-03 09:15:00", "-3.25"}));
+    EXPECT_EQ(row("D04"), QStringList({"2024-03-04 07:05:00", "0.3"}));
+    EXPECT_EQ(row("D05").last(), "9999999999.99");
+    EXPECT_EQ(row("D06").last(), "0");
+    EXPECT_EQ(row("D11").last(), "-0.01");
+    EXPECT_EQ(row("D09"), QStringList({"", ""}));
     EXPECT_TRUE(session.messages().isEmpty());
 }
 
