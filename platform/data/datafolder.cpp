@@ -188,7 +188,7 @@ QString refusal(const QString& message, const QString& table, const RuleColumn& 
 // A refusing trigger has no WHEN clause: each step tests its own column, the first failing
 // column raises, and a row that fits runs every test once, as it would in a WHEN. Every
 // connection parses every trigger when it reads the schema, and a WHEN repeating the steps'
-// tests made that parse longer by about a third. `withWhen`: the earlier text, with the WHEN,
+// tests took about a third of that parse. `withWhen`: the earlier text, with the WHEN,
 // which files made before keep and which acts the same.
 QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString& table, bool withWhen = false)
 {
