@@ -185,7 +185,12 @@ QString refusal(const QString& message, const QString& table, const RuleColumn& 
 // The rule triggers of a table, by name, as the schema keeps their text (unqualified): text
 // past its declared length and decimals past their digits are refused (BEFORE insert/update,
 // naming the column), decimals are rounded to their places (AFTER insert/update).
-QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString& table)
+// A refusing trigger has no WHEN clause: each step tests its own column, the first failing
+// column raises, and a row that fits runs every test once, as it would in a WHEN. Every
+// connection parses every trigger when it reads the schema, and a WHEN repeating the steps'
+// tests took about a third of that parse. `withWhen`: the earlier text, with the WHEN,
+// which files made before keep and which acts the same.
+QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString& table, bool withWhen = false)
 {
     QStringList fits, texts, unrounded, decimals, rounding, overflows, ranged;
     QString refuseText, refuseDecimal;
@@ -215,17 +220,18 @@ QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString
     const QString base = QStringLiteral("fnrule_") + table;
     const auto add = [&](const QString& suffix, const QString& head, const QString& when, const QString& body) {
         const QString name = base + suffix;
-        rules[name] = QStringLiteral("CREATE TRIGGER ") + quoted(name) + head + QStringLiteral(" WHEN ") + when +
-                      QStringLiteral(" BEGIN ") + body + QStringLiteral("END");
+        rules[name] = QStringLiteral("CREATE TRIGGER ") + quoted(name) + head +
+                      (when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when) + QStringLiteral(" BEGIN ") + body +
+                      QStringLiteral("END");
     };
     if (!fits.isEmpty()) {
-        const QString when = fits.join(QStringLiteral(" OR "));
+        const QString when = withWhen ? fits.join(QStringLiteral(" OR ")) : QString();
         add(QStringLiteral("_fits_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when, refuseText);
         add(QStringLiteral("_fits_update"),
             QStringLiteral(" BEFORE UPDATE OF %1 ON %2").arg(texts.join(QStringLiteral(", ")), t), when, refuseText);
     }
     if (!overflows.isEmpty()) {
-        const QString when = overflows.join(QStringLiteral(" OR "));
+        const QString when = withWhen ? overflows.join(QStringLiteral(" OR ")) : QString();
         add(QStringLiteral("_range_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when, refuseDecimal);
         add(QStringLiteral("_range_update"),
             QStringLiteral(" BEFORE UPDATE OF %1 ON %2").arg(ranged.join(QStringLiteral(", ")), t), when,
@@ -271,11 +277,11 @@ QMap<QString, QString> existingRules(sqlite3* db, const QString& schema, const Q
     return out;
 }
 
-QMap<QString, QString> wantedRules(sqlite3* db, const QString& schema)
+QMap<QString, QString> wantedRules(sqlite3* db, const QString& schema, bool withWhen = false)
 {
     QMap<QString, QString> want;
     for (const QString& table : tableNames(db, schema))
-        want.insert(rulesOf(db, schema, table));
+        want.insert(rulesOf(db, schema, table, withWhen));
     return want;
 }
 
@@ -374,10 +380,11 @@ QStringList checkDatabase(const QString& folder, const QString& database, const 
                                        .arg(it.key(), haveTypes[it.key()], it.value());
 
     const auto wantRules = wantedRules(h.db, QStringLiteral("main"));
+    const auto earlierRules = wantedRules(h.db, QStringLiteral("main"), true);
     const auto haveRules = existingRules(h.db, QStringLiteral("main"));
     QStringList stale;
     for (auto it = wantRules.cbegin(); it != wantRules.cend(); ++it)
-        if (haveRules.value(it.key()) != it.value())
+        if (const QString kept = haveRules.value(it.key()); kept != it.value() && kept != earlierRules.value(it.key()))
             stale << it.key();
     if (!stale.isEmpty())
         problems << database + QStringLiteral(": column rules missing or out of date (fnschema init makes them): ") +

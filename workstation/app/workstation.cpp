@@ -2,6 +2,7 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/error.h"
+#include "platform/automation/library.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
 #include "workstation/shell/frmmain.h"
@@ -32,16 +33,23 @@ namespace {
 
 // What the start-up needs soon and what does not depend on the data folder, done while the
 // folder is checked, each on a thread of its own: the component libraries of the first objects
-// (loading them is most of what their first creation costs) and the fonts of the first window's
-// Chinese texts. Creating the objects, and reporting a library that cannot be loaded, stay with
-// the start-up. Both threads are joined when the check ends.
+// (loading them and building their class tables, which their entry does once, is most of what
+// their first creation costs) and the fonts of the first window's Chinese texts. Creating the
+// objects, and reporting a library that cannot be loaded, stay with the start-up. Both threads
+// are joined when the check ends.
 struct Preload {
     std::jthread libraries{[] {
         try {
             for (const char16_t* progId : {u"Quillet.SQLExcute", u"Pellary.TransfersFile"}) {
                 const auto entry = platform::automation::classstore::findProgId(progId);
-                if (entry && !entry->libraryPath.isEmpty())
-                    QLibrary(entry->libraryPath).load();
+                if (!entry || entry->libraryPath.isEmpty())
+                    continue;
+                QLibrary library(entry->libraryPath);
+                if (!library.load())
+                    continue;
+                if (const auto info = reinterpret_cast<platform::automation::LibraryEntry>(
+                        library.resolve("fennrowAutomationLibrary")))
+                    (void)info();
             }
         } catch (const std::exception&) {
             // the start-up meets the failure again and reports it

@@ -5,6 +5,7 @@
 #include "platform/data/errors.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <sqlite3.h>
 
@@ -298,6 +299,107 @@ TEST(DeclaredLengths, CheckReportsRowsThatBreakALengthAndColumnsDeclaredOtherwis
                                                QStringLiteral("create table old_costs (costs numeric real(12,2))"));
     EXPECT_EQ(declared, QStringList{QStringLiteral(
                             "ordadm: column old_costs.costs is declared numeric(12,2), the schema declares numeric real(12,2)")});
+}
+
+// Files made before the refusing rules lost their WHEN clause keep the earlier text: it refuses
+// the same statements with the same messages, the check takes it as current, and the schema
+// tool's next run writes the present text.
+TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
+{
+    DataFolder present(true), earlier(true);
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(earlier.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+        ASSERT_EQ(sqlite3_load_extension(h, FNSQL_PATH, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h,
+                                     "select name, sql from sqlite_master where type = 'trigger' and "
+                                     "(name like '%\\_fits\\_%' escape '\\' or name like '%\\_range\\_%' escape '\\')",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        QList<std::pair<QByteArray, QString>> rules;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rules.append({QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
+        sqlite3_finalize(st);
+        ASSERT_GT(rules.size(), 10);
+        static const QRegularExpression test(QStringLiteral(" WHERE (.*?); (?=SELECT RAISE|END$)"));
+        for (const auto& [name, text] : rules) {
+            ASSERT_FALSE(text.contains(QStringLiteral(" WHEN "))) << text.toStdString();
+            QStringList tests;
+            for (auto it = test.globalMatch(text); it.hasNext();)
+                tests << it.next().captured(1);
+            ASSERT_FALSE(tests.isEmpty()) << text.toStdString();
+            QString withWhen = text;
+            withWhen.insert(text.indexOf(QStringLiteral(" BEGIN ")), QStringLiteral(" WHEN ") + tests.join(QStringLiteral(" OR ")));
+            ASSERT_EQ(sqlite3_exec(h, ("DROP TRIGGER \"" + name + "\"; " + withWhen.toUtf8()).constData(), nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(h);
+        }
+        sqlite3_close(h);
+    }
+    EXPECT_TRUE(checkDatabase(earlier.path(), QStringLiteral("outpdoctor"), schemaScript(QStringLiteral("outpdoctor"))).isEmpty());
+
+    const QString insert = QStringLiteral("insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, item_name, item_spec, "
+                                          "repetition, amount) values ('%1', %2, '%3', '%4', %5, %6)");
+    const QString fits(100, u'n'), past(101, u'n');
+    const QStringList statements = {
+        insert.arg(QStringLiteral("P1"), QStringLiteral("1"), fits, QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("2.5")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("2"), past, QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("1")),
+        // two columns past their lengths: the first in the table's order is named
+        insert.arg(QStringLiteral("P1"), QStringLiteral("3"), past, QString(51, u's'), QStringLiteral("1"), QStringLiteral("1")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("4"), QStringLiteral("x"), QString(51, u's'), QStringLiteral("1"),
+                   QStringLiteral("1")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("5"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("2147483648"),
+                   QStringLiteral("1")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("6"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("1"),
+                   QStringLiteral("123456789")),
+        // a text too long and a number out of range at once: each trigger refuses its own
+        insert.arg(QStringLiteral("P1"), QStringLiteral("7"), past, QStringLiteral("s"), QStringLiteral("2147483648"),
+                   QStringLiteral("1")),
+        QStringLiteral("update outpdoctor.dbo.presc_detail set item_spec = '%1' where Presc_no = 'P1'").arg(QString(50, u's')),
+        QStringLiteral("update outpdoctor.dbo.presc_detail set item_spec = '%1' where Presc_no = 'P1'").arg(QString(51, u's')),
+        QStringLiteral("update outpdoctor.dbo.presc_detail set amount = -99999999 where Presc_no = 'P1'"),
+        QStringLiteral("update outpdoctor.dbo.presc_detail set amount = 99999999.99999 where Presc_no = 'P1'"),
+        QStringLiteral("update outpdoctor.dbo.presc_detail set item_code = 'c' where Presc_no = 'P1'"),
+    };
+    Connection a = present.open(), b = earlier.open();
+    int refused = 0;
+    for (const QString& statement : statements) {
+        SCOPED_TRACE(statement.left(160).toStdString());
+        QString byPresent, byEarlier;
+        const qint32 number = errorOf([&] { a.execute(statement); }, &byPresent);
+        EXPECT_EQ(errorOf([&] { b.execute(statement); }, &byEarlier), number);
+        EXPECT_EQ(byEarlier, byPresent);
+        refused += number != 0;
+    }
+    EXPECT_EQ(refused, 8);
+    const QString rows = QStringLiteral("select Presc_sno, item_name, item_spec, repetition, amount, item_code "
+                                        "from outpdoctor.dbo.presc_detail order by Presc_sno");
+    const auto dump = [&](Connection& cn) {
+        QStringList out;
+        for (auto rs = cn.execute(rows); !rs->eof(); rs->moveNext())
+            for (int i = 0; i < 6; ++i)
+                out << rs->value(i).toString();
+        return out;
+    };
+    EXPECT_EQ(dump(b), dump(a));
+    EXPECT_EQ(dump(a).size(), 6);
+
+    // the schema tool's next run writes the present text
+    runScript(earlier.path(), QStringLiteral("outpdoctor"), QString());
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(earlier.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "select count(*) from sqlite_master where type = 'trigger' and sql like '% WHEN %' and "
+                                    "name not like '%\\_places\\_%' escape '\\'",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 0);
+    sqlite3_finalize(st);
+    sqlite3_close(h);
 }
 
 TEST(SqliteExtension, AForeignHandleReadsTheDemoStoreThroughTheCollations)
