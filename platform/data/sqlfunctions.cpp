@@ -196,6 +196,15 @@ const Int128 kLimit = Int128(1000000000000000000LL) * Int128(1000000000000000000
 
 Int128 power10(int n)
 {
+    static const auto table = [] {
+        std::array<Int128, 39> t{};
+        t[0] = 1;
+        for (std::size_t i = 1; i < t.size(); ++i)
+            t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    if (n >= 0 && n < int(table.size()))
+        return table[std::size_t(n)];
     Int128 p = 1;
     while (n-- > 0)
         p *= 10;
@@ -406,6 +415,12 @@ void addValue(Sum& s, sqlite3_value* v, int sign)
     Decimal d;
     if (type == SQLITE_INTEGER) {
         d.units = Int128(sqlite3_value_int64(v));
+        if (d.units == 0) {  // (the "else 0" of a conditional sum) changes nothing but the checks
+            addApprox(s, sign * 0.0);
+            if (!s.inexact && (s.exact.units < 0 ? -s.exact.units : s.exact.units) > kLimit)
+                s.inexact = true;
+            return;
+        }
     } else {
         s.real = true;
         const double x = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0.0;
