@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -242,7 +243,7 @@ bool toDecimal(double d, Decimal* out)
     bool negative = false;
     if (p < r.ptr && *p == '-')
         negative = true, ++p;
-    Int128 units = 0;
+    std::uint64_t digitsValue = 0;  // at most 17 significant digits: below 10^17
     int digits = 0, fraction = 0;
     bool point = false;
     for (; p < r.ptr && *p != 'e'; ++p) {
@@ -250,9 +251,9 @@ bool toDecimal(double d, Decimal* out)
             point = true;
             continue;
         }
-        units = units * 10 + (*p - '0');
-        if (units != 0)
-            ++digits;
+        digitsValue = digitsValue * 10 + std::uint64_t(*p - '0');
+        if (digitsValue != 0 && ++digits > 17)
+            return false;
         if (point)
             ++fraction;
     }
@@ -260,16 +261,17 @@ bool toDecimal(double d, Decimal* out)
     if (p < r.ptr && *p == 'e')
         exponent = std::atoi(p + 1);
     int scale = fraction - exponent;
-    if (digits > 17)
-        return false;
+    Int128 units;
     if (scale < 0) {
         if (-scale + digits > 34)
             return false;
-        units *= power10(-scale);
+        units = Int128(digitsValue) * power10(-scale);
         scale = 0;
+    } else {
+        while (scale > 0 && digitsValue % 10 == 0)
+            digitsValue /= 10, --scale;
+        units = Int128(digitsValue);
     }
-    while (scale > 0 && units % 10 == 0)
-        units /= 10, --scale;
     if (scale > kMaxScale)
         return false;
     out->units = negative ? -units : units;

@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -232,6 +233,32 @@ inline int threeByteForm(const unsigned char* s, const unsigned char* end)
 // CJK ideographs (extension A and the unified block): no case folding, one UTF-16 unit each.
 inline bool unfoldedIdeograph(int cp) { return cp >= 0x3400 && cp <= 0x9FFF; }
 
+// The index of the first byte that differs among the first n, or n.
+inline int firstDifference(const unsigned char* x, const unsigned char* y, int n)
+{
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t wx, wy;
+            std::memcpy(&wx, x + i, 8);
+            std::memcpy(&wy, y + i, 8);
+            if (wx != wy)
+                return i + std::countr_zero(wx ^ wy) / 8;
+        }
+        if (i + 4 <= n) {
+            std::uint32_t wx, wy;
+            std::memcpy(&wx, x + i, 4);
+            std::memcpy(&wy, y + i, 4);
+            if (wx != wy)
+                return i + std::countr_zero(wx ^ wy) / 8;
+            i += 4;
+        }
+    }
+    while (i < n && x[i] == y[i])
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 int compareTextUtf8(const char* a, int na, const char* b, int nb)
@@ -242,16 +269,7 @@ int compareTextUtf8(const char* a, int na, const char* b, int nb)
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
     const int n = qMin(na, nb);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t wx, wy;
-        std::memcpy(&wx, x + i, 8);
-        std::memcpy(&wy, y + i, 8);
-        if (wx != wy)
-            break;
-    }
-    while (i < n && x[i] == y[i])
-        ++i;
+    const int i = firstDifference(x, y, n);
     if (i == n) {
         if (na == nb)
             return 0;
