@@ -173,8 +173,9 @@ int compareTextUtf8Decoded(const char* a, int na, const char* b, int nb)
 
 namespace {
 
-// compareTextUtf8 from the start: blanks trimmed, then byte by byte and code unit by code unit.
-int compareTextUtf8Full(const char* a, int na, const char* b, int nb)
+// compareTextUtf8 from the start: blanks trimmed, then byte by byte and code unit by code unit
+// (out of line, so that the quick road stays small).
+[[gnu::noinline]] int compareTextUtf8Full(const char* a, int na, const char* b, int nb)
 {
     while (na > 0 && a[na - 1] == ' ')
         --na;
