@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -196,6 +197,15 @@ const Int128 kLimit = Int128(1000000000000000000LL) * Int128(1000000000000000000
 
 Int128 power10(int n)
 {
+    static const auto table = [] {
+        std::array<Int128, 39> t{};
+        t[0] = 1;
+        for (std::size_t i = 1; i < t.size(); ++i)
+            t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    if (n >= 0 && n < int(table.size()))
+        return table[std::size_t(n)];
     Int128 p = 1;
     while (n-- > 0)
         p *= 10;
@@ -233,7 +243,7 @@ bool toDecimal(double d, Decimal* out)
     bool negative = false;
     if (p < r.ptr && *p == '-')
         negative = true, ++p;
-    Int128 units = 0;
+    std::uint64_t digitsValue = 0;  // at most 17 significant digits: below 10^17
     int digits = 0, fraction = 0;
     bool point = false;
     for (; p < r.ptr && *p != 'e'; ++p) {
@@ -241,9 +251,9 @@ bool toDecimal(double d, Decimal* out)
             point = true;
             continue;
         }
-        units = units * 10 + (*p - '0');
-        if (units != 0)
-            ++digits;
+        digitsValue = digitsValue * 10 + std::uint64_t(*p - '0');
+        if (digitsValue != 0 && ++digits > 17)
+            return false;
         if (point)
             ++fraction;
     }
@@ -251,16 +261,17 @@ bool toDecimal(double d, Decimal* out)
     if (p < r.ptr && *p == 'e')
         exponent = std::atoi(p + 1);
     int scale = fraction - exponent;
-    if (digits > 17)
-        return false;
+    Int128 units;
     if (scale < 0) {
         if (-scale + digits > 34)
             return false;
-        units *= power10(-scale);
+        units = Int128(digitsValue) * power10(-scale);
         scale = 0;
+    } else {
+        while (scale > 0 && digitsValue % 10 == 0)
+            digitsValue /= 10, --scale;
+        units = Int128(digitsValue);
     }
-    while (scale > 0 && units % 10 == 0)
-        units /= 10, --scale;
     if (scale > kMaxScale)
         return false;
     out->units = negative ? -units : units;
@@ -406,6 +417,12 @@ void addValue(Sum& s, sqlite3_value* v, int sign)
     Decimal d;
     if (type == SQLITE_INTEGER) {
         d.units = Int128(sqlite3_value_int64(v));
+        if (d.units == 0) {  // (the "else 0" of a conditional sum) changes nothing but the checks
+            addApprox(s, sign * 0.0);
+            if (!s.inexact && (s.exact.units < 0 ? -s.exact.units : s.exact.units) > kLimit)
+                s.inexact = true;
+            return;
+        }
     } else {
         s.real = true;
         const double x = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0.0;

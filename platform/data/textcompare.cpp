@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::data::detail {
@@ -169,7 +171,11 @@ int compareTextUtf8Decoded(const char* a, int na, const char* b, int nb)
     return compareText(ra, rb);
 }
 
-int compareTextUtf8(const char* a, int na, const char* b, int nb)
+namespace {
+
+// compareTextUtf8 from the start: blanks trimmed, then byte by byte and code unit by code unit
+// (out of line, so that the quick road stays small).
+[[gnu::noinline]] int compareTextUtf8Full(const char* a, int na, const char* b, int nb)
 {
     while (na > 0 && a[na - 1] == ' ')
         --na;
@@ -212,6 +218,89 @@ int compareTextUtf8(const char* a, int na, const char* b, int nb)
         if (fx != fy)
             return fx < fy ? -1 : 1;
     }
+}
+
+inline bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The code point of a well-formed three-byte form at s, or -1.
+inline int threeByteForm(const unsigned char* s, const unsigned char* end)
+{
+    if (end - s < 3 || (s[0] & 0xF0) != 0xE0 || !isContinuationByte(s[1]) || !isContinuationByte(s[2]))
+        return -1;
+    const int cp = ((s[0] & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+    return cp >= 0x800 ? cp : -1;
+}
+
+// CJK ideographs (extension A and the unified block): no case folding, one UTF-16 unit each.
+inline bool unfoldedIdeograph(int cp) { return cp >= 0x3400 && cp <= 0x9FFF; }
+
+// The index of the first byte that differs among the first n, or n.
+inline int firstDifference(const unsigned char* x, const unsigned char* y, int n)
+{
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t wx, wy;
+            std::memcpy(&wx, x + i, 8);
+            std::memcpy(&wy, y + i, 8);
+            if (wx != wy)
+                return i + std::countr_zero(wx ^ wy) / 8;
+        }
+        if (i + 4 <= n) {
+            std::uint32_t wx, wy;
+            std::memcpy(&wx, x + i, 4);
+            std::memcpy(&wy, y + i, 4);
+            if (wx != wy)
+                return i + std::countr_zero(wx ^ wy) / 8;
+            i += 4;
+        }
+    }
+    while (i < n && x[i] == y[i])
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+int compareTextUtf8(const char* a, int na, const char* b, int nb)
+{
+    // The collation's common cases decided at the first differing byte; everything else (a
+    // blank there, letters differing in case, other characters, one text running on) by the
+    // full comparison, which gives the same answer on these.
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    const int n = qMin(na, nb);
+    const int i = firstDifference(x, y, n);
+    if (i == n) {
+        if (na == nb)
+            return 0;
+        const unsigned char* longer = na > nb ? x : y;
+        int k = n;
+        const int end = qMax(na, nb);
+        while (k < end && longer[k] == ' ')
+            ++k;
+        if (k == end)
+            return 0;  // the longer runs on in blanks only
+        return compareTextUtf8Full(a, na, b, nb);
+    }
+    const unsigned cx = x[i], cy = y[i];
+    if (cx == ' ' || cy == ' ')
+        return compareTextUtf8Full(a, na, b, nb);
+    if (((cx | cy) & 0x80) == 0) {
+        const unsigned fx = cx - 'A' < 26u ? cx + 32 : cx, fy = cy - 'A' < 26u ? cy + 32 : cy;
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+        return compareTextUtf8Full(a, na, b, nb);
+    }
+    int start = i;
+    while (start > 0 && (isContinuationByte(x[start]) || isContinuationByte(y[start])))
+        --start;
+    if (i - start < 3) {
+        const int px = threeByteForm(x + start, x + na), py = threeByteForm(y + start, y + nb);
+        if (unfoldedIdeograph(px) && unfoldedIdeograph(py))
+            return px < py ? -1 : 1;  // they differ: byte i lies in both
+    }
+    return compareTextUtf8Full(a, na, b, nb);
 }
 
 bool normaliseDate(const char* s, int n, char* out, int* outLen)
@@ -298,6 +387,21 @@ int compareDateUtf8(const char* a, int na, const char* b, int nb)
     if (na == nb && canonicalShape(a, na) && canonicalShape(b, nb)) {
         const int c = std::memcmp(a, b, std::size_t(na));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    // Either shape, or one with trailing blanks (a bound written "... 00:00:00.000 "): the
+    // first 19 bytes are the same in the normalised form (or the text kept as it is), so when
+    // they differ they give the order.
+    {
+        int ta = na, tb = nb;
+        while (ta > 0 && a[ta - 1] == ' ')
+            --ta;
+        while (tb > 0 && b[tb - 1] == ' ')
+            --tb;
+        if (canonicalShape(a, ta) && canonicalShape(b, tb)) {
+            const int c = std::memcmp(a, b, 19);
+            if (c != 0)
+                return c < 0 ? -1 : 1;
+        }
     }
     char ba[24], bb[24];
     int la = 0, lb = 0;

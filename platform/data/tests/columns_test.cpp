@@ -195,6 +195,10 @@ TEST(DecimalColumns, SumsAreExactForShortAndLongDecimalsAlike)
         {"123456789012.5, 0.25", 123456789012.75},
         {"1e-300, 1", 1.0},
         {"7, 2.5", 9.5},
+        {"0, 0.1, 0, 0.2, 0", 0.3},  // the zeros of a conditional sum
+        {"0.25, 0, -0.25, 0", 0.0},
+        {"1e20, 1", 1e20},
+        {"123456789012345678901, 1", 123456789012345678901.0},  // past 17 digits in its shortest form
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.values);

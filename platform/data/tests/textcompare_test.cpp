@@ -97,6 +97,16 @@ TEST(TextCollation, TrickyPairsKeepTheirOrder)
         {"\xef\xbb\xbf" "a", "a", 2},                     // a byte order mark
         {"\x80\x80" "a", "\x80\x80" "b", 2},
         {utf8(u"中") + "\xff", utf8(u"中"), 2},
+        // past the first eight bytes, a blank or a control character where they differ
+        {"R100000123", "r100000124", -1},
+        {"0123456789abcdefX", "0123456789ABCDEFx", 0},
+        {"0123456789abcdef  ", "0123456789ABCDEF\x01", -1},
+        {"AB  ", "AB\x01", -1},
+        {"AB ", "AB!", -1},
+        {utf8(u"王伟医生王伟医生李"), utf8(u"王伟医生王伟医生王"), -1},
+        {utf8(u"王伟医生王伟医生") + "a", utf8(u"王伟医生王伟医生") + "B", -1},
+        {utf8(u"医生㐀"), utf8(u"医生鿿"), -1},                // the ends of the ideograph blocks
+        {utf8(u"医生中"), utf8(u"医生ｚ"), 1},  // full-width z reads as z
     };
     for (const auto& c : cases) {
         const int old = textDecoded(c.a, c.b);
@@ -114,7 +124,7 @@ TEST(TextCollation, TrickyPairsKeepTheirOrder)
 TEST(TextCollation, RandomMixedTextKeepsItsOrder)
 {
     const std::vector<std::string> fragments = {
-        "a", "A", "z", "Z", "m", "0", "9", " ", "  ", "~", "_", "-",
+        "a", "A", "z", "Z", "m", "0", "9", " ", "  ", "~", "_", "-", "\x01", "\t",
         utf8(u"中"), utf8(u"文"), utf8(u"医"), utf8(u"生"), utf8(u"丮"), utf8(u"王"),
         utf8(u"Ａ"), utf8(u"ａ"), utf8(u"Ｚ"), utf8(u"～"), utf8(u"０"),
         utf8(u"Σ"), utf8(u"σ"), utf8(u"ς"), utf8(u"Ω"), utf8(u"ω"), utf8(u"Ж"), utf8(u"ж"), utf8(u"Ё"), utf8(u"ё"),
@@ -169,6 +179,11 @@ TEST(DateCollation, CanonicalTextsCompareAsTheyDidThroughNormalising)
         {"2026-02-01 08:00:00", "2026-02-01T08:00:00", 0},
         {"2026-02-01 08:00:00", " 2026-02-01 08:00:00 ", 0},
         {"2026-02-01 08:00:00", "abc", -1},
+        {"2026-01-01 00:00:00.000 ", "2026-01-01 08:00:00", -1},  // a bound with a blank after it
+        {"2026-01-01 00:00:00.000 ", "2026-01-01 00:00:00", 0},
+        {"2026-12-31 23:59:59.999", "2026-12-31 23:59:59 ", 1},
+        {"2026-13-01 00:00:00 ", "2026-12-01 00:00:00", 1},
+        {"2026-13-01 00:00:00 ", "2026-13-01 00:00:00", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dateReference(c.a, c.b), c.expected) << c.a << " | " << c.b;
@@ -187,6 +202,7 @@ TEST(DateCollation, CanonicalTextsCompareAsTheyDidThroughNormalising)
         case 0: s += ".000"; break;
         case 1: s += "." + std::to_string(rng() % 10) + "00"; break;
         case 2: s = s.substr(0, 10); break;  // a date alone
+        case 3: s.append(1 + rng() % 2, ' '); break;
         default: break;
         }
         return s;
