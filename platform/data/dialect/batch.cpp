@@ -145,10 +145,51 @@ std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* by
     return Splitter(text, t).run(byLine);
 }
 
+Scratch& Scratch::local()
+{
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+void Scratch::release()
+{
+    constexpr size_t kKeptTokens = 16384;
+    if (tokens.capacity() > kKeptTokens) {
+        tokens = {};
+        index = {};
+    }
+    if (pool.capacity() > 1024)
+        pool = {};
+    else
+        pool.clear(); // the edits' strings
+    if (unqualified.capacity() > 1024)
+        unqualified = {};
+}
+
+namespace {
+
+// Ends with a line comment, which would swallow a separator after it.
+bool endsInLineComment(QStringView tsql, const std::vector<Token>& tokens, const Range& r)
+{
+    int e = r.e - 1;
+    while (e >= r.b && tokens[size_t(e)].kind == Tok::Space)
+        --e;
+    return e >= r.b && tokens[size_t(e)].kind == Tok::Comment && tsql[tokens[size_t(e)].pos + 1] == u'-';
+}
+
+} // namespace
+
 // Rewritten statements of a batch; nullopt when the text passes unchanged.
 std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
 {
-    const std::vector<Token> tokens = tokenize(tsql);
+    Scratch& scratch = Scratch::local();
+    struct Release
+    {
+        Scratch& s;
+        ~Release() { s.release(); }
+    } release{scratch};
+    tokenize(tsql, &scratch.tokens);
+    const std::vector<Token>& tokens = scratch.tokens;
     bool byLine = false;
     const std::vector<Range> ranges = split(tsql, tokens, &byLine);
     QString db = currentDb ? *currentDb : QString();
@@ -159,7 +200,7 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
         const Range& r = ranges[k];
         if (!parseCall(tsql, tokens, r.b, r.e)) {
             bool isUseStatement = false;
-            Statement s(tsql, tokens, r.b, r.e, db);
+            Statement s(tsql, tokens, r.b, r.e, db, &scratch);
             rewritten[k] = s.run(&db, &isUseStatement);
             changed = changed || rewritten[k].has_value();
         }
@@ -168,6 +209,13 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
         *currentDb = db;
     if (!changed)
         return std::nullopt;
+    if (ranges.size() == 1 && rewritten[0] && !rewritten[0]->isEmpty()) {
+        // one statement: its rewrite as it is
+        QString out = *std::move(rewritten[0]);
+        if (endsInLineComment(tsql, tokens, ranges[0]))
+            out += u'\n';
+        return out;
+    }
     QString out;
     out.reserve(tsql.size() + 32);
     for (size_t k = 0; k < ranges.size(); ++k) {
@@ -190,11 +238,7 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
         if (!out.isEmpty())
             out += QLatin1String(";\n");
         out += text;
-        // a line comment at the end would swallow the separator
-        int e = r.e - 1;
-        while (e >= r.b && tokens[size_t(e)].kind == Tok::Space)
-            --e;
-        if (e >= r.b && tokens[size_t(e)].kind == Tok::Comment && tsql[tokens[size_t(e)].pos + 1] == u'-')
+        if (endsInLineComment(tsql, tokens, r))
             out += u'\n';
     }
     return out;

@@ -85,6 +85,21 @@ struct Chain
     int count = 0;
 };
 
+// Buffers a thread's rewrites reuse from statement to statement, so that a rewrite
+// allocates no token or edit tables of its own.
+struct Scratch
+{
+    std::vector<Token> tokens;
+    std::vector<int> index; // per token of the statement: its edit in pool, or -1
+    std::vector<Edit> pool;
+    std::vector<Chain> unqualified;
+
+    // The calling thread's buffers; the caller lets go of them with release().
+    static Scratch& local();
+    // Frees what a very long text left behind.
+    void release();
+};
+
 // One statement of a batch, tokens [b, e) of the batch's tokens: each step records edits on
 // tokens (a replacement, text before or after), and the statement is rendered from them at
 // the end. The steps are in files by what they rewrite: tables.cpp (names, the current
@@ -93,9 +108,13 @@ struct Chain
 class Statement
 {
 public:
-    Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, QString db)
-        : text_(text), t_(tokens), b_(b), e_(e), db_(std::move(db))
+    Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, QString db, Scratch* scratch)
+        : text_(text), t_(tokens), b_(b), e_(e), db_(std::move(db)), index_(scratch->index),
+          pool_(scratch->pool), unqualified_(scratch->unqualified)
     {
+        index_.clear();
+        pool_.clear();
+        unqualified_.clear();
     }
 
     // Rewritten text (possibly several statements joined), or nullopt when unchanged.
@@ -153,10 +172,8 @@ private:
 
     Edit& ed(int i)
     {
-        if (index_.empty()) {
+        if (index_.empty())
             index_.assign(size_t(e_ - b_), -1);
-            pool_.reserve(16);
-        }
         int& k = index_[size_t(i - b_)];
         if (k < 0) {
             k = int(pool_.size());
@@ -282,9 +299,9 @@ private:
     int b_;
     int e_;
     QString db_;
-    std::vector<int> index_; // per token: its edit in pool_, or -1
-    std::vector<Edit> pool_;
-    std::vector<Chain> unqualified_; // one-part and dbo. names where a table may stand (with a current database)
+    std::vector<int>& index_; // per token: its edit in pool_, or -1
+    std::vector<Edit>& pool_;
+    std::vector<Chain>& unqualified_; // one-part and dbo. names where a table may stand (with a current database)
     bool keepText_ = false; // statement must pass unchanged
 };
 

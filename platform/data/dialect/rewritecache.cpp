@@ -74,14 +74,16 @@ bool RewriteCache::find(size_t hash, QStringView database, QStringView text, Cac
     return false;
 }
 
-void RewriteCache::insert(size_t hash, QStringView database, QStringView text, const CachedRewrite& rewrite)
+void RewriteCache::insert(size_t hash, QString keptDatabase, QString keptText, const CachedRewrite& rewrite)
 {
-    if (text.size() > kLongestText)
+    if (keptText.size() > kLongestText)
         return;
 
-    QString keptDatabase = database.toString();
     // an unchanged statement keeps one copy of its text
-    QString keptText = rewrite.text == text ? rewrite.text : text.toString();
+    if (!keptText.isSharedWith(rewrite.text) && keptText.size() == rewrite.text.size() && keptText == rewrite.text)
+        keptText = rewrite.text;
+    const QStringView database = keptDatabase;
+    const QStringView text = keptText;
     const qsizetype characters = keptDatabase.size() + rewrite.database.size() + keptText.size()
         + (keptText.isSharedWith(rewrite.text) ? 0 : rewrite.text.size());
     Slot old; // released after the lock

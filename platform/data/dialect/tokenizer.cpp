@@ -212,12 +212,12 @@ inline Tok scan(const char16_t* s, int& i, int n, unsigned* hash)
 
 } // namespace
 
-std::vector<Token> tokenize(QStringView text)
+void tokenize(QStringView text, std::vector<Token>* out)
 {
-    // a token takes at least one character: room for all of them, cut to size at the end
-    std::vector<Token> out(size_t(text.size()));
-    Token* next = out.data();
+    // a token takes at least one character: room for all of them, so that no token moves
     const int n = int(text.size());
+    out->clear();
+    out->reserve(size_t(n));
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     int depth = 0;
     for (int i = 0; i < n;) {
@@ -226,11 +226,16 @@ std::vector<Token> tokenize(QStringView text)
         const Tok kind = scan(s, i, n, &hash);
         if (kind == Tok::RParen && depth > 0)
             --depth;
-        *next++ = Token{kind, start, i - start, depth, hash};
+        out->push_back(Token{kind, start, i - start, depth, hash});
         if (kind == Tok::LParen)
             ++depth;
     }
-    out.resize(size_t(next - out.data()));
+}
+
+std::vector<Token> tokenize(QStringView text)
+{
+    std::vector<Token> out;
+    tokenize(text, &out);
     return out;
 }
 

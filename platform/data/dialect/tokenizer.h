@@ -63,6 +63,8 @@ struct Word
 };
 
 std::vector<Token> tokenize(QStringView text);
+// The same into *out, which keeps its capacity from call to call.
+void tokenize(QStringView text, std::vector<Token>* out);
 
 // Case-insensitive comparison of a token's text with a lower-case ASCII word.
 inline bool sameWord(QStringView text, const char* lower)
