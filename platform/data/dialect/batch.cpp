@@ -5,9 +5,9 @@ namespace platform::data::dialect::detail {
 
 namespace {
 
-bool statementStart(QStringView w)
+bool statementStart(unsigned short word)
 {
-    return inList(w, {"use", "create", "alter", "drop", "delete", "update", "insert", "exec",
+    return inList(word, {"use", "create", "alter", "drop", "delete", "update", "insert", "exec",
                       "execute", "select", "declare", "if", "truncate"});
 }
 
@@ -30,11 +30,11 @@ public:
 private:
     QStringView w(int i) const { return QStringView(text_.data() + t_[size_t(i)].pos, t_[size_t(i)].len); }
     Tok kind(int i) const { return t_[size_t(i)].kind; }
-    bool isWord(int i, const char* s) const { return i >= 0 && kind(i) == Tok::Ident && sameWord(w(i), s); }
+    bool isWord(int i, Word word) const { return i >= 0 && t_[size_t(i)].word == word.id; }
     void close(int end);
     bool goLine(int j) const;
     bool beginsStatement(int j) const;
-    bool continues(QStringView word) const;
+    bool continues(int j) const;
 
     QStringView text_;
     const std::vector<Token>& t_;
@@ -79,7 +79,7 @@ std::vector<Range> Splitter::run(bool* byLine)
             if (firstWord_ < 0)
                 firstWord_ = i;
             lastSig_ = i;
-            if (k.kind == Tok::Ident && sameWord(w(i), "values"))
+            if (k.word == Word("values").id)
                 valuesSeen_ = true;
         }
     }
@@ -100,7 +100,7 @@ void Splitter::close(int end)
 // `go` at j, first on its line: alone on it, or before a ';'.
 bool Splitter::goLine(int j) const
 {
-    return sameWord(w(j), "go")
+    return isWord(j, "go")
         && (j + 1 >= n_ || (kind(j + 1) == Tok::Space && hasLineBreak(w(j + 1))) || kind(j + 1) == Tok::Semicolon);
 }
 
@@ -109,18 +109,17 @@ bool Splitter::goLine(int j) const
 // not continue with it.
 bool Splitter::beginsStatement(int j) const
 {
-    const QStringView word = w(j);
     int afterWith = j + 1;
     while (afterWith < n_ && (kind(afterWith) == Tok::Space || kind(afterWith) == Tok::Comment))
         ++afterWith;
-    const bool cte = sameWord(word, "with") && afterWith < n_
+    const bool cte = isWord(j, "with") && afterWith < n_
         && (kind(afterWith) == Tok::Ident || kind(afterWith) == Tok::QIdent);
-    return firstWord_ >= 0 && (statementStart(word) || cte) && !continues(word);
+    return firstWord_ >= 0 && (statementStart(t_[size_t(j)].word) || cte) && !continues(j);
 }
 
-// The statement so far goes on with `word`: after a comma, a parenthesis, an operator or a
+// The statement so far goes on with the word at j: after a comma, a parenthesis, an operator or a
 // word that needs more; insert ... select; the statement an if holds.
-bool Splitter::continues(QStringView word) const
+bool Splitter::continues(int j) const
 {
     bool continues = lastSig_ >= 0
         && (kind(lastSig_) == Tok::Comma || kind(lastSig_) == Tok::LParen || kind(lastSig_) == Tok::Op
@@ -128,7 +127,7 @@ bool Splitter::continues(QStringView word) const
             || isWord(lastSig_, "intersect") || isWord(lastSig_, "as") || isWord(lastSig_, "on")
             || isWord(lastSig_, "for") || isWord(lastSig_, "of") || isWord(lastSig_, "exists")
             || isWord(lastSig_, "in") || isWord(lastSig_, "then") || isWord(lastSig_, "else"));
-    if (sameWord(word, "select") && isWord(firstWord_, "insert") && !valuesSeen_)
+    if (isWord(j, "select") && isWord(firstWord_, "insert") && !valuesSeen_)
         continues = true;
     if (isWord(firstWord_, "if"))
         continues = true; // an if holds the statement after it

@@ -32,6 +32,17 @@ inline bool inList(QStringView word, std::initializer_list<Word> list)
     return inList(word, wordHash(word), list);
 }
 
+// By keyword id (Token::word): 0, no keyword, is in no list.
+inline bool inList(unsigned short id, std::initializer_list<Word> list)
+{
+    if (!id)
+        return false;
+    for (const Word& w : list)
+        if (w.id == id)
+            return true;
+    return false;
+}
+
 // Reserved words that end an operand chain or stand where an alias cannot.
 inline constexpr Word kClauseWords[] = {
     "and", "or", "not", "when", "then", "else", "end", "case", "select", "from", "where", "as",
@@ -40,23 +51,16 @@ inline constexpr Word kClauseWords[] = {
     "left", "right", "inner", "outer", "full", "cross", "desc", "asc", "except", "intersect",
     "with", "limit", "null"};
 
-// A bit per hash value (mod 256) of the words above: most names are turned away by it.
-inline constexpr std::array<quint64, 4> kClauseMask = [] {
-    std::array<quint64, 4> m{};
+// By keyword id: true for the words above.
+inline constexpr std::array<bool, std::size(kKeywords) + 1> kClauseIds = [] {
+    std::array<bool, std::size(kKeywords) + 1> m{};
     for (const Word& w : kClauseWords)
-        m[(w.hash >> 6) & 3] |= quint64(1) << (w.hash & 63);
+        m[w.id] = true;
     return m;
 }();
 
-inline bool isClauseWord(QStringView w, unsigned hash)
-{
-    if (!((kClauseMask[(hash >> 6) & 3] >> (hash & 63)) & 1))
-        return false;
-    for (const Word& c : kClauseWords)
-        if (c.hash == hash && sameWord(w, c.text))
-            return true;
-    return false;
-}
+// The token's keyword id (Token::word) is a clause word.
+inline bool isClauseWord(unsigned short id) { return kClauseIds[id]; }
 
 // The text of a bracketed or double-quoted name without its quotes.
 QString unquoted(QStringView tok);
@@ -145,16 +149,9 @@ private:
                 return i;
         return b_ - 1;
     }
-    bool word(int i, Word w) const
-    {
-        return i >= b_ && i < e_ && kind(i) == Tok::Ident && t_[size_t(i)].hash == w.hash
-            && sameWord(tx(i), w.text);
-    }
-    bool oneOf(int i, std::initializer_list<Word> list) const
-    {
-        return kind(i) == Tok::Ident && inList(tx(i), t_[size_t(i)].hash, list);
-    }
-    bool clauseWord(int i) const { return kind(i) == Tok::Ident && isClauseWord(tx(i), t_[size_t(i)].hash); }
+    bool word(int i, Word w) const { return i >= b_ && i < e_ && t_[size_t(i)].word == w.id; }
+    bool oneOf(int i, std::initializer_list<Word> list) const { return inList(t_[size_t(i)].word, list); }
+    bool clauseWord(int i) const { return isClauseWord(t_[size_t(i)].word); }
     bool isOp(int i, const char* op) const
     {
         return i >= b_ && i < e_ && kind(i) == Tok::Op && tx(i) == QLatin1String(op);

@@ -29,6 +29,51 @@ bool isSpace(char16_t c)
         || c == 0xA0;
 }
 
+// The keywords by hash: open addressing, a free slot (id 0) ends a search.
+struct KeywordSlot
+{
+    unsigned hash = 0;
+    unsigned short id = 0;
+};
+constexpr size_t kKeywordSlots = 512; // a power of two, over three times the keywords
+constexpr size_t kLongestKeyword = [] {
+    size_t longest = 0;
+    for (const char* k : kKeywords) {
+        size_t n = 0;
+        while (k[n])
+            ++n;
+        longest = n > longest ? n : longest;
+    }
+    return longest;
+}();
+constexpr std::array<KeywordSlot, kKeywordSlots> kKeywordTable = [] {
+    static_assert(std::size(kKeywords) * 3 < kKeywordSlots);
+    std::array<KeywordSlot, kKeywordSlots> t{};
+    for (size_t k = 0; k < std::size(kKeywords); ++k) {
+        const unsigned h = wordHash(kKeywords[k]);
+        size_t s = h & (kKeywordSlots - 1);
+        while (t[s].id)
+            s = (s + 1) & (kKeywordSlots - 1);
+        t[s] = KeywordSlot{h, static_cast<unsigned short>(k + 1)};
+    }
+    return t;
+}();
+
+// The keyword id of the word s[from, to) with its wordHash, or 0.
+inline unsigned short keywordOf(const char16_t* s, int from, int to, unsigned hash)
+{
+    if (size_t(to - from) > kLongestKeyword)
+        return 0;
+    const QStringView word(s + from, to - from);
+    for (size_t k = hash & (kKeywordSlots - 1);; k = (k + 1) & (kKeywordSlots - 1)) {
+        const KeywordSlot& slot = kKeywordTable[k];
+        if (!slot.id)
+            return 0;
+        if (slot.hash == hash && sameWord(word, kKeywords[slot.id - 1]))
+            return slot.id;
+    }
+}
+
 // N'...': a string, not a word.
 bool startsNString(const char16_t* s, int i, int n)
 {
@@ -226,7 +271,8 @@ void tokenize(QStringView text, std::vector<Token>* out)
         const Tok kind = scan(s, i, n, &hash);
         if (kind == Tok::RParen && depth > 0)
             --depth;
-        out->push_back(Token{kind, start, i - start, depth, hash});
+        const unsigned short word = kind == Tok::Ident ? keywordOf(s, start, i, hash) : 0;
+        out->push_back(Token{kind, word, start, i - start, depth, hash});
         if (kind == Tok::LParen)
             ++depth;
     }

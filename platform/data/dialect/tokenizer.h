@@ -3,6 +3,7 @@
 
 #include <QStringView>
 
+#include <iterator>
 #include <vector>
 
 namespace platform::data::dialect {
@@ -27,6 +28,7 @@ enum class Tok : unsigned char {
 struct Token
 {
     Tok kind;
+    unsigned short word; // an Ident's keyword id (kKeywords), 0 for other words and tokens
     int pos;
     int len;
     int depth;     // parentheses around the token; a parenthesis counts as outside itself
@@ -54,12 +56,50 @@ inline unsigned wordHash(QStringView text)
     return h;
 }
 
-// A lower-case keyword with its hash, made at compile time from a literal.
+// Every keyword the layer tests for: a word's id is its place here plus one. The tokenizer
+// gives each Ident its id, so that testing a token for a keyword is one comparison.
+inline constexpr const char* kKeywords[] = {
+    "add", "all", "alter", "analyze", "and", "as", "asc", "attach", "backup", "begin", "between",
+    "break", "by", "case", "char", "check", "checkpoint", "close", "clustered", "collate",
+    "column", "commit", "constraint", "continue", "create", "cross", "date", "datetime",
+    "datetime2", "dbcc", "dbo", "deallocate", "decimal", "declare", "default", "delete", "desc",
+    "detach", "distinct", "drop", "else", "end", "escape", "except", "exec", "execute", "exists",
+    "explain", "fastfirstrow", "fetch", "for", "forceseek", "foreign", "from", "full", "go",
+    "grant", "group", "having", "holdlock", "identity", "if", "in", "index", "inner", "insert",
+    "intersect", "into", "is", "join", "key", "kill", "left", "like", "limit", "merge", "money",
+    "nchar", "noexpand", "nolock", "nonclustered", "not", "nowait", "ntext", "null", "numeric",
+    "nvarchar", "of", "on", "open", "or", "order", "outer", "paglock", "percent", "pragma",
+    "primary", "print", "raiserror", "readcommitted", "readpast", "readuncommitted", "real",
+    "reindex", "repeatableread", "replace", "restore", "return", "revoke", "right", "rollback",
+    "rowlock", "save", "select", "serializable", "set", "smalldatetime", "smallmoney", "sysname",
+    "table", "tablock", "tablockx", "text", "textimage_on", "then", "throw", "top", "truncate",
+    "union", "unique", "update", "updlock", "use", "vacuum", "values", "varchar", "waitfor",
+    "when", "where", "while", "with", "xlock"};
+
+namespace detail {
+consteval bool sameText(const char* a, const char* b)
+{
+    for (; *a && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+consteval unsigned short keywordId(const char* lower)
+{
+    for (size_t k = 0; k < std::size(kKeywords); ++k)
+        if (sameText(kKeywords[k], lower))
+            return static_cast<unsigned short>(k + 1);
+    throw "a keyword missing from kKeywords"; // a compile error
+}
+} // namespace detail
+
+// A lower-case keyword with its hash and id, made at compile time from a literal.
 struct Word
 {
     unsigned hash;
     const char* text;
-    consteval Word(const char* lower) : hash(wordHash(lower)), text(lower) {}
+    unsigned short id;
+    consteval Word(const char* lower) : hash(wordHash(lower)), text(lower), id(detail::keywordId(lower)) {}
 };
 
 std::vector<Token> tokenize(QStringView text);
