@@ -100,15 +100,10 @@ inline int spaceEnd(const char16_t* s, int i, int n)
 // A word, with its wordHash.
 inline int wordEnd(const char16_t* s, int i, int n, unsigned* hash)
 {
-    unsigned h = 2166136261u;
-    while (i < n && isIdentPart(s[i])) {
-        char16_t l = s[i];
-        if (l >= 'A' && l <= 'Z')
-            l = char16_t(l + 32);
-        h = (h ^ l) * 16777619u;
+    const int start = i;
+    while (i < n && isIdentPart(s[i]))
         ++i;
-    }
-    *hash = h;
+    *hash = wordHash(s + start, size_t(i - start));
     return i;
 }
 

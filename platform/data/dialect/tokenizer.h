@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace platform::data::dialect {
@@ -35,26 +36,34 @@ struct Token
     unsigned hash; // wordHash of an Ident, else 0
 };
 
-// Hash of a word without regard to ASCII letter case: a quick first test before sameWord.
-constexpr unsigned wordHash(const char* lower)
+// Hash of a word without regard to ASCII letter case, from its length and its first and
+// last two characters: a quick first test before sameWord.
+template <typename Char>
+constexpr unsigned wordHash(const Char* s, size_t n)
 {
-    unsigned h = 2166136261u;
-    for (; *lower; ++lower)
-        h = (h ^ static_cast<unsigned char>(*lower)) * 16777619u;
-    return h;
+    auto fold = [](Char ch) {
+        const unsigned c = static_cast<std::make_unsigned_t<Char>>(ch);
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    };
+    unsigned h = unsigned(n) * 0x9e3779b1u;
+    if (n > 0) {
+        h = (h ^ fold(s[0])) * 0x85ebca6bu;
+        h = (h ^ fold(s[n > 1 ? 1 : 0])) * 0xc2b2ae35u;
+        h = (h ^ fold(s[n > 2 ? n - 2 : 0])) * 0x27d4eb2fu;
+        h = (h ^ fold(s[n - 1])) * 0x165667b1u;
+    }
+    return h ^ (h >> 15);
 }
 
-inline unsigned wordHash(QStringView text)
+constexpr unsigned wordHash(const char* lower)
 {
-    unsigned h = 2166136261u;
-    for (QChar ch : text) {
-        char16_t c = ch.unicode();
-        if (c >= 'A' && c <= 'Z')
-            c = char16_t(c + 32);
-        h = (h ^ c) * 16777619u;
-    }
-    return h;
+    size_t n = 0;
+    while (lower[n])
+        ++n;
+    return wordHash(lower, n);
 }
+
+inline unsigned wordHash(QStringView text) { return wordHash(text.utf16(), size_t(text.size())); }
 
 // Every keyword the layer tests for: a word's id is its place here plus one. The tokenizer
 // gives each Ident its id, so that testing a token for a keyword is one comparison.
