@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -42,6 +43,33 @@ inline bool inList(unsigned short id, std::initializer_list<Word> list)
             return true;
     return false;
 }
+
+// The words of table hints.
+inline constexpr Word kHintWords[] = {"nolock", "readuncommitted", "readcommitted", "repeatableread",
+                                      "serializable", "holdlock", "updlock", "xlock", "rowlock", "paglock",
+                                      "tablock", "tablockx", "nowait", "readpast", "index", "forceseek",
+                                      "noexpand", "fastfirstrow"};
+
+// What a statement holds that some steps act on: a step whose kind is missing has nothing to do.
+enum Feature : unsigned {
+    kFunctions = 1,  // a T-SQL function's name, a variable, an N'' string
+    kHints = 2,      // a table hint's word
+    kPlus = 4,       // a + operator
+    kCatalogue = 8,  // sysobjects or syscolumns, or a bracketed or quoted name that may be one
+};
+
+// By keyword id (Token::word): the features of the word.
+inline constexpr std::array<unsigned char, std::size(kKeywords) + 1> kWordFeatures = [] {
+    std::array<unsigned char, std::size(kKeywords) + 1> m{};
+    for (const Word& w : {Word("isnull"), Word("getdate"), Word("len"), Word("left"), Word("right"),
+                          Word("object_id")})
+        m[w.id] |= kFunctions;
+    for (const Word& w : kHintWords)
+        m[w.id] |= kHints;
+    m[Word("sysobjects").id] |= kCatalogue;
+    m[Word("syscolumns").id] |= kCatalogue;
+    return m;
+}();
 
 // Reserved words that end an operand chain or stand where an alias cannot.
 inline constexpr Word kClauseWords[] = {
@@ -224,34 +252,41 @@ private:
             return tx(i).toString();
         return x->before + (x->replaced ? x->replacement : tx(i).toString()) + x->after;
     }
+    // Tokens [from, to) with their edits; runs of unedited tokens are copied in one piece.
     QString render(int from, int to) const
     {
-        QString out;
-        if (to > from)
-            out.reserve(t_[size_t(to - 1)].pos + t_[size_t(to - 1)].len - t_[size_t(from)].pos + 32);
-        // runs of unedited tokens are copied in one piece
-        int run = from;
-        auto flush = [&](int upTo) {
-            if (upTo > run)
-                out += text_.mid(t_[size_t(run)].pos, t_[size_t(upTo - 1)].pos + t_[size_t(upTo - 1)].len - t_[size_t(run)].pos);
+        if (to <= from)
+            return QString();
+        const int start = t_[size_t(from)].pos;
+        const int end = t_[size_t(to - 1)].pos + t_[size_t(to - 1)].len;
+        qsizetype size = end - start;
+        for (int i = from; i < to; ++i)
+            if (const Edit* x = editOf(i))
+                size += x->before.size() + x->after.size() + (x->replaced ? x->replacement.size() - t_[size_t(i)].len : 0);
+        QString out(size, Qt::Uninitialized);
+        QChar* p = out.data();
+        auto put = [&p](QStringView s) {
+            if (!s.isEmpty())
+                memcpy(static_cast<void*>(p), s.data(), size_t(s.size()) * sizeof(QChar));
+            p += s.size();
         };
+        int run = start; // text position of the unedited run
         for (int i = from; i < to; ++i) {
             const Edit* x = editOf(i);
             if (!x)
                 continue;
-            flush(i);
-            run = i + 1;
-            out += x->before;
-            if (x->replaced)
-                out += x->replacement;
-            else
-                out += tx(i);
-            out += x->after;
+            const Token& k = t_[size_t(i)];
+            put(text_.sliced(run, k.pos - run));
+            run = k.pos + k.len;
+            put(x->before);
+            put(x->replaced ? QStringView(x->replacement) : text_.sliced(k.pos, k.len));
+            put(x->after);
         }
-        flush(to);
+        put(text_.sliced(run, end - run));
         return out;
     }
 
+    unsigned features() const;
     Chain chainAt(int i) const;
     QString chainDatabase(const Chain& c) const;
     void names();
@@ -300,6 +335,7 @@ private:
     std::vector<Edit>& pool_;
     std::vector<Chain>& unqualified_; // one-part and dbo. names where a table may stand (with a current database)
     bool keepText_ = false; // statement must pass unchanged
+    unsigned features_ = 0; // Feature bits of the statement's tokens
 };
 
 struct Range

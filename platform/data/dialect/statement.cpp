@@ -39,6 +39,37 @@ QString Statement::chainDatabase(const Chain& c) const
     return {};
 }
 
+// The Feature bits of the statement's tokens.
+unsigned Statement::features() const
+{
+    unsigned f = 0;
+    for (int i = b_; i < e_; ++i) {
+        const Token& k = t_[size_t(i)];
+        switch (k.kind) {
+        case Tok::Ident:
+            f |= kWordFeatures[k.word];
+            break;
+        case Tok::QIdent:
+            f |= kCatalogue;
+            break;
+        case Tok::Variable:
+            f |= kFunctions;
+            break;
+        case Tok::String:
+            if (text_[k.pos] != u'\'')
+                f |= kFunctions;
+            break;
+        case Tok::Op:
+            if (k.len == 1 && text_[k.pos] == u'+')
+                f |= kPlus;
+            break;
+        default:
+            break;
+        }
+    }
+    return f;
+}
+
 std::optional<QString> Statement::run(QString* useDb, bool* isUseStatement)
 {
     const int first = next(b_ - 1);
@@ -59,15 +90,19 @@ std::optional<QString> Statement::run(QString* useDb, bool* isUseStatement)
     // procedural T-SQL has no SQLite form: it stays as written
     if (oneOf(first, {"if", "while", "declare", "begin"}))
         return std::nullopt;
+    features_ = features();
     names();
-    functions();
-    hints();
+    if (features_ & kFunctions)
+        functions();
+    if (features_ & kHints)
+        hints();
     qualifyTables();
     selects();
     if (keepText_)
         return std::nullopt;
     deleteFrom();
-    concatenation();
+    if (features_ & kPlus)
+        concatenation();
     if (word(first, "create") && word(next(first), "table")) {
         if (!createTable(first))
             return std::nullopt;

@@ -83,7 +83,9 @@ inline constexpr const char* kKeywords[] = {
     "rowlock", "save", "select", "serializable", "set", "smalldatetime", "smallmoney", "sysname",
     "table", "tablock", "tablockx", "text", "textimage_on", "then", "throw", "top", "truncate",
     "union", "unique", "update", "updlock", "use", "vacuum", "values", "varchar", "waitfor",
-    "when", "where", "while", "with", "xlock"};
+    "when", "where", "while", "with", "xlock",
+    "getdate", "isnull", "len", "object_id", "syscolumns", "sysobjects"
+};
 
 namespace detail {
 consteval bool sameText(const char* a, const char* b)
