@@ -47,6 +47,14 @@ std::array<Shard, kShards>& shards()
 
 std::atomic<qsizetype> g_characters{0};
 
+void prefetch(const void* p) { __builtin_prefetch(p, 1); }
+// A string's header, which releasing it writes.
+void prefetch(const QString& s)
+{
+    if (s.data_ptr().isMutable())
+        prefetch(reinterpret_cast<const char*>(s.constData()) - sizeof(QArrayData));
+}
+
 Shard& shardOf(size_t hash) { return shards()[hash % kShards]; }
 std::array<Slot, kWays>& setOf(Shard& s, size_t hash) { return s.sets[(hash / kShards) % kSets]; }
 
@@ -64,12 +72,26 @@ bool RewriteCache::find(size_t hash, QStringView database, QStringView text, Cac
 {
     Shard& s = shardOf(hash);
     std::lock_guard lock(s.mutex);
-    for (Slot& slot : setOf(s, hash)) {
+    std::array<Slot, kWays>& set = setOf(s, hash);
+    for (Slot& slot : set) {
         if (slot.used && slot.hash == hash && slot.text == text && slot.database == database) {
             slot.used = ++s.clock;
             *out = slot.rewrite;
             return true;
         }
+    }
+    // A miss: the rewrite that follows will take the least recently used place. Its old
+    // strings, long untouched, are fetched now, while the rewrite runs, not when it ends.
+    const Slot* victim = &set[0];
+    for (const Slot& slot : set)
+        if (slot.used < victim->used)
+            victim = &slot;
+    if (victim->used) {
+        prefetch(&victim->rewrite);
+        prefetch(victim->text);
+        prefetch(victim->database);
+        prefetch(victim->rewrite.text);
+        prefetch(victim->rewrite.database);
     }
     return false;
 }
