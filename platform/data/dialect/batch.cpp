@@ -191,7 +191,8 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
     const std::vector<Token>& tokens = scratch.tokens;
     bool byLine = false;
     const std::vector<Range> ranges = split(tsql, tokens, &byLine);
-    QString db = currentDb ? *currentDb : QString();
+    QString noDatabase;
+    QString& db = currentDb ? *currentDb : noDatabase;
     bool changed = byLine;
     // per statement its rewrite, or nullopt: the statement as written
     std::vector<std::optional<QString>> rewritten(ranges.size());
@@ -204,8 +205,6 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
             changed = changed || rewritten[k].has_value();
         }
     }
-    if (currentDb)
-        *currentDb = db;
     if (!changed)
         return std::nullopt;
     if (ranges.size() == 1 && rewritten[0] && !rewritten[0]->isEmpty()) {

@@ -84,9 +84,9 @@ QString rewriteText(QStringView tsql, const QString* owner, QString* currentData
         r.text = text ? *std::move(text) : key;
         cache.insert(hash, std::move(database), std::move(key), r);
     }
-    if (currentDatabase)
+    if (currentDatabase && !currentDatabase->isSharedWith(r.database))
         *currentDatabase = r.database;
-    return r.text;
+    return std::move(r.text);
 }
 
 } // namespace

@@ -140,8 +140,9 @@ struct Scratch
 class Statement
 {
 public:
-    Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, QString db, Scratch* scratch)
-        : text_(text), t_(tokens), b_(b), e_(e), db_(std::move(db)), index_(scratch->index),
+    // db: the current database (the statement's `use` changes it only after the statement)
+    Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, const QString& db, Scratch* scratch)
+        : text_(text), t_(tokens), b_(b), e_(e), db_(db), index_(scratch->index),
           pool_(scratch->pool), unqualified_(scratch->unqualified)
     {
         index_.clear();
@@ -330,7 +331,7 @@ private:
     const std::vector<Token>& t_;
     int b_;
     int e_;
-    QString db_;
+    const QString& db_;
     std::vector<int>& index_; // per token: its edit in pool_, or -1
     std::vector<Edit>& pool_;
     std::vector<Chain>& unqualified_; // one-part and dbo. names where a table may stand (with a current database)
