@@ -23,9 +23,13 @@ bool hasLineBreak(QStringView blanks)
 class Splitter
 {
 public:
-    Splitter(QStringView text, const std::vector<Token>& t) : text_(text), t_(t), n_(int(t.size())) {}
+    Splitter(QStringView text, const std::vector<Token>& t, std::vector<Range>* out)
+        : text_(text), t_(t), n_(int(t.size())), out_(*out)
+    {
+        out_.clear();
+    }
 
-    std::vector<Range> run(bool* byLine);
+    void run(bool* byLine);
 
 private:
     QStringView w(int i) const { return QStringView(text_.data() + t_[size_t(i)].pos, t_[size_t(i)].len); }
@@ -39,14 +43,14 @@ private:
     QStringView text_;
     const std::vector<Token>& t_;
     int n_;
-    std::vector<Range> out_;
+    std::vector<Range>& out_;
     int start_ = 0;
     int firstWord_ = -1; // first significant token of the current statement
     int lastSig_ = -1;   // last significant token
     bool valuesSeen_ = false;
 };
 
-std::vector<Range> Splitter::run(bool* byLine)
+void Splitter::run(bool* byLine)
 {
     for (int i = 0; i < n_; ++i) {
         const Token& k = t_[size_t(i)];
@@ -84,7 +88,6 @@ std::vector<Range> Splitter::run(bool* byLine)
         }
     }
     close(n_);
-    return std::move(out_);
 }
 
 // Ends the current statement before token `end`.
@@ -141,7 +144,14 @@ bool Splitter::continues(int j) const
 // select).
 std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* byLine)
 {
-    return Splitter(text, t).run(byLine);
+    std::vector<Range> out;
+    split(text, t, byLine, &out);
+    return out;
+}
+
+void split(QStringView text, const std::vector<Token>& t, bool* byLine, std::vector<Range>* out)
+{
+    Splitter(text, t, out).run(byLine);
 }
 
 Scratch& Scratch::local()
@@ -163,6 +173,12 @@ void Scratch::release()
         pool.clear(); // the edits' strings
     if (unqualified.capacity() > 1024)
         unqualified = {};
+    if (ranges.capacity() > 1024) {
+        ranges = {};
+        rewritten = {};
+    } else {
+        rewritten.clear(); // the statements' texts
+    }
 }
 
 namespace {
@@ -190,12 +206,14 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
     tokenize(tsql, &scratch.tokens);
     const std::vector<Token>& tokens = scratch.tokens;
     bool byLine = false;
-    const std::vector<Range> ranges = split(tsql, tokens, &byLine);
+    split(tsql, tokens, &byLine, &scratch.ranges);
+    const std::vector<Range>& ranges = scratch.ranges;
     QString noDatabase;
     QString& db = currentDb ? *currentDb : noDatabase;
     bool changed = byLine;
     // per statement its rewrite, or nullopt: the statement as written
-    std::vector<std::optional<QString>> rewritten(ranges.size());
+    std::vector<std::optional<QString>>& rewritten = scratch.rewritten;
+    rewritten.assign(ranges.size(), std::nullopt);
     for (size_t k = 0; k < ranges.size(); ++k) {
         const Range& r = ranges[k];
         if (!parseCall(tsql, tokens, r.b, r.e)) {

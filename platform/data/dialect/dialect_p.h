@@ -117,6 +117,12 @@ struct Chain
     int count = 0;
 };
 
+// A statement of a batch: tokens [b, e).
+struct Range
+{
+    int b, e;
+};
+
 // Buffers a thread's rewrites reuse from statement to statement, so that a rewrite
 // allocates no token or edit tables of its own.
 struct Scratch
@@ -125,6 +131,8 @@ struct Scratch
     std::vector<int> index; // per token of the statement: its edit in pool, or -1
     std::vector<Edit> pool;
     std::vector<Chain> unqualified;
+    std::vector<Range> ranges;
+    std::vector<std::optional<QString>> rewritten; // per statement of a batch
 
     // The calling thread's buffers; the caller lets go of them with release().
     static Scratch& local();
@@ -339,13 +347,10 @@ private:
     unsigned features_ = 0; // Feature bits of the statement's tokens
 };
 
-struct Range
-{
-    int b, e;
-};
-
 // Statement ranges of a batch (see split in batch.cpp); byLine: some split at a line break.
 std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* byLine);
+// The same into *out.
+void split(QStringView text, const std::vector<Token>& t, bool* byLine, std::vector<Range>* out);
 
 // Rewritten statements of a batch; nullopt when the text passes unchanged.
 std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb);

@@ -42,15 +42,15 @@ int Statement::topToLimit(int i, int end, bool compound)
 {
     int n = next(i);
     int after = -1;
-    QString count;
+    QStringView count;
     if (n < end && kind(n) == Tok::Number) {
-        count = tx(n).toString();
+        count = tx(n);
         after = n;
     } else if (n < end && kind(n) == Tok::LParen) {
         const int num = next(n);
         const int close = next(num);
         if (num < end && kind(num) == Tok::Number && close < end && kind(close) == Tok::RParen) {
-            count = tx(num).toString();
+            count = tx(num);
             after = close;
         }
     }
@@ -70,7 +70,10 @@ int Statement::topToLimit(int i, int end, bool compound)
     if (to < e_ && kind(to) == Tok::Space)
         ++to;
     remove(i, to);
-    append(prev(end), QLatin1String(" limit ") + count);
+    QString limit;
+    limit.reserve(7 + count.size());
+    limit.append(QLatin1String(" limit ")).append(count);
+    append(prev(end), limit);
     return next(after);
 }
 
