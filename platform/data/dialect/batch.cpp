@@ -203,10 +203,18 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
         Scratch& s;
         ~Release() { s.release(); }
     } release{scratch};
-    tokenize(tsql, &scratch.tokens);
+    TokenSummary summary;
+    tokenize(tsql, &scratch.tokens, &summary);
     const std::vector<Token>& tokens = scratch.tokens;
     bool byLine = false;
-    split(tsql, tokens, &byLine, &scratch.ranges);
+    if (!summary.semicolon && !summary.lineBreak) {
+        // one statement, or none: what split would find, without its walk
+        scratch.ranges.clear();
+        if (summary.significant)
+            scratch.ranges.push_back(Range{0, int(tokens.size())});
+    } else {
+        split(tsql, tokens, &byLine, &scratch.ranges);
+    }
     const std::vector<Range>& ranges = scratch.ranges;
     QString noDatabase;
     QString& db = currentDb ? *currentDb : noDatabase;

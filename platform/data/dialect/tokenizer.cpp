@@ -252,7 +252,7 @@ inline Tok scan(const char16_t* s, int& i, int n, unsigned* hash)
 
 } // namespace
 
-void tokenize(QStringView text, std::vector<Token>* out)
+void tokenize(QStringView text, std::vector<Token>* out, TokenSummary* summary)
 {
     // a token takes at least one character: room for all of them, so that no token moves
     const int n = int(text.size());
@@ -268,6 +268,15 @@ void tokenize(QStringView text, std::vector<Token>* out)
             --depth;
         const unsigned short word = kind == Tok::Ident ? keywordOf(s, start, i, hash) : 0;
         out->push_back(Token{kind, word, start, i - start, depth, hash});
+        if (summary) {
+            if (kind == Tok::Space) {
+                for (int k = start; depth == 0 && k < i && !summary->lineBreak; ++k)
+                    summary->lineBreak = s[k] == u'\n';
+            } else if (kind != Tok::Comment) {
+                summary->significant = true;
+                summary->semicolon = summary->semicolon || (kind == Tok::Semicolon && depth == 0);
+            }
+        }
         if (kind == Tok::LParen)
             ++depth;
     }

@@ -114,8 +114,17 @@ struct Word
 };
 
 std::vector<Token> tokenize(QStringView text);
-// The same into *out, which keeps its capacity from call to call.
-void tokenize(QStringView text, std::vector<Token>* out);
+// What a text's tokens hold.
+struct TokenSummary
+{
+    bool significant = false; // a token other than blanks and comments
+    bool semicolon = false;   // outside all parentheses
+    bool lineBreak = false;   // blanks with a line break, outside all parentheses
+};
+
+// The same into *out, which keeps its capacity from call to call; *summary, when given,
+// receives the summary.
+void tokenize(QStringView text, std::vector<Token>* out, TokenSummary* summary = nullptr);
 
 // Case-insensitive comparison of a token's text with a lower-case ASCII word.
 inline bool sameWord(QStringView text, const char* lower)
