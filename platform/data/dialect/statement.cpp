@@ -1,6 +1,8 @@
 // One statement's rewrite: its names as chains of parts, and the order of the steps.
 #include "platform/data/dialect/dialect_p.h"
 
+#include <array>
+
 namespace platform::data::dialect::detail {
 
 Chain Statement::chainAt(int i) const
@@ -39,33 +41,22 @@ QString Statement::chainDatabase(const Chain& c) const
     return {};
 }
 
-// The Feature bits of the statement's tokens.
+// The Feature bits of the statement's tokens, without a branch per token.
 unsigned Statement::features() const
 {
+    constexpr auto kinds = [] {
+        std::array<unsigned char, 256> m{};
+        m[size_t(Tok::QIdent)] = kCatalogue;
+        m[size_t(Tok::Variable)] = kFunctions;
+        return m;
+    }();
     unsigned f = 0;
     for (int i = b_; i < e_; ++i) {
         const Token& k = t_[size_t(i)];
-        switch (k.kind) {
-        case Tok::Ident:
-            f |= kWordFeatures[k.word];
-            break;
-        case Tok::QIdent:
-            f |= kCatalogue;
-            break;
-        case Tok::Variable:
-            f |= kFunctions;
-            break;
-        case Tok::String:
-            if (text_[k.pos] != u'\'')
-                f |= kFunctions;
-            break;
-        case Tok::Op:
-            if (k.len == 1 && text_[k.pos] == u'+')
-                f |= kPlus;
-            break;
-        default:
-            break;
-        }
+        const char16_t c = text_[k.pos].unicode();
+        f |= kWordFeatures[k.word] | kinds[size_t(k.kind)];
+        f |= unsigned((k.kind == Tok::Op) & (k.len == 1) & (c == u'+')) * kPlus;
+        f |= unsigned((k.kind == Tok::String) & (c != u'\'')) * kFunctions;
     }
     return f;
 }

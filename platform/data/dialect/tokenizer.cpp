@@ -90,10 +90,15 @@ bool startsNumber(const char16_t* s, int i, int n)
 // Each scanner below takes the position of a token's first character (or, for quoted text,
 // the one after the opening quote) and gives the position after the token.
 
-inline int spaceEnd(const char16_t* s, int i, int n)
+// Blanks; *lineBreak becomes 1 when they hold a line break.
+inline int spaceEnd(const char16_t* s, int i, int n, unsigned* lineBreak)
 {
-    while (i < n && isSpace(s[i]))
+    unsigned seen = 0;
+    while (i < n && isSpace(s[i])) {
+        seen |= unsigned(s[i] == u'\n');
         ++i;
+    }
+    *lineBreak = seen;
     return i;
 }
 
@@ -215,13 +220,14 @@ inline Tok punctuation(const char16_t* s, int& i, int n)
     }
 }
 
-// The token that begins at s[i]: its kind; i moves past it, a word's hash goes to *hash.
+// The token that begins at s[i]: its kind; i moves past it, a word's hash goes to *hash
+// (for blanks: 1 when they hold a line break).
 inline Tok scan(const char16_t* s, int& i, int n, unsigned* hash)
 {
     const char16_t c = s[i];
     Tok kind = Tok::Other;
     if (isSpace(c)) {
-        i = spaceEnd(s, i, n);
+        i = spaceEnd(s, i, n, hash);
         kind = Tok::Space;
     } else if (isIdentStart(c) && !startsNString(s, i, n)) {
         i = wordEnd(s, i, n, hash); // words first: most tokens are words
@@ -266,16 +272,14 @@ void tokenize(QStringView text, std::vector<Token>* out, TokenSummary* summary)
         const Tok kind = scan(s, i, n, &hash);
         if (kind == Tok::RParen && depth > 0)
             --depth;
-        const unsigned short word = kind == Tok::Ident ? keywordOf(s, start, i, hash) : 0;
-        out->push_back(Token{kind, word, start, i - start, depth, hash});
+        const bool isWord = kind == Tok::Ident;
+        const unsigned short word = isWord ? keywordOf(s, start, i, hash) : 0;
+        out->push_back(Token{kind, word, start, i - start, depth, isWord ? hash : 0});
         if (summary) {
-            if (kind == Tok::Space) {
-                for (int k = start; depth == 0 && k < i && !summary->lineBreak; ++k)
-                    summary->lineBreak = s[k] == u'\n';
-            } else if (kind != Tok::Comment) {
-                summary->significant = true;
-                summary->semicolon = summary->semicolon || (kind == Tok::Semicolon && depth == 0);
-            }
+            const bool outside = depth == 0;
+            summary->lineBreak |= (kind == Tok::Space) & outside & (hash != 0);
+            summary->significant |= (kind != Tok::Space) & (kind != Tok::Comment);
+            summary->semicolon |= (kind == Tok::Semicolon) & outside;
         }
         if (kind == Tok::LParen)
             ++depth;
