@@ -93,6 +93,12 @@ bool RewriteCache::find(size_t hash, QStringView database, QStringView text, Cac
 {
     Shard& s = shardOf(hash);
     const size_t set = setIndex(hash);
+    // the set's places, which a hit compares and a miss reads the least recently used of,
+    // come in while its tags do
+    for (const Entry& e : s.entries[set]) {
+        __builtin_prefetch(&e);
+        __builtin_prefetch(reinterpret_cast<const char*>(&e + 1) - 1);
+    }
     std::lock_guard lock(s.mutex);
     Tags& tags = s.tags[set];
     for (size_t w = 0; w < kWays; ++w) {
