@@ -45,13 +45,10 @@ constexpr unsigned wordHash(const Char* s, size_t n)
         const unsigned c = static_cast<std::make_unsigned_t<Char>>(ch);
         return c >= 'A' && c <= 'Z' ? c + 32 : c;
     };
-    unsigned h = unsigned(n) * 0x9e3779b1u;
-    if (n > 0) {
-        h = (h ^ fold(s[0])) * 0x85ebca6bu;
-        h = (h ^ fold(s[n > 1 ? 1 : 0])) * 0xc2b2ae35u;
-        h = (h ^ fold(s[n > 2 ? n - 2 : 0])) * 0x27d4eb2fu;
-        h = (h ^ fold(s[n - 1])) * 0x165667b1u;
-    }
+    unsigned h = unsigned(n) << 24;
+    if (n > 0)
+        h ^= fold(s[0]) ^ (fold(s[n > 1 ? 1 : 0]) << 6) ^ (fold(s[n > 2 ? n - 2 : 0]) << 12) ^ (fold(s[n - 1]) << 18);
+    h *= 0x9e3779b1u;
     return h ^ (h >> 15);
 }
 
