@@ -56,6 +56,7 @@ enum Feature : unsigned {
     kHints = 2,      // a table hint's word
     kPlus = 4,       // a + operator
     kCatalogue = 8,  // sysobjects or syscolumns, or a bracketed or quoted name that may be one
+    kCompound = 16,  // union, except, intersect
 };
 
 // By keyword id (Token::word): the features of the word.
@@ -66,6 +67,8 @@ inline constexpr std::array<unsigned char, std::size(kKeywords) + 1> kWordFeatur
         m[w.id] |= kFunctions;
     for (const Word& w : kHintWords)
         m[w.id] |= kHints;
+    for (const Word& w : {Word("union"), Word("except"), Word("intersect")})
+        m[w.id] |= kCompound;
     m[Word("sysobjects").id] |= kCatalogue;
     m[Word("syscolumns").id] |= kCatalogue;
     return m;

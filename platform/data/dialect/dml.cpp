@@ -16,7 +16,8 @@ void Statement::selectLevel(int s)
     const int d = depth(s);
     int end = e_; // first token after this select's level
     bool compound = false;
-    for (int j = s + 1; j < e_; ++j) {
+    // outside all parentheses and without union, except or intersect the level is the rest
+    for (int j = (d == 0 && !(features_ & kCompound)) ? e_ : s + 1; j < e_; ++j) {
         if (depth(j) < d || (kind(j) == Tok::RParen && depth(j) < d)) {
             end = j;
             break;
