@@ -109,6 +109,7 @@ struct Edit
     QString replacement;
     QString after;
     bool replaced = false;
+    int token = -1; // the token edited
 };
 
 // A name a.b.c: the token index of each part; -1 for the empty part of `db..t`.
@@ -136,6 +137,7 @@ struct Scratch
     std::vector<Chain> unqualified;
     std::vector<Range> ranges;
     std::vector<std::optional<QString>> rewritten; // per statement of a batch
+    std::vector<const Edit*> editOrder;
 
     // The calling thread's buffers; the caller lets go of them with release().
     static Scratch& local();
@@ -154,7 +156,7 @@ public:
     // db: the current database (the statement's `use` changes it only after the statement)
     Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, const QString& db, Scratch* scratch)
         : text_(text), t_(tokens), b_(b), e_(e), db_(db), index_(scratch->index),
-          pool_(scratch->pool), unqualified_(scratch->unqualified)
+          pool_(scratch->pool), unqualified_(scratch->unqualified), editOrder_(scratch->editOrder)
     {
         index_.clear();
         pool_.clear();
@@ -214,7 +216,7 @@ private:
         int& k = index_[size_t(i - b_)];
         if (k < 0) {
             k = int(pool_.size());
-            pool_.emplace_back();
+            pool_.emplace_back().token = i;
         }
         return pool_[size_t(k)];
     }
@@ -271,10 +273,21 @@ private:
             return QString();
         const int start = t_[size_t(from)].pos;
         const int end = t_[size_t(to - 1)].pos + t_[size_t(to - 1)].len;
+        // the edits in [from, to), in token order
+        std::vector<const Edit*>& edits = editOrder_;
+        edits.clear();
+        for (const Edit& x : pool_) {
+            if (x.token < from || x.token >= to)
+                continue;
+            size_t k = edits.size();
+            edits.push_back(&x);
+            for (; k > 0 && edits[k - 1]->token > x.token; --k)
+                edits[k] = edits[k - 1];
+            edits[k] = &x;
+        }
         qsizetype size = end - start;
-        for (int i = from; i < to; ++i)
-            if (const Edit* x = editOf(i))
-                size += x->before.size() + x->after.size() + (x->replaced ? x->replacement.size() - t_[size_t(i)].len : 0);
+        for (const Edit* x : edits)
+            size += x->before.size() + x->after.size() + (x->replaced ? x->replacement.size() - t_[size_t(x->token)].len : 0);
         QString out(size, Qt::Uninitialized);
         QChar* p = out.data();
         auto put = [&p](QStringView s) {
@@ -283,11 +296,8 @@ private:
             p += s.size();
         };
         int run = start; // text position of the unedited run
-        for (int i = from; i < to; ++i) {
-            const Edit* x = editOf(i);
-            if (!x)
-                continue;
-            const Token& k = t_[size_t(i)];
+        for (const Edit* x : edits) {
+            const Token& k = t_[size_t(x->token)];
             put(text_.sliced(run, k.pos - run));
             run = k.pos + k.len;
             put(x->before);
@@ -346,6 +356,7 @@ private:
     std::vector<int>& index_; // per token: its edit in pool_, or -1
     std::vector<Edit>& pool_;
     std::vector<Chain>& unqualified_; // one-part and dbo. names where a table may stand (with a current database)
+    std::vector<const Edit*>& editOrder_; // render's edits in token order
     bool keepText_ = false; // statement must pass unchanged
     unsigned features_ = 0; // Feature bits of the statement's tokens
 };
