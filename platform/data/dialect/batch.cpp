@@ -5,9 +5,9 @@ namespace platform::data::dialect::detail {
 
 namespace {
 
-bool statementStart(QStringView w)
+bool statementStart(unsigned short word)
 {
-    return inList(w, {"use", "create", "alter", "drop", "delete", "update", "insert", "exec",
+    return inList(word, {"use", "create", "alter", "drop", "delete", "update", "insert", "exec",
                       "execute", "select", "declare", "if", "truncate"});
 }
 
@@ -23,30 +23,34 @@ bool hasLineBreak(QStringView blanks)
 class Splitter
 {
 public:
-    Splitter(QStringView text, const std::vector<Token>& t) : text_(text), t_(t), n_(int(t.size())) {}
+    Splitter(QStringView text, const std::vector<Token>& t, std::vector<Range>* out)
+        : text_(text), t_(t), n_(int(t.size())), out_(*out)
+    {
+        out_.clear();
+    }
 
-    std::vector<Range> run(bool* byLine);
+    void run(bool* byLine);
 
 private:
     QStringView w(int i) const { return QStringView(text_.data() + t_[size_t(i)].pos, t_[size_t(i)].len); }
     Tok kind(int i) const { return t_[size_t(i)].kind; }
-    bool isWord(int i, const char* s) const { return i >= 0 && kind(i) == Tok::Ident && sameWord(w(i), s); }
+    bool isWord(int i, Word word) const { return i >= 0 && t_[size_t(i)].word == word.id; }
     void close(int end);
     bool goLine(int j) const;
     bool beginsStatement(int j) const;
-    bool continues(QStringView word) const;
+    bool continues(int j) const;
 
     QStringView text_;
     const std::vector<Token>& t_;
     int n_;
-    std::vector<Range> out_;
+    std::vector<Range>& out_;
     int start_ = 0;
     int firstWord_ = -1; // first significant token of the current statement
     int lastSig_ = -1;   // last significant token
     bool valuesSeen_ = false;
 };
 
-std::vector<Range> Splitter::run(bool* byLine)
+void Splitter::run(bool* byLine)
 {
     for (int i = 0; i < n_; ++i) {
         const Token& k = t_[size_t(i)];
@@ -79,12 +83,11 @@ std::vector<Range> Splitter::run(bool* byLine)
             if (firstWord_ < 0)
                 firstWord_ = i;
             lastSig_ = i;
-            if (k.kind == Tok::Ident && sameWord(w(i), "values"))
+            if (k.word == Word("values").id)
                 valuesSeen_ = true;
         }
     }
     close(n_);
-    return std::move(out_);
 }
 
 // Ends the current statement before token `end`.
@@ -100,7 +103,7 @@ void Splitter::close(int end)
 // `go` at j, first on its line: alone on it, or before a ';'.
 bool Splitter::goLine(int j) const
 {
-    return sameWord(w(j), "go")
+    return isWord(j, "go")
         && (j + 1 >= n_ || (kind(j + 1) == Tok::Space && hasLineBreak(w(j + 1))) || kind(j + 1) == Tok::Semicolon);
 }
 
@@ -109,18 +112,17 @@ bool Splitter::goLine(int j) const
 // not continue with it.
 bool Splitter::beginsStatement(int j) const
 {
-    const QStringView word = w(j);
     int afterWith = j + 1;
     while (afterWith < n_ && (kind(afterWith) == Tok::Space || kind(afterWith) == Tok::Comment))
         ++afterWith;
-    const bool cte = sameWord(word, "with") && afterWith < n_
+    const bool cte = isWord(j, "with") && afterWith < n_
         && (kind(afterWith) == Tok::Ident || kind(afterWith) == Tok::QIdent);
-    return firstWord_ >= 0 && (statementStart(word) || cte) && !continues(word);
+    return firstWord_ >= 0 && (statementStart(t_[size_t(j)].word) || cte) && !continues(j);
 }
 
-// The statement so far goes on with `word`: after a comma, a parenthesis, an operator or a
+// The statement so far goes on with the word at j: after a comma, a parenthesis, an operator or a
 // word that needs more; insert ... select; the statement an if holds.
-bool Splitter::continues(QStringView word) const
+bool Splitter::continues(int j) const
 {
     bool continues = lastSig_ >= 0
         && (kind(lastSig_) == Tok::Comma || kind(lastSig_) == Tok::LParen || kind(lastSig_) == Tok::Op
@@ -128,7 +130,7 @@ bool Splitter::continues(QStringView word) const
             || isWord(lastSig_, "intersect") || isWord(lastSig_, "as") || isWord(lastSig_, "on")
             || isWord(lastSig_, "for") || isWord(lastSig_, "of") || isWord(lastSig_, "exists")
             || isWord(lastSig_, "in") || isWord(lastSig_, "then") || isWord(lastSig_, "else"));
-    if (sameWord(word, "select") && isWord(firstWord_, "insert") && !valuesSeen_)
+    if (isWord(j, "select") && isWord(firstWord_, "insert") && !valuesSeen_)
         continues = true;
     if (isWord(firstWord_, "if"))
         continues = true; // an if holds the statement after it
@@ -142,32 +144,102 @@ bool Splitter::continues(QStringView word) const
 // select).
 std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* byLine)
 {
-    return Splitter(text, t).run(byLine);
+    std::vector<Range> out;
+    split(text, t, byLine, &out);
+    return out;
 }
+
+void split(QStringView text, const std::vector<Token>& t, bool* byLine, std::vector<Range>* out)
+{
+    Splitter(text, t, out).run(byLine);
+}
+
+Scratch& Scratch::local()
+{
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+void Scratch::release()
+{
+    constexpr size_t kKeptTokens = 16384;
+    if (tokens.capacity() > kKeptTokens) {
+        tokens = {};
+        index = {};
+    }
+    if (pool.capacity() > 1024)
+        pool = {};
+    else
+        pool.clear(); // the edits' strings
+    if (unqualified.capacity() > 1024)
+        unqualified = {};
+    if (ranges.capacity() > 1024) {
+        ranges = {};
+        rewritten = {};
+    } else {
+        rewritten.clear(); // the statements' texts
+    }
+}
+
+namespace {
+
+// Ends with a line comment, which would swallow a separator after it.
+bool endsInLineComment(QStringView tsql, const std::vector<Token>& tokens, const Range& r)
+{
+    int e = r.e - 1;
+    while (e >= r.b && tokens[size_t(e)].kind == Tok::Space)
+        --e;
+    return e >= r.b && tokens[size_t(e)].kind == Tok::Comment && tsql[tokens[size_t(e)].pos + 1] == u'-';
+}
+
+} // namespace
 
 // Rewritten statements of a batch; nullopt when the text passes unchanged.
 std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
 {
-    const std::vector<Token> tokens = tokenize(tsql);
+    Scratch& scratch = Scratch::local();
+    struct Release
+    {
+        Scratch& s;
+        ~Release() { s.release(); }
+    } release{scratch};
+    TokenSummary summary;
+    tokenize(tsql, &scratch.tokens, &summary);
+    const std::vector<Token>& tokens = scratch.tokens;
     bool byLine = false;
-    const std::vector<Range> ranges = split(tsql, tokens, &byLine);
-    QString db = currentDb ? *currentDb : QString();
+    if (!summary.semicolon && !summary.lineBreak) {
+        // one statement, or none: what split would find, without its walk
+        scratch.ranges.clear();
+        if (summary.significant)
+            scratch.ranges.push_back(Range{0, int(tokens.size())});
+    } else {
+        split(tsql, tokens, &byLine, &scratch.ranges);
+    }
+    const std::vector<Range>& ranges = scratch.ranges;
+    QString noDatabase;
+    QString& db = currentDb ? *currentDb : noDatabase;
     bool changed = byLine;
     // per statement its rewrite, or nullopt: the statement as written
-    std::vector<std::optional<QString>> rewritten(ranges.size());
+    std::vector<std::optional<QString>>& rewritten = scratch.rewritten;
+    rewritten.assign(ranges.size(), std::nullopt);
     for (size_t k = 0; k < ranges.size(); ++k) {
         const Range& r = ranges[k];
         if (!parseCall(tsql, tokens, r.b, r.e)) {
             bool isUseStatement = false;
-            Statement s(tsql, tokens, r.b, r.e, db);
+            Statement s(tsql, tokens, r.b, r.e, db, &scratch);
             rewritten[k] = s.run(&db, &isUseStatement);
             changed = changed || rewritten[k].has_value();
         }
     }
-    if (currentDb)
-        *currentDb = db;
     if (!changed)
         return std::nullopt;
+    if (ranges.size() == 1 && rewritten[0] && !rewritten[0]->isEmpty()) {
+        // one statement: its rewrite as it is
+        QString out = *std::move(rewritten[0]);
+        if (endsInLineComment(tsql, tokens, ranges[0]))
+            out += u'\n';
+        return out;
+    }
     QString out;
     out.reserve(tsql.size() + 32);
     for (size_t k = 0; k < ranges.size(); ++k) {
@@ -190,11 +262,7 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
         if (!out.isEmpty())
             out += QLatin1String(";\n");
         out += text;
-        // a line comment at the end would swallow the separator
-        int e = r.e - 1;
-        while (e >= r.b && tokens[size_t(e)].kind == Tok::Space)
-            --e;
-        if (e >= r.b && tokens[size_t(e)].kind == Tok::Comment && tsql[tokens[size_t(e)].pos + 1] == u'-')
+        if (endsInLineComment(tsql, tokens, r))
             out += u'\n';
     }
     return out;

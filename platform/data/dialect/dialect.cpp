@@ -60,24 +60,44 @@ QString attachedName(QStringView name)
     return known ? QString::fromLatin1(known) : QString();
 }
 
-QString rewrite(QStringView tsql) { return rewrite(tsql, nullptr); }
+namespace {
 
-QString rewrite(QStringView tsql, QString* currentDatabase)
+// True when the cache may keep `s` itself as a key: a string of its own (not raw data its
+// owner may free) without much unused room.
+bool sharable(const QString* s)
+{
+    return s && s->data_ptr().isMutable() && s->capacity() <= 2 * s->size() + 64;
+}
+
+// owner: tsql as a string the cache may share, or null.
+QString rewriteText(QStringView tsql, const QString* owner, QString* currentDatabase)
 {
     const QStringView before = currentDatabase ? QStringView(*currentDatabase) : QStringView();
     detail::RewriteCache& cache = detail::RewriteCache::instance();
     const size_t hash = detail::RewriteCache::hash(before, tsql);
     detail::CachedRewrite r;
     if (!cache.find(hash, before, tsql, &r)) {
-        r.database = before.toString();
+        QString database = currentDatabase ? *currentDatabase : QString();
+        r.database = database;
         std::optional<QString> text = rewriteBatch(tsql, &r.database);
-        r.text = text ? *std::move(text) : tsql.toString();
-        cache.insert(hash, before, tsql, r);
+        QString key = sharable(owner) ? *owner : tsql.toString();
+        r.text = text ? *std::move(text) : key;
+        cache.insert(hash, std::move(database), std::move(key), r);
     }
-    if (currentDatabase)
+    if (currentDatabase && !currentDatabase->isSharedWith(r.database))
         *currentDatabase = r.database;
-    return r.text;
+    return std::move(r.text);
 }
+
+} // namespace
+
+QString rewrite(QStringView tsql) { return rewriteText(tsql, nullptr, nullptr); }
+
+QString rewrite(const QString& tsql) { return rewriteText(tsql, &tsql, nullptr); }
+
+QString rewrite(QStringView tsql, QString* currentDatabase) { return rewriteText(tsql, nullptr, currentDatabase); }
+
+QString rewrite(const QString& tsql, QString* currentDatabase) { return rewriteText(tsql, &tsql, currentDatabase); }
 
 qsizetype cachedRewrites() { return detail::RewriteCache::instance().size(); }
 

@@ -71,12 +71,15 @@ QString attachedName(QStringView name);
 // statement, or `go` lines). Several statements come back joined by ";\n"; a `use db`
 // statement of a known database comes back as nothing. Thread-safe.
 QString rewrite(QStringView tsql);
+// The same; the cache keeps the text without a copy of its own.
+QString rewrite(const QString& tsql);
 
 // As above, with the connection's current database (the last `use`): in/out. It qualifies
 // the unqualified tables (the rule above) and the catalogue look-ups; a `use` inside the
 // batch changes it for the statements after it and is left in *currentDatabase for the
 // caller. Null or empty: no current database.
 QString rewrite(QStringView tsql, QString* currentDatabase);
+QString rewrite(const QString& tsql, QString* currentDatabase);
 
 // The number of rewrites the cache holds now (for tests and diagnostics).
 qsizetype cachedRewrites();

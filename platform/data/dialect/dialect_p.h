@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -32,6 +33,47 @@ inline bool inList(QStringView word, std::initializer_list<Word> list)
     return inList(word, wordHash(word), list);
 }
 
+// By keyword id (Token::word): 0, no keyword, is in no list.
+inline bool inList(unsigned short id, std::initializer_list<Word> list)
+{
+    if (!id)
+        return false;
+    for (const Word& w : list)
+        if (w.id == id)
+            return true;
+    return false;
+}
+
+// The words of table hints.
+inline constexpr Word kHintWords[] = {"nolock", "readuncommitted", "readcommitted", "repeatableread",
+                                      "serializable", "holdlock", "updlock", "xlock", "rowlock", "paglock",
+                                      "tablock", "tablockx", "nowait", "readpast", "index", "forceseek",
+                                      "noexpand", "fastfirstrow"};
+
+// What a statement holds that some steps act on: a step whose kind is missing has nothing to do.
+enum Feature : unsigned {
+    kFunctions = 1,  // a T-SQL function's name, a variable, an N'' string
+    kHints = 2,      // a table hint's word
+    kPlus = 4,       // a + operator
+    kCatalogue = 8,  // sysobjects or syscolumns, or a bracketed or quoted name that may be one
+    kCompound = 16,  // union, except, intersect
+};
+
+// By keyword id (Token::word): the features of the word.
+inline constexpr std::array<unsigned char, std::size(kKeywords) + 1> kWordFeatures = [] {
+    std::array<unsigned char, std::size(kKeywords) + 1> m{};
+    for (const Word& w : {Word("isnull"), Word("getdate"), Word("len"), Word("left"), Word("right"),
+                          Word("object_id")})
+        m[w.id] |= kFunctions;
+    for (const Word& w : kHintWords)
+        m[w.id] |= kHints;
+    for (const Word& w : {Word("union"), Word("except"), Word("intersect")})
+        m[w.id] |= kCompound;
+    m[Word("sysobjects").id] |= kCatalogue;
+    m[Word("syscolumns").id] |= kCatalogue;
+    return m;
+}();
+
 // Reserved words that end an operand chain or stand where an alias cannot.
 inline constexpr Word kClauseWords[] = {
     "and", "or", "not", "when", "then", "else", "end", "case", "select", "from", "where", "as",
@@ -40,23 +82,16 @@ inline constexpr Word kClauseWords[] = {
     "left", "right", "inner", "outer", "full", "cross", "desc", "asc", "except", "intersect",
     "with", "limit", "null"};
 
-// A bit per hash value (mod 256) of the words above: most names are turned away by it.
-inline constexpr std::array<quint64, 4> kClauseMask = [] {
-    std::array<quint64, 4> m{};
+// By keyword id: true for the words above.
+inline constexpr std::array<bool, std::size(kKeywords) + 1> kClauseIds = [] {
+    std::array<bool, std::size(kKeywords) + 1> m{};
     for (const Word& w : kClauseWords)
-        m[(w.hash >> 6) & 3] |= quint64(1) << (w.hash & 63);
+        m[w.id] = true;
     return m;
 }();
 
-inline bool isClauseWord(QStringView w, unsigned hash)
-{
-    if (!((kClauseMask[(hash >> 6) & 3] >> (hash & 63)) & 1))
-        return false;
-    for (const Word& c : kClauseWords)
-        if (c.hash == hash && sameWord(w, c.text))
-            return true;
-    return false;
-}
+// The token's keyword id (Token::word) is a clause word.
+inline bool isClauseWord(unsigned short id) { return kClauseIds[id]; }
 
 // The text of a bracketed or double-quoted name without its quotes.
 QString unquoted(QStringView tok);
@@ -74,6 +109,7 @@ struct Edit
     QString replacement;
     QString after;
     bool replaced = false;
+    int token = -1; // the token edited
 };
 
 // A name a.b.c: the token index of each part; -1 for the empty part of `db..t`.
@@ -85,6 +121,30 @@ struct Chain
     int count = 0;
 };
 
+// A statement of a batch: tokens [b, e).
+struct Range
+{
+    int b, e;
+};
+
+// Buffers a thread's rewrites reuse from statement to statement, so that a rewrite
+// allocates no token or edit tables of its own.
+struct Scratch
+{
+    std::vector<Token> tokens;
+    std::vector<int> index; // per token of the statement: its edit in pool, or -1
+    std::vector<Edit> pool;
+    std::vector<Chain> unqualified;
+    std::vector<Range> ranges;
+    std::vector<std::optional<QString>> rewritten; // per statement of a batch
+    std::vector<const Edit*> editOrder;
+
+    // The calling thread's buffers; the caller lets go of them with release().
+    static Scratch& local();
+    // Frees what a very long text left behind.
+    void release();
+};
+
 // One statement of a batch, tokens [b, e) of the batch's tokens: each step records edits on
 // tokens (a replacement, text before or after), and the statement is rendered from them at
 // the end. The steps are in files by what they rewrite: tables.cpp (names, the current
@@ -93,9 +153,14 @@ struct Chain
 class Statement
 {
 public:
-    Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, QString db)
-        : text_(text), t_(tokens), b_(b), e_(e), db_(std::move(db))
+    // db: the current database (the statement's `use` changes it only after the statement)
+    Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, const QString& db, Scratch* scratch)
+        : text_(text), t_(tokens), b_(b), e_(e), db_(db), index_(scratch->index),
+          pool_(scratch->pool), unqualified_(scratch->unqualified), editOrder_(scratch->editOrder)
     {
+        index_.clear();
+        pool_.clear();
+        unqualified_.clear();
     }
 
     // Rewritten text (possibly several statements joined), or nullopt when unchanged.
@@ -126,16 +191,9 @@ private:
                 return i;
         return b_ - 1;
     }
-    bool word(int i, Word w) const
-    {
-        return i >= b_ && i < e_ && kind(i) == Tok::Ident && t_[size_t(i)].hash == w.hash
-            && sameWord(tx(i), w.text);
-    }
-    bool oneOf(int i, std::initializer_list<Word> list) const
-    {
-        return kind(i) == Tok::Ident && inList(tx(i), t_[size_t(i)].hash, list);
-    }
-    bool clauseWord(int i) const { return kind(i) == Tok::Ident && isClauseWord(tx(i), t_[size_t(i)].hash); }
+    bool word(int i, Word w) const { return i >= b_ && i < e_ && t_[size_t(i)].word == w.id; }
+    bool oneOf(int i, std::initializer_list<Word> list) const { return inList(t_[size_t(i)].word, list); }
+    bool clauseWord(int i) const { return isClauseWord(t_[size_t(i)].word); }
     bool isOp(int i, const char* op) const
     {
         return i >= b_ && i < e_ && kind(i) == Tok::Op && tx(i) == QLatin1String(op);
@@ -153,14 +211,12 @@ private:
 
     Edit& ed(int i)
     {
-        if (index_.empty()) {
+        if (index_.empty())
             index_.assign(size_t(e_ - b_), -1);
-            pool_.reserve(16);
-        }
         int& k = index_[size_t(i - b_)];
         if (k < 0) {
             k = int(pool_.size());
-            pool_.emplace_back();
+            pool_.emplace_back().token = i;
         }
         return pool_[size_t(k)];
     }
@@ -210,34 +266,49 @@ private:
             return tx(i).toString();
         return x->before + (x->replaced ? x->replacement : tx(i).toString()) + x->after;
     }
+    // Tokens [from, to) with their edits; runs of unedited tokens are copied in one piece.
     QString render(int from, int to) const
     {
-        QString out;
-        if (to > from)
-            out.reserve(t_[size_t(to - 1)].pos + t_[size_t(to - 1)].len - t_[size_t(from)].pos + 32);
-        // runs of unedited tokens are copied in one piece
-        int run = from;
-        auto flush = [&](int upTo) {
-            if (upTo > run)
-                out += text_.mid(t_[size_t(run)].pos, t_[size_t(upTo - 1)].pos + t_[size_t(upTo - 1)].len - t_[size_t(run)].pos);
-        };
-        for (int i = from; i < to; ++i) {
-            const Edit* x = editOf(i);
-            if (!x)
+        if (to <= from)
+            return QString();
+        const int start = t_[size_t(from)].pos;
+        const int end = t_[size_t(to - 1)].pos + t_[size_t(to - 1)].len;
+        // the edits in [from, to), in token order
+        std::vector<const Edit*>& edits = editOrder_;
+        edits.clear();
+        for (const Edit& x : pool_) {
+            if (x.token < from || x.token >= to)
                 continue;
-            flush(i);
-            run = i + 1;
-            out += x->before;
-            if (x->replaced)
-                out += x->replacement;
-            else
-                out += tx(i);
-            out += x->after;
+            size_t k = edits.size();
+            edits.push_back(&x);
+            for (; k > 0 && edits[k - 1]->token > x.token; --k)
+                edits[k] = edits[k - 1];
+            edits[k] = &x;
         }
-        flush(to);
+        qsizetype size = end - start;
+        for (const Edit* x : edits)
+            size += x->before.size() + x->after.size() + (x->replaced ? x->replacement.size() - t_[size_t(x->token)].len : 0);
+        QString out(size, Qt::Uninitialized);
+        QChar* p = out.data();
+        auto put = [&p](QStringView s) {
+            if (!s.isEmpty())
+                memcpy(static_cast<void*>(p), s.data(), size_t(s.size()) * sizeof(QChar));
+            p += s.size();
+        };
+        int run = start; // text position of the unedited run
+        for (const Edit* x : edits) {
+            const Token& k = t_[size_t(x->token)];
+            put(text_.sliced(run, k.pos - run));
+            run = k.pos + k.len;
+            put(x->before);
+            put(x->replaced ? QStringView(x->replacement) : text_.sliced(k.pos, k.len));
+            put(x->after);
+        }
+        put(text_.sliced(run, end - run));
         return out;
     }
 
+    unsigned features() const;
     Chain chainAt(int i) const;
     QString chainDatabase(const Chain& c) const;
     void names();
@@ -281,20 +352,19 @@ private:
     const std::vector<Token>& t_;
     int b_;
     int e_;
-    QString db_;
-    std::vector<int> index_; // per token: its edit in pool_, or -1
-    std::vector<Edit> pool_;
-    std::vector<Chain> unqualified_; // one-part and dbo. names where a table may stand (with a current database)
+    const QString& db_;
+    std::vector<int>& index_; // per token: its edit in pool_, or -1
+    std::vector<Edit>& pool_;
+    std::vector<Chain>& unqualified_; // one-part and dbo. names where a table may stand (with a current database)
+    std::vector<const Edit*>& editOrder_; // render's edits in token order
     bool keepText_ = false; // statement must pass unchanged
-};
-
-struct Range
-{
-    int b, e;
+    unsigned features_ = 0; // Feature bits of the statement's tokens
 };
 
 // Statement ranges of a batch (see split in batch.cpp); byLine: some split at a line break.
 std::vector<Range> split(QStringView text, const std::vector<Token>& t, bool* byLine);
+// The same into *out.
+void split(QStringView text, const std::vector<Token>& t, bool* byLine, std::vector<Range>* out);
 
 // Rewritten statements of a batch; nullopt when the text passes unchanged.
 std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb);

@@ -16,7 +16,8 @@ void Statement::selectLevel(int s)
     const int d = depth(s);
     int end = e_; // first token after this select's level
     bool compound = false;
-    for (int j = s + 1; j < e_; ++j) {
+    // outside all parentheses and without union, except or intersect the level is the rest
+    for (int j = (d == 0 && !(features_ & kCompound)) ? e_ : s + 1; j < e_; ++j) {
         if (depth(j) < d || (kind(j) == Tok::RParen && depth(j) < d)) {
             end = j;
             break;
@@ -42,15 +43,15 @@ int Statement::topToLimit(int i, int end, bool compound)
 {
     int n = next(i);
     int after = -1;
-    QString count;
+    QStringView count;
     if (n < end && kind(n) == Tok::Number) {
-        count = tx(n).toString();
+        count = tx(n);
         after = n;
     } else if (n < end && kind(n) == Tok::LParen) {
         const int num = next(n);
         const int close = next(num);
         if (num < end && kind(num) == Tok::Number && close < end && kind(close) == Tok::RParen) {
-            count = tx(num).toString();
+            count = tx(num);
             after = close;
         }
     }
@@ -70,7 +71,10 @@ int Statement::topToLimit(int i, int end, bool compound)
     if (to < e_ && kind(to) == Tok::Space)
         ++to;
     remove(i, to);
-    append(prev(end), QLatin1String(" limit ") + count);
+    QString limit;
+    limit.reserve(7 + count.size());
+    limit.append(QLatin1String(" limit ")).append(count);
+    append(prev(end), limit);
     return next(after);
 }
 

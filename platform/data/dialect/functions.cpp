@@ -19,7 +19,8 @@ void Statement::functions()
                 replace(i, QStringLiteral("changes()"));
             continue;
         }
-        if (k != Tok::Ident || (i > b_ && kind(i - 1) == Tok::Dot))
+        // only the functions functionCall knows
+        if (!(kWordFeatures[t_[size_t(i)].word] & kFunctions) || (i > b_ && kind(i - 1) == Tok::Dot))
             continue;
         const int open = next(i);
         if (open >= e_ || kind(open) != Tok::LParen)

@@ -1,6 +1,8 @@
 // The text of names and literals: quotes taken off and put on, numeric-looking text.
 #include "platform/data/dialect/dialect_p.h"
 
+#include <cstring>
+
 namespace platform::data::dialect::detail {
 
 // The text of a bracketed or double-quoted name without its quotes.
@@ -18,6 +20,19 @@ QString unquoted(QStringView tok)
 // [name] as SQLite's standard "name".
 QString doubleQuoted(QStringView tok)
 {
+    if (tok.size() >= 2 && tok.front() == u'[') {
+        // most names hold no quote or bracket: one string, made at its size
+        const QStringView name = tok.sliced(1, tok.size() - 2);
+        if (!name.contains(u'"') && !name.contains(u']')) {
+            QString s(name.size() + 2, Qt::Uninitialized);
+            QChar* p = s.data();
+            *p = u'"';
+            if (!name.isEmpty())
+                memcpy(static_cast<void*>(p + 1), name.data(), size_t(name.size()) * sizeof(QChar));
+            p[name.size() + 1] = u'"';
+            return s;
+        }
+    }
     QString s = unquoted(tok);
     s.replace(u'"', QStringLiteral("\"\""));
     return u'"' + s + u'"';

@@ -6,9 +6,9 @@ namespace platform::data::dialect::detail {
 namespace {
 
 // Words that begin a statement and so can never be the name of a procedure call.
-bool isStatementWord(QStringView w)
+bool isStatementWord(unsigned short word)
 {
-    return inList(w, {"select", "insert", "update", "delete", "create", "alter", "drop", "use", "begin",
+    return inList(word, {"select", "insert", "update", "delete", "create", "alter", "drop", "use", "begin",
                       "commit", "rollback", "save", "set", "declare", "if", "while", "with", "truncate",
                       "grant", "revoke", "print", "return", "go", "pragma", "vacuum", "attach", "detach",
                       "replace", "explain", "analyze", "reindex", "merge", "values", "end", "else",
@@ -80,11 +80,12 @@ int CallReader::nameStart() const
     int i = next(b_ - 1);
     if (!name(i))
         return -1;
-    if (kind(i) == Tok::Ident && (sameWord(w(i), "exec") || sameWord(w(i), "execute"))) {
+    const unsigned short word = t_[size_t(i)].word;
+    if (word == Word("exec").id || word == Word("execute").id) {
         i = next(i);
         return name(i) ? i : -1;
     }
-    if (kind(i) == Tok::Ident && isStatementWord(w(i)))
+    if (isStatementWord(word))
         return -1;
     return i;
 }

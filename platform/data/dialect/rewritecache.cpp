@@ -18,10 +18,16 @@ constexpr size_t kSets = 64;
 constexpr size_t kWays = 4;
 constexpr qsizetype kCharacters = 4 * 1024 * 1024;
 
-struct Slot
+// A set's places: what a look-up reads first (hash and use) in one cache line of their own,
+// the strings apart.
+struct Tag
 {
     size_t hash = 0;
     quint64 used = 0; // 0: free
+};
+
+struct Entry
+{
     QString database;
     QString text;
     CachedRewrite rewrite;
@@ -32,11 +38,17 @@ struct Slot
     }
 };
 
+struct alignas(64) Tags
+{
+    std::array<Tag, kWays> way;
+};
+
 struct Shard
 {
     std::mutex mutex;
     quint64 clock = 0;
-    std::array<std::array<Slot, kWays>, kSets> sets;
+    std::array<Tags, kSets> tags;
+    std::array<std::array<Entry, kWays>, kSets> entries;
 };
 
 std::array<Shard, kShards>& shards()
@@ -47,8 +59,25 @@ std::array<Shard, kShards>& shards()
 
 std::atomic<qsizetype> g_characters{0};
 
+// A string's header, which releasing it writes.
+void prefetch(const QString& s)
+{
+    if (s.data_ptr().isMutable())
+        __builtin_prefetch(reinterpret_cast<const char*>(s.constData()) - sizeof(QArrayData), 1);
+}
+
 Shard& shardOf(size_t hash) { return shards()[hash % kShards]; }
-std::array<Slot, kWays>& setOf(Shard& s, size_t hash) { return s.sets[(hash / kShards) % kSets]; }
+size_t setIndex(size_t hash) { return (hash / kShards) % kSets; }
+
+// The least recently used (or a free) place of a set.
+size_t victimOf(const Tags& tags)
+{
+    size_t v = 0;
+    for (size_t w = 1; w < kWays; ++w)
+        if (tags.way[w].used < tags.way[v].used)
+            v = w;
+    return v;
+}
 
 } // namespace
 
@@ -63,49 +92,71 @@ size_t RewriteCache::hash(QStringView database, QStringView text) { return qHash
 bool RewriteCache::find(size_t hash, QStringView database, QStringView text, CachedRewrite* out)
 {
     Shard& s = shardOf(hash);
+    const size_t set = setIndex(hash);
+    // the set's places, which a hit compares and a miss reads the least recently used of,
+    // come in while its tags do
+    for (const Entry& e : s.entries[set]) {
+        __builtin_prefetch(&e);
+        __builtin_prefetch(reinterpret_cast<const char*>(&e + 1) - 1);
+    }
     std::lock_guard lock(s.mutex);
-    for (Slot& slot : setOf(s, hash)) {
-        if (slot.used && slot.hash == hash && slot.text == text && slot.database == database) {
-            slot.used = ++s.clock;
-            *out = slot.rewrite;
+    Tags& tags = s.tags[set];
+    for (size_t w = 0; w < kWays; ++w) {
+        const Entry& e = s.entries[set][w];
+        if (tags.way[w].used && tags.way[w].hash == hash && e.text == text && e.database == database) {
+            tags.way[w].used = ++s.clock;
+            *out = e.rewrite;
             return true;
         }
+    }
+    // A miss: the rewrite that follows takes the least recently used place, whose strings,
+    // long untouched, are fetched now, while the rewrite runs.
+    const size_t v = victimOf(tags);
+    if (tags.way[v].used) {
+        const Entry& e = s.entries[set][v];
+        prefetch(e.text);
+        prefetch(e.database);
+        prefetch(e.rewrite.text);
+        prefetch(e.rewrite.database);
     }
     return false;
 }
 
-void RewriteCache::insert(size_t hash, QStringView database, QStringView text, const CachedRewrite& rewrite)
+void RewriteCache::insert(size_t hash, QString keptDatabase, QString keptText, const CachedRewrite& rewrite)
 {
-    if (text.size() > kLongestText)
+    if (keptText.size() > kLongestText)
         return;
 
-    QString keptDatabase = database.toString();
     // an unchanged statement keeps one copy of its text
-    QString keptText = rewrite.text == text ? rewrite.text : text.toString();
+    if (!keptText.isSharedWith(rewrite.text) && keptText.size() == rewrite.text.size() && keptText == rewrite.text)
+        keptText = rewrite.text;
+    const QStringView database = keptDatabase;
+    const QStringView text = keptText;
     const qsizetype characters = keptDatabase.size() + rewrite.database.size() + keptText.size()
         + (keptText.isSharedWith(rewrite.text) ? 0 : rewrite.text.size());
-    Slot old; // released after the lock
+    Entry old; // released after the lock
     {
         Shard& s = shardOf(hash);
+        const size_t set = setIndex(hash);
         std::lock_guard lock(s.mutex);
-        std::array<Slot, kWays>& set = setOf(s, hash);
-        Slot* victim = &set[0];
-        for (Slot& slot : set) {
-            if (slot.used && slot.hash == hash && slot.text == text && slot.database == database)
+        Tags& tags = s.tags[set];
+        for (size_t w = 0; w < kWays; ++w) {
+            const Entry& e = s.entries[set][w];
+            if (tags.way[w].used && tags.way[w].hash == hash && e.text == text && e.database == database)
                 return; // another thread was first
-            if (slot.used < victim->used)
-                victim = &slot;
         }
-        const qsizetype freed = victim->used ? victim->characters() : 0;
+        const size_t v = victimOf(tags);
+        Entry& victim = s.entries[set][v];
+        const qsizetype freed = tags.way[v].used ? victim.characters() : 0;
         if (g_characters.load(std::memory_order_relaxed) - freed + characters > kCharacters)
             return;
         g_characters.fetch_add(characters - freed, std::memory_order_relaxed);
-        old = std::move(*victim);
-        victim->hash = hash;
-        victim->used = ++s.clock;
-        victim->database = std::move(keptDatabase);
-        victim->text = std::move(keptText);
-        victim->rewrite = rewrite;
+        old = std::move(victim);
+        tags.way[v].hash = hash;
+        tags.way[v].used = ++s.clock;
+        victim.database = std::move(keptDatabase);
+        victim.text = std::move(keptText);
+        victim.rewrite = rewrite;
     }
 }
 
@@ -114,9 +165,9 @@ qsizetype RewriteCache::size() const
     qsizetype n = 0;
     for (Shard& s : shards()) {
         std::lock_guard lock(s.mutex);
-        for (const auto& set : s.sets)
-            for (const Slot& slot : set)
-                n += slot.used ? 1 : 0;
+        for (const Tags& tags : s.tags)
+            for (const Tag& tag : tags.way)
+                n += tag.used ? 1 : 0;
     }
     return n;
 }

@@ -25,7 +25,8 @@ public:
     static size_t hash(QStringView database, QStringView text);
     // The rewrite of exactly `text` under the current database `database`, if kept.
     bool find(size_t hash, QStringView database, QStringView text, CachedRewrite* out);
-    void insert(size_t hash, QStringView database, QStringView text, const CachedRewrite& rewrite);
+    // Keeps `rewrite` for exactly `text` under `database` (both shared, not copied).
+    void insert(size_t hash, QString database, QString text, const CachedRewrite& rewrite);
     qsizetype size() const;
 };
 

@@ -1,6 +1,8 @@
 // One statement's rewrite: its names as chains of parts, and the order of the steps.
 #include "platform/data/dialect/dialect_p.h"
 
+#include <array>
+
 namespace platform::data::dialect::detail {
 
 Chain Statement::chainAt(int i) const
@@ -39,6 +41,26 @@ QString Statement::chainDatabase(const Chain& c) const
     return {};
 }
 
+// The Feature bits of the statement's tokens, without a branch per token.
+unsigned Statement::features() const
+{
+    constexpr auto kinds = [] {
+        std::array<unsigned char, 256> m{};
+        m[size_t(Tok::QIdent)] = kCatalogue;
+        m[size_t(Tok::Variable)] = kFunctions;
+        return m;
+    }();
+    unsigned f = 0;
+    for (int i = b_; i < e_; ++i) {
+        const Token& k = t_[size_t(i)];
+        const char16_t c = text_[k.pos].unicode();
+        f |= kWordFeatures[k.word] | kinds[size_t(k.kind)];
+        f |= unsigned((k.kind == Tok::Op) & (k.len == 1) & (c == u'+')) * kPlus;
+        f |= unsigned((k.kind == Tok::String) & (c != u'\'')) * kFunctions;
+    }
+    return f;
+}
+
 std::optional<QString> Statement::run(QString* useDb, bool* isUseStatement)
 {
     const int first = next(b_ - 1);
@@ -59,15 +81,19 @@ std::optional<QString> Statement::run(QString* useDb, bool* isUseStatement)
     // procedural T-SQL has no SQLite form: it stays as written
     if (oneOf(first, {"if", "while", "declare", "begin"}))
         return std::nullopt;
+    features_ = features();
     names();
-    functions();
-    hints();
+    if (features_ & kFunctions)
+        functions();
+    if (features_ & kHints)
+        hints();
     qualifyTables();
     selects();
     if (keepText_)
         return std::nullopt;
     deleteFrom();
-    concatenation();
+    if (features_ & kPlus)
+        concatenation();
     if (word(first, "create") && word(next(first), "table")) {
         if (!createTable(first))
             return std::nullopt;

@@ -13,7 +13,7 @@ void Statement::names()
         if (!isName(i) || (i > b_ && kind(i - 1) == Tok::Dot))
             continue;
         const Chain c = chainAt(i);
-        if (catalogue(c)) {
+        if ((features_ & kCatalogue) && catalogue(c)) {
             i = c.last;
             continue;
         }
@@ -220,11 +220,7 @@ void Statement::hints()
         for (int j = next(i); j < close; j = next(j)) {
             if (depth(j) > depth(i) + 1)
                 continue;
-            if (kind(j) == Tok::Ident
-                && oneOf(j, {"nolock", "readuncommitted", "readcommitted", "repeatableread",
-                                  "serializable", "holdlock", "updlock", "xlock", "rowlock", "paglock",
-                                  "tablock", "tablockx", "nowait", "readpast", "index", "forceseek",
-                                  "noexpand", "fastfirstrow"})) {
+            if (kWordFeatures[t_[size_t(j)].word] & kHints) {
                 hint = true;
                 if (sameWord(tx(j), "index")) {
                     const int a = next(j);

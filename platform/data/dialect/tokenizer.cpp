@@ -29,6 +29,51 @@ bool isSpace(char16_t c)
         || c == 0xA0;
 }
 
+// The keywords by hash: open addressing, a free slot (id 0) ends a search.
+struct KeywordSlot
+{
+    unsigned hash = 0;
+    unsigned short id = 0;
+};
+constexpr size_t kKeywordSlots = 512; // a power of two, over three times the keywords
+constexpr size_t kLongestKeyword = [] {
+    size_t longest = 0;
+    for (const char* k : kKeywords) {
+        size_t n = 0;
+        while (k[n])
+            ++n;
+        longest = n > longest ? n : longest;
+    }
+    return longest;
+}();
+constexpr std::array<KeywordSlot, kKeywordSlots> kKeywordTable = [] {
+    static_assert(std::size(kKeywords) * 3 < kKeywordSlots);
+    std::array<KeywordSlot, kKeywordSlots> t{};
+    for (size_t k = 0; k < std::size(kKeywords); ++k) {
+        const unsigned h = wordHash(kKeywords[k]);
+        size_t s = h & (kKeywordSlots - 1);
+        while (t[s].id)
+            s = (s + 1) & (kKeywordSlots - 1);
+        t[s] = KeywordSlot{h, static_cast<unsigned short>(k + 1)};
+    }
+    return t;
+}();
+
+// The keyword id of the word s[from, to) with its wordHash, or 0.
+inline unsigned short keywordOf(const char16_t* s, int from, int to, unsigned hash)
+{
+    if (size_t(to - from) > kLongestKeyword)
+        return 0;
+    const QStringView word(s + from, to - from);
+    for (size_t k = hash & (kKeywordSlots - 1);; k = (k + 1) & (kKeywordSlots - 1)) {
+        const KeywordSlot& slot = kKeywordTable[k];
+        if (!slot.id)
+            return 0;
+        if (slot.hash == hash && sameWord(word, kKeywords[slot.id - 1]))
+            return slot.id;
+    }
+}
+
 // N'...': a string, not a word.
 bool startsNString(const char16_t* s, int i, int n)
 {
@@ -45,25 +90,25 @@ bool startsNumber(const char16_t* s, int i, int n)
 // Each scanner below takes the position of a token's first character (or, for quoted text,
 // the one after the opening quote) and gives the position after the token.
 
-inline int spaceEnd(const char16_t* s, int i, int n)
+// Blanks; *lineBreak becomes 1 when they hold a line break.
+inline int spaceEnd(const char16_t* s, int i, int n, unsigned* lineBreak)
 {
-    while (i < n && isSpace(s[i]))
+    unsigned seen = 0;
+    while (i < n && isSpace(s[i])) {
+        seen |= unsigned(s[i] == u'\n');
         ++i;
+    }
+    *lineBreak = seen;
     return i;
 }
 
 // A word, with its wordHash.
 inline int wordEnd(const char16_t* s, int i, int n, unsigned* hash)
 {
-    unsigned h = 2166136261u;
-    while (i < n && isIdentPart(s[i])) {
-        char16_t l = s[i];
-        if (l >= 'A' && l <= 'Z')
-            l = char16_t(l + 32);
-        h = (h ^ l) * 16777619u;
+    const int start = i;
+    while (i < n && isIdentPart(s[i]))
         ++i;
-    }
-    *hash = h;
+    *hash = wordHash(s + start, size_t(i - start));
     return i;
 }
 
@@ -175,13 +220,14 @@ inline Tok punctuation(const char16_t* s, int& i, int n)
     }
 }
 
-// The token that begins at s[i]: its kind; i moves past it, a word's hash goes to *hash.
+// The token that begins at s[i]: its kind; i moves past it, a word's hash goes to *hash
+// (for blanks: 1 when they hold a line break).
 inline Tok scan(const char16_t* s, int& i, int n, unsigned* hash)
 {
     const char16_t c = s[i];
     Tok kind = Tok::Other;
     if (isSpace(c)) {
-        i = spaceEnd(s, i, n);
+        i = spaceEnd(s, i, n, hash);
         kind = Tok::Space;
     } else if (isIdentStart(c) && !startsNString(s, i, n)) {
         i = wordEnd(s, i, n, hash); // words first: most tokens are words
@@ -212,12 +258,12 @@ inline Tok scan(const char16_t* s, int& i, int n, unsigned* hash)
 
 } // namespace
 
-std::vector<Token> tokenize(QStringView text)
+void tokenize(QStringView text, std::vector<Token>* out, TokenSummary* summary)
 {
-    // a token takes at least one character: room for all of them, cut to size at the end
-    std::vector<Token> out(size_t(text.size()));
-    Token* next = out.data();
+    // a token takes at least one character: room for all of them, so that no token moves
     const int n = int(text.size());
+    out->clear();
+    out->reserve(size_t(n));
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     int depth = 0;
     for (int i = 0; i < n;) {
@@ -226,11 +272,24 @@ std::vector<Token> tokenize(QStringView text)
         const Tok kind = scan(s, i, n, &hash);
         if (kind == Tok::RParen && depth > 0)
             --depth;
-        *next++ = Token{kind, start, i - start, depth, hash};
+        const bool isWord = kind == Tok::Ident;
+        const unsigned short word = isWord ? keywordOf(s, start, i, hash) : 0;
+        out->push_back(Token{kind, word, start, i - start, depth, isWord ? hash : 0});
+        if (summary) {
+            const bool outside = depth == 0;
+            summary->lineBreak |= (kind == Tok::Space) & outside & (hash != 0);
+            summary->significant |= (kind != Tok::Space) & (kind != Tok::Comment);
+            summary->semicolon |= (kind == Tok::Semicolon) & outside;
+        }
         if (kind == Tok::LParen)
             ++depth;
     }
-    out.resize(size_t(next - out.data()));
+}
+
+std::vector<Token> tokenize(QStringView text)
+{
+    std::vector<Token> out;
+    tokenize(text, &out);
     return out;
 }
 

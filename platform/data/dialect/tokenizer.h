@@ -3,6 +3,8 @@
 
 #include <QStringView>
 
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace platform::data::dialect {
@@ -27,42 +29,99 @@ enum class Tok : unsigned char {
 struct Token
 {
     Tok kind;
+    unsigned short word; // an Ident's keyword id (kKeywords), 0 for other words and tokens
     int pos;
     int len;
     int depth;     // parentheses around the token; a parenthesis counts as outside itself
     unsigned hash; // wordHash of an Ident, else 0
 };
 
-// Hash of a word without regard to ASCII letter case: a quick first test before sameWord.
+// Hash of a word without regard to ASCII letter case, from its length and its first and
+// last two characters: a quick first test before sameWord.
+template <typename Char>
+constexpr unsigned wordHash(const Char* s, size_t n)
+{
+    auto fold = [](Char ch) {
+        const unsigned c = static_cast<std::make_unsigned_t<Char>>(ch);
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    };
+    unsigned h = unsigned(n) << 24;
+    if (n > 0)
+        h ^= fold(s[0]) ^ (fold(s[n > 1 ? 1 : 0]) << 6) ^ (fold(s[n > 2 ? n - 2 : 0]) << 12) ^ (fold(s[n - 1]) << 18);
+    h *= 0x9e3779b1u;
+    return h ^ (h >> 15);
+}
+
 constexpr unsigned wordHash(const char* lower)
 {
-    unsigned h = 2166136261u;
-    for (; *lower; ++lower)
-        h = (h ^ static_cast<unsigned char>(*lower)) * 16777619u;
-    return h;
+    size_t n = 0;
+    while (lower[n])
+        ++n;
+    return wordHash(lower, n);
 }
 
-inline unsigned wordHash(QStringView text)
+inline unsigned wordHash(QStringView text) { return wordHash(text.utf16(), size_t(text.size())); }
+
+// Every keyword the layer tests for: a word's id is its place here plus one. The tokenizer
+// gives each Ident its id, so that testing a token for a keyword is one comparison.
+inline constexpr const char* kKeywords[] = {
+    "add", "all", "alter", "analyze", "and", "as", "asc", "attach", "backup", "begin", "between",
+    "break", "by", "case", "char", "check", "checkpoint", "close", "clustered", "collate",
+    "column", "commit", "constraint", "continue", "create", "cross", "date", "datetime",
+    "datetime2", "dbcc", "dbo", "deallocate", "decimal", "declare", "default", "delete", "desc",
+    "detach", "distinct", "drop", "else", "end", "escape", "except", "exec", "execute", "exists",
+    "explain", "fastfirstrow", "fetch", "for", "forceseek", "foreign", "from", "full", "go",
+    "grant", "group", "having", "holdlock", "identity", "if", "in", "index", "inner", "insert",
+    "intersect", "into", "is", "join", "key", "kill", "left", "like", "limit", "merge", "money",
+    "nchar", "noexpand", "nolock", "nonclustered", "not", "nowait", "ntext", "null", "numeric",
+    "nvarchar", "of", "on", "open", "or", "order", "outer", "paglock", "percent", "pragma",
+    "primary", "print", "raiserror", "readcommitted", "readpast", "readuncommitted", "real",
+    "reindex", "repeatableread", "replace", "restore", "return", "revoke", "right", "rollback",
+    "rowlock", "save", "select", "serializable", "set", "smalldatetime", "smallmoney", "sysname",
+    "table", "tablock", "tablockx", "text", "textimage_on", "then", "throw", "top", "truncate",
+    "union", "unique", "update", "updlock", "use", "vacuum", "values", "varchar", "waitfor",
+    "when", "where", "while", "with", "xlock",
+    "getdate", "isnull", "len", "object_id", "syscolumns", "sysobjects"
+};
+
+namespace detail {
+consteval bool sameText(const char* a, const char* b)
 {
-    unsigned h = 2166136261u;
-    for (QChar ch : text) {
-        char16_t c = ch.unicode();
-        if (c >= 'A' && c <= 'Z')
-            c = char16_t(c + 32);
-        h = (h ^ c) * 16777619u;
+    for (; *a && *a == *b; ++a, ++b) {
     }
-    return h;
+    return *a == *b;
 }
 
-// A lower-case keyword with its hash, made at compile time from a literal.
+consteval unsigned short keywordId(const char* lower)
+{
+    for (size_t k = 0; k < std::size(kKeywords); ++k)
+        if (sameText(kKeywords[k], lower))
+            return static_cast<unsigned short>(k + 1);
+    throw "a keyword missing from kKeywords"; // a compile error
+}
+} // namespace detail
+
+// A lower-case keyword with its hash and id, made at compile time from a literal.
 struct Word
 {
     unsigned hash;
     const char* text;
-    consteval Word(const char* lower) : hash(wordHash(lower)), text(lower) {}
+    unsigned short id;
+    consteval Word(const char* lower) : hash(wordHash(lower)), text(lower), id(detail::keywordId(lower)) {}
 };
 
 std::vector<Token> tokenize(QStringView text);
+// What a text's tokens hold.
+struct TokenSummary
+{
+    bool significant = false; // a token other than blanks and comments
+    bool semicolon = false;   // outside all parentheses
+    bool lineBreak = false;   // blanks with a line break, outside all parentheses
+};
+
+// The same into *out, which keeps its capacity from call to call; *summary, when given,
+// receives the summary.
+void tokenize(QStringView text, std::vector<Token>* out, TokenSummary* summary = nullptr);
 
 // Case-insensitive comparison of a token's text with a lower-case ASCII word.
 inline bool sameWord(QStringView text, const char* lower)

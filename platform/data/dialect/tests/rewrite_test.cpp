@@ -364,6 +364,20 @@ TEST(DialectRewrite, Batches)
     EXPECT_EQ(rewrite(u"select 1; select 2"), u"select 1; select 2");
 }
 
+// Texts of one statement (no ';' and no line break outside parentheses), whose edges the
+// batch split decides: an unclosed parenthesis, line breaks inside one, a final line comment.
+TEST(DialectRewrite, OneStatementTexts)
+{
+    expectRewrites({
+        {"(select top 1 ", "(select  limit 1"},
+        {"(select top 1 *\nfrom dbo.t", "(select *\nfrom t limit 1"},
+        {"select top 2 * from dbo.t -- last", "select * from t limit 2 -- last\n"},
+        {"  -- only a comment", nullptr},
+        {"", nullptr},
+        {"select a from t where b in (1,\n2) /* c */", nullptr},
+    });
+}
+
 TEST(DialectRewrite, RowSets)
 {
     EXPECT_TRUE(isSelect(u" select * from t"));
