@@ -4,8 +4,11 @@
 //     road (the row's BLOB read with sqlite3, the entry extracted with libzip, fsync, rename)
 //     (goal: at most 1.5 times);
 //   - publishing it (UploadFile: packed, then the row written with its body in one
-//     transaction) against the bare road (libzip pack, the BLOB written with sqlite3 in one
-//     transaction, synchronous=FULL) (goal: at most 1.5 times).
+//     transaction) against the bare road (libzip pack, the old body dropped and the new BLOB
+//     written with sqlite3 in one transaction, synchronous=FULL) (goal: at most 1.5 times).
+//     Each round publishes the same archive again: written over an equal body in place,
+//     SQLite would compare the pages and write none, so the bare road drops the old body
+//     first, as a publish does and as a new build of another size comes to.
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/testing/datafolder.h"
@@ -108,7 +111,8 @@ void barePublish()
     const QByteArray body = in.readAll();
     sqlite3* db = nullptr;
     sqlite3_open(path8(g_data + QStringLiteral("/hiscomm.db")).constData(), &db);
-    sqlite3_exec(db, "pragma synchronous=FULL; begin immediate", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "pragma synchronous=FULL; begin immediate; update sys_update set FileBody = NULL where iNo = 2",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "update sys_update set FileBody = ? where iNo = 2", -1, &st, nullptr);
     sqlite3_bind_blob(st, 1, body.constData(), int(body.size()), SQLITE_STATIC);

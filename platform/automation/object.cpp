@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <vector>
 #include <stdexcept>
@@ -132,32 +131,44 @@ const Interface::NameEntry* Interface::findName(QStringView name) const
 {
     if (names_.empty())
         return nullptr;
-    // A short ASCII name is folded on the stack; any other the way add() folds it.
+    // A short ASCII name is folded and hashed in one pass on the stack; any other is folded
+    // the way add() folds it.
     constexpr qsizetype kShort = 64;
     char16_t buffer[kShort];
     QString longer;
     const char16_t* folded = buffer;
     qsizetype n = name.size();
+    quint32 h = 2166136261u;
     char16_t seen = 0;
     if (n <= kShort) {
         const char16_t* const s = name.utf16();
         for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = s[i];
+            char16_t c = s[i];
             seen |= c;
-            buffer[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + 32);
+            buffer[i] = c;
+            h = (h ^ c) * 16777619u;
         }
     }
     if (n > kShort || seen >= 0x80) {
         longer = fold(name);
         folded = reinterpret_cast<const char16_t*>(longer.constData());
         n = longer.size();
+        h = nameHash(folded, n);
     }
-    const quint32 h = nameHash(folded, n);
-    for (std::size_t i = h & (names_.size() - 1);; i = (i + 1) & (names_.size() - 1)) {
+    const std::size_t mask = names_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         const NameEntry& e = names_[i];
         if (!e.used)
             return nullptr;
-        if (e.hash == h && e.folded.size() == n && std::memcmp(e.folded.constData(), folded, std::size_t(n) * 2) == 0)
+        if (e.hash != h || e.folded.size() != n)
+            continue;
+        const char16_t* const stored = reinterpret_cast<const char16_t*>(e.folded.constData());
+        qsizetype k = 0;
+        while (k < n && stored[k] == folded[k])
+            ++k;
+        if (k == n)
             return &e;
     }
 }
@@ -240,13 +251,13 @@ bool takenAsItIs(const QVariant& a, Type type)
 {
     switch (type) {
     case Type::Variant: return !isMissing(a);
-    case Type::Text: return a.typeId() == QMetaType::QString;
-    case Type::Int16: return a.typeId() == QMetaType::Short;
-    case Type::Int32: return a.typeId() == QMetaType::Int;
-    case Type::Bool: return a.typeId() == QMetaType::Bool;
-    case Type::Date: return a.typeId() == QMetaType::QDateTime;
-    case Type::Currency: return a.metaType() == QMetaType::fromType<runtime::Currency>();
-    case Type::Object: return a.metaType() == QMetaType::fromType<ObjectPtr>();
+    case Type::Text: return holdsType(a, QMetaType::fromType<QString>());
+    case Type::Int16: return holdsType(a, QMetaType::fromType<short>());
+    case Type::Int32: return holdsType(a, QMetaType::fromType<int>());
+    case Type::Bool: return holdsType(a, QMetaType::fromType<bool>());
+    case Type::Date: return holdsType(a, QMetaType::fromType<QDateTime>());
+    case Type::Currency: return holdsType(a, QMetaType::fromType<runtime::Currency>());
+    case Type::Object: return holdsType(a, QMetaType::fromType<ObjectPtr>());
     case Type::Single:
     case Type::Double:
     case Type::Void: break;

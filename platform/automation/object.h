@@ -229,7 +229,7 @@ public:
             ref_ = &v;
             return;
         } else if constexpr (!isByRef<A> && !std::is_same_v<B, ObjectPtr>) {
-            if (v.metaType() == QMetaType::fromType<B>()) {
+            if (holdsType(v, QMetaType::fromType<B>())) {
                 ref_ = static_cast<const B*>(v.constData());
                 return;
             }
@@ -260,6 +260,8 @@ QVariant invokeTyped(C& self, R (C::*fn)(A...), QVariantList& args, std::index_s
         (self.*fn)(std::get<I>(values).get()...);
         ((isByRef<A> ? void(args[I] = toVariant(std::get<I>(values).get())) : void()), ...);
         return {};
+    } else if constexpr (!(isByRef<A> || ...)) {
+        return toVariant((self.*fn)(std::get<I>(values).get()...));
     } else {
         QVariant r = toVariant((self.*fn)(std::get<I>(values).get()...));
         ((isByRef<A> ? void(args[I] = toVariant(std::get<I>(values).get())) : void()), ...);

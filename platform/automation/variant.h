@@ -20,6 +20,9 @@ struct Missing {
     friend bool operator==(Missing, Missing) { return true; }
 };
 
+// True when the variant holds a value of that type; read in place, without a call into Qt.
+inline bool holdsType(const QVariant& v, QMetaType type) { return v.data_ptr().type() == type; }
+
 QVariant missing();
 QVariant null();
 inline QVariant empty() { return QVariant(); }

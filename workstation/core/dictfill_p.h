@@ -17,8 +17,11 @@ QString textOf(const QVariant& value);
 // The same of a value no one reads after: a text is moved out rather than shared.
 inline QString textOf(QVariant&& value)
 {
-    if (value.typeId() == QMetaType::QString)
-        return std::move(*static_cast<QString*>(value.data()));
+    // A text held in the variant itself (never shared with another variant) is moved out
+    // where it lies; the type is read in place, without a call per value.
+    const QVariant::Private& d = value.data_ptr();
+    if (!d.is_shared && d.type() == QMetaType::fromType<QString>())
+        return std::move(*static_cast<QString*>(const_cast<void*>(value.constData())));
     return textOf(std::as_const(value));
 }
 

@@ -68,6 +68,14 @@ TEST(LateBinding, CallsByNameWithoutRegardToCase)
     EXPECT_EQ(o->dispId(u"describe"), 2);
     EXPECT_EQ(o->dispId(u"name"), 7);  // a property's get and put share one id
     EXPECT_EQ(o->dispId(u"nope"), -1);
+    // Names past the short ASCII road are folded in full: a long s folds to s, and a long
+    // name or one near a member's is none.
+    EXPECT_EQ(o->dispId(u"Add\u017Fhort"), 4);
+    EXPECT_EQ(o->dispId(u"ADDSHORT"), 4);
+    EXPECT_EQ(o->dispId(u"AddShor"), -1);
+    EXPECT_EQ(o->dispId(u"AddShortt"), -1);
+    EXPECT_EQ(o->dispId(QString(80, u'e')), -1);
+    EXPECT_EQ(o->dispId(QString()), -1);
 }
 
 TEST(LateBinding, MissingIsDistinctFromEmptyNullAndEmptyText)
