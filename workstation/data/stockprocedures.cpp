@@ -38,25 +38,17 @@ const QString kJoins = QStringLiteral(
     "where x.pham_code = s.pham_code and x.std_indicator = 1) "
     "left join phamstorenew.Pham_Basic_info b on b.Pham_Code = s.pham_code and b.Pham_Spec = s.pham_spec ");
 
-// The statements are built once: a call binds its values to the text the connection keeps
-// prepared.
-const QString& stockByCodeStatement()
-{
-    static const QString sql =
-        kColumns + kJoins + QStringLiteral("where s.storage = ? and s.pham_code = ? order by s.batch_time, s.rowid");
-    return sql;
-}
-
 RecordsetPtr queryStockByCode(Connection& cn, const ProcedureArguments& args)
 {
-    return cn.executeBound(stockByCodeStatement(), {argumentText(args, 0), argumentText(args, 1)});
+    return cn.executeBound(kColumns + kJoins +
+                               QStringLiteral("where s.storage = ? and s.pham_code = ? order by s.batch_time, s.rowid"),
+                           {argumentText(args, 0), argumentText(args, 1)});
 }
 
 // The code as a LIKE prefix with its wildcards taken literally.
 QString prefixPattern(const QString& code)
 {
     QString p;
-    p.reserve(code.size() + 1);
     for (const QChar c : code) {
         if (c == u'%' || c == u'_' || c == u'!')
             p += u'!';
@@ -65,41 +57,31 @@ QString prefixPattern(const QString& code)
     return p + u'%';
 }
 
-// The drugs come from the input-code index: a range in the column's own order holds every
-// code the prefix matches (LIKE then keeps exactly those), so the look-up reads the few
-// names of the prefix and their stock rows, not every stock row of the pharmacy.
-const QString kMatches = QStringLiteral(
-    "where s.storage = ? and s.pham_code in (select m.pham_code from phamstorenew.pham_name_dict m "
-    "where m.input_code >= ? and m.input_code < ? and m.input_code like ? escape '!') ");
-
-// The batches with usable stock.
-const QString& pinyinBatchesStatement()
-{
-    static const QString sql = kColumns + kJoins + kMatches +
-                               QStringLiteral("and s.usable_quantity > 0 order by s.pham_code, n.pham_name, "
-                                              "s.pham_spec, s.batch_time");
-    return sql;
-}
-
-// One row per drug and strength, its fullest batch.
-const QString& pinyinFullestStatement()
-{
-    static const QString sql =
-        QStringLiteral("select ") + kNames + QStringLiteral(" from (") + kColumns +
-        QStringLiteral(", row_number() over (partition by s.pham_code, s.pham_spec order by "
-                       "coalesce(s.usable_quantity, 0) desc, s.batch_time, s.rowid) as fullest_rank ") +
-        kJoins + kMatches +
-        QStringLiteral(") where fullest_rank = 1 order by pham_code, item_name, Pham_Spec, batch_time");
-    return sql;
-}
-
 RecordsetPtr phamByPinyin(Connection& cn, const ProcedureArguments& args)
 {
     const QString storage = argumentText(args, 0);
     const QString code = argumentText(args, 2);
-    const QVariantList values{storage, code, code + QChar(0xFFFF), prefixPattern(code)};
-    return cn.executeBound(argumentText(args, 3).trimmed() == u"2" ? pinyinFullestStatement() : pinyinBatchesStatement(),
-                           values);
+    const QString pattern = prefixPattern(code);
+    // The drugs come from the input-code index: a range in the column's own order holds every
+    // code the prefix matches (LIKE then keeps exactly those), so the look-up reads the few
+    // names of the prefix and their stock rows, not every stock row of the pharmacy.
+    const QString matches = QStringLiteral(
+        "where s.storage = ? and s.pham_code in (select m.pham_code from phamstorenew.pham_name_dict m "
+        "where m.input_code >= ? and m.input_code < ? and m.input_code like ? escape '!') ");
+    const QString upper = code + QChar(0xFFFF);
+    if (argumentText(args, 3).trimmed() == u"2") {
+        return cn.executeBound(
+            QStringLiteral("select ") + kNames + QStringLiteral(" from (") + kColumns +
+                QStringLiteral(", row_number() over (partition by s.pham_code, s.pham_spec order by "
+                               "coalesce(s.usable_quantity, 0) desc, s.batch_time, s.rowid) as fullest_rank ") +
+                kJoins + matches +
+                QStringLiteral(") where fullest_rank = 1 order by pham_code, item_name, Pham_Spec, batch_time"),
+            {storage, code, upper, pattern});
+    }
+    return cn.executeBound(kColumns + kJoins + matches +
+                               QStringLiteral("and s.usable_quantity > 0 order by s.pham_code, n.pham_name, "
+                                              "s.pham_spec, s.batch_time"),
+                           {storage, code, upper, pattern});
 }
 
 }  // namespace
