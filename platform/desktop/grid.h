@@ -297,6 +297,9 @@ private:
 
     QPointer<QWidget> editor_;
     QLineEdit* lineEditor_ = nullptr;
+    // The closed text editor, hidden, shown again by the next text edit: an edit makes and
+    // frees no widget.
+    QPointer<QLineEdit> spareLine_;
     QComboBox* comboEditor_ = nullptr;
     int editRow_ = -1;
     int editCol_ = -1;

@@ -111,7 +111,9 @@ void Grid::openEditor(const QString& initial, bool replaceWithTyped)
         comboEditor_ = box;
         editor_ = box;
     } else {
-        auto* line = new QLineEdit(viewport());
+        QLineEdit* line = spareLine_ ? spareLine_.data() : new QLineEdit(viewport());
+        spareLine_ = nullptr;
+        line->setEnabled(true);
         line->setFrame(false);
         line->setText(initial);
         if (!replaceWithTyped)
@@ -203,6 +205,7 @@ void Grid::cancelEditing()
 void Grid::closeEditor()
 {
     QWidget* w = editor_;
+    QLineEdit* const line = lineEditor_;
     QWidget* target = editorTarget();
     editor_ = nullptr;
     lineEditor_ = nullptr;
@@ -219,6 +222,10 @@ void Grid::closeEditor()
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
     w->hide();
+    if (line && line == w && !spareLine_) {
+        spareLine_ = line;
+        return;
+    }
     w->deleteLater();
 }
 

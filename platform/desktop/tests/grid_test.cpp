@@ -276,6 +276,41 @@ TEST_F(GridTest, EscapeAbandonsTheEditWithoutValidation)
     EXPECT_EQ(log, QStringList({"KeyDownEdit 27", "KeyPressEdit 27"}));
 }
 
+// One text box serves the edits one after another: each edit starts from its own cell's text,
+// enabled, with nothing of the edit before (its text, selection, undo steps) left in it.
+TEST_F(GridTest, EachEditStartsFromItsOwnCellWithNothingOfTheLastOne)
+{
+    grid->setTextMatrix(1, 1, "first");
+    grid->setTextMatrix(2, 3, "second");
+    grid->select(1, 1);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(grid->isEditing());
+    type("typed");
+    grid->editorWidget()->setEnabled(false);
+    press(Qt::Key_Escape);
+    grid->cancelEditing();
+    ASSERT_FALSE(grid->isEditing());
+
+    grid->setFocus();
+    grid->select(2, 3);
+    ASSERT_TRUE(grid->editCell());
+    auto* line = qobject_cast<QLineEdit*>(grid->editorWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isEnabled());
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "second");
+    EXPECT_EQ(line->selectedText(), "second");
+    EXPECT_FALSE(line->isUndoAvailable());
+    EXPECT_FALSE(line->isModified());
+    EXPECT_EQ(line->geometry(), grid->visualRect(grid->model()->index(2, 3)));
+    type("x");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->textMatrix(2, 3), "x");
+    EXPECT_EQ(grid->textMatrix(1, 1), "first");
+    EXPECT_FALSE(line->isVisible());
+}
+
 TEST_F(GridTest, ValidateCancelKeepsTheEditorOpenWithItsText)
 {
     // As a look-up that finds nothing: the cell behind gets a marker, the edit is refused.
