@@ -232,6 +232,10 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
         rs->openWith(std::move(fields), *names);
     else
         rs->openWith(std::move(fields));
+    if (shape) {  // room for as many rows and texts as the last run gave
+        rs->reserveRows(shape->rowsSeen);
+        rs->reserveTextBytes(shape->textBytesSeen);
+    }
     const QVariant null = automation::null();
     for (; *rc == SQLITE_ROW; *rc = sqlite3_step(st)) {
         for (int i = 0; i < n; ++i) {
@@ -252,7 +256,7 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
             case SQLITE_FLOAT: rs->appendValue(QVariant(sqlite3_column_double(st, i))); break;
             case SQLITE_TEXT: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                rs->appendValue(QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i))));
+                rs->appendText(t, sqlite3_column_bytes(st, i));
                 break;
             }
             case SQLITE_BLOB: {
@@ -265,6 +269,10 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
         }
     }
     rs->finishRows();
+    if (shape) {
+        shape->rowsSeen = rs->recordCount();
+        shape->textBytesSeen = rs->textBytes();
+    }
     return rs;
 }
 

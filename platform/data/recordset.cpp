@@ -4,6 +4,8 @@
 #include "platform/data/backend.h"
 #include "platform/data/sqlfunctions.h"
 
+#include <cstring>
+
 namespace platform::data {
 using namespace detail;
 
@@ -78,6 +80,8 @@ void Recordset::openWith(std::vector<FieldInfo> fields, QHash<QString, int> byNa
     fields_ = std::move(fields);
     byName_ = std::move(byName);
     values_.clear();
+    pending_.clear();
+    texts_.clear();
     rows_ = 0;
     open_ = true;
     identity_ = true;
@@ -91,6 +95,50 @@ void Recordset::openWith(std::vector<FieldInfo> fields, QHash<QString, int> byNa
 }
 
 void Recordset::reserveRows(qsizetype rows) { values_.reserve(rows * qsizetype(fields_.size())); }
+
+void Recordset::reserveTextBytes(qsizetype bytes) { texts_.reserve(bytes); }
+
+void Recordset::appendText(const char* utf8, qsizetype bytes)
+{
+    const qsizetype at = texts_.size();
+    if (bytes < 0 || at + bytes + 4 >= qsizetype(UINT32_MAX)) {
+        values_.push_back(QVariant(QString::fromUtf8(utf8, bytes)));
+        return;
+    }
+    const quint32 length = quint32(bytes);
+    texts_.append(reinterpret_cast<const char*>(&length), 4);
+    texts_.append(utf8, bytes);
+    pending_.resize(std::size_t(values_.size()), 0);
+    pending_.push_back(quint32(at) + 1);
+    values_.emplaceBack();
+}
+
+const char* Recordset::pendingText(qsizetype row, int col, qsizetype* bytes) const
+{
+    const qsizetype k = row * qsizetype(fields_.size()) + col;
+    if (k >= qsizetype(pending_.size()) || !pending_[std::size_t(k)])
+        return nullptr;
+    const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
+    quint32 length = 0;
+    std::memcpy(&length, p, 4);
+    *bytes = qsizetype(length);
+    return p + 4;
+}
+
+void Recordset::decodeText(qsizetype k) const
+{
+    const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
+    quint32 length = 0;
+    std::memcpy(&length, p, 4);
+    values_[k] = QVariant(QString::fromUtf8(p + 4, qsizetype(length)));
+    pending_[std::size_t(k)] = 0;
+}
+
+void Recordset::decodeRow(qsizetype row) const
+{
+    for (int c = 0; c < int(fields_.size()); ++c)
+        cell(row, c);
+}
 
 void Recordset::finishRows()
 {
@@ -175,6 +223,8 @@ void Recordset::close()
     fields_.clear();
     byName_.clear();
     values_.clear();
+    pending_.clear();
+    texts_.clear();
     view_.clear();
     rows_ = 0;
     editMode_ = EditMode::None;

@@ -372,9 +372,19 @@ bool dateTextFast(QStringView text, QString* out)
             return false;
         buf[n++] = char(c.unicode());
     }
+    return dateTextFastUtf8(buf, n, out);
+}
+
+bool dateTextFastUtf8(const char* buf, qsizetype n, QString* out)
+{
+    if (n > 40)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(buf[i]) > 0x7F)
+            return false;
     char canon[24];
     int len = 0;
-    if (!normaliseDate(buf, n, canon, &len))
+    if (!normaliseDate(buf, int(n), canon, &len))
         return false;
     auto num = [&](int at, int count) {
         int v = 0;

@@ -36,6 +36,8 @@ QString dateTimeText(const QDateTime& dt);
 // moves no clock forward in those years (a wall time in such a gap would be shifted). False
 // when the caller must take the slow road.
 bool dateTextFast(QStringView text, QString* out);
+// The same for a text given as UTF-8 bytes.
+bool dateTextFastUtf8(const char* utf8, qsizetype bytes, QString* out);
 // Whether no clock of the zone moves forward from 1900 to 2099 (no wall time is skipped).
 bool zoneKeepsWallTimes(const QTimeZone& zone);
 

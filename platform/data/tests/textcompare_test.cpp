@@ -250,9 +250,14 @@ TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
         default: break;
         }
         QString fast;
-        if (dateTextFast(s, &fast)) {
+        const bool taken = dateTextFast(s, &fast);
+        if (taken) {
             ASSERT_EQ(fast, dateTimeText(parseDateTime(s))) << s.toStdString();
         }
+        const QByteArray utf8 = s.toUtf8();
+        QString fromBytes;
+        ASSERT_EQ(dateTextFastUtf8(utf8.constData(), utf8.size(), &fromBytes), taken) << s.toStdString();
+        ASSERT_EQ(fromBytes, fast) << s.toStdString();
     }
 }
 
