@@ -203,6 +203,9 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
     return fields;
 }
 
+// The most cells a recordset is given room for before its rows are read.
+constexpr qsizetype kReservedCells = qsizetype(1) << 20;
+
 // The rows of a statement. Its columns are read after the first step: a statement prepared
 // before another connection changed the table is prepared again by that step. A shape keeps
 // its fields while SQLite has not prepared it again.
@@ -233,38 +236,39 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
     else
         rs->openWith(std::move(fields));
     if (shape) {  // room for as many rows and texts as the last run gave
-        rs->reserveRows(shape->rowsSeen);
+        rs->reserveRows(std::min<qsizetype>(shape->rowsSeen, kReservedCells / qMax(n, 1)));
         rs->reserveTextBytes(shape->textBytesSeen);
     }
     const QVariant null = automation::null();
     for (; *rc == SQLITE_ROW; *rc = sqlite3_step(st)) {
-        for (int i = 0; i < n; ++i) {
+        QVariant* cell = rs->appendEmptyRow();
+        for (int i = 0; i < n; ++i, ++cell) {
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_column_int64(st, i);
                 const FieldType k = kinds[std::size_t(i)];
                 if (k == FieldType::Boolean)
-                    rs->appendValue(QVariant(v != 0));
+                    new (cell) QVariant(v != 0);
                 else if (isRealType(k))
-                    rs->appendValue(QVariant(double(v)));
+                    new (cell) QVariant(double(v));
                 else if ((isIntegerType(k) || k == FieldType::Empty) && v >= INT_MIN && v <= INT_MAX)
-                    rs->appendValue(QVariant(int(v)));
+                    new (cell) QVariant(int(v));
                 else
-                    rs->appendValue(QVariant(qlonglong(v)));
+                    new (cell) QVariant(qlonglong(v));
                 break;
             }
-            case SQLITE_FLOAT: rs->appendValue(QVariant(sqlite3_column_double(st, i))); break;
+            case SQLITE_FLOAT: new (cell) QVariant(sqlite3_column_double(st, i)); break;
             case SQLITE_TEXT: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                rs->appendText(t, sqlite3_column_bytes(st, i));
+                rs->setText(cell, t, sqlite3_column_bytes(st, i));
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-                rs->appendValue(QVariant(QByteArray(b, sqlite3_column_bytes(st, i))));
+                new (cell) QVariant(QByteArray(b, sqlite3_column_bytes(st, i)));
                 break;
             }
-            default: rs->appendValue(null); break;
+            default: new (cell) QVariant(null); break;
             }
         }
     }

@@ -4,10 +4,25 @@
 #include "platform/data/backend.h"
 #include "platform/data/sqlfunctions.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace platform::data {
 using namespace detail;
+
+namespace {
+// True when d rounded to the places is d itself: a whole number of units of the places divides
+// back to d (as roundToPlaces finds the shortest form of such a value). Zero is left to
+// roundToPlaces, which gives +0.
+bool keepsPlaces(double d, int places)
+{
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    if (places < 0 || places > 4 || d == 0 || !(std::fabs(d) < 9.0e10))
+        return false;
+    const double units = std::nearbyint(d * kScale[places]);
+    return units / kScale[places] == d;
+}
+}  // namespace
 
 // ---- Recordset -----------------------------------------------------------------------------
 
@@ -100,17 +115,33 @@ void Recordset::reserveTextBytes(qsizetype bytes) { texts_.reserve(bytes); }
 
 void Recordset::appendText(const char* utf8, qsizetype bytes)
 {
+    values_.emplaceBack();
+    setText(values_.data() + (values_.size() - 1), utf8, bytes);
+}
+
+QVariant* Recordset::appendEmptyRow()
+{
+    const qsizetype at = values_.size();
+    values_.resize(at + qsizetype(fields_.size()));
+    return values_.data() + at;
+}
+
+void Recordset::setText(QVariant* cell, const char* utf8, qsizetype bytes)
+{
+    const qsizetype k = cell - values_.data();
     const qsizetype at = texts_.size();
     if (bytes < 0 || at + bytes + 4 >= qsizetype(UINT32_MAX)) {
-        values_.push_back(QVariant(QString::fromUtf8(utf8, bytes)));
+        *cell = QVariant(QString::fromUtf8(utf8, bytes));
         return;
     }
     const quint32 length = quint32(bytes);
-    texts_.append(reinterpret_cast<const char*>(&length), 4);
-    texts_.append(utf8, bytes);
-    pending_.resize(std::size_t(values_.size()), 0);
-    pending_.push_back(quint32(at) + 1);
-    values_.emplaceBack();
+    texts_.resize(at + 4 + bytes);
+    char* p = texts_.data() + at;
+    std::memcpy(p, &length, 4);
+    std::memcpy(p + 4, utf8, std::size_t(bytes));
+    if (pending_.size() <= std::size_t(k))
+        pending_.resize(std::size_t(k) + 1, 0);
+    pending_[std::size_t(k)] = quint32(at) + 1;
 }
 
 const char* Recordset::pendingText(qsizetype row, int col, qsizetype* bytes) const
@@ -151,8 +182,12 @@ void Recordset::finishRows()
             continue;
         for (qsizetype r = 0; r < rows_; ++r) {
             QVariant& v = cell(r, f);
-            if (v.typeId() == QMetaType::Double)
-                v = QVariant(detail::roundToPlaces(v.toDouble(), info.numericScale));
+            if (v.typeId() != QMetaType::Double)
+                continue;
+            const double d = *static_cast<const double*>(v.constData());
+            if (keepsPlaces(d, info.numericScale))
+                continue;
+            v = QVariant(detail::roundToPlaces(d, info.numericScale));
         }
     }
 }

@@ -116,6 +116,11 @@ public:
     void appendText(const char* utf8, qsizetype bytes);
     // The UTF-8 bytes of the texts expected (a reserve, like reserveRows).
     void reserveTextBytes(qsizetype bytes);
+    // Fast building by rows: the cells of a new row, each Empty, to be set before the next row
+    // is made (a value constructed in place: an Empty cell holds nothing to destroy), a text as
+    // appendText keeps it.
+    QVariant* appendEmptyRow();
+    void setText(QVariant* cell, const char* utf8, qsizetype bytes);
     qsizetype textBytes() const { return texts_.size(); }
     void finishRows();  // after the last appendValue: counts the rows, moves to the first
     void inferTypes();  // fields of type Empty take type and size from their values

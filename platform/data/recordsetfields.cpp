@@ -269,8 +269,11 @@ QString Recordset::text(QStringView name) const
 
 QString Recordset::text(int index) const
 {
-    requireCurrent();
-    const FieldInfo& f = field(index);
+    if (!open_ || pos_ < 0 || pos_ >= viewSize() || index < 0 || index >= int(fields_.size())) {
+        requireCurrent();  // raises the error of the first check that fails
+        field(index);
+    }
+    const FieldInfo& f = fields_[std::size_t(index)];
     const qsizetype row = rowAt(pos_);
     const bool date = isDateType(f.type);
     qsizetype bytes = 0;
@@ -283,6 +286,8 @@ QString Recordset::text(int index) const
             return fast;
     }
     const QVariant& stored = cell(row, index);
+    if (stored.typeId() == QMetaType::Nullptr)
+        return {};
     if (date) {
         QString fast;
         if (stored.typeId() == QMetaType::QString &&
