@@ -463,7 +463,19 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
 
 std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderIn)
 {
-    const QString folder = QDir::cleanPath(QDir(folderIn).absolutePath());
+    // the clean form of the folder last asked for on this thread (an absolute path's clean
+    // form depends on nothing else)
+    thread_local QString lastAsked, lastClean;
+    QString folder;
+    if (!folderIn.isEmpty() && folderIn == lastAsked) {
+        folder = lastClean;
+    } else {
+        folder = QDir::cleanPath(QDir(folderIn).absolutePath());
+        if (QDir::isAbsolutePath(folderIn)) {
+            lastAsked = folderIn;
+            lastClean = folder;
+        }
+    }
     std::unique_ptr<EmbeddedBackend> b;
     {
         Pool& p = pool();
@@ -671,8 +683,24 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
 RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
 {
     if (statementShapes() && text.size() <= kLongestShape) {
-        if (const auto shape = shapeOf(text)) {
-            if (RecordsetPtr rs = runShape(*shape, text, rowsAffected))
+        const std::optional<StatementShape>* shape = nullptr;
+        std::optional<StatementShape> read;
+        if (text.size() <= kLongestKeptText) {
+            QString key = text.toString();
+            auto it = shapeOfText_.constFind(key);
+            if (it == shapeOfText_.cend()) {
+                if (shapeOfText_.size() >= kShapesOfTexts)
+                    shapeOfText_.clear();
+                it = shapeOfText_.insert(std::move(key), shapeOf(text));
+            }
+            shape = &it.value();
+        } else {
+            read = shapeOf(text);
+            shape = &read;
+        }
+        if (*shape) {
+            const StatementShape held = **shape;  // shares the kept one's data
+            if (RecordsetPtr rs = runShape(held, text, rowsAffected))
                 return rs;
         }
     }
