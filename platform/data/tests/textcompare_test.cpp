@@ -199,7 +199,6 @@ TEST(DateCollation, CanonicalTextsCompareAsTheyDidThroughNormalising)
 
 TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
 {
-    const bool zoneKeeps = zoneKeepsWallTimes(QTimeZone::systemTimeZone());
     const struct {
         const char* stored;
         const char* text;  // nullptr: the short road declines
@@ -230,7 +229,7 @@ TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
         const QString stored = QString::fromLatin1(c.stored);
         QString fast;
         const bool taken = dateTextFast(stored, &fast);
-        EXPECT_EQ(taken, c.text != nullptr && zoneKeeps) << c.stored;
+        EXPECT_EQ(taken, c.text != nullptr && dayKeepsWallTimes(parseDateTime(stored).date())) << c.stored;
         if (!taken)
             continue;
         EXPECT_EQ(fast, QString::fromLatin1(c.text)) << c.stored;
