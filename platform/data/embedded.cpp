@@ -203,8 +203,9 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
     return fields;
 }
 
-// The most cells a recordset is given room for before its rows are read.
+// The most cells and text bytes a recordset is given room for before its rows are read.
 constexpr qsizetype kReservedCells = qsizetype(1) << 20;
+constexpr qsizetype kReservedTextBytes = qsizetype(1) << 24;
 
 // The rows of a statement. Its columns are read after the first step: a statement prepared
 // before another connection changed the table is prepared again by that step. A shape keeps
@@ -237,7 +238,7 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
         rs->openWith(std::move(fields));
     if (shape) {  // room for as many rows and texts as the last run gave
         rs->reserveRows(std::min<qsizetype>(shape->rowsSeen, kReservedCells / qMax(n, 1)));
-        rs->reserveTextBytes(shape->textBytesSeen);
+        rs->reserveTextBytes(std::min<qsizetype>(shape->textBytesSeen, kReservedTextBytes));
     }
     const QVariant null = automation::null();
     for (; *rc == SQLITE_ROW; *rc = sqlite3_step(st)) {

@@ -144,18 +144,6 @@ void Recordset::setText(QVariant* cell, const char* utf8, qsizetype bytes)
     pending_[std::size_t(k)] = quint32(at) + 1;
 }
 
-const char* Recordset::pendingText(qsizetype row, int col, qsizetype* bytes) const
-{
-    const qsizetype k = row * qsizetype(fields_.size()) + col;
-    if (k >= qsizetype(pending_.size()) || !pending_[std::size_t(k)])
-        return nullptr;
-    const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
-    quint32 length = 0;
-    std::memcpy(&length, p, 4);
-    *bytes = qsizetype(length);
-    return p + 4;
-}
-
 void Recordset::decodeText(qsizetype k) const
 {
     const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
