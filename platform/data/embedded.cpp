@@ -203,6 +203,10 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
     return fields;
 }
 
+// The most cells and text bytes a recordset is given room for before its rows are read.
+constexpr qsizetype kReservedCells = qsizetype(1) << 20;
+constexpr qsizetype kReservedTextBytes = qsizetype(1) << 24;
+
 // The rows of a statement. Its columns are read after the first step: a statement prepared
 // before another connection changed the table is prepared again by that step. A shape keeps
 // its fields while SQLite has not prepared it again.
@@ -232,39 +236,48 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
         rs->openWith(std::move(fields), *names);
     else
         rs->openWith(std::move(fields));
+    if (shape) {  // room for as many rows and texts as the last run gave
+        rs->reserveRows(std::min<qsizetype>(shape->rowsSeen, kReservedCells / qMax(n, 1)));
+        rs->reserveTextBytes(std::min<qsizetype>(shape->textBytesSeen, kReservedTextBytes));
+    }
     const QVariant null = automation::null();
     for (; *rc == SQLITE_ROW; *rc = sqlite3_step(st)) {
-        for (int i = 0; i < n; ++i) {
+        QVariant* cell = rs->appendEmptyRow();
+        for (int i = 0; i < n; ++i, ++cell) {
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_column_int64(st, i);
                 const FieldType k = kinds[std::size_t(i)];
                 if (k == FieldType::Boolean)
-                    rs->appendValue(QVariant(v != 0));
+                    new (cell) QVariant(v != 0);
                 else if (isRealType(k))
-                    rs->appendValue(QVariant(double(v)));
+                    new (cell) QVariant(double(v));
                 else if ((isIntegerType(k) || k == FieldType::Empty) && v >= INT_MIN && v <= INT_MAX)
-                    rs->appendValue(QVariant(int(v)));
+                    new (cell) QVariant(int(v));
                 else
-                    rs->appendValue(QVariant(qlonglong(v)));
+                    new (cell) QVariant(qlonglong(v));
                 break;
             }
-            case SQLITE_FLOAT: rs->appendValue(QVariant(sqlite3_column_double(st, i))); break;
+            case SQLITE_FLOAT: new (cell) QVariant(sqlite3_column_double(st, i)); break;
             case SQLITE_TEXT: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                rs->appendValue(QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i))));
+                rs->setText(cell, t, sqlite3_column_bytes(st, i));
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-                rs->appendValue(QVariant(QByteArray(b, sqlite3_column_bytes(st, i))));
+                new (cell) QVariant(QByteArray(b, sqlite3_column_bytes(st, i)));
                 break;
             }
-            default: rs->appendValue(null); break;
+            default: new (cell) QVariant(null); break;
             }
         }
     }
     rs->finishRows();
+    if (shape) {
+        shape->rowsSeen = rs->recordCount();
+        shape->textBytesSeen = rs->textBytes();
+    }
     return rs;
 }
 
@@ -451,7 +464,19 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
 
 std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderIn)
 {
-    const QString folder = QDir::cleanPath(QDir(folderIn).absolutePath());
+    // the clean form of the folder last asked for on this thread (an absolute path's clean
+    // form depends on nothing else)
+    thread_local QString lastAsked, lastClean;
+    QString folder;
+    if (!folderIn.isEmpty() && folderIn == lastAsked) {
+        folder = lastClean;
+    } else {
+        folder = QDir::cleanPath(QDir(folderIn).absolutePath());
+        if (QDir::isAbsolutePath(folderIn)) {
+            lastAsked = folderIn;
+            lastClean = folder;
+        }
+    }
     std::unique_ptr<EmbeddedBackend> b;
     {
         Pool& p = pool();
@@ -659,8 +684,24 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
 RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
 {
     if (statementShapes() && text.size() <= kLongestShape) {
-        if (const auto shape = shapeOf(text)) {
-            if (RecordsetPtr rs = runShape(*shape, text, rowsAffected))
+        const std::optional<StatementShape>* shape = nullptr;
+        std::optional<StatementShape> read;
+        if (text.size() <= kLongestKeptText) {
+            QString key = text.toString();
+            auto it = shapeOfText_.constFind(key);
+            if (it == shapeOfText_.cend()) {
+                if (shapeOfText_.size() >= kShapesOfTexts)
+                    shapeOfText_.clear();
+                it = shapeOfText_.insert(std::move(key), shapeOf(text));
+            }
+            shape = &it.value();
+        } else {
+            read = shapeOf(text);
+            shape = &read;
+        }
+        if (*shape) {
+            const StatementShape held = **shape;  // shares the kept one's data
+            if (RecordsetPtr rs = runShape(held, text, rowsAffected))
                 return rs;
         }
     }

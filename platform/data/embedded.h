@@ -8,6 +8,8 @@
 #include "platform/data/writequeue.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 
 #include <functional>
 
@@ -119,6 +121,11 @@ private:
     static constexpr quint64 kOptimizeAfter = 1000;
     quint64 statementsRun_ = 0;
     ShapeCache shapes_;
+    // The shapes of texts run before, by their text (shapeOf depends on the text alone): a
+    // statement run again is not read afresh. Emptied when full.
+    static constexpr qsizetype kShapesOfTexts = 64;
+    static constexpr qsizetype kLongestKeptText = 2048;
+    QHash<QString, std::optional<StatementShape>> shapeOfText_;
     FolderStamp folderSeen_;  // the folder when its files were last looked at (acquire)
 };
 

@@ -4,8 +4,25 @@
 #include "platform/data/backend.h"
 #include "platform/data/sqlfunctions.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace platform::data {
 using namespace detail;
+
+namespace {
+// True when d rounded to the places is d itself: a whole number of units of the places divides
+// back to d (as roundToPlaces finds the shortest form of such a value). Zero is left to
+// roundToPlaces, which gives +0.
+bool keepsPlaces(double d, int places)
+{
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    if (places < 0 || places > 4 || d == 0 || !(std::fabs(d) < 9.0e10))
+        return false;
+    const double units = std::nearbyint(d * kScale[places]);
+    return units / kScale[places] == d;
+}
+}  // namespace
 
 // ---- Recordset -----------------------------------------------------------------------------
 
@@ -78,6 +95,8 @@ void Recordset::openWith(std::vector<FieldInfo> fields, QHash<QString, int> byNa
     fields_ = std::move(fields);
     byName_ = std::move(byName);
     values_.clear();
+    pending_.clear();
+    texts_.clear();
     rows_ = 0;
     open_ = true;
     identity_ = true;
@@ -92,6 +111,54 @@ void Recordset::openWith(std::vector<FieldInfo> fields, QHash<QString, int> byNa
 
 void Recordset::reserveRows(qsizetype rows) { values_.reserve(rows * qsizetype(fields_.size())); }
 
+void Recordset::reserveTextBytes(qsizetype bytes) { texts_.reserve(bytes); }
+
+void Recordset::appendText(const char* utf8, qsizetype bytes)
+{
+    values_.emplaceBack();
+    setText(values_.data() + (values_.size() - 1), utf8, bytes);
+}
+
+QVariant* Recordset::appendEmptyRow()
+{
+    const qsizetype at = values_.size();
+    values_.resize(at + qsizetype(fields_.size()));
+    return values_.data() + at;
+}
+
+void Recordset::setText(QVariant* cell, const char* utf8, qsizetype bytes)
+{
+    const qsizetype k = cell - values_.data();
+    const qsizetype at = texts_.size();
+    if (bytes < 0 || at + bytes + 4 >= qsizetype(UINT32_MAX)) {
+        *cell = QVariant(QString::fromUtf8(utf8, bytes));
+        return;
+    }
+    const quint32 length = quint32(bytes);
+    texts_.resize(at + 4 + bytes);
+    char* p = texts_.data() + at;
+    std::memcpy(p, &length, 4);
+    std::memcpy(p + 4, utf8, std::size_t(bytes));
+    if (pending_.size() <= std::size_t(k))
+        pending_.resize(std::size_t(k) + 1, 0);
+    pending_[std::size_t(k)] = quint32(at) + 1;
+}
+
+void Recordset::decodeText(qsizetype k) const
+{
+    const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
+    quint32 length = 0;
+    std::memcpy(&length, p, 4);
+    values_[k] = QVariant(QString::fromUtf8(p + 4, qsizetype(length)));
+    pending_[std::size_t(k)] = 0;
+}
+
+void Recordset::decodeRow(qsizetype row) const
+{
+    for (int c = 0; c < int(fields_.size()); ++c)
+        cell(row, c);
+}
+
 void Recordset::finishRows()
 {
     rows_ = fields_.empty() ? 0 : values_.size() / qsizetype(fields_.size());
@@ -103,8 +170,12 @@ void Recordset::finishRows()
             continue;
         for (qsizetype r = 0; r < rows_; ++r) {
             QVariant& v = cell(r, f);
-            if (v.typeId() == QMetaType::Double)
-                v = QVariant(detail::roundToPlaces(v.toDouble(), info.numericScale));
+            if (v.typeId() != QMetaType::Double)
+                continue;
+            const double d = *static_cast<const double*>(v.constData());
+            if (keepsPlaces(d, info.numericScale))
+                continue;
+            v = QVariant(detail::roundToPlaces(d, info.numericScale));
         }
     }
 }
@@ -175,6 +246,8 @@ void Recordset::close()
     fields_.clear();
     byName_.clear();
     values_.clear();
+    pending_.clear();
+    texts_.clear();
     view_.clear();
     rows_ = 0;
     editMode_ = EditMode::None;

@@ -111,6 +111,17 @@ public:
     static QHash<QString, int> nameIndex(const std::vector<FieldInfo>& fields);
     void reserveRows(qsizetype rows);
     void appendValue(QVariant value) { values_.push_back(std::move(value)); }
+    // A text value given as UTF-8: kept as its bytes and decoded on its first read, so that a
+    // recordset whose texts are never read (or read once, as text) builds no string per cell.
+    void appendText(const char* utf8, qsizetype bytes);
+    // The UTF-8 bytes of the texts expected (a reserve, like reserveRows).
+    void reserveTextBytes(qsizetype bytes);
+    // Fast building by rows: the cells of a new row, each Empty, to be set before the next row
+    // is made (a value constructed in place: an Empty cell holds nothing to destroy), a text as
+    // appendText keeps it.
+    QVariant* appendEmptyRow();
+    void setText(QVariant* cell, const char* utf8, qsizetype bytes);
+    qsizetype textBytes() const { return texts_.size(); }
     void finishRows();  // after the last appendValue: counts the rows, moves to the first
     void inferTypes();  // fields of type Empty take type and size from their values
     void attach(const std::shared_ptr<detail::Backend>& backend);  // link for writing back
@@ -213,17 +224,37 @@ private:
     qsizetype viewSize() const;
     void rebuildView();
     void leaveRow();  // implicit update and chunk reset before moving
-    QVariant& cell(qsizetype row, int col) { return values_[row * qsizetype(fields_.size()) + col]; }
+    // A cell, its text decoded first when it is still kept as UTF-8.
+    QVariant& cell(qsizetype row, int col)
+    {
+        const qsizetype k = row * qsizetype(fields_.size()) + col;
+        if (k < qsizetype(pending_.size()) && pending_[std::size_t(k)])
+            decodeText(k);
+        return values_[k];
+    }
     const QVariant& cell(qsizetype row, int col) const
     {
-        return values_[row * qsizetype(fields_.size()) + col];
+        const qsizetype k = row * qsizetype(fields_.size()) + col;
+        if (k < qsizetype(pending_.size()) && pending_[std::size_t(k)])
+            decodeText(k);
+        return values_[k];
     }
+    // The UTF-8 bytes of a cell still kept so, else null.
+    const char* pendingText(qsizetype row, int col, qsizetype* bytes) const;
+    void decodeText(qsizetype k) const;
+    void decodeRow(qsizetype row) const;
     void writeBack();
 
     bool open_ = false;
     std::vector<FieldInfo> fields_;
     QHash<QString, int> byName_;  // case-folded name -> first position
-    QList<QVariant> values_;  // row by row; grows by reallocation (QVariant is relocatable)
+    // Row by row; grows by reallocation (QVariant is relocatable). A text cell not yet read is
+    // an Empty variant here, its UTF-8 kept in texts_ (a 32-bit length, then the bytes) at the
+    // offset pending_ gives (plus one; 0: the variant holds the value). The decoding on a read
+    // changes no value, so the const readers may do it.
+    mutable QList<QVariant> values_;
+    mutable std::vector<quint32> pending_;  // per cell, as far as texts were appended
+    QByteArray texts_;
     qsizetype rows_ = 0;
     std::vector<qsizetype> view_;  // filtered, sorted row numbers (when not identity)
     bool identity_ = true;

@@ -39,6 +39,9 @@ inline bool isNumber(const QVariant& v)
     }
 }
 
+// A double as text: QString::number(d, 'g', 15), faster for the usual values.
+QString doubleText(double d);
+
 inline bool isDateType(FieldType t) { return t == FieldType::DateTime; }
 inline bool isBinaryType(FieldType t)
 {

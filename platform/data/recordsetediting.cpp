@@ -13,6 +13,7 @@ void Recordset::setValue(int index, const QVariant& v)
     const qsizetype row = rowAt(pos_);
     if (editMode_ == EditMode::None) {
         const std::size_t n = fields_.size();
+        decodeRow(row);
         original_.assign(values_.begin() + qsizetype(std::size_t(row) * n),
                           values_.begin() + qsizetype(std::size_t(row + 1) * n));
         changed_.assign(n, false);
@@ -90,6 +91,8 @@ void Recordset::cancelUpdate()
     requireOpen();
     if (editMode_ == EditMode::Add) {
         values_.resize(values_.size() - qsizetype(fields_.size()));
+        if (pending_.size() > std::size_t(values_.size()))
+            pending_.resize(std::size_t(values_.size()));
         --rows_;
         if (!identity_)
             view_.pop_back();

@@ -4,6 +4,9 @@
 
 #include "platform/data/textcompare.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace platform::data {
@@ -72,6 +75,35 @@ public:
 };
 
 }  // namespace
+
+// ---- texts of values -----------------------------------------------------------------------
+
+QString detail::doubleText(double d)
+{
+    if (std::isfinite(d) && std::fabs(d) < 1e15) {
+        if (d == std::trunc(d) && !(d == 0 && std::signbit(d)))
+            return QString::number(qlonglong(d));
+        // The shortest text that reads back as d, when it has at most 15 significant digits, is
+        // what rounding to 15 digits gives: those digits lie further apart than d's neighbours.
+        if (std::fabs(d) >= 1e-4) {
+            char buf[64];
+            const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+            if (r.ec == std::errc()) {
+                int digits = 0;
+                bool leading = true;
+                for (const char* p = buf; p < r.ptr; ++p) {
+                    if (*p < '0' || *p > '9' || (leading && *p == '0'))
+                        continue;
+                    leading = false;
+                    ++digits;
+                }
+                if (digits <= 15)
+                    return QString::fromLatin1(buf, r.ptr - buf);
+            }
+        }
+    }
+    return QString::number(d, 'g', 15);
+}
 
 // ---- field types ---------------------------------------------------------------------------
 
@@ -236,22 +268,61 @@ QString Recordset::text(QStringView name) const
     return text(i);
 }
 
+// Defined beside text(), its hot caller.
+const char* Recordset::pendingText(qsizetype row, int col, qsizetype* bytes) const
+{
+    const qsizetype k = row * qsizetype(fields_.size()) + col;
+    if (k >= qsizetype(pending_.size()) || !pending_[std::size_t(k)])
+        return nullptr;
+    const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
+    quint32 length = 0;
+    std::memcpy(&length, p, 4);
+    *bytes = qsizetype(length);
+    return p + 4;
+}
+
 QString Recordset::text(int index) const
 {
-    requireCurrent();
-    if (isDateType(field(index).type)) {
-        const QVariant& stored = cell(rowAt(pos_), index);
+    if (!open_ || pos_ < 0 || pos_ >= viewSize() || index < 0 || index >= int(fields_.size())) {
+        requireCurrent();  // raises the error of the first check that fails
+        field(index);
+    }
+    const FieldInfo& f = fields_[std::size_t(index)];
+    const qsizetype row = rowAt(pos_);
+    const bool date = isDateType(f.type);
+    qsizetype bytes = 0;
+    if (const char* utf8 = pendingText(row, index, &bytes)) {
+        // a text not read yet: its text without making the cell's string
+        if (!date)
+            return QString::fromUtf8(utf8, bytes);
+        QString fast;
+        if (detail::dateTextFastUtf8(utf8, bytes, &fast))
+            return fast;
+    }
+    const QVariant& stored = cell(row, index);
+    if (stored.typeId() == QMetaType::Nullptr)
+        return {};
+    if (date) {
         QString fast;
         if (stored.typeId() == QMetaType::QString &&
             detail::dateTextFast(*static_cast<const QString*>(stored.constData()), &fast))
             return fast;
+    } else {
+        // what the variant's own text gives, without copying it
+        switch (stored.typeId()) {
+        case QMetaType::QString: return *static_cast<const QString*>(stored.constData());
+        case QMetaType::Int: return QString::number(*static_cast<const int*>(stored.constData()));
+        case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(stored.constData()));
+        case QMetaType::Double: return detail::doubleText(*static_cast<const double*>(stored.constData()));
+        default: break;
+        }
     }
     const QVariant v = value(index);
     if (isNullValue(v))
         return {};
     switch (v.typeId()) {
     case QMetaType::QDateTime: return detail::dateTimeText(v.toDateTime());
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Double: return detail::doubleText(v.toDouble());
     case QMetaType::Float: return QString::number(double(v.toFloat()), 'g', 7);
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());

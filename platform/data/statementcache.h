@@ -80,6 +80,8 @@ struct PreparedShape {
     std::shared_ptr<const std::vector<FieldInfo>> fields;
     QHash<QString, int> names;  // Recordset::nameIndex of the fields
     int prepares = -1;
+    qsizetype rowsSeen = 0;       // rows of its last run, and the UTF-8 bytes of their texts
+    qsizetype textBytesSeen = 0;
     quint64 used = 0;
     bool running = false;
 };

@@ -2,9 +2,12 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace platform::data::detail {
 namespace {
@@ -465,6 +468,37 @@ bool zoneKeepsWallTimes(const QTimeZone& zone)
     return true;
 }
 
+namespace {
+// The days (Julian day numbers, local) on which the zone moves a clock forward between 1900
+// and 2099, with the day before and after each (a gap may end past midnight); null when the
+// zone is not known.
+std::optional<std::vector<qint64>> daysNearSkippedWallTimes(const QTimeZone& zone)
+{
+    if (!zone.isValid())
+        return std::nullopt;
+    const QDateTime from(QDate(1899, 12, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime to(QDate(2100, 2, 1), QTime(0, 0), Qt::UTC);
+    std::vector<qint64> days;
+    int previous = zone.offsetFromUtc(from);
+    for (const QTimeZone::OffsetData& t : zone.transitions(from, to)) {
+        if (t.offsetFromUtc > previous) {
+            const qint64 day = t.atUtc.toUTC().addSecs(previous).date().toJulianDay();
+            days.insert(days.end(), {day - 1, day, day + 1});
+        }
+        previous = t.offsetFromUtc;
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+}  // namespace
+
+bool dayKeepsWallTimes(QDate day)
+{
+    static const auto near = daysNearSkippedWallTimes(QTimeZone::systemTimeZone());  // as read at first use
+    return near && !std::binary_search(near->begin(), near->end(), day.toJulianDay());
+}
+
 bool dateTextFast(QStringView text, QString* out)
 {
     if (text.size() > 40)
@@ -476,9 +510,19 @@ bool dateTextFast(QStringView text, QString* out)
             return false;
         buf[n++] = char(c.unicode());
     }
+    return dateTextFastUtf8(buf, n, out);
+}
+
+bool dateTextFastUtf8(const char* buf, qsizetype n, QString* out)
+{
+    if (n > 40)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(buf[i]) > 0x7F)
+            return false;
     char canon[24];
     int len = 0;
-    if (!normaliseDate(buf, n, canon, &len))
+    if (!normaliseDate(buf, int(n), canon, &len))
         return false;
     auto num = [&](int at, int count) {
         int v = 0;
@@ -487,8 +531,8 @@ bool dateTextFast(QStringView text, QString* out)
         return v;
     };
     const int year = num(0, 4);
-    static const bool zoneKeeps = zoneKeepsWallTimes(QTimeZone::systemTimeZone());  // as read at first use
-    if (year < 1900 || year > 2099 || !QDate::isValid(year, num(5, 2), num(8, 2)) || !zoneKeeps)
+    if (year < 1900 || year > 2099 || !QDate::isValid(year, num(5, 2), num(8, 2)) ||
+        !dayKeepsWallTimes(QDate(year, num(5, 2), num(8, 2))))
         return false;
     if (len == 23 && canon[20] == '0' && canon[21] == '0' && canon[22] == '0')
         len = 19;  // digits past the milliseconds only: the time's milliseconds are zero

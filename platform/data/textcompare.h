@@ -33,9 +33,14 @@ QDateTime parseDateTime(QStringView text);
 QString dateTimeText(const QDateTime& dt);
 // dateTimeText(parseDateTime(text)) without building the local QDateTime, when that gives the
 // same text for sure: the text reads as a valid date of 1900-2099 and the system time zone
-// moves no clock forward in those years (a wall time in such a gap would be shifted). False
-// when the caller must take the slow road.
+// moves no clock forward on that day or the day either side (a wall time in such a gap would
+// be shifted). False when the caller must take the slow road.
 bool dateTextFast(QStringView text, QString* out);
+// The same for a text given as UTF-8 bytes.
+bool dateTextFastUtf8(const char* utf8, qsizetype bytes, QString* out);
+// Whether the system time zone (as read at first use) moves no clock forward on the day or the
+// day either side, so that every wall time of the day exists.
+bool dayKeepsWallTimes(QDate day);
 // Whether no clock of the zone moves forward from 1900 to 2099 (no wall time is skipped).
 bool zoneKeepsWallTimes(const QTimeZone& zone);
 

@@ -3,6 +3,12 @@
 #include "datafixture.h"
 
 #include "platform/data/errors.h"
+#include "platform/data/recordset_p.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 using namespace platform::data;
 using datatest::DataFolder;
@@ -193,6 +199,58 @@ TEST_F(RecordsetTest, TakenValuesAreTheValuesAndLeaveTheFieldEmpty)
     EXPECT_THROW(rs->takeValue(0), automation::Error);  // past the last row, as value()
 }
 
+// Texts are kept as the engine's bytes until read: every road to a cell gives the same value
+// and text, whichever comes first, and an edit undone restores texts never read.
+TEST_F(RecordsetTest, TextsReadTheSameWhicheverRoadComesFirst)
+{
+    cn.execute(u"create table outpdoctor.dbo.notes (id int, name varchar(20), seen datetime, price float)");
+    cn.execute(u"insert into outpdoctor..notes values (1, '阿莫西林', '2026-01-05', 12.5), (2, '', 'not a date', 0.1), "
+               u"(3, 'it''s', null, -3), (4, 'b  ', '2026/1/5 8:03', 1e20), (5, null, '2026-01-05 08:03:09.5', 2.675)");
+    const QString sql = QStringLiteral("select * from outpdoctor..notes order by id");
+    const RecordsetPtr reference = cn.execute(sql);
+    QList<QStringList> texts;
+    QList<QVariantList> values;
+    for (; !reference->eof(); reference->moveNext()) {
+        QStringList t;
+        QVariantList v;
+        for (int f = 0; f < reference->fieldCount(); ++f) {
+            v << reference->value(f);  // value first
+            t << reference->text(f);
+        }
+        texts << t;
+        values << v;
+    }
+    ASSERT_EQ(texts.size(), 5);
+    EXPECT_EQ(texts[0], (QStringList{u"1"_qs, u"阿莫西林"_qs, u"2026-01-05 00:00:00"_qs, u"12.5"_qs}));
+    EXPECT_EQ(texts[3][3], u"1e+20");
+    EXPECT_EQ(texts[4][2], u"2026-01-05 08:03:09.500");
+
+    const RecordsetPtr rs = cn.execute(sql);
+    for (int r = 0; !rs->eof(); rs->moveNext(), ++r)
+        for (int f = 0; f < rs->fieldCount(); ++f) {
+            SCOPED_TRACE(QStringLiteral("row %1 field %2").arg(r).arg(f).toStdString());
+            EXPECT_EQ(rs->text(f), texts[r][f]);  // text first, twice
+            EXPECT_EQ(rs->text(f), texts[r][f]);
+            EXPECT_EQ(rs->value(f), values[r][f]);
+            EXPECT_EQ(rs->value(f).typeId(), values[r][f].typeId());
+            EXPECT_EQ(rs->text(f), texts[r][f]);
+        }
+
+    // an edit undone, a sort and a filter over texts never read
+    const RecordsetPtr edited = cn.execute(sql);
+    edited->setValue(0, 9);
+    edited->cancelUpdate();
+    EXPECT_EQ(edited->text(1), u"阿莫西林");
+    EXPECT_EQ(edited->value(2), values[0][2]);
+    const RecordsetPtr sorted = cn.execute(sql);
+    sorted->setSort(QStringLiteral("name desc"));
+    EXPECT_EQ(sorted->text(u"name"), u"阿莫西林");
+    const RecordsetPtr filtered = cn.execute(sql);
+    filtered->setFilter(QStringLiteral("name = 'b'"));
+    ASSERT_EQ(filtered->recordCount(), 1);
+    EXPECT_EQ(filtered->text(u"name"), u"b  ");
+}
+
 TEST_F(RecordsetTest, FilterAndSort)
 {
     RecordsetPtr rs = all();
@@ -373,4 +431,31 @@ TEST(Recordset, MadeInMemory)
     rs->update();  // no connection: in memory
     EXPECT_EQ(rs->value(u"amount").toDouble(), 3.0);
     EXPECT_FALSE(Recordset::closed()->isOpen());
+}
+
+// A double's text is QString::number(d, 'g', 15) on every road.
+TEST(RecordsetText, DoublesReadAsFifteenSignificantDigits)
+{
+    const double cases[] = {0.0, -0.0, 1.0, -1.0, 12.5, 0.1, 0.3, 2.675, 1e-4, 9.99e-5, 1e-5, 123456789012345.0,
+                            999999999999999.0, 1e15, -1e15, 1e15 - 0.5, 99999999999999.95, 0.1 + 0.2, 1.0 / 3,
+                            1e20, 1e300, 5e-324, 1234.5678, -0.00012345, 4.35, 100.0 * 1.1,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (double d : cases)
+        EXPECT_EQ(platform::data::detail::doubleText(d), QString::number(d, 'g', 15)) << d;
+    std::mt19937_64 rng(50);
+    for (int i = 0; i < 200000; ++i) {
+        double d = 0;
+        switch (i % 4) {
+        case 0: {  // any bits
+            const quint64 bits = rng();
+            std::memcpy(&d, &bits, sizeof d);
+            break;
+        }
+        case 1: d = double(qint64(rng() % 2000000001) - 1000000000) / std::pow(10.0, int(rng() % 9)); break;  // prices
+        case 2: d = std::ldexp(double(rng() >> 11), -int(rng() % 80)); break;  // every binary scale
+        default: d = double(qint64(rng() >> 12)) * (rng() % 2 ? 1 : -1) / 1000; break;  // near 15 digits
+        }
+        ASSERT_EQ(platform::data::detail::doubleText(d), QString::number(d, 'g', 15)) << d;
+    }
 }

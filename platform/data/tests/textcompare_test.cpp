@@ -215,7 +215,6 @@ TEST(DateCollation, CanonicalTextsCompareAsTheyDidThroughNormalising)
 
 TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
 {
-    const bool zoneKeeps = zoneKeepsWallTimes(QTimeZone::systemTimeZone());
     const struct {
         const char* stored;
         const char* text;  // nullptr: the short road declines
@@ -246,7 +245,7 @@ TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
         const QString stored = QString::fromLatin1(c.stored);
         QString fast;
         const bool taken = dateTextFast(stored, &fast);
-        EXPECT_EQ(taken, c.text != nullptr && zoneKeeps) << c.stored;
+        EXPECT_EQ(taken, c.text != nullptr && dayKeepsWallTimes(parseDateTime(stored).date())) << c.stored;
         if (!taken)
             continue;
         EXPECT_EQ(fast, QString::fromLatin1(c.text)) << c.stored;
@@ -266,9 +265,14 @@ TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
         default: break;
         }
         QString fast;
-        if (dateTextFast(s, &fast)) {
+        const bool taken = dateTextFast(s, &fast);
+        if (taken) {
             ASSERT_EQ(fast, dateTimeText(parseDateTime(s))) << s.toStdString();
         }
+        const QByteArray utf8 = s.toUtf8();
+        QString fromBytes;
+        ASSERT_EQ(dateTextFastUtf8(utf8.constData(), utf8.size(), &fromBytes), taken) << s.toStdString();
+        ASSERT_EQ(fromBytes, fast) << s.toStdString();
     }
 }
 
