@@ -8,6 +8,11 @@ function(fennrow_library name kind)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${name} ${kind} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${FENNROW_WARNINGS})
+  # No library of ours has its functions replaced from outside, so calls inside one may be
+  # inlined and bound to its own definitions.
+  if(kind STREQUAL "SHARED" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+  endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)

@@ -415,6 +415,10 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
     b->busy_.turn = &b->turn_;
     b->startWait();
     sqlite3_busy_handler(b->db_, busyHandler, &b->busy_);
+    // A statement is planned once: otherwise a value bound to a `like ?` (the shape cache lifts
+    // literal patterns into such values) has SQLite plan the statement again at every run. No
+    // plan here could use the value (no partial index, no NOCASE column for the LIKE shortcut).
+    sqlite3_db_config(b->db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     registerExtensions(b->db_);
     QString current;  // the database being attached, for the message
     try {

@@ -18,9 +18,7 @@
 
 #include <QColor>
 #include <QLabel>
-#include <QTimeZone>
 
-#include <cmath>
 
 namespace Consultation {
 
@@ -82,12 +80,11 @@ private:
 
 // The date and time as Format(value, "YYYY-MM-DD HH:MM:SS") gives them. A date field's text
 // of that shape, with a valid date of 1900-2099 and a valid time, is the text of its date
-// (where the system time zone skips no wall time in those years), and so what Format gives;
-// anything else is formatted from the value.
+// (on a day the system time zone skips no wall time near), and so what Format gives; anything
+// else is formatted from the value.
 QString dateTimeText(const Recordset& rs, const FieldAt& field)
 {
-    static const bool zoneKeeps = platform::data::detail::zoneKeepsWallTimes(QTimeZone::systemTimeZone());
-    if (zoneKeeps && field.index() >= 0 && rs.field(field.index()).type == platform::data::FieldType::DateTime) {
+    if (field.index() >= 0 && rs.field(field.index()).type == platform::data::FieldType::DateTime) {
         QString text = rs.text(field.index());
         if (text.size() == 19) {
             const QChar* s = text.constData();
@@ -105,49 +102,13 @@ QString dateTimeText(const Recordset& rs, const FieldAt& field)
             const int hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
             if (s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':' && year >= 1900 &&
                 year <= 2099 && QDate::isValid(year, month, day) && hour >= 0 && hour <= 23 && minute >= 0 &&
-                minute <= 59 && second >= 0 && second <= 59)
+                minute <= 59 && second >= 0 && second <= 59 &&
+                platform::data::detail::dayKeepsWallTimes(QDate(year, month, day)))
                 return text;
         }
     }
     const QVariant date = field.value(rs);
     return date.isNull() ? QString() : rt::Format(date, QStringLiteral("YYYY-MM-DD HH:MM:SS"));
-}
-
-// A field's text where it holds a double (QString::number(value, 'g', 15)), written directly
-// for an amount in whole cents below 10^13: the double nearest k / 100 rounds to k / 100 at 15
-// digits, shown without an exponent and without trailing zeros. Anything else is the field's text.
-QString amountText(const Recordset& rs, const FieldAt& field)
-{
-    if (field.index() < 0)
-        return field.text(rs);
-    const QVariant v = rs.value(field.index());
-    if (v.typeId() != QMetaType::Double || v.isNull())
-        return rs.text(field.index());
-    const double d = v.toDouble();
-    if (!(std::fabs(d) < 1e13) || (d == 0 && std::signbit(d)))
-        return QString::number(d, 'g', 15);
-    const long long cents = std::llround(d * 100);
-    if (double(cents) / 100 != d)
-        return QString::number(d, 'g', 15);
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    unsigned long long u = static_cast<unsigned long long>(cents < 0 ? -cents : cents);  // |cents| < 10^15
-    const unsigned fraction = unsigned(u % 100);
-    u /= 100;
-    if (fraction != 0) {
-        if (fraction % 10 != 0)
-            *--p = char('0' + fraction % 10);
-        *--p = char('0' + fraction / 10);
-        *--p = '.';
-    }
-    do {
-        *--p = char('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (cents < 0)
-        *--p = '-';
-    return QString::fromLatin1(p, end - p);
 }
 
 constexpr int kMasterCols = 6;
@@ -188,7 +149,7 @@ void PrescriptionTabImpl::LoadHistoryPrescriptions(bool isDrug)
             list.setTextMatrix(r, 0, presc.text(m));
             list.setTextMatrix(r, 1, visitDate);
             list.setTextMatrix(r, 2, status);
-            list.setTextMatrix(r, 3, amountText(m, charges));
+            list.setTextMatrix(r, 3, charges.text(m));
             list.setTextMatrix(r, 4, rt::Trim(memo.text(m)));
             list.setTextMatrix(r, 5, rt::Trim(diag.text(m)));
             if (isDrug && status == u"已收费")
