@@ -182,28 +182,52 @@ QString refusal(const QString& message, const QString& table, const RuleColumn& 
         .arg(textLiteral(QStringLiteral("%1 in table %2, column %3.").arg(message, table, c.name)), test);
 }
 
+// The forms of the refusing rules' text. Call: one statement, fnrule_refuse of the SQL
+// extension (sqlfunctions.h) given the table, the list of the columns' rules and their values.
+// Steps: a statement per column, SELECT RAISE(ABORT, ...) WHERE its test; StepsWithWhen: the
+// same under a WHEN of all the tests. Every connection parses every trigger when it reads the
+// schema; the Call form takes about half of the time the Steps take, and a WHEN repeating the
+// steps' tests about a third more. The three refuse the same statements with the same error
+// and message (the first failing column in the table's order); files made before keep the
+// Steps forms, which the check takes as current and the schema tool's next run rewrites.
+using detail::RuleForm;
+
+// The rule of a column in fnrule_refuse's list: kind, two numbers, the name's byte length, the name.
+QString refuseEntry(const RuleColumn& c)
+{
+    QString head;
+    if (c.length > 0)
+        head = QStringLiteral("%1%2,0,").arg(QChar(c.unicode ? u'N' : u'L')).arg(c.length);
+    else if (c.whole)
+        head = QStringLiteral("%1").arg(QLatin1Char(c.whole[0])) + QStringLiteral("0,0,");
+    else
+        head = QStringLiteral("D%1,%2,").arg(c.places).arg(c.precision - c.places);
+    return head + QString::number(c.name.toUtf8().size()) + u':' + c.name;
+}
+
 // The rule triggers of a table, by name, as the schema keeps their text (unqualified): text
 // past its declared length and decimals past their digits are refused (BEFORE insert/update,
 // naming the column), decimals are rounded to their places (AFTER insert/update).
-// A refusing trigger has no WHEN clause: each step tests its own column, the first failing
-// column raises, and a row that fits runs every test once, as it would in a WHEN. Every
-// connection parses every trigger when it reads the schema, and a WHEN repeating the steps'
-// tests took about a third of that parse. `withWhen`: the earlier text, with the WHEN,
-// which files made before keep and which acts the same.
-QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString& table, bool withWhen = false)
+QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString& table, RuleForm form = RuleForm::Call)
 {
     QStringList fits, texts, unrounded, decimals, rounding, overflows, ranged;
     QString refuseText, refuseDecimal;
+    QString textList, rangeList;
+    QStringList textValues, rangeValues;
     for (const RuleColumn& c : ruleColumns(db, schema, table)) {
         const QString q = quoted(c.name);
         if (c.length > 0) {
             fits << fitsTest(c, QStringLiteral("new."));
             texts << q;
             refuseText += refusal(QLatin1StringView(detail::kTruncatedMessage), table, c, fits.back());
+            textList += refuseEntry(c);
+            textValues << QStringLiteral("new.") + q;
         } else if (c.whole) {
             overflows << overflowTest(c);
             ranged << q;
             refuseDecimal += refusal(overflowMessage(c), table, c, overflows.back());
+            rangeList += refuseEntry(c);
+            rangeValues << QStringLiteral("new.") + q;
         } else {
             unrounded << QStringLiteral("new.%1 <> tsql_decimal(new.%1, %2)").arg(q).arg(c.places);
             decimals << q;
@@ -212,8 +236,18 @@ QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString
                 overflows << overflowTest(c);
                 ranged << q;
                 refuseDecimal += refusal(overflowMessage(c), table, c, overflows.back());
+                rangeList += refuseEntry(c);
+                rangeValues << QStringLiteral("new.") + q;
             }
         }
+    }
+    if (form == RuleForm::Call) {
+        const auto call = [&](const QString& list, const QStringList& values) {
+            return QStringLiteral("SELECT fnrule_refuse(%1, %2, %3); ")
+                .arg(textLiteral(table), textLiteral(list), values.join(QStringLiteral(", ")));
+        };
+        refuseText = call(textList, textValues);
+        refuseDecimal = call(rangeList, rangeValues);
     }
     QMap<QString, QString> rules;
     const QString t = quoted(table);
@@ -224,6 +258,7 @@ QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString
                       (when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when) + QStringLiteral(" BEGIN ") + body +
                       QStringLiteral("END");
     };
+    const bool withWhen = form == RuleForm::StepsWithWhen;
     if (!fits.isEmpty()) {
         const QString when = withWhen ? fits.join(QStringLiteral(" OR ")) : QString();
         add(QStringLiteral("_fits_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when, refuseText);
@@ -277,11 +312,11 @@ QMap<QString, QString> existingRules(sqlite3* db, const QString& schema, const Q
     return out;
 }
 
-QMap<QString, QString> wantedRules(sqlite3* db, const QString& schema, bool withWhen = false)
+QMap<QString, QString> wantedRules(sqlite3* db, const QString& schema, RuleForm form = RuleForm::Call)
 {
     QMap<QString, QString> want;
     for (const QString& table : tableNames(db, schema))
-        want.insert(rulesOf(db, schema, table, withWhen));
+        want.insert(rulesOf(db, schema, table, form));
     return want;
 }
 
@@ -312,6 +347,12 @@ namespace detail {
 void applyTableRules(sqlite3* db, const QString& schema, const QString& table)
 {
     replaceRules(db, schema, existingRules(db, schema, table), rulesOf(db, schema, table), false);
+}
+
+void rewriteColumnRules(sqlite3* db, RuleForm form)
+{
+    const QString main = QStringLiteral("main");
+    replaceRules(db, main, existingRules(db, main), wantedRules(db, main, form), false);
 }
 }  // namespace detail
 
@@ -380,11 +421,13 @@ QStringList checkDatabase(const QString& folder, const QString& database, const 
                                        .arg(it.key(), haveTypes[it.key()], it.value());
 
     const auto wantRules = wantedRules(h.db, QStringLiteral("main"));
-    const auto earlierRules = wantedRules(h.db, QStringLiteral("main"), true);
+    const auto steps = wantedRules(h.db, QStringLiteral("main"), RuleForm::Steps);
+    const auto stepsWithWhen = wantedRules(h.db, QStringLiteral("main"), RuleForm::StepsWithWhen);
     const auto haveRules = existingRules(h.db, QStringLiteral("main"));
     QStringList stale;
     for (auto it = wantRules.cbegin(); it != wantRules.cend(); ++it)
-        if (const QString kept = haveRules.value(it.key()); kept != it.value() && kept != earlierRules.value(it.key()))
+        if (const QString kept = haveRules.value(it.key());
+            kept != it.value() && kept != steps.value(it.key()) && kept != stepsWithWhen.value(it.key()))
             stale << it.key();
     if (!stale.isEmpty())
         problems << database + QStringLiteral(": column rules missing or out of date (fnschema init makes them): ") +

@@ -13,8 +13,8 @@ namespace platform::data {
 // transaction; raises automation::Error (StatementFailed) with the engine's message.
 // Then, in the same transaction, it makes the column rules of every table agree with the
 // declared types: triggers named fnrule_<table>_... that refuse text past its declared length
-// (char/varchar in GBK bytes, nchar/nvarchar in characters; RAISE(ABORT) with SQL Server's
-// "String or binary data would be truncated" and the table and column), refuse a decimal
+// (char/varchar in GBK bytes, nchar/nvarchar in characters; failing the statement as RAISE(ABORT)
+// does, with SQL Server's "String or binary data would be truncated" and the table and column), refuse a decimal
 // with more whole digits than numeric(p,s) keeps (SQL Server's arithmetic overflow, with the
 // table and column) and round numeric/decimal/money values to their places on insert and
 // update (see sqlfunctions.h). Last, the planner's statistics (ANALYZE).
@@ -30,6 +30,13 @@ namespace detail {
 // The column rules of one table of a schema on an open handle made to match its declared
 // types, inside the caller's transaction: for a table that a statement made or widened.
 void applyTableRules(sqlite3* db, const QString& schema, const QString& table);
+
+// The text forms of the refusing column rules (datafolder.cpp): the present one and the two
+// that files made before keep.
+enum class RuleForm { Call, Steps, StepsWithWhen };
+
+// Every column rule of the main schema on an open handle rewritten in the given form.
+void rewriteColumnRules(sqlite3* db, RuleForm form);
 }  // namespace detail
 
 }  // namespace platform::data

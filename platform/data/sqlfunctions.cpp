@@ -8,12 +8,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #ifdef FENNROW_SQLITE_EXTENSION
 #include <sqlite3ext.h>
@@ -514,22 +518,21 @@ void avgFinal(sqlite3_context* ctx) { avgResult(ctx); }
 
 // ---- declared lengths -----------------------------------------------------------------------
 
-// tsql_fits(x, n, unicode)
-void fnFits(sqlite3_context* ctx, int, sqlite3_value** argv)
+// Whether the value fits limit (tsql_fits below): Null fits, a blob by its bytes, text without
+// its trailing blanks in GBK bytes or, when unicode, in characters.
+bool fitsLength(sqlite3_value* v, sqlite3_int64 limit, bool unicode)
 {
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
-        return sqlite3_result_int(ctx, 1);
-    const sqlite3_int64 limit = sqlite3_value_int64(argv[1]);
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return true;
     if (type == SQLITE_BLOB)
-        return sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]) <= limit);
-    const auto* s = sqlite3_value_text(argv[0]);
-    int n = sqlite3_value_bytes(argv[0]);
+        return sqlite3_value_bytes(v) <= limit;
+    const auto* s = sqlite3_value_text(v);
+    int n = sqlite3_value_bytes(v);
     while (n > 0 && s[n - 1] == ' ')
         --n;
     if (n <= limit)  // neither count exceeds the UTF-8 length
-        return sqlite3_result_int(ctx, 1);
-    const bool unicode = sqlite3_value_int64(argv[2]) != 0;
+        return true;
     qint64 count = 0;
     if (unicode) {
         count = utf8Length(s, n);
@@ -541,7 +544,164 @@ void fnFits(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (i < n)
             count += text::gbkByteLength(QString::fromUtf8(reinterpret_cast<const char*>(s) + i, n - i));
     }
-    sqlite3_result_int(ctx, count <= limit);
+    return count <= limit;
+}
+
+// tsql_fits(x, n, unicode)
+void fnFits(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_int(ctx, 1);
+    sqlite3_result_int(ctx, fitsLength(argv[0], sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]) != 0));
+}
+
+// ---- column rules ---------------------------------------------------------------------------
+
+// One column of fnrule_refuse's list (its text form: kind, two numbers, the name's length in
+// bytes, ':', the name; the entries follow each other):
+//   L<length>,0 / N<length>,0  text in GBK bytes / characters;
+//   i0,0 s0,0 t0,0            int, smallint, tinyint: the type's range;
+//   D<places>,<digits>        a decimal rounded to its places keeps fewer than 1e<digits>.
+struct RefuseRule {
+    char kind = 0;
+    sqlite3_int64 a = 0, b = 0;
+    double bound = 0;  // D: 1e<digits>, read as SQLite reads that literal
+    std::string message;  // the column's refusal, table and column named
+};
+
+bool parseNumber(const char*& p, const char* end, sqlite3_int64& out)
+{
+    const auto [next, ec] = std::from_chars(p, end, out);
+    if (ec != std::errc() || next == p)
+        return false;
+    p = next;
+    return true;
+}
+
+std::vector<RefuseRule>* parseRefuseRules(const unsigned char* table, const unsigned char* list, int bytes)
+{
+    auto rules = std::make_unique<std::vector<RefuseRule>>();
+    const char* p = reinterpret_cast<const char*>(list);
+    const char* end = p + bytes;
+    const std::string in = std::string(" in table ") + reinterpret_cast<const char*>(table) + ", column ";
+    while (p < end) {
+        RefuseRule r;
+        r.kind = *p++;
+        sqlite3_int64 nameBytes = 0;
+        if (!parseNumber(p, end, r.a) || p == end || *p++ != ',' || !parseNumber(p, end, r.b) || p == end || *p++ != ',' ||
+            !parseNumber(p, end, nameBytes) || p == end || *p++ != ':' || nameBytes < 0 || end - p < nameBytes)
+            return nullptr;
+        const std::string name(p, std::size_t(nameBytes));
+        p += nameBytes;
+        switch (r.kind) {
+        case 'L':
+        case 'N': r.message = kTruncatedMessage + in + name + '.'; break;
+        case 'i':
+        case 's':
+        case 't':
+            r.message = std::string(kOverflowMessage) + " expression to data type " +
+                        (r.kind == 'i' ? "int" : r.kind == 's' ? "smallint" : "tinyint") + in + name + '.';
+            break;
+        case 'D':
+            r.bound = std::strtod(("1e" + std::to_string(r.b)).c_str(), nullptr);
+            r.message = std::string(kOverflowMessage) + " numeric to data type numeric" + in + name + '.';
+            break;
+        default: return nullptr;
+        }
+        rules->push_back(std::move(r));
+    }
+    return rules.release();
+}
+
+// a >= b for an integer and a double, exactly (as SQLite compares them).
+bool atLeast(sqlite3_int64 a, double b) { return static_cast<long double>(a) >= static_cast<long double>(b); }
+
+enum class Test { Fits, Breaks, Failed };
+
+// Whether the value breaks the rule, as the step of the rule's SQL form tests it; Failed when
+// that test itself fails (abs() of the smallest integer), its error set on ctx.
+Test test(sqlite3_context* ctx, const RefuseRule& r, sqlite3_value* v)
+{
+    const auto breaks = [](bool b) { return b ? Test::Breaks : Test::Fits; };
+    const int type = sqlite3_value_type(v);
+    switch (r.kind) {
+    case 'L':
+    case 'N': return breaks(!fitsLength(v, r.a, r.kind == 'N'));
+    case 'i':
+    case 's':
+    case 't': {
+        const sqlite3_int64 low = r.kind == 'i' ? -2147483648LL : r.kind == 's' ? -32768 : 0;
+        const sqlite3_int64 high = r.kind == 'i' ? 2147483647LL : r.kind == 's' ? 32767 : 255;
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 x = sqlite3_value_int64(v);
+            return breaks(x < low || x > high);
+        }
+        if (type == SQLITE_FLOAT) {
+            const double x = sqlite3_value_double(v);
+            return breaks(x < double(low) || x > double(high));
+        }
+        return Test::Fits;
+    }
+    default: {  // abs(tsql_decimal(x, places)) >= 1e<digits>
+        if (type == SQLITE_NULL)
+            return Test::Fits;
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 x = sqlite3_value_int64(v);
+            if (x == INT64_MIN) {
+                sqlite3_result_error(ctx, "integer overflow", -1);
+                return Test::Failed;
+            }
+            return breaks(atLeast(x < 0 ? -x : x, r.bound));
+        }
+        if (type == SQLITE_FLOAT) {
+            // tsql_decimal: round(x, places) of a real value
+            const double x = sqlite3_value_double(v);
+            const int places = int(std::clamp<sqlite3_int64>(r.a, -36, 36));
+            double rounded = x;
+            Decimal d;
+            if (toDecimal(x, &d)) {
+                rounded = toDouble(roundDecimal(d, places, false));
+            } else if (std::isfinite(x) && std::fabs(x) < 1e17) {
+                const double f = std::pow(10.0, double(places));
+                rounded = std::round(x * f) / f;
+            }
+            return breaks(std::fabs(rounded) >= r.bound);
+        }
+        return breaks(std::fabs(sqlite3_value_double(v)) >= r.bound);  // abs() reads text or a blob as a number
+    }
+    }
+}
+
+void freeRefuseRules(void* p) { delete static_cast<std::vector<RefuseRule>*>(p); }
+
+// fnrule_refuse(table, list, value, ...): the refusing column rules of a table in one call.
+// The first value (in the list's order) that breaks its column's rule ends the statement as
+// RAISE(ABORT) would: SQLITE_CONSTRAINT_TRIGGER and the column's message.
+void fnRefuse(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* rules = static_cast<std::vector<RefuseRule>*>(sqlite3_get_auxdata(ctx, 1));
+    if (!rules) {
+        rules = parseRefuseRules(sqlite3_value_text(argv[0]), sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
+        if (!rules || rules->size() != std::size_t(argc - 2)) {
+            delete rules;
+            return sqlite3_result_error(ctx, "fnrule_refuse: the list does not match the values", -1);
+        }
+        sqlite3_set_auxdata(ctx, 1, rules, freeRefuseRules);
+        rules = static_cast<std::vector<RefuseRule>*>(sqlite3_get_auxdata(ctx, 1));
+        if (!rules)
+            return sqlite3_result_error_nomem(ctx);
+    }
+    for (std::size_t i = 0; i < rules->size(); ++i) {
+        const RefuseRule& r = (*rules)[i];
+        const Test t = test(ctx, r, argv[i + 2]);
+        if (t == Test::Failed)
+            return;
+        if (t == Test::Breaks) {
+            sqlite3_result_error(ctx, r.message.c_str(), int(r.message.size()));
+            return sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT_TRIGGER);
+        }
+    }
+    sqlite3_result_null(ctx);
 }
 
 }  // namespace
@@ -569,6 +729,8 @@ void registerSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "round", 3, pure, nullptr, fnRound, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_decimal", 2, pure, nullptr, fnDecimal, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_fits", 3, pure, nullptr, fnFits, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "fnrule_refuse", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnRefuse, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_window_function(db, "sum", 1, pure, nullptr, sumStep, sumFinal, sumResult, sumInverse, nullptr);
     sqlite3_create_window_function(db, "avg", 1, pure, nullptr, sumStep, avgFinal, avgResult, sumInverse, nullptr);
 }

@@ -25,6 +25,11 @@
 // Declared lengths: tsql_fits(x, n, unicode) is 1 when the text x (trailing blanks not
 // counted) fits n, counted in GBK bytes (a Chinese character is 2) or, when unicode is
 // non-zero, in characters; Null fits. The column rules (datafolder.h) use it.
+//
+// fnrule_refuse(table, list, value, ...): a table's refusing column rules in one call (the
+// list of the columns' lengths, ranges and digits is read once per statement); the first value
+// that breaks its rule fails the statement as RAISE(ABORT) does (SQLITE_CONSTRAINT_TRIGGER,
+// "... in table <table>, column <column>.").
 #pragma once
 
 struct sqlite3;

@@ -1,6 +1,7 @@
 #include "platform/text/gbk.h"
 
 #include <array>
+#include <cerrno>
 #include <iconv.h>
 #include <vector>
 
@@ -17,8 +18,53 @@ constexpr int kTrailCount = kTrailLast - kTrailFirst + 1;
 bool isLead(unsigned char b) { return b >= kLeadFirst && b <= kLeadLast; }
 bool isTrail(unsigned char b) { return b >= kTrailFirst && b <= kTrailLast && b != 0x7F; }
 
+// All pairs of one lead byte in one call to the converter: row[trail - 0x40] is the UTF-16 unit
+// of (lead, trail), 0 where the pair is no character (and for trail 0x7F). A pair the converter
+// refuses is skipped and the call goes on after it. False if the output cannot be matched to the
+// pairs one unit each (then the caller converts the row pair by pair).
+bool convertRow(iconv_t cd, int lead, std::array<char16_t, kTrailCount>& row)
+{
+    std::array<char, 2 * kTrailCount> in{};
+    std::array<int, kTrailCount> trails{};
+    std::size_t pairs = 0;
+    for (int trail = kTrailFirst; trail <= kTrailLast; ++trail) {
+        if (trail == 0x7F)
+            continue;
+        in[2 * pairs] = char(lead);
+        in[2 * pairs + 1] = char(trail);
+        trails[pairs++] = trail;
+    }
+    row.fill(0);
+    std::array<char, 2 * kTrailCount> out{};
+    std::size_t done = 0;  // pairs converted or skipped
+    while (done < pairs) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* inp = in.data() + 2 * done;
+        std::size_t inLeft = 2 * (pairs - done);
+        char* outp = out.data();
+        std::size_t outLeft = out.size();
+        const bool failed = iconv(cd, &inp, &inLeft, &outp, &outLeft) == std::size_t(-1);
+        const std::size_t consumed = 2 * (pairs - done) - inLeft;
+        const std::size_t written = out.size() - outLeft;
+        if (consumed % 2 != 0 || written != consumed)
+            return false;
+        for (std::size_t k = 0; k < consumed / 2; ++k) {
+            const auto lo = static_cast<unsigned char>(out[2 * k]);
+            const auto hi = static_cast<unsigned char>(out[2 * k + 1]);
+            row[std::size_t(trails[done + k] - kTrailFirst)] = char16_t(lo | (hi << 8));
+        }
+        done += consumed / 2;
+        if (failed) {
+            if (errno != EILSEQ && errno != EINVAL)
+                return false;
+            ++done;  // the converter refuses this pair: no character
+        }
+    }
+    return true;
+}
+
 // Both directions of code page 936 for the Basic Multilingual Plane, taken from the C
-// library's converter once.
+// library's converter once, a row of pairs per call.
 struct Tables {
     // decode[(lead - 0x81) * kTrailCount + (trail - 0x40)]: UTF-16 unit, 0 = no character.
     std::vector<char16_t> decode;
@@ -50,12 +96,16 @@ struct Tables {
         };
         const char b80 = char(0x80);
         single80 = convert(&b80, 1);
+        std::array<char16_t, kTrailCount> row{};
         for (int lead = kLeadFirst; lead <= kLeadLast; ++lead) {
+            if (!convertRow(cd, lead, row)) {
+                for (int trail = kTrailFirst; trail <= kTrailLast; ++trail) {
+                    const char pair[2] = {char(lead), char(trail)};
+                    row[std::size_t(trail - kTrailFirst)] = trail == 0x7F ? char16_t(0) : convert(pair, 2);
+                }
+            }
             for (int trail = kTrailFirst; trail <= kTrailLast; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                const char pair[2] = {char(lead), char(trail)};
-                const char16_t u = convert(pair, 2);
+                const char16_t u = row[std::size_t(trail - kTrailFirst)];
                 if (u == 0 || u == kReplacement)
                     continue;
                 decode[std::size_t(lead - kLeadFirst) * kTrailCount + std::size_t(trail - kTrailFirst)] = u;

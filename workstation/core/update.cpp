@@ -228,7 +228,7 @@ VersionFileInfo GetFileInfo(const QString& path)
 
 namespace ModUpDate {
 
-void AddColumnIfMissing(const QString& column, const QString& typeText, const QString& table, const QString& database)
+bool AddColumnIfMissing(const QString& column, const QString& typeText, const QString& table, const QString& database)
 {
     std::shared_ptr<platform::data::Connection> conn;
     try {
@@ -244,7 +244,7 @@ void AddColumnIfMissing(const QString& column, const QString& typeText, const QS
         // A column already there needs no write turn; a missing one is looked for again inside
         // the write transaction, so two workstations upgrading at once add it once.
         if (exists())
-            return;
+            return true;
         conn->beginTransaction();
         if (!exists()) {
             conn->execute(QStringLiteral(" use ") + database);
@@ -254,6 +254,7 @@ void AddColumnIfMissing(const QString& column, const QString& typeText, const QS
                 conn->execute(QStringLiteral(" update   ") + table + QStringLiteral(" set ") + column + QStringLiteral("= ''"));
         }
         conn->commitTransaction();
+        return true;
     } catch (const std::exception&) {
         const glbPublic::ErrorRecord err = glbPublic::CaughtError(QStringLiteral("ModUpDate.AddColumnIfMissing"));
         try {
@@ -263,7 +264,14 @@ void AddColumnIfMissing(const QString& column, const QString& typeText, const QS
         }
         glbPublic::ReportError(err);
     }
+    return false;
 }
+
+namespace {
+bool g_schemaUpToDate = false;
+}  // namespace
+
+bool SchemaUpToDate() { return g_schemaUpToDate; }
 
 void UpgradeSchema()
 {
@@ -284,9 +292,11 @@ void UpgradeSchema()
         {u"outpadm", u"outp_patient_master", u"Occupation", u"varchar(20) default('')"},
         {u"Outpdoctor", u"outp_med_rec", u"Fzbz", u"varchar(1) default('0')"},
     };
+    bool all = true;
     for (const Column& c : columns)
-        AddColumnIfMissing(QString::fromUtf16(c.column), QString::fromUtf16(c.type), QString::fromUtf16(c.table),
-                           QString::fromUtf16(c.database));
+        all = AddColumnIfMissing(QString::fromUtf16(c.column), QString::fromUtf16(c.type), QString::fromUtf16(c.table),
+                                 QString::fromUtf16(c.database)) && all;
+    g_schemaUpToDate = all;
 }
 
 }  // namespace ModUpDate

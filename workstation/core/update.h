@@ -67,11 +67,15 @@ namespace ModUpDate {
 
 // Adds the column to database.dbo.table when it has no column of that name (compared
 // exactly, without regard to case); a varchar column is set to '' in the existing rows.
-// Errors are reported and the caller goes on.
-void AddColumnIfMissing(const QString& column, const QString& typeText, const QString& table,
+// Errors are reported and the caller goes on; true when the column is there at the end.
+bool AddColumnIfMissing(const QString& column, const QString& typeText, const QString& table,
                         const QString& database);
 
 // The columns every database of the workstation must have, added when missing.
 void UpgradeSchema();
+
+// True when the last UpgradeSchema of this process found or added every one of its columns
+// without an error; it is not looked at again.
+bool SchemaUpToDate();
 
 }  // namespace ModUpDate

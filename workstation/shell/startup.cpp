@@ -54,7 +54,10 @@ void Main()
     Common::LoadCnDiagnoses();
     RefreshLocalDictionaries(gPubTxtPath, Fennrow::programFolder());
     LoadDeptCache();
-    ModUpDate::UpgradeSchema();
+    // The login has run the upgrade already; nothing since alters those tables, so it is run
+    // again only when a column was left missing there.
+    if (!ModUpDate::SchemaUpToDate())
+        ModUpDate::UpgradeSchema();
 
     if (platform::runtime::Trim(gWestPharmacyCode).isEmpty() || platform::runtime::Trim(gChinesePharmacyCode).isEmpty()) {
         frmSet settings;

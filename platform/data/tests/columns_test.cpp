@@ -305,49 +305,57 @@ TEST(DeclaredLengths, CheckReportsRowsThatBreakALengthAndColumnsDeclaredOtherwis
                             "ordadm: column old_costs.costs is declared numeric(12,2), the schema declares numeric real(12,2)")});
 }
 
-// Files made before the refusing rules lost their WHEN clause keep the earlier text: it refuses
-// the same statements with the same messages, the check takes it as current, and the schema
+// Files made before keep the refusing rules in an earlier text (a statement per column, with
+// or without a WHEN over all of them): they refuse the same statements with the same numbers
+// and messages as the present one call, the check takes them as current, and the schema
 // tool's next run writes the present text.
 TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
 {
-    DataFolder present(true), earlier(true);
-    {
+    DataFolder present(true), steps(true), stepsWithWhen(true);
+    const auto rewrite = [](DataFolder& folder, detail::RuleForm form) {
         sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(earlier.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
         sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
         ASSERT_EQ(sqlite3_load_extension(h, FNSQL_PATH, nullptr, nullptr), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(h,
-                                     "select name, sql from sqlite_master where type = 'trigger' and "
-                                     "(name like '%\\_fits\\_%' escape '\\' or name like '%\\_range\\_%' escape '\\')",
-                                     -1, &st, nullptr),
-                  SQLITE_OK);
-        QList<std::pair<QByteArray, QString>> rules;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            rules.append({QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
-        sqlite3_finalize(st);
-        ASSERT_GT(rules.size(), 10);
-        static const QRegularExpression test(QStringLiteral(" WHERE (.*?); (?=SELECT RAISE|END$)"));
-        for (const auto& [name, text] : rules) {
-            ASSERT_FALSE(text.contains(QStringLiteral(" WHEN "))) << text.toStdString();
-            QStringList tests;
-            for (auto it = test.globalMatch(text); it.hasNext();)
-                tests << it.next().captured(1);
-            ASSERT_FALSE(tests.isEmpty()) << text.toStdString();
-            QString withWhen = text;
-            withWhen.insert(text.indexOf(QStringLiteral(" BEGIN ")), QStringLiteral(" WHEN ") + tests.join(QStringLiteral(" OR ")));
-            ASSERT_EQ(sqlite3_exec(h, ("DROP TRIGGER \"" + name + "\"; " + withWhen.toUtf8()).constData(), nullptr, nullptr, nullptr),
-                      SQLITE_OK)
-                << sqlite3_errmsg(h);
-        }
+        ASSERT_EQ(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        detail::rewriteColumnRules(h, form);
+        ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(h);
-    }
-    EXPECT_TRUE(checkDatabase(earlier.path(), QStringLiteral("outpdoctor"), schemaScript(QStringLiteral("outpdoctor"))).isEmpty());
+    };
+    // a decimal of the older declaration (numeric affinity keeps whole values integers), the
+    // smaller whole-number types and text counted in characters
+    for (DataFolder* folder : {&present, &steps, &stepsWithWhen})
+        runScript(folder->path(), QStringLiteral("outpdoctor"),
+                  QStringLiteral("create table old_costs (costs numeric(12,2), n tinyint, m smallint, w nvarchar(3))"));
+    rewrite(steps, detail::RuleForm::Steps);
+    rewrite(stepsWithWhen, detail::RuleForm::StepsWithWhen);
+    // the number of refusing rules in each text form, by how they read
+    const auto count = [](DataFolder& folder, const char* like) {
+        sqlite3* h = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QByteArray("select count(*) from sqlite_master where type = 'trigger' and "
+                                          "name not like '%\\_places\\_%' escape '\\' and sql like '") + like + '\'';
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        return n;
+    };
+    const int rules = count(present, "%");
+    ASSERT_GT(rules, 10);
+    EXPECT_EQ(count(present, "% BEGIN SELECT fnrule_refuse(% END"), rules);
+    EXPECT_EQ(count(steps, "% BEGIN SELECT RAISE(ABORT, % END"), rules);
+    EXPECT_EQ(count(steps, "% WHEN %"), 0);
+    EXPECT_EQ(count(stepsWithWhen, "% WHEN % BEGIN SELECT RAISE(ABORT, % END"), rules);
+    for (DataFolder* folder : {&present, &steps, &stepsWithWhen})
+        EXPECT_TRUE(checkDatabase(folder->path(), QStringLiteral("outpdoctor"), schemaScript(QStringLiteral("outpdoctor"))).isEmpty());
 
     const QString insert = QStringLiteral("insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, item_name, item_spec, "
                                           "repetition, amount) values ('%1', %2, '%3', '%4', %5, %6)");
     const QString fits(100, u'n'), past(101, u'n');
+    const QString update = QStringLiteral("update outpdoctor.dbo.presc_detail set %1 where Presc_no = 'P1'");
     const QStringList statements = {
         insert.arg(QStringLiteral("P1"), QStringLiteral("1"), fits, QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("2.5")),
         insert.arg(QStringLiteral("P1"), QStringLiteral("2"), past, QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("1")),
@@ -362,23 +370,60 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
         // a text too long and a number out of range at once: each trigger refuses its own
         insert.arg(QStringLiteral("P1"), QStringLiteral("7"), past, QStringLiteral("s"), QStringLiteral("2147483648"),
                    QStringLiteral("1")),
-        QStringLiteral("update outpdoctor.dbo.presc_detail set item_spec = '%1' where Presc_no = 'P1'").arg(QString(50, u's')),
-        QStringLiteral("update outpdoctor.dbo.presc_detail set item_spec = '%1' where Presc_no = 'P1'").arg(QString(51, u's')),
-        QStringLiteral("update outpdoctor.dbo.presc_detail set amount = -99999999 where Presc_no = 'P1'"),
-        QStringLiteral("update outpdoctor.dbo.presc_detail set amount = 99999999.99999 where Presc_no = 'P1'"),
-        QStringLiteral("update outpdoctor.dbo.presc_detail set item_code = 'c' where Presc_no = 'P1'"),
+        // Chinese text counted in GBK bytes, blanks at the end not counted, Null
+        insert.arg(QStringLiteral("P1"), QStringLiteral("8"), QString(50, u'一'), QStringLiteral("s"), QStringLiteral("1"),
+                   QStringLiteral("1")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("9"), QString(51, u'一'), QStringLiteral("s"), QStringLiteral("1"),
+                   QStringLiteral("1")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("10"), fits + QString(20, u' '), QStringLiteral("s"), QStringLiteral("null"),
+                   QStringLiteral("null")),
+        // the ends of the ranges, reals in a whole-number column, text and the smallest integer in a decimal
+        insert.arg(QStringLiteral("P1"), QStringLiteral("11"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("-2147483648"),
+                   QStringLiteral("99999999.994")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("12"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("-2147483649"),
+                   QStringLiteral("1")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("13"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("2147483647.5"),
+                   QStringLiteral("1")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("14"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("1"),
+                   QStringLiteral("99999999.996")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("15"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("1"),
+                   QStringLiteral("'12345678901'")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("16"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("1"),
+                   QStringLiteral("'abc'")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("17"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("1"),
+                   QStringLiteral("-9223372036854775808")),
+        insert.arg(QStringLiteral("P1"), QStringLiteral("18"), QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("1"),
+                   QStringLiteral("1e300")),
+        update.arg(QStringLiteral("item_spec = '%1'").arg(QString(50, u's'))),
+        update.arg(QStringLiteral("item_spec = '%1'").arg(QString(51, u's'))),
+        update.arg(QStringLiteral("amount = -99999999")),
+        update.arg(QStringLiteral("amount = 99999999.99999")),
+        update.arg(QStringLiteral("item_code = 'c'")),
+        update.arg(QStringLiteral("item_spec = x'%1'").arg(QString(100, u'a'))),  // 50 bytes
+        update.arg(QStringLiteral("item_spec = x'%1'").arg(QString(102, u'a'))),
+        QStringLiteral("insert into outpdoctor.dbo.old_costs values (9999999999.994, 255, -32768, '一二三')"),
+        QStringLiteral("insert into outpdoctor.dbo.old_costs values (9999999999.995, 0, 0, '')"),
+        QStringLiteral("insert into outpdoctor.dbo.old_costs values (-9223372036854775808, 0, 0, '')"),
+        QStringLiteral("insert into outpdoctor.dbo.old_costs values (10000000000, 0, 0, '')"),
+        QStringLiteral("insert into outpdoctor.dbo.old_costs values (1, 256, 0, '')"),
+        QStringLiteral("insert into outpdoctor.dbo.old_costs values (1, -1, 0, '')"),
+        QStringLiteral("insert into outpdoctor.dbo.old_costs values (1, 0, 32768, '')"),
+        QStringLiteral("insert into outpdoctor.dbo.old_costs values (1, 0, 0, '一二三四')"),
     };
-    Connection a = present.open(), b = earlier.open();
-    int refused = 0;
+    Connection a = present.open(), b = steps.open(), c = stepsWithWhen.open();
+    QList<qint32> numbers;
     for (const QString& statement : statements) {
         SCOPED_TRACE(statement.left(160).toStdString());
-        QString byPresent, byEarlier;
+        QString byPresent, bySteps, byWhen;
         const qint32 number = errorOf([&] { a.execute(statement); }, &byPresent);
-        EXPECT_EQ(errorOf([&] { b.execute(statement); }, &byEarlier), number);
-        EXPECT_EQ(byEarlier, byPresent);
-        refused += number != 0;
+        EXPECT_EQ(errorOf([&] { b.execute(statement); }, &bySteps), number);
+        EXPECT_EQ(errorOf([&] { c.execute(statement); }, &byWhen), number);
+        EXPECT_EQ(bySteps, byPresent);
+        EXPECT_EQ(byWhen, byPresent);
+        numbers << number;
     }
-    EXPECT_EQ(refused, 8);
+    EXPECT_EQ(numbers.count(code::Truncated), 7);
+    EXPECT_EQ(numbers.count(code::ConversionFailed), 14);
     const QString rows = QStringLiteral("select Presc_sno, item_name, item_spec, repetition, amount, item_code "
                                         "from outpdoctor.dbo.presc_detail order by Presc_sno");
     const auto dump = [&](Connection& cn) {
@@ -389,21 +434,23 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
         return out;
     };
     EXPECT_EQ(dump(b), dump(a));
-    EXPECT_EQ(dump(a).size(), 6);
+    EXPECT_EQ(dump(c), dump(a));
+    const auto kept = [](Connection& cn) {
+        QStringList out;
+        for (auto rs = cn.execute(u"select costs, n, m, w from outpdoctor.dbo.old_costs"); !rs->eof(); rs->moveNext())
+            for (int i = 0; i < 4; ++i)
+                out << rs->value(i).toString();
+        return out;
+    };
+    EXPECT_EQ(kept(a).size(), 4);  // the first row alone
+    EXPECT_EQ(kept(b), kept(a));
+    EXPECT_EQ(kept(c), kept(a));
 
     // the schema tool's next run writes the present text
-    runScript(earlier.path(), QStringLiteral("outpdoctor"), QString());
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(earlier.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(h, "select count(*) from sqlite_master where type = 'trigger' and sql like '% WHEN %' and "
-                                    "name not like '%\\_places\\_%' escape '\\'",
-                                 -1, &st, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 0), 0);
-    sqlite3_finalize(st);
-    sqlite3_close(h);
+    for (DataFolder* folder : {&steps, &stepsWithWhen}) {
+        runScript(folder->path(), QStringLiteral("outpdoctor"), QString());
+        EXPECT_EQ(count(*folder, "% BEGIN SELECT fnrule_refuse(% END"), rules);
+    }
 }
 
 TEST(SqliteExtension, AForeignHandleReadsTheDemoStoreThroughTheCollations)

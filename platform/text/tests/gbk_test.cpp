@@ -1,6 +1,9 @@
 #include "platform/text/gbk.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <vector>
 
 using namespace platform::text;
 
@@ -99,4 +102,66 @@ TEST(Gbk, CuttingAndPaddingKeepDoubleByteCharactersWhole)
         EXPECT_EQ(gbkPadLeft(c.text, c.width), c.padLeft) << c.text.toStdString() << " " << c.width;
         EXPECT_EQ(gbkByteLength(gbkPadRight(c.text, c.width)), c.width);
     }
+}
+
+// The tables are built with a row of pairs per converter call; here every pair goes to the C
+// library's converter alone, and every double-byte code and every BMP unit must come out the same.
+TEST(Gbk, TablesMatchTheConverterPairByPair)
+{
+    iconv_t cd = iconv_open("UTF-16LE", "CP936");
+    if (cd == iconv_t(-1))
+        GTEST_SKIP() << "no CP936 converter";
+    const auto convert = [cd](const char* in, std::size_t len) -> char16_t {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char src[2] = {in[0], len > 1 ? in[1] : '\0'};
+        char* inp = src;
+        std::size_t inLeft = len;
+        std::array<char, 8> out{};
+        char* outp = out.data();
+        std::size_t outLeft = out.size();
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == std::size_t(-1) || inLeft != 0 || out.size() - outLeft != 2)
+            return 0;
+        return char16_t(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+    };
+    std::vector<quint16> encode(0x10000, 0);
+    int mismatches = 0;
+    int characters = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char pair[2] = {char(lead), char(trail)};
+            char16_t u = convert(pair, 2);
+            if (u == 0 || u == 0xFFFD) {
+                u = 0xFFFD;
+            } else {
+                ++characters;
+                if (encode[u] == 0)
+                    encode[u] = quint16((lead << 8) | trail);
+            }
+            if (decodeGbk(QByteArrayView(pair, 2)) != QString(QChar(u)) && ++mismatches < 10)
+                ADD_FAILURE() << "decode " << std::hex << lead << " " << trail;
+        }
+    }
+    const char b80 = char(0x80);
+    const char16_t euro = convert(&b80, 1);
+    if (euro != 0 && encode[euro] == 0)
+        encode[euro] = 0x80;
+    iconv_close(cd);
+    EXPECT_GT(characters, 20000);
+    EXPECT_EQ(decodeGbk(QByteArrayView(&b80, 1)), QString(QChar(euro != 0 ? euro : char16_t(0xFFFD))));
+    for (int u = 0x80; u < 0x10000; ++u) {
+        const quint16 code = encode[std::size_t(u)];
+        QByteArray expected;
+        if (code == 0)
+            expected = "?";
+        else if (code < 0x100)
+            expected.append(char(code));
+        else
+            expected.append(char(code >> 8)).append(char(code & 0xFF));
+        const QChar c{char16_t(u)};
+        if (encodeGbk(QStringView(&c, 1)) != expected && ++mismatches < 10)
+            ADD_FAILURE() << "encode U+" << std::hex << u;
+    }
+    EXPECT_EQ(mismatches, 0);
 }

@@ -338,3 +338,13 @@ TEST_F(SchemaUpgrade, TheNineColumnsComeBackAndAFailingOneIsReportedAlone)
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_TRUE(session.messages()[0].text.contains(u"clinic_master")) << session.messages()[0].text.toStdString();
 }
+
+TEST_F(SchemaUpgrade, UpToDateOnlyAfterARunThatLeftEveryColumnInPlace)
+{
+    ModUpDate::UpgradeSchema();
+    EXPECT_TRUE(ModUpDate::SchemaUpToDate());
+    run(QStringLiteral("outpadm"), QStringLiteral("drop table clinic_master;"));
+    ModUpDate::UpgradeSchema();
+    EXPECT_FALSE(ModUpDate::SchemaUpToDate());
+    EXPECT_EQ(session.messages().size(), 1);
+}
