@@ -1,9 +1,9 @@
 // Filling the start-up caches (gDeptList, gClinicalDepts, gCnDiagnoses) from 2,000
 // departments and 20,000 Chinese diagnoses, against reading the same three statements into
-// recordsets bare (goal: at most 1.3 times); and PickCnDiagnosis with one match among the
-// 20,000 entries against a bare loop that upper-cases and searches the same codes (goal: at
-// most 1.5 times); both from 7 interleaved rounds, medians. Run in a temporary home with its
-// own embedded data folder.
+// recordsets bare, every cell read once (goal: at most 1.3 times); and PickCnDiagnosis with one
+// match among the 20,000 entries against a bare loop that upper-cases and searches the same
+// codes (goal: at most 1.5 times); both from 7 interleaved rounds, medians. Run in a temporary
+// home with its own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
@@ -45,8 +45,12 @@ void BM_ReadBare(benchmark::State& state)
     for (auto _ : state) {
         platform::data::Connection c;
         c.open(QStringLiteral("mssql"));
-        for (const char* sql : kStatements)
-            benchmark::DoNotOptimize(c.execute(QString::fromLatin1(sql)));
+        for (const char* sql : kStatements) {
+            const auto rs = c.execute(QString::fromLatin1(sql));
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    benchmark::DoNotOptimize(rs->text(i));
+        }
     }
 }
 
@@ -100,11 +104,16 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     // Interleaved rounds, so that both sides meet the same machine; medians of each.
+    // Each cell's text read once: a recordset keeps its texts undecoded until they are read.
     auto bareRead = [] {
         platform::data::Connection c;
         c.open(QStringLiteral("mssql"));
-        for (const char* sql : kStatements)
-            (void)c.execute(QString::fromLatin1(sql));
+        for (const char* sql : kStatements) {
+            const auto rs = c.execute(QString::fromLatin1(sql));
+            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    benchmark::DoNotOptimize(rs->text(i));
+        }
     };
     auto fillCaches = [] {
         glbPublic::LoadDeptCache();
