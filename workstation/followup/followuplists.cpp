@@ -1,6 +1,7 @@
 #include "workstation/followup/followuplists.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/textcompare.h"
 #include "platform/desktop/grid.h"
 #include "workstation/core/database.h"
 #include "workstation/core/gateway.h"
@@ -27,42 +28,15 @@ QString dateText(const platform::data::Recordset& rs, const QString& field)
     return dateText(rs, rs.fieldIndex(field));
 }
 
-namespace {
-
-// The date of a date-time text "yyyy-MM-dd hh:mm:ss[.zzz]" whose date and time are valid: the
-// date the field's value formats to, as its text is that value's own.
-bool canonicalDate(const QString& t)
-{
-    if (t.size() != 19 && t.size() != 23)
-        return false;
-    static constexpr char kShape[] = "0000-00-00 00:00:00.000";
-    int n[7] = {};
-    int k = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (kShape[i] == '0') {
-            if (c < u'0' || c > u'9')
-                return false;
-            n[k] = n[k] * 10 + (c - u'0');
-        } else if (c != char16_t(kShape[i])) {
-            return false;
-        } else {
-            ++k;
-        }
-    }
-    return QDate::isValid(n[0], n[1], n[2]) && n[3] <= 23 && n[4] <= 59 && n[5] <= 59;
-}
-
-}  // namespace
-
 QString dateText(const platform::data::Recordset& rs, int field)
 {
     if (field < 0)
         return {};
     if (rs.field(field).type == platform::data::FieldType::DateTime) {
-        // its text is the value's "yyyy-MM-dd hh:mm:ss" without building the date-time
-        if (const QString t = rs.text(field); canonicalDate(t))
-            return t.left(10);
+        // the value's "yyyy-MM-dd hh:mm:ss" by the short date road, without building the date-time
+        QString normal;
+        if (platform::data::detail::dateTextFast(rs.text(field), &normal))
+            return normal.left(10);
     }
     const QVariant v = rs.value(field);
     if (v.isNull())

@@ -79,33 +79,16 @@ private:
 };
 
 // The date and time as Format(value, "YYYY-MM-DD HH:MM:SS") gives them. A date field's text
-// of that shape, with a valid date of 1900-2099 and a valid time, is the text of its date
-// (on a day the system time zone skips no wall time near), and so what Format gives; anything
-// else is formatted from the value.
+// that the short date road gives back unchanged and without milliseconds (a valid date of
+// 1900-2099 on a day the system time zone skips no wall time near) is what Format gives;
+// anything else is formatted from the value.
 QString dateTimeText(const Recordset& rs, const FieldAt& field)
 {
     if (field.index() >= 0 && rs.field(field.index()).type == platform::data::FieldType::DateTime) {
-        QString text = rs.text(field.index());
-        if (text.size() == 19) {
-            const QChar* s = text.constData();
-            auto num = [s](int at, int count) {
-                int v = 0;
-                for (int i = at; i < at + count; ++i) {
-                    const char16_t c = s[i].unicode();
-                    if (c < u'0' || c > u'9')
-                        return -1;
-                    v = v * 10 + (c - u'0');
-                }
-                return v;
-            };
-            const int year = num(0, 4), month = num(5, 2), day = num(8, 2);
-            const int hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
-            if (s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':' && year >= 1900 &&
-                year <= 2099 && QDate::isValid(year, month, day) && hour >= 0 && hour <= 23 && minute >= 0 &&
-                minute <= 59 && second >= 0 && second <= 59 &&
-                platform::data::detail::dayKeepsWallTimes(QDate(year, month, day)))
-                return text;
-        }
+        const QString text = rs.text(field.index());
+        QString normal;
+        if (text.size() == 19 && platform::data::detail::dateTextFast(text, &normal) && normal == text)
+            return text;
     }
     const QVariant date = field.value(rs);
     return date.isNull() ? QString() : rt::Format(date, QStringLiteral("YYYY-MM-DD HH:MM:SS"));
