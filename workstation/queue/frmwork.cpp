@@ -82,6 +82,67 @@ const QIcon& picture(const QString& name)
     return it == icons.constEnd() ? none : *it;
 }
 
+// An entry of the tree. Its key, tag and picture are members that data() answers, so that a
+// load stores one text per entry and an entry's four parts share the visit's strings; a role
+// set through setData afterwards is stored as on any entry and answered from there.
+class Node final : public QTreeWidgetItem {
+public:
+    Node(QChar prefix, const QString& number, const QString& text, const QString& image, const QString& tag)
+        : number_(number), tag_(tag), image_(image), icon_(&picture(image)), prefix_(prefix)
+    {
+        setText(0, text);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case frmWork::KeyRole:
+                if (own_ & KeyOwn)
+                    return prefix_ + number_;
+                break;
+            case frmWork::TagRole:
+                if (own_ & TagOwn)
+                    return tag_;
+                break;
+            case frmWork::ImageRole:
+                if (own_ & ImageOwn)
+                    return image_;
+                break;
+            case Qt::DecorationRole:
+                if (own_ & IconOwn)
+                    return *icon_;
+                break;
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0) {
+            switch (role) {
+            case frmWork::KeyRole: own_ &= ~KeyOwn; break;
+            case frmWork::TagRole: own_ &= ~TagOwn; break;
+            case frmWork::ImageRole: own_ &= ~ImageOwn; break;
+            case Qt::DecorationRole: own_ &= ~IconOwn; break;
+            default: break;
+            }
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    enum : quint8 { KeyOwn = 1, TagOwn = 2, ImageOwn = 4, IconOwn = 8 };
+    QString number_;
+    QString tag_;
+    QString image_;
+    const QIcon* icon_;
+    QChar prefix_;
+    quint8 own_ = KeyOwn | TagOwn | ImageOwn | IconOwn;
+};
+
 // The position of a field of the visit rows.
 int fieldOf(const platform::data::Recordset& rs, const QString& field)
 {
@@ -91,13 +152,13 @@ int fieldOf(const platform::data::Recordset& rs, const QString& field)
     return i;
 }
 
-// A visit field that must have a value.
+// A visit field that must have a value (only an empty text can be a Null).
 QString required(const platform::data::Recordset& rs, int field)
 {
-    const QVariant v = rs.value(field);
-    if (v.isNull())
-        throw platform::automation::Error(94, kSource, QStringLiteral("无效使用 Null"));
-    return rs.text(field);
+    QString text = rs.text(field);
+    if (text.isEmpty() && rs.value(field).isNull())
+        throw platform::automation::Error(94, QStringLiteral("无效使用 Null"), kSource);
+    return text;
 }
 
 }  // namespace
@@ -252,15 +313,12 @@ QString frmWork::WaitingTreeQuery(int scope, const QDate& startDate)
     }
 }
 
-QTreeWidgetItem* frmWork::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
-                                  const QString& image, const QString& tag)
+QTreeWidgetItem* frmWork::AddNode(QTreeWidgetItem* parent, QChar keyPrefix, const QString& number,
+                                  const QString& text, const QString& image, const QString& tag)
 {
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
-    node->setText(0, text);
-    node->setData(0, KeyRole, key);
-    node->setData(0, TagRole, tag);
-    node->setData(0, ImageRole, image);
-    node->setIcon(0, picture(image));
+    auto* node = new Node(keyPrefix, number, text, image, tag);
+    if (parent)
+        parent->addChild(node);
     return node;
 }
 
@@ -309,13 +367,13 @@ void frmWork::LoadWaitingTree()
             if (keys.contains(no))
                 continue;  // one entry per visit
             keys.insert(no);
-            QTreeWidgetItem* visit = AddNode(nullptr, QStringLiteral("A") + no, name + u'(' + no + u')',
+            QTreeWidgetItem* visit = AddNode(nullptr, u'A', no, name + u'(' + no + u')',
                                              sex == u"女" ? QStringLiteral("WOMAN") : QStringLiteral("MAN"),
                                              QStringLiteral("病人"));
             visits << visit;
-            AddNode(visit, QStringLiteral("B") + no, QStringLiteral("病历"), QStringLiteral("BL"), patientId);
-            AddNode(visit, QStringLiteral("C") + no, QStringLiteral("处方"), QStringLiteral("CF"), patientId);
-            AddNode(visit, QStringLiteral("L") + no, QStringLiteral("历史"), QStringLiteral("LS"), patientId);
+            AddNode(visit, u'B', no, QStringLiteral("病历"), QStringLiteral("BL"), patientId);
+            AddNode(visit, u'C', no, QStringLiteral("处方"), QStringLiteral("CF"), patientId);
+            AddNode(visit, u'L', no, QStringLiteral("历史"), QStringLiteral("LS"), patientId);
             ++count;
         }
         addVisits();
@@ -430,7 +488,7 @@ void frmWork::LoadVisitHistory(const QString& patientId, const QString& historyK
             if (keys.contains(key))
                 continue;
             keys.insert(key);
-            AddNode(history, key,
+            AddNode(history, u'M', no,
                     Queue::DateText(rs->text(QStringLiteral("visit_date")), QStringLiteral("yyyy-MM-dd")) + u'(' +
                         no.right(4) + u')',
                     QStringLiteral("LSMX"), QStringLiteral("历史明细"));

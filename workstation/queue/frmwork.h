@@ -79,7 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
+    // A new entry keyed by a letter and a visit number, under `parent` when there is one.
+    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, QChar keyPrefix, const QString& number, const QString& text,
                              const QString& image, const QString& tag);
     void OpenVisit(const QString& registNo, bool recordTab);
     bool loaded_ = false;

@@ -247,6 +247,81 @@ TEST_F(WorkTree, LayoutCloseAndTheRightButtonMenu)
     EXPECT_TRUE(main->actBar->bandWidget(QStringLiteral("tbShortcuts"))->isVisibleTo(main.get()));
 }
 
+TEST_F(WorkTree, EntriesShowTheirPicturesAndAnswerWhatIsSetOnThemLater)
+{
+    visit(QStringLiteral("R1"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), today());
+    visit(QStringLiteral("R2"), QStringLiteral("P2"), QStringLiteral("李二"), QStringLiteral("男"), today());
+    visit(QStringLiteral("R0"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), daysAgo(30));
+    ASSERT_TRUE(open());
+    work->tvTreeList_NodeClick(work->FindNode(QStringLiteral("LR1")));
+    // every picture drawn once: entries of one picture show the same icon, the six differ
+    QHash<QString, qint64> drawn;
+    int entries = 0;
+    for (QTreeWidgetItemIterator it(work->tvTreeList); *it; ++it, ++entries) {
+        const QIcon icon = (*it)->icon(0);
+        ASSERT_FALSE(icon.isNull()) << frmWork::KeyOf(*it).toStdString();
+        EXPECT_EQ(drawn.value(frmWork::ImageOf(*it), icon.cacheKey()), icon.cacheKey());
+        drawn.insert(frmWork::ImageOf(*it), icon.cacheKey());
+    }
+    EXPECT_EQ(entries, 10);
+    QStringList names = drawn.keys();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("BL"), QStringLiteral("CF"), QStringLiteral("LS"),
+                                  QStringLiteral("LSMX"), QStringLiteral("MAN"), QStringLiteral("WOMAN")}));
+    QSet<qint64> keys;
+    for (const qint64 k : std::as_const(drawn))
+        keys.insert(k);
+    EXPECT_EQ(keys.size(), 6);
+
+    // what is set on an entry afterwards is what it answers, and the view is told
+    QTreeWidgetItem* record = work->FindNode(QStringLiteral("BR2"));
+    ASSERT_TRUE(record);
+    int changes = 0;
+    QObject::connect(work->tvTreeList->model(), &QAbstractItemModel::dataChanged, work, [&] { ++changes; });
+    record->setData(0, frmWork::KeyRole, QStringLiteral("X1"));
+    record->setData(0, frmWork::TagRole, QStringLiteral("P9"));
+    record->setData(0, frmWork::ImageRole, QStringLiteral("CF"));
+    record->setIcon(0, QIcon());
+    record->setText(0, QStringLiteral("别的"));
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(frmWork::KeyOf(record), u"X1");
+    EXPECT_EQ(frmWork::TagOf(record), u"P9");
+    EXPECT_EQ(frmWork::ImageOf(record), u"CF");
+    EXPECT_TRUE(record->icon(0).isNull());
+    EXPECT_EQ(record->text(0), u"别的");
+    EXPECT_EQ(work->FindNode(QStringLiteral("X1")), record);
+    EXPECT_EQ(work->FindNode(QStringLiteral("BR2")), nullptr);
+}
+
+TEST_F(WorkTree, AVisitWithoutANameSexOrPatientStopsTheLoadAfterTheEntriesBeforeIt)
+{
+    const struct {
+        const char* set;
+        QStringList keys;
+        bool refused;
+    } cases[] = {{"name = null", {QStringLiteral("AR3")}, true},
+                 {"sex = null", {QStringLiteral("AR3")}, true},
+                 {"patient_id = null", {QStringLiteral("AR3")}, true},
+                 {"name = '', sex = ''", {QStringLiteral("AR3"), QStringLiteral("AR2"), QStringLiteral("AR1")}, false}};
+    for (const auto& c : cases) {
+        sql(QStringLiteral("delete from outpadm.dbo.clinic_master"));
+        for (const char* no : {"R1", "R2", "R3"})
+            visit(QString::fromLatin1(no), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), today());
+        sql(QStringLiteral("update outpadm.dbo.clinic_master set %1 where regist_no = 'R2'").arg(QLatin1String(c.set)));
+        session.clearRecords();
+        if (!work)
+            ASSERT_TRUE(open());
+        else
+            work->LoadWaitingTree();
+        QStringList keys;
+        for (int i = 0; i < work->tvTreeList->topLevelItemCount(); ++i)
+            keys << frmWork::KeyOf(work->tvTreeList->topLevelItem(i));
+        EXPECT_EQ(keys, c.keys) << c.set;
+        EXPECT_EQ(messages(), c.refused ? QStringList{QStringLiteral("无效使用 Null")} : QStringList()) << c.set;
+        EXPECT_EQ(work->lblTotal->text(), c.refused ? QString() : QStringLiteral("共3人")) << c.set;
+    }
+}
+
 }  // namespace
 
 TEST_F(WorkTree, AnAcceptedVisitStaysTheDoctorsOwnAfterARestartAndIsSeenOnceItsRecordIsSaved)
