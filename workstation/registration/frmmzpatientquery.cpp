@@ -47,6 +47,17 @@ QString dayText(const QDate& d)
     return d.year() >= 1 && d.year() <= 9999 ? d.toString(Qt::ISODate) : d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// Whether a text starts with a valid day "yyyy-mm-dd", alone or followed by a blank.
+bool startsWithDay(const QString& text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-' || (text.size() != 10 && text[10] != u' '))
+        return false;
+    bool y = false, m = false, d = false;
+    const QDate date(QStringView(text).left(4).toInt(&y), QStringView(text).mid(5, 2).toInt(&m),
+                     QStringView(text).mid(8, 2).toInt(&d));
+    return y && m && d && date.isValid();
+}
+
 // A birth date as "YYYY-MM-DD"; the stored text "yyyy-mm-dd hh:mm:ss" is read without the
 // general date parser.
 QString dateText(const QVariant& v)
@@ -56,14 +67,24 @@ QString dateText(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return dayText(v.toDate());
     const QString text = v.toString();
-    if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-' && (text.size() == 10 || text[10] == u' ')) {
-        bool y = false, m = false, d = false;
-        const QDate date(QStringView(text).left(4).toInt(&y), QStringView(text).mid(5, 2).toInt(&m),
-                         QStringView(text).mid(8, 2).toInt(&d));
-        if (y && m && d && date.isValid())
-            return text.left(10);
-    }
+    if (startsWithDay(text))
+        return text.left(10);
     return dayText(rt::CDate(text).date());
+}
+
+// The birth date cell as dateText gives its value; a Null gives the empty text. The
+// recordset's text of a date is "yyyy-MM-dd HH:mm:ss", whose day is the value's day, and of
+// a stored text that is no date that text: so a text that starts with a day is answered
+// without reading the value as a date.
+QString birthDayText(const platform::data::Recordset& rs, int field)
+{
+    QString text = rs.text(field);
+    if (startsWithDay(text)) {
+        text.truncate(10);
+        return text;
+    }
+    const QVariant v = rs.value(field);
+    return v.isNull() ? QString() : dateText(v);
 }
 
 using platform::data::doubledQuotes;
@@ -319,10 +340,15 @@ void frmMzPatientQuery::FillPatientGrid(const QString& where)
                 for (int c = 0; c < 12; ++c) {
                     if (fields[c] < 0)
                         continue;
-                    const QVariant v = rs->value(fields[c]);
-                    if (v.isNull())
-                        continue;
-                    const QString text = c == 4 ? dateText(v) : Common::TrimValue(v);
+                    QString text;
+                    if (c == 4) {
+                        text = birthDayText(*rs, fields[c]);
+                    } else {
+                        const QVariant v = rs->takeValue(fields[c]);  // each cell is read once
+                        if (v.isNull())
+                            continue;
+                        text = Common::TrimValue(v);
+                    }
                     if (!text.isEmpty())
                         vfgQuery->setTextMatrix(row, c, text);
                 }

@@ -154,6 +154,33 @@ TEST_F(SearchTest, QueryFillsTheGrid)
     EXPECT_EQ(f->vfgQuery->rows(), 1);
 }
 
+TEST_F(SearchTest, BirthDatesShowTheirDayWhateverShapeTheyAreStoredIn)
+{
+    // A stored number is no date: the fill stops at it with its error, the rows after it empty.
+    const struct {
+        const char* stored;  // null: a Null
+        const char* shown;
+        bool refused;
+    } cases[] = {{"1990-06-01 00:00:00", "1990-06-01", false}, {"1990-06-01", "1990-06-01", false},
+                 {"1990-06-01 23:59:59.999", "1990-06-01", false}, {"1899-12-30 08:00:00", "1899-12-30", false},
+                 {"2150-01-01 00:00:00", "2150-01-01", false}, {"1990/6/1", "1990-06-01", false},
+                 {"1990-6-1 8:05", "1990-06-01", false}, {nullptr, "", false}, {"19900601", "", true}};
+    auto f = open();
+    for (const auto& c : cases) {
+        run("outpadm", QStringLiteral("update outp_patient_master set birthday = %1 where personno = 1;")
+                           .arg(c.stored ? u'\'' + QString::fromLatin1(c.stored) + u'\'' : QStringLiteral("null")));
+        session.clearRecords();
+        f->txtName->setText(QStringLiteral("张三"));
+        f->txtPatientNameSpell->setText("ZHANG");
+        f->cmdQuery->click();
+        EXPECT_EQ(session.messages().size(), c.refused ? 1 : 0) << c.stored;
+        EXPECT_EQ(column(f.get(), 4), QStringList({QString::fromLatin1(c.shown), c.refused ? "" : "2001-02-03"}))
+            << c.stored;
+        EXPECT_EQ(column(f.get(), 2), QStringList({QStringLiteral("张三"), c.refused ? QString() : QStringLiteral("张三丰")}))
+            << c.stored;
+    }
+}
+
 TEST_F(SearchTest, ChoosingARow)
 {
     for (const bool byEnter : {false, true}) {
