@@ -279,21 +279,21 @@ void frmVisited::FillPatientDetails(const QString& patientId, int row)
         throw platform::automation::Error(0, kSource, QStringLiteral("病人资料读取失败"));
     if (!rs->isOpen() || rs->eof())
         return;
-    const auto text = [&](const char* f) { return rt::Trim(rs->text(QString::fromLatin1(f))); };
-    g.setTextMatrix(row, 3, text("Sex"));
+    const auto text = [&](QStringView f) { return rt::Trim(rs->text(f)); };
+    g.setTextMatrix(row, 3, text(u"Sex"));
     if (oneCard) {
-        const QDateTime birth = rt::fromSqlText(rt::Trim(rs->text(QStringLiteral("BirthDay"))));
+        const QDateTime birth = rt::fromSqlText(rt::Trim(rs->text(u"BirthDay")));
         g.setTextMatrix(row, 4, birth.isValid() ? Common::GetAgeYears(birth) : QStringLiteral("0"));
-        g.setTextMatrix(row, 5, text("Occupation"));
-        g.setTextMatrix(row, 6, text("Address"));
-        g.setTextMatrix(row, 7, text("Phone"));
-        g.setTextMatrix(row, 8, text("Telephone"));
+        g.setTextMatrix(row, 5, text(u"Occupation"));
+        g.setTextMatrix(row, 6, text(u"Address"));
+        g.setTextMatrix(row, 7, text(u"Phone"));
+        g.setTextMatrix(row, 8, text(u"Telephone"));
     } else {
-        g.setTextMatrix(row, 4, text("Age"));
-        g.setTextMatrix(row, 5, text("Occupation"));
-        g.setTextMatrix(row, 6, text("home_address"));
-        g.setTextMatrix(row, 7, text("home_phone"));
-        g.setTextMatrix(row, 8, text("unit_phone"));
+        g.setTextMatrix(row, 4, text(u"Age"));
+        g.setTextMatrix(row, 5, text(u"Occupation"));
+        g.setTextMatrix(row, 6, text(u"home_address"));
+        g.setTextMatrix(row, 7, text(u"home_phone"));
+        g.setTextMatrix(row, 8, text(u"unit_phone"));
     }
 }
 
