@@ -541,6 +541,7 @@ struct KeyedRows {
     std::vector<Slot> table;
     std::size_t used = 0;
     std::uint64_t mask = 0;
+    bool undecided = false;  // a key of the query is not well-formed: no look-up is decided
 
     KeyedRows() = default;
     KeyedRows(const KeyedRows&) = delete;
@@ -692,7 +693,10 @@ KeyedRows* makeKeyedRows(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (sqlite3_column_type(st, 0) != SQLITE_TEXT)
             continue;
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        textKeyUtf8(text, sqlite3_column_bytes(st, 0), &key);
+        if (!textKeyUtf8(text, sqlite3_column_bytes(st, 0), &key)) {
+            rows->undecided = true;  // a malformed key may equal texts of other keys
+            continue;
+        }
         if (!rows->add(key, sqlite3_column_value(st, 1))) {
             sqlite3_result_error_nomem(ctx);
             return nullptr;
@@ -717,14 +721,12 @@ void fnLookup(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const bool made = !rows || !rows->madeWith(argc - 3, argv + 3);
     if (made && !(rows = makeKeyedRows(ctx, argc, argv)))
         return;
-    if (sqlite3_value_type(argv[1]) != SQLITE_TEXT) {
+    thread_local std::string key;
+    if (rows->undecided || sqlite3_value_type(argv[1]) != SQLITE_TEXT ||
+        !textKeyUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]), &key))
         sqlite3_result_null(ctx);
-    } else {
-        thread_local std::string key;
-        textKeyUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]), &key);
-        if (!rows->give(ctx, key))
-            sqlite3_result_value(ctx, argv[2]);
-    }
+    else if (!rows->give(ctx, key))
+        sqlite3_result_value(ctx, argv[2]);
     // kept for the rest of the run while the query is the same constant (freed at once if not)
     if (made)
         sqlite3_set_auxdata(ctx, 0, rows, freeKeyedRows);

@@ -174,7 +174,7 @@ int compareTextUtf8Decoded(const char* a, int na, const char* b, int nb)
     return compareText(ra, rb);
 }
 
-void textKeyUtf8(const char* s, int n, std::string* out)
+bool textKeyUtf8(const char* s, int n, std::string* out)
 {
     while (n > 0 && s[n - 1] == ' ')
         --n;
@@ -182,13 +182,13 @@ void textKeyUtf8(const char* s, int n, std::string* out)
     int i = 0;
     for (; i < n && !(static_cast<unsigned char>(s[i]) & 0x80); ++i)
         out->push_back(char(foldChar(static_cast<unsigned char>(s[i]))));
-    if (i == n)
-        return;
-    // the rest by code units as compareText reads them (malformed bytes as the decoder gives
-    // them), each folded value in the byte form of a code point: one form per value
-    const QString rest = QString::fromUtf8(s + i, n - i);
-    for (const QChar c : rest) {
-        const char32_t f = foldChar(c.unicode());
+    // the rest by code units as compareTextUtf8 reads them, each folded value in the byte form
+    // of a code point (one form per value)
+    Utf16Reader reader(s + i, s + n);
+    for (int u; (u = reader.next()) != kEnd;) {
+        if (u == kInvalid)
+            return false;
+        const char32_t f = foldChar(char16_t(u));
         if (f < 0x80) {
             out->push_back(char(f));
         } else if (f < 0x800) {
@@ -205,6 +205,7 @@ void textKeyUtf8(const char* s, int n, std::string* out)
             out->push_back(char(0x80 | (f & 0x3F)));
         }
     }
+    return true;
 }
 
 namespace {
