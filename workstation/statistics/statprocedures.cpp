@@ -2,7 +2,9 @@
 
 #include "platform/data/procedures.h"
 
+#include <limits>
 #include <mutex>
+#include <utility>
 
 using namespace platform::data;
 
@@ -127,14 +129,60 @@ QStringList texts(const ProcedureArguments& args, int count)
 
 RecordsetPtr run(Connection& cn, const BoundQuery& q) { return cn.executeBound(q.sql, q.values); }
 
+// The rows of `from` (a from clause with its conditions), counted up to most.
+qint64 rowsUpTo(Connection& cn, const QString& from, QVariantList values, qint64 most)
+{
+    values << most;
+    return cn.executeBound(QStringLiteral("select count(*) from (select 1 ") + from + QStringLiteral(" limit ?)"), values)
+        ->value(0)
+        .toLongLong();
+}
+
+// A probe form reads a whole table once (all receipts, or all lines of the department) where
+// the plain one searches it per row tested, so it is taken only when the rows tested are many
+// for the rows it reads: a probe costs about a quarter of a search of the receipts, a row read
+// into the probe's table about a tenth of a receipt's search of its lines.
 RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
 {
-    return run(cn, DeptDoctorTotalsRunQuery(texts(args, 4)));
+    const QStringList a = texts(args, 4);
+    const qint64 receipts = cn.executeBound(u"select count(*) from outpbill.OUTP_RCPT_MASTER")->value(0).toLongLong();
+    QString from = QStringLiteral("from outpbill.outp_charge_detail a where a.visit_date between ? and ?");
+    QVariantList values = {a.value(0), a.value(1)};
+    for (const auto& [index, condition] : {std::pair{2, u" and a.order_dept = ?"}, std::pair{3, u" and a.order_doctor = ?"}})
+        if (!a.value(index).isEmpty()) {
+            from += QString::fromUtf16(condition);
+            values << a.value(index);
+        }
+    const qint64 enough = receipts / 4 + 1;
+    return run(cn, rowsUpTo(cn, from, values, enough) >= enough ? DeptDoctorTotalsRunQuery(a) : DeptDoctorTotalsQuery(a));
 }
 
 RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
 {
-    return run(cn, QueryChargeRunQuery(texts(args, 7)));
+    const QStringList a = texts(args, 7);
+    const bool lineConditions = !a.value(2).isEmpty() || !a.value(3).isEmpty();
+    if (!lineConditions || !a.value(4).isEmpty() || !a.value(5).isEmpty() || !a.value(6).isEmpty())
+        return run(cn, QueryChargeQuery(a));  // what QueryChargeRunQuery gives then
+    QString from = QStringLiteral("from outpbill.OUTP_RCPT_MASTER b where 1 = 1");
+    QVariantList values;
+    if (!a.value(0).isEmpty()) {
+        from += QStringLiteral(" and b.visit_date >= ?");
+        values << a.value(0);
+    }
+    if (!a.value(1).isEmpty()) {
+        from += QStringLiteral(" and b.visit_date <= ?");
+        values << a.value(1);
+    }
+    const qint64 receipts = rowsUpTo(cn, from, values, std::numeric_limits<qint64>::max());
+    from = QStringLiteral("from outpbill.outp_charge_detail a where 1 = 1");
+    values.clear();
+    for (const auto& [index, condition] : {std::pair{2, u" and a.order_dept = ?"}, std::pair{3, u" and a.order_doctor = ?"}})
+        if (!a.value(index).isEmpty()) {
+            from += QString::fromUtf16(condition);
+            values << a.value(index);
+        }
+    const qint64 most = 8 * receipts;
+    return run(cn, rowsUpTo(cn, from, values, most + 1) <= most ? QueryChargeRunQuery(a) : QueryChargeQuery(a));
 }
 
 }  // namespace
