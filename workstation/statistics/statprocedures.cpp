@@ -140,8 +140,9 @@ qint64 rowsUpTo(Connection& cn, const QString& from, QVariantList values, qint64
 
 // A probe form reads a whole table once (all receipts, or all lines of the department) where
 // the plain one searches it per row tested, so it is taken only when the rows tested are many
-// for the rows it reads: a probe costs about a quarter of a search of the receipts, a row read
-// into the probe's table about a tenth of a receipt's search of its lines.
+// for the rows it reads: more lines than receipts (a month's lines take the join), or no more
+// lines of the department than eight per receipt tested (a line read into the probe's table
+// costs about a tenth of a receipt's search of its lines).
 RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
 {
     const QStringList a = texts(args, 4);
@@ -153,7 +154,7 @@ RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
             from += QString::fromUtf16(condition);
             values << a.value(index);
         }
-    const qint64 enough = receipts / 4 + 1;
+    const qint64 enough = receipts + 1;
     return run(cn, rowsUpTo(cn, from, values, enough) >= enough ? DeptDoctorTotalsRunQuery(a) : DeptDoctorTotalsQuery(a));
 }
 
