@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef FENNROW_SQLITE_EXTENSION
@@ -516,6 +517,221 @@ void avgResult(sqlite3_context* ctx)
 void sumFinal(sqlite3_context* ctx) { sumResult(ctx); }
 void avgFinal(sqlite3_context* ctx) { avgResult(ctx); }
 
+// ---- look-up by text key --------------------------------------------------------------------
+
+// The rows of tsql_lookup's query by key, made once per run of the calling statement: an open
+// table by hash whose slot holds a short key with its integer value (one memory read per
+// look-up), else the number of the row kept beside it.
+struct KeyedRows {
+    struct Row {
+        std::uint32_t keyAt, keyBytes;
+        sqlite3_int64 integer;
+        sqlite3_value* other;  // nullptr: the value is the integer
+    };
+    static constexpr std::size_t kInline = 16;
+    struct Slot {
+        std::uint64_t tag = 0;  // 0: free; else the hash's upper bits and, in the lowest 5, the
+                                // inline key's length + 1 (0: the row's number is in value)
+        char key[kInline];
+        sqlite3_int64 value;
+    };
+    std::vector<sqlite3_value*> parameters;  // the query's, as bound when made
+    std::string keys;
+    std::vector<Row> rows;
+    std::vector<Slot> table;
+    std::size_t used = 0;
+    std::uint64_t mask = 0;
+    bool undecided = false;  // a key of the query is not well-formed: no look-up is decided
+
+    KeyedRows() = default;
+    KeyedRows(const KeyedRows&) = delete;
+    KeyedRows& operator=(const KeyedRows&) = delete;
+    ~KeyedRows()
+    {
+        for (sqlite3_value* v : parameters)
+            sqlite3_value_free(v);
+        for (const Row& r : rows)
+            sqlite3_value_free(r.other);
+    }
+    static std::uint64_t hash(std::string_view key) { return std::hash<std::string_view>{}(key) | 0x20; }
+    std::string_view rowKey(const Row& r) const { return std::string_view(keys).substr(r.keyAt, r.keyBytes); }
+    // The slot of key: its own, or the free one where it goes.
+    Slot& slot(std::string_view key, std::uint64_t h)
+    {
+        for (std::uint64_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = table[i];
+            if (s.tag == 0)
+                return s;
+            if ((s.tag >> 5) != (h >> 5))
+                continue;
+            const unsigned code = unsigned(s.tag & 0x1F);
+            if (code != 0 ? code - 1 == key.size() && std::memcmp(s.key, key.data(), key.size()) == 0
+                          : rowKey(rows[std::size_t(s.value)]) == key)
+                return s;
+        }
+    }
+    void place(std::string_view key, sqlite3_int64 integer, bool isInline, std::size_t row)
+    {
+        const std::uint64_t h = hash(key);
+        Slot& s = slot(key, h);
+        s.tag = (h & ~std::uint64_t(0x1F)) | (isInline ? key.size() + 1 : 0);
+        if (isInline) {
+            std::memcpy(s.key, key.data(), key.size());
+            s.value = integer;
+        } else {
+            s.value = sqlite3_int64(row);
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(64, table.size() * 2));
+        old.swap(table);
+        mask = table.size() - 1;
+        for (const Slot& s : old)
+            if (s.tag != 0) {
+                const unsigned code = unsigned(s.tag & 0x1F);
+                if (code != 0)
+                    place(std::string_view(s.key, code - 1), s.value, true, 0);
+                else
+                    place(rowKey(rows[std::size_t(s.value)]), 0, false, std::size_t(s.value));
+            }
+    }
+    // Adds the row unless its key is there; false when out of memory.
+    bool add(std::string_view key, sqlite3_value* value)
+    {
+        if ((used + 1) * 2 > table.size())
+            grow();
+        const std::uint64_t h = hash(key);
+        if (slot(key, h).tag != 0)
+            return true;
+        ++used;
+        const bool integer = sqlite3_value_type(value) == SQLITE_INTEGER;
+        if (integer && key.size() <= kInline) {
+            place(key, sqlite3_value_int64(value), true, 0);
+            return true;
+        }
+        Row r{std::uint32_t(keys.size()), std::uint32_t(key.size()), 0, nullptr};
+        if (integer)
+            r.integer = sqlite3_value_int64(value);
+        else if (!(r.other = sqlite3_value_dup(value)))
+            return false;
+        keys.append(key);
+        rows.push_back(r);
+        place(key, 0, false, rows.size() - 1);
+        return true;
+    }
+    // The value of key as a result of ctx; false when there is none.
+    bool give(sqlite3_context* ctx, std::string_view key)
+    {
+        if (table.empty())
+            return false;
+        const Slot& s = slot(key, hash(key));
+        if (s.tag == 0)
+            return false;
+        if ((s.tag & 0x1F) != 0) {
+            sqlite3_result_int64(ctx, s.value);
+            return true;
+        }
+        const Row& r = rows[std::size_t(s.value)];
+        r.other ? sqlite3_result_value(ctx, r.other) : sqlite3_result_int64(ctx, r.integer);
+        return true;
+    }
+    bool madeWith(int count, sqlite3_value** given) const
+    {
+        if (int(parameters.size()) != count)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            sqlite3_value* a = parameters[std::size_t(i)];
+            const int type = sqlite3_value_type(a);
+            if (type != sqlite3_value_type(given[i]))
+                return false;
+            if (type == SQLITE_INTEGER && sqlite3_value_int64(a) != sqlite3_value_int64(given[i]))
+                return false;
+            if (type == SQLITE_FLOAT && !(sqlite3_value_double(a) == sqlite3_value_double(given[i])))
+                return false;
+            if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+                const void* x = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a))
+                                                    : sqlite3_value_blob(a);
+                const void* y = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(given[i]))
+                                                    : sqlite3_value_blob(given[i]);
+                const int n = sqlite3_value_bytes(a);
+                if (n != sqlite3_value_bytes(given[i]) || (n > 0 && std::memcmp(x, y, std::size_t(n)) != 0))
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+void freeKeyedRows(void* p) { delete static_cast<KeyedRows*>(p); }
+
+// Runs the query on the statement's own connection (so in its transaction); nullptr after
+// setting the error.
+KeyedRows* makeKeyedRows(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt* st = nullptr;
+    const char* sql = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!sql || sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_result_error(ctx, sql ? sqlite3_errmsg(db) : "tsql_lookup: no query", -1);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) < 2) {
+        sqlite3_result_error(ctx, "tsql_lookup: the query must only read and give a key and a value", -1);
+        return nullptr;
+    }
+    auto rows = std::make_unique<KeyedRows>();
+    for (int i = 3; i < argc; ++i) {
+        sqlite3_bind_value(st, i - 2, argv[i]);
+        rows->parameters.push_back(sqlite3_value_dup(argv[i]));
+    }
+    std::string key;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT)
+            continue;
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!textKeyUtf8(text, sqlite3_column_bytes(st, 0), &key)) {
+            rows->undecided = true;  // a malformed key may equal texts of other keys
+            continue;
+        }
+        if (!rows->add(key, sqlite3_column_value(st, 1))) {
+            sqlite3_result_error_nomem(ctx);
+            return nullptr;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        sqlite3_result_error_code(ctx, rc);
+        return nullptr;
+    }
+    return rows.release();
+}
+
+// tsql_lookup(query, key, absent [, parameter ...]): the value (second column) of the first row
+// of the query whose key (first column) equals key as the TSQL_CI collation compares texts;
+// absent when there is none; Null when key is not a text (no text row decides it).
+void fnLookup(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 3)
+        return sqlite3_result_error(ctx, "tsql_lookup: a query, a key and the value when absent", -1);
+    auto* rows = static_cast<KeyedRows*>(sqlite3_get_auxdata(ctx, 0));
+    const bool made = !rows || !rows->madeWith(argc - 3, argv + 3);
+    if (made && !(rows = makeKeyedRows(ctx, argc, argv)))
+        return;
+    thread_local std::string key;
+    if (rows->undecided || sqlite3_value_type(argv[1]) != SQLITE_TEXT ||
+        !textKeyUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]), &key))
+        sqlite3_result_null(ctx);
+    else if (!rows->give(ctx, key))
+        sqlite3_result_value(ctx, argv[2]);
+    // kept for the rest of the run while the query is the same constant (freed at once if not)
+    if (made)
+        sqlite3_set_auxdata(ctx, 0, rows, freeKeyedRows);
+}
+
 // ---- declared lengths -----------------------------------------------------------------------
 
 // Whether the value fits limit (tsql_fits below): Null fits, a blob by its bytes, text without
@@ -729,6 +945,8 @@ void registerSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "round", 3, pure, nullptr, fnRound, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_decimal", 2, pure, nullptr, fnDecimal, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_fits", 3, pure, nullptr, fnFits, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_lookup", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, fnLookup, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "fnrule_refuse", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnRefuse, nullptr, nullptr,
                                nullptr);
     sqlite3_create_window_function(db, "sum", 1, pure, nullptr, sumStep, sumFinal, sumResult, sumInverse, nullptr);

@@ -30,6 +30,15 @@
 // list of the columns' lengths, ranges and digits is read once per statement); the first value
 // that breaks its rule fails the statement as RAISE(ABORT) does (SQLITE_CONSTRAINT_TRIGGER,
 // "... in table <table>, column <column>.").
+//
+// tsql_lookup(query, key, absent [, parameter ...]): a look-up in the rows of a query that only
+// reads (two columns: key, value; the parameters bound to its '?'s): the value of the first row
+// whose key equals key as TSQL_CI compares texts, absent when there is none, Null when that is
+// not decided here: key is not a text or not well-formed UTF-8, or a key of the query is not
+// (rows whose key is not a text are passed over). The query runs once per run of
+// the calling statement, on its connection and in its transaction, when its first look-up comes
+// (the query text must be a constant there); each look-up is then a hash probe instead of an
+// index search, e.g. for a condition on another table that a million rows test.
 #pragma once
 
 struct sqlite3;

@@ -174,6 +174,40 @@ int compareTextUtf8Decoded(const char* a, int na, const char* b, int nb)
     return compareText(ra, rb);
 }
 
+bool textKeyUtf8(const char* s, int n, std::string* out)
+{
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    out->clear();
+    int i = 0;
+    for (; i < n && !(static_cast<unsigned char>(s[i]) & 0x80); ++i)
+        out->push_back(char(foldChar(static_cast<unsigned char>(s[i]))));
+    // the rest by code units as compareTextUtf8 reads them, each folded value in the byte form
+    // of a code point (one form per value)
+    Utf16Reader reader(s + i, s + n);
+    for (int u; (u = reader.next()) != kEnd;) {
+        if (u == kInvalid)
+            return false;
+        const char32_t f = foldChar(char16_t(u));
+        if (f < 0x80) {
+            out->push_back(char(f));
+        } else if (f < 0x800) {
+            out->push_back(char(0xC0 | (f >> 6)));
+            out->push_back(char(0x80 | (f & 0x3F)));
+        } else if (f < 0x10000) {
+            out->push_back(char(0xE0 | (f >> 12)));
+            out->push_back(char(0x80 | ((f >> 6) & 0x3F)));
+            out->push_back(char(0x80 | (f & 0x3F)));
+        } else {
+            out->push_back(char(0xF0 | (f >> 18)));
+            out->push_back(char(0x80 | ((f >> 12) & 0x3F)));
+            out->push_back(char(0x80 | ((f >> 6) & 0x3F)));
+            out->push_back(char(0x80 | (f & 0x3F)));
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // compareTextUtf8 from the start: blanks trimmed, then byte by byte and code unit by code unit

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <string>
 
 class QTimeZone;
 
@@ -18,6 +19,10 @@ int compareText(QStringView a, QStringView b);
 int compareTextUtf8(const char* a, int na, const char* b, int nb);
 // The same through QString's decoder (malformed bytes read as U+FFFD).
 int compareTextUtf8Decoded(const char* a, int na, const char* b, int nb);
+// The key of a text under compareTextUtf8: two well-formed texts compare equal exactly when
+// their keys are the same bytes (each code unit folded, trailing blanks dropped). Written over
+// out; false for a text that is not well-formed UTF-8, whose equality depends on the other text.
+bool textKeyUtf8(const char* s, int n, std::string* out);
 
 // A date text in the canonical form "yyyy-mm-dd hh:mm:ss[.fff]" when it reads as a date
 // ("2026-1-5", "2026/01/05 8:03", a date alone reads as midnight); false otherwise.

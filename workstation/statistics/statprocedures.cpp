@@ -2,18 +2,30 @@
 
 #include "platform/data/procedures.h"
 
+#include <limits>
 #include <mutex>
+#include <utility>
 
 using namespace platform::data;
 
 namespace statistics {
 
-// Conditions only for the arguments given, so the planner can use the indexes on them.
-BoundQuery DeptDoctorTotalsQuery(const QStringList& a)
+namespace {
+
+// Conditions only for the arguments given, so the planner can use the indexes on them. The
+// receipt's test: a join, or the receipt's state by a hash probe (tsql_lookup: the receipts
+// read once per run, keyed as the join compares them; Null for a number that is not a text,
+// which the join's own search then decides) instead of a search of the receipt index per line.
+BoundQuery totalsStatement(const QStringList& a, bool probe)
 {
     BoundQuery q;
     q.values = {a.value(0), a.value(1)};
-    QString where = QStringLiteral("where b.State_Flag <> 1 and a.visit_date between ? and ? ");
+    QString where = probe ? QStringLiteral(
+                                "where coalesce(tsql_lookup('select Rcpt_No, ifnull(State_Flag <> 1, 0) from "
+                                "outpbill.OUTP_RCPT_MASTER', a.rcpt_no, 0), (select ifnull(b.State_Flag <> 1, 0) "
+                                "from outpbill.OUTP_RCPT_MASTER b where b.Rcpt_No = a.rcpt_no), 0) ")
+                          : QStringLiteral("where b.State_Flag <> 1 ");
+    where += QStringLiteral("and a.visit_date between ? and ? ");
     if (!a.value(2).isEmpty()) {
         where += QStringLiteral("and a.order_dept = ? ");
         q.values << a.value(2);
@@ -28,14 +40,25 @@ BoundQuery DeptDoctorTotalsQuery(const QStringList& a)
                 "select (select d.dept_name from hiscomm.dept_dict d where d.dept_code = a.order_dept) as deptname, "
                 "a.order_doctor as doctor, a.class_on_reckoning as Class, "
                 "sum(a.costs * a.repetition) as Costs, sum(a.charges * a.repetition) as Charges "
-                "from outpbill.outp_charge_detail a join outpbill.OUTP_RCPT_MASTER b on a.rcpt_no = b.Rcpt_No ") +
-            where +
+                "from outpbill.outp_charge_detail a ") +
+            (probe ? QString() : QStringLiteral("join outpbill.OUTP_RCPT_MASTER b on a.rcpt_no = b.Rcpt_No ")) + where +
             QStringLiteral("group by a.order_dept, a.order_doctor, a.class_on_reckoning "
                            "order by a.order_dept, a.order_doctor, a.class_on_reckoning");
     return q;
 }
 
-BoundQuery QueryChargeQuery(const QStringList& a)
+}  // namespace
+
+BoundQuery DeptDoctorTotalsQuery(const QStringList& a) { return totalsStatement(a, false); }
+BoundQuery DeptDoctorTotalsRunQuery(const QStringList& a) { return totalsStatement(a, true); }
+
+namespace {
+
+// The receipt's test by a hash probe (probe), where the receipts are many and the lines of the
+// department (and doctor) few: those lines' receipt numbers read once per run (tsql_lookup,
+// keyed as the subquery compares them; Null for a number that is not a text, which the
+// subquery then decides), instead of a search of the lines per receipt.
+BoundQuery receiptsStatement(const QStringList& a, bool probe)
 {
     BoundQuery q;
     // the line conditions, used twice: the first such line's doctor and the receipt's test
@@ -69,11 +92,29 @@ BoundQuery QueryChargeQuery(const QStringList& a)
             QStringLiteral(" order by a.rcpt_sno limit 1) as order_doctor, "
                            "cast(b.State_Flag as text) as State_flag "
                            "from outpbill.OUTP_RCPT_MASTER b ") +
-            where +
-            QStringLiteral(" and exists (select 1 from outpbill.outp_charge_detail a where a.rcpt_no = b.Rcpt_No") +
-            lines + QStringLiteral(") order by b.visit_date, b.Rcpt_No");
-    q.values = lineValues + whereValues + lineValues;
+            where + QStringLiteral(" and ");
+    q.values = lineValues + whereValues;
+    probe = probe && !lines.isEmpty();
+    if (probe) {
+        q.sql += QStringLiteral("coalesce(tsql_lookup('select a.rcpt_no, 1 from outpbill.outp_charge_detail a where 1 = 1") +
+                 lines + QStringLiteral("', b.Rcpt_No, 0") + QStringLiteral(", ?").repeated(int(lineValues.size())) +
+                 QStringLiteral("), ");
+        q.values += lineValues;
+    }
+    q.sql += QStringLiteral("exists (select 1 from outpbill.outp_charge_detail a where a.rcpt_no = b.Rcpt_No") + lines +
+             QStringLiteral(")") + (probe ? QStringLiteral(")") : QString()) +
+             QStringLiteral(" order by b.visit_date, b.Rcpt_No");
+    q.values += lineValues;
     return q;
+}
+
+}  // namespace
+
+BoundQuery QueryChargeQuery(const QStringList& a) { return receiptsStatement(a, false); }
+// A receipt's name, pinyin or number leaves few receipts to test: then each is searched.
+BoundQuery QueryChargeRunQuery(const QStringList& a)
+{
+    return receiptsStatement(a, a.value(4).isEmpty() && a.value(5).isEmpty() && a.value(6).isEmpty());
 }
 
 namespace {
@@ -88,14 +129,61 @@ QStringList texts(const ProcedureArguments& args, int count)
 
 RecordsetPtr run(Connection& cn, const BoundQuery& q) { return cn.executeBound(q.sql, q.values); }
 
+// The rows of `from` (a from clause with its conditions), counted up to most.
+qint64 rowsUpTo(Connection& cn, const QString& from, QVariantList values, qint64 most)
+{
+    values << most;
+    return cn.executeBound(QStringLiteral("select count(*) from (select 1 ") + from + QStringLiteral(" limit ?)"), values)
+        ->value(0)
+        .toLongLong();
+}
+
+// A probe form reads a whole table once (all receipts, or all lines of the department) where
+// the plain one searches it per row tested, so it is taken only when the rows tested are many
+// for the rows it reads: more lines than receipts (a month's lines take the join), or no more
+// lines of the department than eight per receipt tested (a line read into the probe's table
+// costs about a tenth of a receipt's search of its lines).
 RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
 {
-    return run(cn, DeptDoctorTotalsQuery(texts(args, 4)));
+    const QStringList a = texts(args, 4);
+    const qint64 receipts = cn.executeBound(u"select count(*) from outpbill.OUTP_RCPT_MASTER")->value(0).toLongLong();
+    QString from = QStringLiteral("from outpbill.outp_charge_detail a where a.visit_date between ? and ?");
+    QVariantList values = {a.value(0), a.value(1)};
+    for (const auto& [index, condition] : {std::pair{2, u" and a.order_dept = ?"}, std::pair{3, u" and a.order_doctor = ?"}})
+        if (!a.value(index).isEmpty()) {
+            from += QString::fromUtf16(condition);
+            values << a.value(index);
+        }
+    const qint64 enough = receipts + 1;
+    return run(cn, rowsUpTo(cn, from, values, enough) >= enough ? DeptDoctorTotalsRunQuery(a) : DeptDoctorTotalsQuery(a));
 }
 
 RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
 {
-    return run(cn, QueryChargeQuery(texts(args, 7)));
+    const QStringList a = texts(args, 7);
+    const bool lineConditions = !a.value(2).isEmpty() || !a.value(3).isEmpty();
+    if (!lineConditions || !a.value(4).isEmpty() || !a.value(5).isEmpty() || !a.value(6).isEmpty())
+        return run(cn, QueryChargeQuery(a));  // what QueryChargeRunQuery gives then
+    QString from = QStringLiteral("from outpbill.OUTP_RCPT_MASTER b where 1 = 1");
+    QVariantList values;
+    if (!a.value(0).isEmpty()) {
+        from += QStringLiteral(" and b.visit_date >= ?");
+        values << a.value(0);
+    }
+    if (!a.value(1).isEmpty()) {
+        from += QStringLiteral(" and b.visit_date <= ?");
+        values << a.value(1);
+    }
+    const qint64 receipts = rowsUpTo(cn, from, values, std::numeric_limits<qint64>::max());
+    from = QStringLiteral("from outpbill.outp_charge_detail a where 1 = 1");
+    values.clear();
+    for (const auto& [index, condition] : {std::pair{2, u" and a.order_dept = ?"}, std::pair{3, u" and a.order_doctor = ?"}})
+        if (!a.value(index).isEmpty()) {
+            from += QString::fromUtf16(condition);
+            values << a.value(index);
+        }
+    const qint64 most = 8 * receipts;
+    return run(cn, rowsUpTo(cn, from, values, most + 1) <= most ? QueryChargeRunQuery(a) : QueryChargeQuery(a));
 }
 
 }  // namespace

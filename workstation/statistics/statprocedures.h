@@ -22,13 +22,18 @@
 
 namespace statistics {
 
-// The engine's statement of each procedure for its arguments (texts in the call's order).
+// The engine's statement of each procedure for its arguments (texts in the call's order):
+// the plain form, which defines the result, and the form the procedure runs, which gives the
+// same rows in the same order with the receipts' tests as hash probes (a year's totals test a
+// million lines).
 struct BoundQuery {
     QString sql;
     QVariantList values;
 };
 BoundQuery DeptDoctorTotalsQuery(const QStringList& args);
+BoundQuery DeptDoctorTotalsRunQuery(const QStringList& args);
 BoundQuery QueryChargeQuery(const QStringList& args);
+BoundQuery QueryChargeRunQuery(const QStringList& args);
 
 void RegisterStatisticsProcedures();
 

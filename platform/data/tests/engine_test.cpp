@@ -127,6 +127,45 @@ TEST(DataEngine, CollationsCompareLikeTheServer)
               code::IntegrityViolation);
 }
 
+TEST(DataEngine, LookupByTextKeyComparesLikeTheCollation)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    cn.execute(u"create table hiscomm.dbo.receipt (no varchar(10) not null primary key, state int, dept varchar(4))");
+    cn.execute(u"insert into hiscomm..receipt values ('R1', 0, 'A'), ('r2 ', 1, 'A'), ('ＲＸ', 2, 'B'), "
+               u"('R4', null, 'B'), ('王五', 5, 'A')");
+    const QString query = QStringLiteral("'select no, ifnull(state, -1) from hiscomm.receipt'");
+    const struct {
+        QString key;  // an SQL expression
+        QString expected;
+    } cases[] = {
+        {u"'R1'"_qs, u"0"_qs},     {u"'r1  '"_qs, u"0"_qs}, {u"'R2'"_qs, u"1"_qs},  {u"'rx'"_qs, u"2"_qs},
+        {u"'ＲＸ '"_qs, u"2"_qs},  {u"'R4'"_qs, u"-1"_qs},  {u"'王五'"_qs, u"5"_qs}, {u"'R9'"_qs, u"absent"_qs},
+        {u"''"_qs, u"absent"_qs}, {u"null"_qs, u"<null>"_qs}, {u"12"_qs, u"<null>"_qs}, {u"x'5231'"_qs, u"<null>"_qs},
+        {u"cast(x'52ff' as text)"_qs, u"<null>"_qs},  // not well-formed: left to the caller's comparison
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows(cn.executeBound(QStringLiteral("select tsql_lookup(%1, %2, 'absent')").arg(query, c.key))),
+                  (Rows{{c.expected}}))
+            << c.key.toStdString();
+    // parameters of the query; a run sees the rows of its own transaction
+    const QString byDept =
+        QStringLiteral("select count(*) from hiscomm.receipt r where tsql_lookup('select no, 1 from hiscomm.receipt "
+                       "where dept = ?', r.no, 0, ?) = 1");
+    EXPECT_EQ(rows(cn.executeBound(byDept, {u"a"_qs})), (Rows{{"3"}}));
+    EXPECT_EQ(rows(cn.executeBound(byDept, {u"B"_qs})), (Rows{{"2"}}));
+    cn.beginTransaction();
+    cn.execute(u"insert into hiscomm..receipt values ('R7', 0, 'B')");
+    EXPECT_EQ(rows(cn.executeBound(byDept, {u"B"_qs})), (Rows{{"3"}}));
+    cn.rollbackTransaction();
+    // only a query that reads
+    EXPECT_EQ(errorOf([&] {
+                  cn.executeBound(u"select tsql_lookup('delete from hiscomm.receipt returning no, 1', 'R1', 0)");
+              }),
+              code::StatementFailed);
+    EXPECT_EQ(rows(cn.execute(u"select count(*) from hiscomm..receipt")), (Rows{{"5"}}));
+}
+
 TEST(DataEngine, GetdateIsLocalTimeInWholeSeconds)
 {
     DataFolder folder;

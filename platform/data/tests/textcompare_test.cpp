@@ -25,6 +25,15 @@ int textDecoded(const std::string& a, const std::string& b)
 {
     return sign(compareTextUtf8Decoded(a.data(), int(a.size()), b.data(), int(b.size())));
 }
+// Whether the texts' keys (textKeyUtf8) are the same; the comparison's answer when either text
+// has none.
+bool sameKey(const std::string& a, const std::string& b)
+{
+    std::string ka, kb;
+    if (!textKeyUtf8(a.data(), int(a.size()), &ka) || !textKeyUtf8(b.data(), int(b.size()), &kb))
+        return textDecoded(a, b) == 0;
+    return ka == kb;
+}
 
 // The date collation as it was: both sides normalised, then compared as bytes.
 int dateReference(const std::string& a, const std::string& b)
@@ -118,6 +127,7 @@ TEST(TextCollation, TrickyPairsKeepTheirOrder)
         // the decoding road is compareText over QString
         const QString qa = QString::fromStdString(c.a), qb = QString::fromStdString(c.b);
         EXPECT_EQ(sign(compareText(qa, qb)), old) << c.a << " | " << c.b;
+        EXPECT_EQ(sameKey(c.a, c.b), old == 0) << c.a << " | " << c.b;
     }
 }
 
@@ -153,7 +163,7 @@ TEST(TextCollation, RandomMixedTextKeepsItsOrder)
             b.append(rng() % 3, ' ');
         }
         const int old = textDecoded(a, b);
-        if (textFast(a, b) != old || textFast(b, a) != -old) {
+        if (textFast(a, b) != old || textFast(b, a) != -old || sameKey(a, b) != (old == 0)) {
             ++mismatches;
             ADD_FAILURE() << "[" << a << "] [" << b << "] decoded " << old << " fast " << textFast(a, b);
         }

@@ -1,0 +1,123 @@
+// The statistics procedures' statements as they run (receipts tested by hash probes) against
+// their plain forms, on receipts and lines made to catch the probe's faults: every field's
+// name and type and every cell's text and type the same, row by row.
+#include "workstation/statistics/statprocedures.h"
+
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "statfixture.h"
+
+using platform::data::Connection;
+using platform::data::RecordsetPtr;
+
+namespace {
+
+class StatProcedures : public stattest::StatTest {
+protected:
+    void SetUp() override
+    {
+        StatTest::SetUp();
+        statistics::RegisterStatisticsProcedures();
+        // R2 refunded, R3 without a state, R4 and 'x' other states; lines of r5 (case),
+        // 'R6  ' (trailing blanks), Ｒ7 (full-width) and R9 (no receipt); lines on the period's
+        // edges and just past them; decimals whose sum is exact only as decimals.
+        run("outpbill",
+            "insert into OUTP_RCPT_MASTER (Rcpt_No, name, name_phonetic, visit_date, total_costs, total_charges, "
+            "State_Flag) values"
+            " ('R1', '张三', 'ZS', '2026-03-01 00:00:00', 1, 1, 0),"
+            " ('R2', '李四', 'LS', '2026-03-02 10:00:00', 1, 1, 1),"
+            " ('R3', '王五', 'WW', '2026-03-03 11:00:00', 1, 1, null),"
+            " ('R4', '赵六', 'ZL', '2026-03-04 12:00:00', 1, 1, 2),"
+            " ('R5', '张三', 'ZS', '2026-03-05 08:00:00', 1, 1, 0),"
+            " ('R6', '钱七', 'QQ', '2026-03-06 08:00:00', 1, 1, 0),"
+            " ('R7', '孙八', 'SB', '2026-03-31 23:59:59', 1, 1, 0),"
+            " ('R8', '周九', 'ZJ', '2026-04-01 00:00:00', 1, 1, 0),"
+            " ('RX', '吴十', 'WS', '2026-03-10 09:00:00', 1, 1, 'x');"
+            "insert into outp_charge_detail (visit_date, rcpt_no, rcpt_sno, class_on_reckoning, repetition, "
+            "order_dept, order_doctor, costs, charges) values"
+            " ('2026-03-01 00:00:00', 'R1', 1, 'A', 3, '0101', '王医生', 0.1, 0.1),"
+            " ('2026-03-01 00:00:00', 'R1', 2, 'A', 1, '0101', '王医生', 0.2, 0.15),"
+            " ('2026-03-01 00:00:00', 'R1', 3, 'C', 2, '0102', '李医生', 1234.56, 1000.01),"
+            " ('2026-03-02 10:00:00', 'R2', 1, 'A', 1, '0101', '王医生', 100, 100),"
+            " ('2026-03-03 11:00:00', 'R3', 1, 'A', 1, '0101', '王医生', 50, 50),"
+            " ('2026-03-04 12:00:00', 'R4', 1, 'B', 1, '0101', '王医生', 7.5, 7),"
+            " ('2026-03-05 08:00:00', 'r5', 1, 'A', 1, '0101', '王医生', 0.3, 0.3),"
+            " ('2026-03-06 08:00:00', 'R6  ', 1, 'B', 2, '0101', '李医生', 0.05, 0.05),"
+            " ('2026-03-31 23:59:59', '" + QStringLiteral("Ｒ７") + "', 1, 'A', 1, '0102', '王医生', 9.99, 9.99),"
+            " ('2026-03-31 23:59:59', 'R7', 2, 'Z', 1, '0101', '王医生', null, 1),"
+            " ('2026-04-01 00:00:00', 'R8', 1, 'A', 1, '0101', '王医生', 8, 8),"
+            " ('2026-02-28 23:59:59', 'R1', 4, 'A', 1, '0101', '王医生', 8, 8),"
+            " ('2026-03-07 09:00:00', 'R9', 1, 'A', 1, '0101', '王医生', 5, 5),"
+            " ('2026-03-10 09:00:00', 'RX', 1, 'C', 1, '0101', '王医生', 2.25, 2.25),"
+            " ('2026-03-10 09:00:00', 'RX', 2, 'C', 1, '0101', '王医生', 1, 1);");
+    }
+
+    // Every field's name and type, then each row's cells as type and text.
+    static QStringList cells(Connection& cn, const statistics::BoundQuery& q)
+    {
+        const RecordsetPtr rs = cn.executeBound(q.sql, q.values);
+        return cells(rs);
+    }
+    static QStringList cells(const RecordsetPtr& rs)
+    {
+        QStringList out;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            out << QStringLiteral("%1:%2").arg(rs->field(i).name).arg(int(rs->field(i).type));
+        for (; !rs->eof(); rs->moveNext())
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                out << QStringLiteral("%1:%2").arg(QString::fromLatin1(rs->value(i).typeName()), rs->text(i));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(StatProcedures, TotalsAsTheyRunGiveThePlainStatementsCells)
+{
+    const QStringList cases[] = {
+        {"2026-03-01 00:00:00", "2026-03-31 23:59:59", ""},
+        {"2026-03-01", "2026-03-31 23:59:59", "0101"},
+        {"2026-03-01 00:00:00", "2026-03-31 23:59:59", "0101", "王医生"},
+        {"2026-02-01 00:00:00", "2026-04-30 23:59:59", "", "李医生"},
+        {"2026-05-01 00:00:00", "2026-05-31 23:59:59", ""},  // nothing
+    };
+    Connection cn;
+    cn.open(QStringLiteral("mssql"));
+    for (const QStringList& args : cases) {
+        const QStringList plain = cells(cn, statistics::DeptDoctorTotalsQuery(args));
+        EXPECT_EQ(cells(cn, statistics::DeptDoctorTotalsRunQuery(args)), plain) << args.join(u',').toStdString();
+        const QString call = QStringLiteral("outpdoctor.dbo.up_OutpDeDoOrderTotalnew '%1'").arg(args.join(QStringLiteral("','")));
+        EXPECT_EQ(cells(cn.executeProcedure(call)), plain) << call.toStdString();
+    }
+    // the case that shows the probe: R1, R5 (r5), R6 ('R6  '), R7 (Ｒ７) and RX counted, R2,
+    // R3, R4 and R9 not
+    const QStringList month = cells(cn, statistics::DeptDoctorTotalsRunQuery(cases[0]));
+    EXPECT_TRUE(month.contains(QStringLiteral("double:0.8"))) << month.join(u' ').toStdString();  // 0.3 + 0.2 + 0.3
+    EXPECT_FALSE(month.join(u' ').contains(QStringLiteral(":100")));
+}
+
+TEST_F(StatProcedures, ReceiptQueryAsItRunsGivesThePlainStatementsCells)
+{
+    const QStringList cases[] = {
+        {"2026-03-01", "2026-03-31 23:59:59", "0101", "", "", "", ""},
+        {"2026-03-01", "2026-03-31 23:59:59", "0102", "", "", "", ""},
+        {"2026-03-01", "2026-04-30 23:59:59", "0101", "李医生", "", "", ""},
+        {"2026-03-01", "2026-03-31 23:59:59", "", "", "", "", ""},
+        {"2026-03-01", "2026-03-31 23:59:59", "0101", "", "张三", "", ""},
+        {"2026-03-01", "2026-03-31 23:59:59", "0101", "", "", "", "r5"},
+        {"2026-06-01", "2026-06-30 23:59:59", "0101", "", "", "", ""},  // nothing
+    };
+    Connection cn;
+    cn.open(QStringLiteral("mssql"));
+    for (const QStringList& args : cases) {
+        const QStringList plain = cells(cn, statistics::QueryChargeQuery(args));
+        EXPECT_EQ(cells(cn, statistics::QueryChargeRunQuery(args)), plain) << args.join(u',').toStdString();
+        const QString call = QStringLiteral("outpdoctor.dbo.up_QueryCharge('%1')").arg(args.join(QStringLiteral("','")));
+        EXPECT_EQ(cells(cn.executeProcedure(call)), plain) << call.toStdString();
+    }
+    // R5 by its line r5, R6 by 'R6  ' and R7 by Ｒ７ (0102)
+    const QString dept = cells(cn, statistics::QueryChargeRunQuery(cases[1])).join(u' ');
+    EXPECT_TRUE(dept.contains(QStringLiteral(":R1 ")) && dept.contains(QStringLiteral(":R7 "))) << dept.toStdString();
+    const QString own = cells(cn, statistics::QueryChargeRunQuery(cases[0])).join(u' ');
+    EXPECT_TRUE(own.contains(QStringLiteral(":R5 ")) && own.contains(QStringLiteral(":R6 "))) << own.toStdString();
+}
