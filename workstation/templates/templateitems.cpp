@@ -141,17 +141,28 @@ void TemplateWindow::SetUpItemGrid()
 
 void TemplateWindow::LoadAny(const QString& name, const QString& tag)
 {
+    loadAny(name, tag, nullptr);
+}
+
+void TemplateWindow::loadAny(const QString& name, const QString& tag, ConnectionPtr conn)
+{
     if (isDrug())
-        LoadTemplate(name, tag);
+        loadTemplate(name, tag, std::move(conn));
     else
-        LoadSheetTemplate(name, tag);
+        loadSheetTemplate(name, tag, std::move(conn));
 }
 
 void TemplateWindow::LoadTemplate(const QString& name, const QString& tag)
 {
+    loadTemplate(name, tag, nullptr);
+}
+
+void TemplateWindow::loadTemplate(const QString& name, const QString& tag, ConnectionPtr conn)
+{
     Grid& g = *vfgLabItems;
     try {
-        auto conn = fennrow_core::RequireConnection(objectName());
+        if (!conn)
+            conn = fennrow_core::RequireConnection(objectName());
         seams::OverrideCursor wait;
         const TemplateTag t = SplitTemplateTag(kind_, tag);
         const QString id = Sql::idText(t.Id);
@@ -198,9 +209,15 @@ void TemplateWindow::LoadTemplate(const QString& name, const QString& tag)
 
 void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
 {
+    loadSheetTemplate(name, tag, nullptr);
+}
+
+void TemplateWindow::loadSheetTemplate(const QString& name, const QString& tag, ConnectionPtr conn)
+{
     Grid& g = *vfgLabItems;
     try {
-        auto conn = fennrow_core::RequireConnection(objectName());
+        if (!conn)
+            conn = fennrow_core::RequireConnection(objectName());
         seams::OverrideCursor wait;
         const TemplateTag t = SplitTemplateTag(kind_, tag);
         const QString id = Sql::idText(t.Id);

@@ -533,8 +533,14 @@ QString TemplateWindow::ScopeFilter() const
 
 void TemplateWindow::FillTemplateTree(const QString& filter)
 {
+    fillTemplateTree(filter, nullptr);
+}
+
+void TemplateWindow::fillTemplateTree(const QString& filter, ConnectionPtr conn)
+{
     try {
-        auto conn = fennrow_core::RequireConnection(objectName());
+        if (!conn)
+            conn = fennrow_core::RequireConnection(objectName());
         QString sql;
         if (glbPublic::gRights.contains(u'Z', Qt::CaseInsensitive))
             sql = QStringLiteral("select * from outpdoctor.dbo.%1 where 1=1 ").arg(masterTable()) + filter;
@@ -569,7 +575,7 @@ void TemplateWindow::FillTemplateTree(const QString& filter)
         tvTreeView->setCurrentItem(nullptr);
         tvTreeView->clearSelection();
         if (!firstName.isEmpty() && !firstTag.isEmpty()) {
-            LoadAny(firstName, firstTag);
+            loadAny(firstName, firstTag, conn);
             LastLoadedId = firstId;
         }
     } catch (...) {
