@@ -552,20 +552,21 @@ void TemplateWindow::fillTemplateTree(const QString& filter, ConnectionPtr conn)
         QString firstName, firstTag, firstId;
         bool first = true;
         if (rs->isOpen()) {
+            const Sql::Field sheetName(*rs, QStringLiteral("sheet_name")), sheetId(*rs, QStringLiteral("lab_sheet_id")),
+                performedBy(*rs, QStringLiteral("performed_by")), input(*rs, QStringLiteral("Input")),
+                memo(*rs, QStringLiteral("memo"));
             for (; !rs->eof(); rs->moveNext()) {
                 auto* node = new QTreeWidgetItem(tvTreeView);
-                const QString name = Sql::text(*rs, QStringLiteral("sheet_name"));
-                QString tag = Sql::text(*rs, QStringLiteral("lab_sheet_id")) + u'|' +
-                              Sql::text(*rs, QStringLiteral("performed_by")) + u'|' +
-                              Sql::text(*rs, QStringLiteral("Input"));
+                const QString name = sheetName.text();
+                QString tag = sheetId.text() + u'|' + performedBy.text() + u'|' + input.text();
                 if (isDrug())
-                    tag += u'|' + rt::Trim(Sql::text(*rs, QStringLiteral("memo")));
+                    tag += u'|' + rt::Trim(memo.text());
                 node->setText(0, name);
                 node->setData(0, Qt::UserRole, tag);
                 if (first) {
                     firstName = name;
                     firstTag = tag;
-                    firstId = Sql::text(*rs, QStringLiteral("lab_sheet_id"));
+                    firstId = sheetId.text();
                     if (!isDrug())
                         LblCost->setText(rt::Trim(Sql::text(*rs, QStringLiteral("costs"))));
                     first = false;
