@@ -83,11 +83,13 @@ private:
     void importSheets();
     ConsultationScreen* screen() const;
 
-    // A template of the scope on show, its texts as the grid shows them.
+    // A template of the scope on show: its fields as the grid takes them (trimmed where it
+    // shows them trimmed; the departments by code, named at each fill).
     struct ScopeRow {
         QString input;  // as the search tests it; none for a Null
         bool inputNull = false;
-        QString name, owner, performedBy, id, memo, costs;
+        QString name, owner, performedBy, id, memo;
+        QString costs;              // order sheets: formatted
         bool hospitalWide = false;  // order sheets: isshare 2
     };
     bool readScope(const std::vector<platform::data::Recordset::Condition>& scope);
