@@ -53,6 +53,14 @@ qint64 scalar(Connection& cn, const QString& sql, const QVariantList& params)
 
 void ensureCounters(Connection& cn, const QString& db)
 {
+    // Looked for first: a create of a table that is there still counts as a schema change on
+    // the road, which empties the connection's prepared statements of the folder.
+    if (scalar(cn,
+               QStringLiteral("select count(*) from %1.sqlite_master where type = 'table' and "
+                              "name = 'sequence_numbers' collate nocase")
+                   .arg(db),
+               {}) > 0)
+        return;
     cn.executeBound(QStringLiteral("create table if not exists %1.sequence_numbers ("
                                    "seq_name varchar(30) COLLATE TSQL_CI NOT NULL PRIMARY KEY, "
                                    "next_value int NOT NULL DEFAULT 1)")

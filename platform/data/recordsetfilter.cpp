@@ -82,34 +82,36 @@ bool matches(const QVariant& cell, TermOp op, const QVariant& value)
     return false;
 }
 
-// A condition made ready for a pass over the rows: its value's text taken once.
+// A condition made ready for a pass over the rows: its value's text and kind taken once.
 struct ReadyTerm {
     int field = -1;
     TermOp op = TermOp::Eq;
     const QVariant* value = nullptr;
-    QString text;      // the value as text, for the text operators and text against text
+    QString text;          // the value as text, for the text operators and text against text
     bool textual = false;  // the value is a QString
+    bool textOp = false;   // Contains, Starts, Ends or Like
+    bool valueNull = false;
 };
 
-// The text a cell holds without a copy when it is a QString; else its text form in spare.
-QStringView cellText(const QVariant& cell, QString& spare)
+ReadyTerm readyTerm(int field, TermOp op, const QVariant& value)
 {
-    if (cell.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(cell.constData());
-    spare = cell.toString();
-    return spare;
+    ReadyTerm t{field, op, &value, value.toString(), value.typeId() == QMetaType::QString};
+    t.textOp = op == TermOp::Contains || op == TermOp::Starts || op == TermOp::Ends || op == TermOp::Like;
+    t.valueNull = isNullValue(value);
+    return t;
 }
 
-// matches() for one ready condition, without allocating when cell and value are text.
+// matches() for one ready condition, without allocating when cell and value are text. A pass
+// tests thousands of cells: the cell's type is asked for once.
 bool matchesReady(const QVariant& cell, const ReadyTerm& t)
 {
-    const bool textOp = t.op == TermOp::Contains || t.op == TermOp::Starts || t.op == TermOp::Ends ||
-                        t.op == TermOp::Like;
-    const bool cellIsText = cell.typeId() == QMetaType::QString;
-    if (!(textOp || (t.textual && cellIsText)) || isNullValue(*t.value) || isNullValue(cell))
+    const QMetaType type = cell.metaType();
+    const bool cellIsText = type.id() == QMetaType::QString;
+    if (!(t.textOp || (t.textual && cellIsText)) || t.valueNull || !type.isValid() || cell.isNull())
         return matches(cell, t.op, *t.value);
     QString spare;
-    const QStringView c = cellText(cell, spare);
+    const QStringView c = cellIsText ? QStringView(*static_cast<const QString*>(cell.constData()))
+                                     : QStringView(spare = cell.toString());
     switch (t.op) {
     case TermOp::Eq: return detail::compareText(c, t.text) == 0;
     case TermOp::Ne: return detail::compareText(c, t.text) != 0;
@@ -406,9 +408,7 @@ void Recordset::rebuildView()
         std::vector<ReadyTerm> terms;
         terms.reserve(group.size());
         for (const FilterTerm& c : group) {
-            ReadyTerm t{c.field, TermOp(c.op), &c.value, c.value.toString(),
-                        c.value.typeId() == QMetaType::QString};
-            terms.push_back(std::move(t));
+            terms.push_back(readyTerm(c.field, TermOp(c.op), c.value));
         }
         ready.push_back(std::move(terms));
     }

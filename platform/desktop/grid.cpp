@@ -1,6 +1,7 @@
 #include "platform/desktop/grid.h"
 
 #include "platform/desktop/griddelegate.h"
+#include "platform/desktop/gridtextwidth.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -223,7 +224,7 @@ void Grid::setFormatString(const QString& format)
             if (rows() > 0)
                 setTextMatrix(0, c, caption);
             if (!colWidthTwips_.contains(c))
-                QTableView::setColumnWidth(c, fontMetrics().horizontalAdvance(caption) + 12);
+                QTableView::setColumnWidth(c, captionAdvance(*this, caption) + 12);
         }
     }
     if (hasRowPart) {

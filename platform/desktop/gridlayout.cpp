@@ -101,7 +101,7 @@ int Grid::captionWidth(int col) const
         return 0;
     int widest = 0;
     for (const QString& line : caption.split(u'\n'))
-        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        widest = std::max(widest, captionAdvance(*this, line));
     return widest + CaptionPadding;
 }
 

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPaintDevice>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,23 @@ qint32 TextWidthBound::lookUp(char16_t ch)
         const long advance = adds(ch) ? std::lround(metrics_.horizontalAdvance(QChar(ch)) * 64) : -1;
         width = advance >= 0 && advance <= std::numeric_limits<qint16>::max() ? qint16(advance) : Unsummed;
     }
+    return width;
+}
+
+int captionAdvance(const QWidget& widget, const QString& caption)
+{
+    // By font and resolution; the texts of each, forgotten when there are many.
+    static QHash<QString, QHash<QString, int>> widths;
+    const QString key = widget.font().key() + u'@' + QString::number(widget.logicalDpiX()) + u'x' +
+                        QString::number(widget.logicalDpiY());
+    QHash<QString, int>& known = widths[key];
+    const auto it = known.constFind(caption);
+    if (it != known.cend())
+        return it.value();
+    if (known.size() >= 4096)
+        known.clear();
+    const int width = widget.fontMetrics().horizontalAdvance(caption);
+    known.insert(caption, width);
     return width;
 }
 

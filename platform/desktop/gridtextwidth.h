@@ -13,6 +13,8 @@
 
 class QFont;
 class QPaintDevice;
+class QString;
+class QWidget;
 
 namespace platform::desktop {
 
@@ -50,5 +52,9 @@ private:
     QFontMetricsF metrics_;
     std::unique_ptr<qint16[]> widths_;
 };
+
+// The width the widget's font metrics give a caption, measured once per font, resolution and
+// text: a grid measures the same captions each time it is formatted.
+int captionAdvance(const QWidget& widget, const QString& caption);
 
 }  // namespace platform::desktop

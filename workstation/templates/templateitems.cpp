@@ -141,17 +141,28 @@ void TemplateWindow::SetUpItemGrid()
 
 void TemplateWindow::LoadAny(const QString& name, const QString& tag)
 {
+    loadAny(name, tag, nullptr);
+}
+
+void TemplateWindow::loadAny(const QString& name, const QString& tag, ConnectionPtr conn)
+{
     if (isDrug())
-        LoadTemplate(name, tag);
+        loadTemplate(name, tag, std::move(conn));
     else
-        LoadSheetTemplate(name, tag);
+        loadSheetTemplate(name, tag, std::move(conn));
 }
 
 void TemplateWindow::LoadTemplate(const QString& name, const QString& tag)
 {
+    loadTemplate(name, tag, nullptr);
+}
+
+void TemplateWindow::loadTemplate(const QString& name, const QString& tag, ConnectionPtr conn)
+{
     Grid& g = *vfgLabItems;
     try {
-        auto conn = fennrow_core::RequireConnection(objectName());
+        if (!conn)
+            conn = fennrow_core::RequireConnection(objectName());
         seams::OverrideCursor wait;
         const TemplateTag t = SplitTemplateTag(kind_, tag);
         const QString id = Sql::idText(t.Id);
@@ -175,20 +186,26 @@ void TemplateWindow::LoadTemplate(const QString& name, const QString& tag)
         g.setRows(1);
         if (items->isOpen()) {
             g.setRows(int(items->recordCount()) + 1);
+            const Sql::Field cls(*items, QStringLiteral("item_class")), no(*items, QStringLiteral("lab_item_no")),
+                itemName(*items, QStringLiteral("lab_item_name")), code(*items, QStringLiteral("lab_item_code")),
+                itemSpec(*items, QStringLiteral("item_Spec")), dosage(*items, QStringLiteral("Dosage")),
+                freq(*items, QStringLiteral("Frequency")), usage(*items, QStringLiteral("Usage")),
+                dosUnit(*items, QStringLiteral("dos_units")), amount(*items, QStringLiteral("item_amount")),
+                packSpec(*items, QStringLiteral("packSpec")), packUnit(*items, QStringLiteral("package_units"));
             for (int m = 1; !items->eof(); items->moveNext(), ++m) {
-                SetRowClass(Sql::text(*items, QStringLiteral("item_class")), m);
-                g.setTextMatrix(m, D::No, Sql::text(*items, QStringLiteral("lab_item_no")));
-                g.setTextMatrix(m, D::Name, Sql::text(*items, QStringLiteral("lab_item_name")));
-                g.setTextMatrix(m, D::Code, Sql::text(*items, QStringLiteral("lab_item_code")));
-                g.setTextMatrix(m, D::ItemSpec, Sql::text(*items, QStringLiteral("item_Spec")));
-                g.setTextMatrix(m, D::ClassCode, Sql::text(*items, QStringLiteral("item_class")));
-                g.setTextMatrix(m, D::Dosage, Sql::text(*items, QStringLiteral("Dosage")));
-                g.setTextMatrix(m, D::Freq, Sql::text(*items, QStringLiteral("Frequency")));
-                g.setTextMatrix(m, D::Usage, Sql::text(*items, QStringLiteral("Usage")));
-                g.setTextMatrix(m, D::DosUnit, Sql::text(*items, QStringLiteral("dos_units")));
-                g.setTextMatrix(m, D::Amount, Sql::text(*items, QStringLiteral("item_amount")));
-                g.setTextMatrix(m, D::PackSpec, rt::Trim(Sql::text(*items, QStringLiteral("packSpec"))));
-                g.setTextMatrix(m, D::PackUnit, Sql::text(*items, QStringLiteral("package_units")));
+                SetRowClass(cls.text(), m);
+                g.setTextMatrix(m, D::No, no.text());
+                g.setTextMatrix(m, D::Name, itemName.text());
+                g.setTextMatrix(m, D::Code, code.text());
+                g.setTextMatrix(m, D::ItemSpec, itemSpec.text());
+                g.setTextMatrix(m, D::ClassCode, cls.text());
+                g.setTextMatrix(m, D::Dosage, dosage.text());
+                g.setTextMatrix(m, D::Freq, freq.text());
+                g.setTextMatrix(m, D::Usage, usage.text());
+                g.setTextMatrix(m, D::DosUnit, dosUnit.text());
+                g.setTextMatrix(m, D::Amount, amount.text());
+                g.setTextMatrix(m, D::PackSpec, rt::Trim(packSpec.text()));
+                g.setTextMatrix(m, D::PackUnit, packUnit.text());
             }
         }
     } catch (...) {
@@ -198,9 +215,15 @@ void TemplateWindow::LoadTemplate(const QString& name, const QString& tag)
 
 void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
 {
+    loadSheetTemplate(name, tag, nullptr);
+}
+
+void TemplateWindow::loadSheetTemplate(const QString& name, const QString& tag, ConnectionPtr conn)
+{
     Grid& g = *vfgLabItems;
     try {
-        auto conn = fennrow_core::RequireConnection(objectName());
+        if (!conn)
+            conn = fennrow_core::RequireConnection(objectName());
         seams::OverrideCursor wait;
         const TemplateTag t = SplitTemplateTag(kind_, tag);
         const QString id = Sql::idText(t.Id);
@@ -243,11 +266,12 @@ void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
             QVariant price;
         };
         std::vector<PriceRow> priceRows;
-        if (prices->isOpen())
+        if (prices->isOpen()) {
+            const Sql::Field code(*prices, QStringLiteral("item_code")), cls(*prices, QStringLiteral("item_class")),
+                itemSpec(*prices, QStringLiteral("item_spec"));
             for (; !prices->eof(); prices->moveNext())
-                priceRows.push_back({Sql::text(*prices, QStringLiteral("item_code")),
-                                     Sql::text(*prices, QStringLiteral("item_class")),
-                                     Sql::text(*prices, QStringLiteral("item_spec")), prices->value(u"price")});
+                priceRows.push_back({code.text(), cls.text(), itemSpec.text(), prices->value(u"price")});
+        }
         auto same = [](const QString& a, const QString& b) {
             return rt::Trim(a).compare(rt::Trim(b), Qt::CaseInsensitive) == 0;
         };
@@ -258,11 +282,15 @@ void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
         txtLab[1]->setText(t.InputCode);
         g.setRows(1);
         if (items->isOpen()) {
+            const Sql::Field codeField(*items, QStringLiteral("lab_item_code")),
+                classField(*items, QStringLiteral("item_class")), specField(*items, QStringLiteral("item_Spec")),
+                no(*items, QStringLiteral("lab_item_no")), itemName(*items, QStringLiteral("lab_item_name")),
+                amount(*items, QStringLiteral("item_amount"));
             int i = 0;
             for (; !items->eof(); items->moveNext()) {
-                const QString code = Sql::text(*items, QStringLiteral("lab_item_code"));
-                const QString cls = Sql::text(*items, QStringLiteral("item_class"));
-                const QString itemSpec = Sql::text(*items, QStringLiteral("item_Spec"));
+                const QString code = codeField.text();
+                const QString cls = classField.text();
+                const QString itemSpec = specField.text();
                 const PriceRow* match = nullptr;
                 for (const PriceRow& p : priceRows)
                     if (same(p.code, code) && same(p.cls, cls) && same(p.itemSpec, itemSpec)) {
@@ -280,12 +308,12 @@ void TemplateWindow::LoadSheetTemplate(const QString& name, const QString& tag)
                 ++i;
                 g.setRows(i + 1);
                 SetRowClass(cls, i);
-                g.setTextMatrix(i, S::No, Sql::text(*items, QStringLiteral("lab_item_no")));
-                g.setTextMatrix(i, S::Name, Sql::text(*items, QStringLiteral("lab_item_name")));
+                g.setTextMatrix(i, S::No, no.text());
+                g.setTextMatrix(i, S::Name, itemName.text());
                 g.setTextMatrix(i, S::Code, code);
                 g.setTextMatrix(i, S::ItemSpec, itemSpec);
                 g.setTextMatrix(i, S::ClassCode, cls);
-                g.setTextMatrix(i, S::Amount, Sql::text(*items, QStringLiteral("item_amount")));
+                g.setTextMatrix(i, S::Amount, amount.text());
                 g.setTextMatrix(i, S::Price,
                                 match->price.isNull() || !match->price.isValid() ? QString()
                                                                                   : rt::CStr(match->price.toDouble()));

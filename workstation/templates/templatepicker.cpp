@@ -141,6 +141,8 @@ void TemplatePicker::releaseTemplates()
     if (rs_ && rs_->isOpen())
         rs_->close();
     rs_.reset();
+    scoped_ = false;
+    scopeRows_.clear();
 }
 
 void TemplatePicker::showEvent(QShowEvent* event)
@@ -234,13 +236,78 @@ void TemplatePicker::applyFilter(bool withSearch)
         conditions.push_back({QStringLiteral("isshare"), Op::Equal, 2});
     }
     const QString search = rt::Trim(Text1->text());
-    if (withSearch && !search.isEmpty())
+    const bool searching = withSearch && !search.isEmpty();
+    // The scope is filtered once; each keystroke then tests the search on its rows alone.
+    if (readScope(conditions)) {
+        search_ = searching ? search : QString();
+        return;
+    }
+    if (searching)
         conditions.push_back({QStringLiteral("input"), Op::Contains, search});
     try {
         rs_->setFilter(conditions);
     } catch (...) {
         // the previous filter stays in force
     }
+}
+
+bool TemplatePicker::readScope(const std::vector<Recordset::Condition>& scope)
+{
+    auto sameScope = [&] {
+        if (scope.size() != scope_.size())
+            return false;
+        for (std::size_t i = 0; i < scope.size(); ++i)
+            if (scope[i].field != scope_[i].field || scope[i].op != scope_[i].op || scope[i].value != scope_[i].value)
+                return false;
+        return true;
+    };
+    if (scoped_ && sameScope())
+        return true;
+    scoped_ = false;
+    scopeRows_.clear();
+    // Only templates with every field the filter names: else the recordset's filter, which
+    // keeps the previous one in force on a missing field, serves each keystroke.
+    const int fInput = rs_->fieldIndex(u"input");
+    if (fInput < 0 || rs_->field(fInput).type == platform::data::FieldType::DateTime)
+        return false;
+    for (const Recordset::Condition& c : scope)
+        if (rs_->fieldIndex(c.field) < 0)
+            return false;
+    rs_->setFilter(scope);
+    const bool drug = kind_ == PickerKind::Drug;
+    // The fields by position, looked up once for the whole scope.
+    auto index = [this](const char* name) { return rs_->fieldIndex(QString::fromLatin1(name)); };
+    const int fName = index("sheet_name"), fOwner = index("orderby"), fPerformedBy = index("performed_by"),
+              fId = index("lab_sheet_id"), fShare = index("isshare"), fMemo = index(drug ? "Memo" : "splitFlag"),
+              fCosts = drug ? -1 : index("costs");
+    auto text = [this](int field) {
+        if (field < 0)
+            return QString();
+        const QVariant v = rs_->value(field);
+        return v.isNull() || !v.isValid() ? QString() : v.toString();
+    };
+    scopeRows_.reserve(std::size_t(rs_->recordCount()));
+    for (rs_->moveFirst(); !rs_->eof(); rs_->moveNext()) {
+        ScopeRow row;
+        const QVariant input = rs_->value(fInput);
+        row.inputNull = !input.isValid() || input.isNull();
+        if (!row.inputNull)
+            row.input = input.toString();
+        row.name = text(fName);
+        row.owner = rt::Trim(text(fOwner));
+        row.performedBy = rt::Trim(text(fPerformedBy));
+        row.id = text(fId);
+        row.memo = rt::Trim(text(fMemo));
+        if (!drug) {
+            row.hospitalWide = rt::Trim(text(fShare)) == u"2";
+            const QString costs = rt::Trim(text(fCosts));
+            row.costs = costs.isEmpty() ? QString() : rt::Format(rt::Val(costs), QStringLiteral("###0.00"));
+        }
+        scopeRows_.push_back(std::move(row));
+    }
+    scope_ = scope;
+    scoped_ = true;
+    return true;
 }
 
 void TemplatePicker::OptionClick(OptionButton* option)
@@ -267,9 +334,19 @@ void TemplatePicker::FillTemplateGrid()
     g.setRows(1);
     if (!rs_ || !rs_->isOpen())
         return;
+    std::vector<const ScopeRow*> rows;
+    if (scoped_) {
+        rows.reserve(scopeRows_.size());
+        for (const ScopeRow& row : scopeRows_)
+            if (search_.isEmpty() || (!row.inputNull && row.input.contains(search_, Qt::CaseInsensitive)))
+                rows.push_back(&row);
+        fillFrom(rows);
+        return;
+    }
+    // The rows the recordset's filter lets through.
+    std::vector<ScopeRow> read;
+    read.reserve(std::size_t(rs_->recordCount()));
     const bool drug = kind_ == PickerKind::Drug;
-    const qsizetype n = rs_->recordCount();
-    g.setRows(int(n) + 1);
     // The fields by position, looked up once for the whole fill.
     auto index = [this](const char* name) { return rs_->fieldIndex(QString::fromLatin1(name)); };
     const int fName = index("sheet_name"), fOwner = index("orderby"), fPerformedBy = index("performed_by"),
@@ -281,25 +358,45 @@ void TemplatePicker::FillTemplateGrid()
         const QVariant v = rs_->value(field);
         return v.isNull() || !v.isValid() ? QString() : v.toString();
     };
-    int r = 1;
-    for (rs_->moveFirst(); !rs_->eof(); rs_->moveNext(), ++r) {
-        const QString name = text(fName);
-        const QString owner = glbPublic::GetDeptName(rt::Trim(text(fOwner)));
-        const QString performedBy = rt::Trim(text(fPerformedBy));
-        bool bracket = !owner.isEmpty();
-        if (!drug && rt::Trim(text(fShare)) == u"2")
-            bracket = false;
-        g.setTextMatrix(r, 0, QStringLiteral("0"));
-        g.setTextMatrix(r, 1, bracket ? name + u'(' + owner + u')' : name);
-        g.setTextMatrix(r, 2, performedBy);
-        g.setTextMatrix(r, 3, glbPublic::GetDeptName(performedBy));
-        g.setTextMatrix(r, 4, text(fId));
-        g.setTextMatrix(r, 5, name);
-        g.setTextMatrix(r, 6, rt::Trim(text(fMemo)));
+    for (rs_->moveFirst(); !rs_->eof(); rs_->moveNext()) {
+        ScopeRow row;
+        row.name = text(fName);
+        row.owner = rt::Trim(text(fOwner));
+        row.performedBy = rt::Trim(text(fPerformedBy));
+        row.id = text(fId);
+        row.memo = rt::Trim(text(fMemo));
         if (!drug) {
+            row.hospitalWide = rt::Trim(text(fShare)) == u"2";
             const QString costs = rt::Trim(text(fCosts));
-            g.setTextMatrix(r, 7, costs.isEmpty() ? QString() : rt::Format(rt::Val(costs), QStringLiteral("###0.00")));
+            row.costs = costs.isEmpty() ? QString() : rt::Format(rt::Val(costs), QStringLiteral("###0.00"));
         }
+        read.push_back(std::move(row));
+    }
+    rows.reserve(read.size());
+    for (const ScopeRow& row : read)
+        rows.push_back(&row);
+    fillFrom(rows);
+}
+
+void TemplatePicker::fillFrom(const std::vector<const ScopeRow*>& rows)
+{
+    Grid& g = *vsFgCliModel;
+    const bool drug = kind_ == PickerKind::Drug;
+    g.setRows(int(rows.size()) + 1);
+    int r = 1;
+    for (const ScopeRow* row : rows) {
+        const QString owner = glbPublic::GetDeptName(row->owner);
+        const bool bracket = !owner.isEmpty() && (drug || !row->hospitalWide);
+        g.setTextMatrix(r, 0, QStringLiteral("0"));
+        g.setTextMatrix(r, 1, bracket ? row->name + u'(' + owner + u')' : row->name);
+        g.setTextMatrix(r, 2, row->performedBy);
+        g.setTextMatrix(r, 3, glbPublic::GetDeptName(row->performedBy));
+        g.setTextMatrix(r, 4, row->id);
+        g.setTextMatrix(r, 5, row->name);
+        g.setTextMatrix(r, 6, row->memo);
+        if (!drug)
+            g.setTextMatrix(r, 7, row->costs);
+        ++r;
     }
 }
 

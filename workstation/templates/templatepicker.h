@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <vector>
 
 class QFrame;
 class QLineEdit;
@@ -63,7 +64,8 @@ public:
     void vsFgCliModel_DblClick();
     void vsFgCliModel_KeyDown(int& keyCode);
     bool rowTicked(int row) const;
-    // The loaded templates (null before the first activation and after a close).
+    // The loaded templates (null before the first activation and after a close), filtered to
+    // the scope on show; the search narrows the rows of the scope read from it.
     const platform::data::RecordsetPtr& templates() const { return rs_; }
 
 protected:
@@ -81,9 +83,27 @@ private:
     void importSheets();
     ConsultationScreen* screen() const;
 
+    // A template of the scope on show: its fields as the grid takes them (trimmed where it
+    // shows them trimmed; the departments by code, named at each fill).
+    struct ScopeRow {
+        QString input;  // as the search tests it; none for a Null
+        bool inputNull = false;
+        QString name, owner, performedBy, id, memo;
+        QString costs;              // order sheets: formatted
+        bool hospitalWide = false;  // order sheets: isshare 2
+    };
+    bool readScope(const std::vector<platform::data::Recordset::Condition>& scope);
+    void fillFrom(const std::vector<const ScopeRow*>& rows);
+
     PickerKind kind_;
     bool activated_ = false;
     platform::data::RecordsetPtr rs_;
+    // The rows of the scope in force, read once for all the keystrokes in it (when the
+    // templates have every field the filter names), and the search that narrows them.
+    std::vector<ScopeRow> scopeRows_;
+    std::vector<platform::data::Recordset::Condition> scope_;
+    bool scoped_ = false;
+    QString search_;
     platform::desktop::KeyPreview* preview_ = nullptr;
 };
 

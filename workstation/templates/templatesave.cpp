@@ -201,11 +201,12 @@ void TemplateWindow::cmdSave_Click()
         }
         conn->commitTransaction();
         begun = false;
-        conn.reset();
         if (editing()) {
             SetUpItemGrid();
-            FillTemplateTree(isDrug() ? QString() : QStringLiteral(" and Lab_sheet_id='") + id + u'\'');
+            // the tree and the template read back on the connection that wrote them
+            fillTemplateTree(isDrug() ? QString() : QStringLiteral(" and Lab_sheet_id='") + id + u'\'', conn);
         }
+        conn.reset();
         setViewing();
     } catch (...) {
         const auto err = glbPublic::CaughtError(objectName() + QStringLiteral(".cmdSave"));

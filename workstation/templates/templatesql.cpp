@@ -20,6 +20,17 @@ QString text(const platform::data::Recordset& rs, const QString& field)
     return v.isNull() || !v.isValid() ? QString() : v.toString();
 }
 
+Field::Field(const platform::data::Recordset& rs, const QString& name)
+    : rs_(rs), name_(name), index_(rs.fieldIndex(name))
+{
+}
+
+QString Field::text() const
+{
+    const QVariant v = index_ < 0 ? rs_.value(name_) : rs_.value(index_);
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
 QString idText(const QString& id)
 {
     bool ok = false;

@@ -533,8 +533,14 @@ QString TemplateWindow::ScopeFilter() const
 
 void TemplateWindow::FillTemplateTree(const QString& filter)
 {
+    fillTemplateTree(filter, nullptr);
+}
+
+void TemplateWindow::fillTemplateTree(const QString& filter, ConnectionPtr conn)
+{
     try {
-        auto conn = fennrow_core::RequireConnection(objectName());
+        if (!conn)
+            conn = fennrow_core::RequireConnection(objectName());
         QString sql;
         if (glbPublic::gRights.contains(u'Z', Qt::CaseInsensitive))
             sql = QStringLiteral("select * from outpdoctor.dbo.%1 where 1=1 ").arg(masterTable()) + filter;
@@ -546,20 +552,21 @@ void TemplateWindow::FillTemplateTree(const QString& filter)
         QString firstName, firstTag, firstId;
         bool first = true;
         if (rs->isOpen()) {
+            const Sql::Field sheetName(*rs, QStringLiteral("sheet_name")), sheetId(*rs, QStringLiteral("lab_sheet_id")),
+                performedBy(*rs, QStringLiteral("performed_by")), input(*rs, QStringLiteral("Input")),
+                memo(*rs, QStringLiteral("memo"));
             for (; !rs->eof(); rs->moveNext()) {
                 auto* node = new QTreeWidgetItem(tvTreeView);
-                const QString name = Sql::text(*rs, QStringLiteral("sheet_name"));
-                QString tag = Sql::text(*rs, QStringLiteral("lab_sheet_id")) + u'|' +
-                              Sql::text(*rs, QStringLiteral("performed_by")) + u'|' +
-                              Sql::text(*rs, QStringLiteral("Input"));
+                const QString name = sheetName.text();
+                QString tag = sheetId.text() + u'|' + performedBy.text() + u'|' + input.text();
                 if (isDrug())
-                    tag += u'|' + rt::Trim(Sql::text(*rs, QStringLiteral("memo")));
+                    tag += u'|' + rt::Trim(memo.text());
                 node->setText(0, name);
                 node->setData(0, Qt::UserRole, tag);
                 if (first) {
                     firstName = name;
                     firstTag = tag;
-                    firstId = Sql::text(*rs, QStringLiteral("lab_sheet_id"));
+                    firstId = sheetId.text();
                     if (!isDrug())
                         LblCost->setText(rt::Trim(Sql::text(*rs, QStringLiteral("costs"))));
                     first = false;
@@ -569,7 +576,7 @@ void TemplateWindow::FillTemplateTree(const QString& filter)
         tvTreeView->setCurrentItem(nullptr);
         tvTreeView->clearSelection();
         if (!firstName.isEmpty() && !firstTag.isEmpty()) {
-            LoadAny(firstName, firstTag);
+            loadAny(firstName, firstTag, conn);
             LastLoadedId = firstId;
         }
     } catch (...) {

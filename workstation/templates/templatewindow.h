@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -26,6 +27,10 @@ class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace platform::data {
+class Connection;
+}
 
 namespace platform::desktop {
 class CheckBox;
@@ -193,6 +198,12 @@ private:
     void sheetClassAfterEdit(int row);
     void validateDept(bool& cancel);
     void fillDefaultFreqUsage(int row, bool onlyEmpty);
+    // The tree and the loaders on the connection given, or on one of their own when none is.
+    using ConnectionPtr = std::shared_ptr<platform::data::Connection>;
+    void fillTemplateTree(const QString& filter, ConnectionPtr conn);
+    void loadAny(const QString& name, const QString& tag, ConnectionPtr conn);
+    void loadTemplate(const QString& name, const QString& tag, ConnectionPtr conn);
+    void loadSheetTemplate(const QString& name, const QString& tag, ConnectionPtr conn);
     QString masterTable() const;
     QString itemsTable() const;
     void printPrepareRow(const QColor& color);

@@ -6,6 +6,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/literals.h"
 #include "platform/data/procedures.h"
+#include "platform/data/statementcache.h"
 
 #include <QDateTime>
 #include <set>
@@ -288,6 +289,29 @@ TEST(DataEngine, SequenceProcedures)
     QString message;
     EXPECT_EQ(errorOf([&] { cn.execute(u"exec hiscomm.dbo.no_such_proc 'a'"); }, &message), code::StatementFailed);
     EXPECT_TRUE(message.contains(QStringLiteral("no_such_proc")));
+}
+
+TEST(DataEngine, TakingANumberKeepsTheConnectionsStatementsPrepared)
+{
+    for (const bool schema : {true, false}) {
+        SCOPED_TRACE(schema ? "counters in the schema" : "counters made by the first call");
+        DataFolder folder(schema);
+        Connection cn = folder.open();
+        EXPECT_EQ(cn.execute(u"outpdoctor.dbo.get_sequence 2 ")->value(u"Current_No").toInt(), 1);
+        cn.execute(u"create table outpdoctor.dbo.t (id int, name varchar(10))");
+        const auto name = [&](int id) {
+            return cn.execute(QStringLiteral("select name from outpdoctor.dbo.t where id = %1").arg(id))->recordCount();
+        };
+        name(1);
+        const ShapeStatistics before = shapeStatistics();
+        for (int i = 2; i <= 4; ++i) {
+            EXPECT_EQ(cn.execute(u"outpdoctor.dbo.get_sequence 2 ")->value(u"Current_No").toInt(), i);
+            name(i);
+        }
+        const ShapeStatistics after = shapeStatistics();
+        EXPECT_EQ(after.prepared, before.prepared);
+        EXPECT_EQ(after.reused - before.reused, 3u);
+    }
 }
 
 TEST(DataEngine, ProceduresRunInTheCallersTransaction)

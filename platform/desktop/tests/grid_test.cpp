@@ -917,6 +917,29 @@ TEST_F(GridTest, CellAttributesTravelWithTheirRows)
     EXPECT_EQ(grid->cellBackColor(grid->rows() - 1, 7), QColor(Qt::blue));
 }
 
+TEST_F(GridTest, CaptionWidthsAreMeasuredAtTheFontInForce)
+{
+    // The same captions formatted again at other fonts: each column without a width of its own
+    // is as wide as its caption at the font of the time, and a narrow width given to a column
+    // still leaves its caption room.
+    const QStringList captions = {"序号", "项目名称", "Amount", "包装规格 (盒)"};
+    QFont bold = grid->font();
+    bold.setBold(true);
+    QFont large = grid->font();
+    large.setPixelSize(30);
+    for (const QFont& font : {grid->font(), large, bold, large, grid->font()}) {
+        SCOPED_TRACE(font.key().toStdString());
+        grid->setFont(font);
+        grid->setRows(2);
+        grid->setCols(0);
+        grid->setFormatString(captions.join(u'|'));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(captions.at(c)) + 12);
+        grid->setColWidth(3, 15);
+        EXPECT_GE(grid->columnWidth(3), grid->fontMetrics().horizontalAdvance(captions.at(3)));
+    }
+}
+
 TEST_F(GridTest, ColumnsGrowToTheWidestTextAsMeasured)
 {
     // Texts of every kind the width bound sums or leaves to the measure, written into a column

@@ -4,6 +4,8 @@
 #include "workstation/shell/forms.h"
 #include "workstation/templates/templatepicker.h"
 
+#include <functional>
+
 namespace templatetest {
 namespace {
 
@@ -105,6 +107,36 @@ TEST_F(TemplatePickers, SearchMatchesTheInputCodeLiterally)
     p->OptAll->click();
     EXPECT_EQ(names(*p).size(), 2);
     EXPECT_EQ(p->Text1->text(), u"gm");
+}
+
+TEST_F(TemplatePickers, EachKeystrokeSearchesTheScopeAsItStandsThen)
+{
+    auto p = picker<frmPhamSelect>();
+    // Each step: what changes before the keystroke, the text typed, the rows shown.
+    struct Step {
+        std::function<void()> before;
+        const char* text;
+        QStringList names;
+    } steps[] = {
+        {[&] { p->OptDept->click(); }, "f", {"退热方(内科)", "科室方(内科)"}},
+        {nullptr, "KS", {"科室方(内科)"}},
+        // the department of the login, changed between two keystrokes
+        {[] { glbPublic::gUserDeptCode = QStringLiteral("0102"); }, "W", {"外科方(外科)"}},
+        {nullptr, "KS", {}},
+        {[&] {
+             glbPublic::gLoginId = QStringLiteral("lis");
+             p->OptPerson->click();
+         },
+         "f", {"外科方(外科)", "科室方(内科)"}},
+        {nullptr, "", {"外科方(外科)", "科室方(内科)"}},
+        {[&] { p->OptAll->click(); }, "%", {"百分%方(内科)"}},
+    };
+    for (const Step& s : steps) {
+        if (s.before)
+            s.before();
+        p->Text1->setText(QString::fromUtf8(s.text));
+        EXPECT_EQ(names(*p), s.names) << s.text;
+    }
 }
 
 TEST_F(TemplatePickers, LoginIdAndDepartmentAreQuotedInTheQuery)
