@@ -363,6 +363,8 @@ EmbeddedBackend::~EmbeddedBackend()
     shapes_.clear();
     for (const Prepared& p : prepared_)
         sqlite3_finalize(p.st);
+    for (sqlite3_stmt* st : controls_)
+        sqlite3_finalize(st);
     if (db_ && sqlite3_get_autocommit(db_) && statementsRun_ >= kOptimizeAfter) {
         // the planner's statistics of the tables a long-lived connection used, as SQLite
         // advises; skipped at once when another writer holds the files
@@ -576,6 +578,21 @@ void EmbeddedBackend::exec(const char* sql)
         fail(rc);
 }
 
+void EmbeddedBackend::control(Control which)
+{
+    static constexpr const char* kText[] = {"BEGIN IMMEDIATE", "BEGIN DEFERRED", "COMMIT", "ROLLBACK"};
+    sqlite3_stmt*& st = controls_[std::size_t(which)];
+    if (!st) {
+        const int rc = sqlite3_prepare_v3(db_, kText[int(which)], -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+    const auto done = qScopeGuard([st] { sqlite3_reset(st); });
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+}
+
 void EmbeddedBackend::startStatements()
 {
     if (timeoutSeconds_ > 0) {
@@ -656,9 +673,12 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
     while (p < end) {
         const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
         Statement s;
+        Prepared kept;
         const char* tail = end;
-        if (params && p == utf8.constData())
-            s.st = takePrepared(utf8);
+        if (params && p == utf8.constData()) {
+            kept = takePrepared(utf8);
+            s.st = kept.st;
+        }
         if (!s.st) {
             const int rc = sqlite3_prepare_v2(db_, p, int(end - p), &s.st, &tail);
             if (rc != SQLITE_OK)
@@ -668,9 +688,11 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
         p = tail;
         if (!s.st)
             continue;  // blanks or a comment
-        const auto kept = qScopeGuard([&] {
+        const auto keep = qScopeGuard([&] {
             if (params && whole) {
-                keepPrepared(utf8, s.st);
+                if (kept.st != s.st)
+                    kept = Prepared{utf8, s.st, {}};
+                keepPrepared(std::move(kept));
                 s.st = nullptr;
             }
         });
@@ -680,7 +702,8 @@ RecordsetPtr EmbeddedBackend::run(const QByteArray& utf8, const QVariantList* pa
                 bindValue(s.st, i + 1, (*params)[i]);
         }
         sqlite3_stmt* const st = s.st;
-        step(st, result, changed, [st] { return QString::fromUtf8(sqlite3_sql(st)); });
+        step(st, result, changed, [st] { return QString::fromUtf8(sqlite3_sql(st)); },
+             params && whole ? &kept.rows : nullptr);
     }
     return finish(std::move(result), changed, rowsAffected);
 }
@@ -809,13 +832,13 @@ void EmbeddedBackend::begin()
     const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
     if (sqlite3_get_autocommit(db_))
         takeTurn();
-    exec("BEGIN IMMEDIATE");
+    control(Control::BeginWrite);
 }
 
 void EmbeddedBackend::beginRead()
 {
     startWait();
-    exec("BEGIN DEFERRED");
+    control(Control::BeginRead);
     readOnly_ = true;  // until the connection is idle again (endTurnIfIdle)
 }
 
@@ -825,7 +848,7 @@ void EmbeddedBackend::commit()
         raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
     startWait();
     const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
-    exec("COMMIT");
+    control(Control::Commit);
 }
 
 void EmbeddedBackend::rollback()
@@ -833,32 +856,32 @@ void EmbeddedBackend::rollback()
     if (sqlite3_get_autocommit(db_))
         raise(code::TransactionState, QStringLiteral("No transaction is active."), kSource);
     const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
-    exec("ROLLBACK");
+    control(Control::Rollback);
 }
 
 bool EmbeddedBackend::inTransaction() const { return !sqlite3_get_autocommit(db_); }
 
-sqlite3_stmt* EmbeddedBackend::takePrepared(const QByteArray& sql)
+EmbeddedBackend::Prepared EmbeddedBackend::takePrepared(const QByteArray& sql)
 {
     for (auto it = prepared_.rbegin(); it != prepared_.rend(); ++it)
         if (it->sql == sql) {
-            sqlite3_stmt* st = it->st;
+            Prepared taken = std::move(*it);
             prepared_.erase(std::next(it).base());
-            return st;
+            return taken;
         }
-    return nullptr;
+    return {};
 }
 
-void EmbeddedBackend::keepPrepared(const QByteArray& sql, sqlite3_stmt* st)
+void EmbeddedBackend::keepPrepared(Prepared prepared)
 {
     constexpr std::size_t kKept = 32;
-    sqlite3_reset(st);  // ends its read, whatever the step left
-    sqlite3_clear_bindings(st);
+    sqlite3_reset(prepared.st);  // ends its read, whatever the step left
+    sqlite3_clear_bindings(prepared.st);
     if (prepared_.size() >= kKept) {
         sqlite3_finalize(prepared_.front().st);
         prepared_.erase(prepared_.begin());
     }
-    prepared_.push_back({sql, st});
+    prepared_.push_back(std::move(prepared));
 }
 
 void EmbeddedBackend::startWait()

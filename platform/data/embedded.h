@@ -72,6 +72,9 @@ private:
     static std::unique_ptr<EmbeddedBackend> open(const QString& folder);
     bool reset();  // back to a clean state for reuse; false when it cannot be reused
     void exec(const char* sql);
+    // The transaction statements, prepared once per connection.
+    enum class Control { BeginWrite, BeginRead, Commit, Rollback };
+    void control(Control which);
     RecordsetPtr run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected);
     // Sets the command time-out and the lock waits for the statements about to run.
     void startStatements();
@@ -91,9 +94,15 @@ private:
     void takeTurn();   // raises the time-out error when the deadline passes first
     void endTurnIfIdle();  // also ends the read-only state of beginRead
     // Statements run with bound parameters repeat their text (a voucher's lines, a
-    // procedure's steps): the last few stay prepared. A statement is taken out while it runs.
-    sqlite3_stmt* takePrepared(const QByteArray& sql);
-    void keepPrepared(const QByteArray& sql, sqlite3_stmt* st);
+    // procedure's steps): the last few stay prepared, each with the fields of its rows (as a
+    // shape keeps them; its st stays null). A statement is taken out while it runs.
+    struct Prepared {
+        QByteArray sql;
+        sqlite3_stmt* st = nullptr;
+        PreparedShape rows;
+    };
+    Prepared takePrepared(const QByteArray& sql);
+    void keepPrepared(Prepared prepared);
 
     sqlite3* db_ = nullptr;
     QString folder_;
@@ -111,11 +120,8 @@ private:
     std::vector<AttachedFile> files_;  // as opened: a file replaced since ends the handle's reuse
     WriteTurn turn_;
     BusyWait busy_;
-    struct Prepared {
-        QByteArray sql;
-        sqlite3_stmt* st;
-    };
     std::vector<Prepared> prepared_;  // most recently used last
+    std::array<sqlite3_stmt*, 4> controls_{};  // by Control
     // Closing a connection that ran this many statements (across its reuses) refreshes the
     // planner's statistics; short-lived ones leave them alone.
     static constexpr quint64 kOptimizeAfter = 1000;

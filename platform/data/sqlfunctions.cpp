@@ -79,6 +79,29 @@ void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**)
 #else
     const QDateTime clock = platform::data::serverNow();
 #endif
+    const QDate day = clock.date();
+    if (day.isValid() && day.year() >= 1 && day.year() <= 9999) {
+        // "yyyy-MM-dd HH:mm:ss", written digit by digit
+        const QTime time = clock.time();
+        char now[19];
+        const auto put = [&now](int at, int value, int digits) {
+            for (int i = at + digits - 1; i >= at; --i, value /= 10)
+                now[i] = char('0' + value % 10);
+        };
+        put(0, day.year(), 4);
+        now[4] = '-';
+        put(5, day.month(), 2);
+        now[7] = '-';
+        put(8, day.day(), 2);
+        now[10] = ' ';
+        put(11, time.hour(), 2);
+        now[13] = ':';
+        put(14, time.minute(), 2);
+        now[16] = ':';
+        put(17, time.second(), 2);
+        sqlite3_result_text(ctx, now, int(sizeof now), SQLITE_TRANSIENT);
+        return;
+    }
     const QByteArray now = clock.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }

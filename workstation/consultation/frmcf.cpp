@@ -894,22 +894,47 @@ void frmCF::resizeEvent(QResizeEvent* event)
     Form_Resize();
 }
 
+namespace {
+
+// Raises the widgets in turn (each to the top of its parent's children), unless they already
+// stand as that would leave them: each the last of its parent's children in this order, and
+// made where their parent is, so that no raise would move or make one.
+void raiseInTurn(std::initializer_list<QWidget*> widgets)
+{
+    bool placed = true;
+    for (auto w = widgets.begin(); placed && w != widgets.end(); ++w) {
+        const QWidget* parent = (*w)->parentWidget();
+        if (!parent || (!(*w)->testAttribute(Qt::WA_WState_Created) && parent->testAttribute(Qt::WA_WState_Created))) {
+            placed = false;
+            break;
+        }
+        // the widgets of this parent raised after this one follow it at the end of the list
+        const QObjectList& children = parent->children();
+        qsizetype at = children.indexOf(*w);
+        for (auto later = std::next(w); placed && later != widgets.end(); ++later)
+            if ((*later)->parentWidget() == parent)
+                placed = ++at < children.size() && children[at] == *later;
+        placed = placed && at == children.size() - 1;
+    }
+    if (placed)
+        return;
+    for (QWidget* w : widgets)
+        w->raise();
+}
+
+}  // namespace
+
 void frmCF::RefreshWin()
 {
-    Label46->raise();
+    raiseInTurn({Label46, frameBox, frameBox2, TxtCMemo, Label13, CobPrescType});
     Label46->update();
     CobDiag1->update();
     vsFc->setUpdatesEnabled(true);
     vsFc->update();
-    for (QWidget* w : {frameBox, frameBox2}) {
-        w->raise();
+    for (QWidget* w : {frameBox, frameBox2})
         w->update();
-    }
-    TxtCMemo->raise();
     TxtCMemo->setFrame(true);
     TxtCMemo->update();
-    Label13->raise();
-    CobPrescType->raise();
     Label13->update();
     CobPrescType->update();
     for (QWidget* w : std::initializer_list<QWidget*>{opt1, opt2, opt3, txtJS, lblJs, ChkDj, CmdAddPreRow, cmdTrans, CmdPreDel, Label17})

@@ -115,14 +115,28 @@ void copyPickedBatch(const PickerForm& p, OrderItemLine& line)
     line.Material = p.Material;
 }
 
+// A text column found once by name and read by position; Null reads as empty. A name the rows
+// lack raises the recordset's own error when it is read, as textOf does.
+struct TextField {
+    TextField(const Recordset& rs, QStringView name) : name(name), index(rs.fieldIndex(name)) {}
+    QString of(const Recordset& rs) const
+    {
+        const QVariant v = index < 0 ? rs.value(name) : rs.value(index);
+        return v.isNull() ? QString() : rt::CStr(v);
+    }
+    QStringView name;
+    int index;
+};
+
 // frmPhamStock gives the class in strDMBZ; the text is the chosen batch's toxi_property.
 void markFromDrugPicker(const PickerForm& p, const RecordsetPtr& rows, OrderItemLine& line)
 {
     line.YbFound = rt::CInt(rt::Val(p.strDMBZ));
     line.ToxiProperty.clear();
+    const TextField code(*rows, u"pham_code"), spec(*rows, u"Pham_Spec"), batch(*rows, u"batch_time");
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        if (rt::Trim(textOf(*rows, u"pham_code")) == p.PhamCode && textOf(*rows, u"Pham_Spec") == p.PhamSpec &&
-            textOf(*rows, u"batch_time") == p.batchTime) {
+        if (rt::Trim(code.of(*rows)) == p.PhamCode && spec.of(*rows) == p.PhamSpec &&
+            batch.of(*rows) == p.batchTime) {
             line.ToxiProperty = textOf(*rows, u"toxi_property");
             break;
         }

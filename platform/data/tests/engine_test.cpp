@@ -6,9 +6,11 @@
 #include "platform/data/errors.h"
 #include "platform/data/literals.h"
 #include "platform/data/procedures.h"
+#include "platform/data/serverclock.h"
 #include "platform/data/statementcache.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <set>
 #include <thread>
 
@@ -179,6 +181,55 @@ TEST(DataEngine, GetdateIsLocalTimeInWholeSeconds)
     ASSERT_TRUE(server.isValid());
     EXPECT_GE(server, before);
     EXPECT_LE(server, QDateTime::currentDateTime().addSecs(1));
+}
+
+TEST(DataEngine, GetdateWritesTheServerClockAsItsText)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    const auto reset = qScopeGuard([] { setServerClock({}); });
+    const QDateTime clocks[] = {
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)), QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(999, 7, 4), QTime(9, 5, 7)),           QDateTime(QDate(1, 1, 1), QTime(1, 2, 3)),
+        QDateTime(QDate(9999, 12, 31), QTime(12, 30, 45)),     QDateTime(QDate(12345, 6, 7), QTime(8, 9, 10)),
+    };
+    for (const QDateTime& clock : clocks) {
+        setServerClock(clock);
+        EXPECT_EQ(cn.execute(u"select getdate() as now")->text(u"now"),
+                  clock.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            << clock.toString(Qt::ISODate).toStdString();
+    }
+}
+
+TEST(DataEngine, KeptBoundStatementsFollowTheirTablesColumns)
+{
+    // a bound statement kept between runs reads its columns anew when its table changes,
+    // on its own connection or another
+    DataFolder folder;
+    Connection cn = folder.open();
+    Connection other = folder.open();
+    cn.execute(u"create table exam..t (k int primary key, v varchar(10))");
+    cn.execute(u"insert into exam..t (k, v) values (1, 'a')");
+    const QString select = QStringLiteral("select * from exam.t where k = ?");
+    const auto columns = [&] {
+        const RecordsetPtr rs = cn.executeBound(select, {1});
+        std::vector<std::pair<QString, FieldType>> c;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            c.emplace_back(rs->field(i).name, rs->field(i).type);
+        return std::make_pair(c, rows(rs));
+    };
+    const auto first = columns();
+    EXPECT_EQ(columns(), first);
+    EXPECT_EQ(first.second, (Rows{{"1", "a"}}));
+    other.execute(u"alter table exam..t add w float");
+    other.execute(u"update exam..t set w = 2.5");
+    const auto widened = columns();
+    ASSERT_EQ(widened.first.size(), 3u);
+    EXPECT_EQ(widened.first[2].first, u"w");
+    EXPECT_EQ(widened.first[2].second, cn.execute(u"select w from exam..t")->field(0).type);
+    EXPECT_EQ(widened.second, (Rows{{"1", "a", "2.5"}}));
+    cn.execute(u"alter table exam..t add n varchar(4)");
+    EXPECT_EQ(columns().second, (Rows{{"1", "a", "2.5", "<null>"}}));
 }
 
 TEST(DataEngine, QuoteDoubledTextRoundTrips)

@@ -290,6 +290,45 @@ TEST(FrmCF, StateStartsEmpty)
     EXPECT_FALSE(cf.VisitOpen());
 }
 
+TEST(FrmCF, RefreshWinKeepsTheOverlappingControlsOnTop)
+{
+    // the labels, boxes and the memo drawn over the grids end on top of their parents' other
+    // children in this order, whatever was raised over them since, shown or not
+    for (const bool shown : {false, true}) {
+        frmCF cf;
+        if (shown)
+            cf.show();
+        const QList<QWidget*> raised{cf.Label46, cf.frameBox, cf.frameBox2, cf.TxtCMemo, cf.Label13, cf.CobPrescType};
+        const auto onTop = [&] {
+            for (QWidget* w : raised) {
+                QObjectList expected;
+                for (QWidget* other : raised)
+                    if (other->parentWidget() == w->parentWidget())
+                        expected << other;
+                const QObjectList& children = w->parentWidget()->children();
+                if (children.mid(children.size() - expected.size()) != expected)
+                    return false;
+            }
+            return true;
+        };
+        cf.RefreshWin();
+        EXPECT_TRUE(onTop()) << shown;
+        cf.RefreshWin();
+        EXPECT_TRUE(onTop()) << shown;
+        for (QWidget* over : std::initializer_list<QWidget*>{cf.vsFc, cf.Label46, cf.TxtCMemo}) {
+            if (over != cf.vsFc)
+                over->lower();
+            else
+                over->raise();
+            auto* late = new QLabel(cf.Label13->parentWidget());  // a sibling made after them
+            EXPECT_FALSE(onTop());
+            cf.RefreshWin();
+            EXPECT_TRUE(onTop()) << shown;
+            delete late;
+        }
+    }
+}
+
 TEST(FrmCF, ToolbarDispatchesByExactName)
 {
     struct Case { const char* tool; bool secondAudit; QStringList calls; };
