@@ -227,6 +227,8 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
         if (!parseCall(tsql, tokens, r.b, r.e)) {
             bool isUseStatement = false;
             Statement s(tsql, tokens, r.b, r.e, db, &scratch);
+            if (r.b == 0 && r.e == int(tokens.size()))
+                s.setFeatures(summary.features);
             rewritten[k] = s.run(&db, &isUseStatement);
             changed = changed || rewritten[k].has_value();
         }

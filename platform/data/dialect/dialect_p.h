@@ -163,6 +163,14 @@ public:
         unqualified_.clear();
     }
 
+    // The Feature bits of the statement's tokens, when the caller knows them (the
+    // tokenizer's summary of a text of one statement).
+    void setFeatures(unsigned features)
+    {
+        features_ = features;
+        featuresKnown_ = true;
+    }
+
     // Rewritten text (possibly several statements joined), or nullopt when unchanged.
     std::optional<QString> run(QString* useDb, bool* isUseStatement);
 
@@ -359,6 +367,7 @@ private:
     std::vector<const Edit*>& editOrder_; // render's edits in token order
     bool keepText_ = false; // statement must pass unchanged
     unsigned features_ = 0; // Feature bits of the statement's tokens
+    bool featuresKnown_ = false;
 };
 
 // Statement ranges of a batch (see split in batch.cpp); byLine: some split at a line break.

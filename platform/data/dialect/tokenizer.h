@@ -32,8 +32,7 @@ struct Token
     unsigned short word; // an Ident's keyword id (kKeywords), 0 for other words and tokens
     int pos;
     int len;
-    int depth;     // parentheses around the token; a parenthesis counts as outside itself
-    unsigned hash; // wordHash of an Ident, else 0
+    int depth; // parentheses around the token; a parenthesis counts as outside itself
 };
 
 // Hash of a word without regard to ASCII letter case, from its length and its first and
@@ -117,6 +116,7 @@ struct TokenSummary
     bool significant = false; // a token other than blanks and comments
     bool semicolon = false;   // outside all parentheses
     bool lineBreak = false;   // blanks with a line break, outside all parentheses
+    unsigned features = 0;    // the detail::Feature bits of all tokens (dialect_p.h)
 };
 
 // The same into *out, which keeps its capacity from call to call; *summary, when given,
