@@ -33,16 +33,8 @@ inline bool inList(QStringView word, std::initializer_list<Word> list)
     return inList(word, wordHash(word), list);
 }
 
-// By keyword id (Token::word): 0, no keyword, is in no list.
-inline bool inList(unsigned short id, std::initializer_list<Word> list)
-{
-    if (!id)
-        return false;
-    for (const Word& w : list)
-        if (w.id == id)
-            return true;
-    return false;
-}
+// By keyword id (Token::word): 0, no keyword, is in no set.
+inline bool inList(unsigned short id, const WordSet& set) { return set.has(id); }
 
 // The words of table hints.
 inline constexpr Word kHintWords[] = {"nolock", "readuncommitted", "readcommitted", "repeatableread",
@@ -155,7 +147,7 @@ class Statement
 public:
     // db: the current database (the statement's `use` changes it only after the statement)
     Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, const QString& db, Scratch* scratch)
-        : text_(text), t_(tokens), b_(b), e_(e), db_(db), index_(scratch->index),
+        : text_(text), t_(tokens.data()), b_(b), e_(e), db_(db), index_(scratch->index),
           pool_(scratch->pool), unqualified_(scratch->unqualified), editOrder_(scratch->editOrder)
     {
         index_.clear();
@@ -183,6 +175,11 @@ private:
         const QStringView v = tx(i);
         return kind(i) == Tok::QIdent && v.size() >= 2 ? QStringView(v.data() + 1, v.size() - 2) : v;
     }
+    // A name part that is the owner dbo, bracketed or not.
+    bool isDbo(int i) const
+    {
+        return kind(i) == Tok::Ident ? t_[size_t(i)].word == Word("dbo").id : sameWord(bare(i), "dbo");
+    }
     int depth(int i) const { return t_[size_t(i)].depth; }
     bool sig(int i) const { return kind(i) != Tok::Space && kind(i) != Tok::Comment; }
     int next(int i) const
@@ -200,7 +197,7 @@ private:
         return b_ - 1;
     }
     bool word(int i, Word w) const { return i >= b_ && i < e_ && t_[size_t(i)].word == w.id; }
-    bool oneOf(int i, std::initializer_list<Word> list) const { return inList(t_[size_t(i)].word, list); }
+    bool oneOf(int i, const WordSet& set) const { return set.has(t_[size_t(i)].word); }
     bool clauseWord(int i) const { return isClauseWord(t_[size_t(i)].word); }
     bool isOp(int i, const char* op) const
     {
@@ -357,7 +354,7 @@ private:
     int defaultValue(int k, int j, AddedColumn* column);
 
     QStringView text_;
-    const std::vector<Token>& t_;
+    const Token* t_;
     int b_;
     int e_;
     const QString& db_;

@@ -6,7 +6,7 @@ namespace platform::data::dialect::detail {
 void Statement::selects()
 {
     for (int i = b_; i < e_; ++i)
-        if (word(i, "select"))
+        if (t_[size_t(i)].word == Word("select").id)
             selectLevel(i);
 }
 

@@ -18,7 +18,7 @@ void Statement::names()
             continue;
         }
         int start = 0; // index into parts of the first part kept
-        if (c.count >= 3 && (c.parts[1] == -1 || sameWord(bare(c.parts[1]), "dbo"))) {
+        if (c.count >= 3 && (c.parts[1] == -1 || isDbo(c.parts[1]))) {
             if (const char* known = knownDatabase(bare(c.parts[0]))) {
                 if (tx(c.parts[0]) != QLatin1String(known))
                     replace(c.parts[0], QString::fromLatin1(known));
@@ -28,14 +28,16 @@ void Statement::names()
                 remove(c.parts[0] + 1, c.parts[0] + 2);
             else
                 remove(c.parts[1], c.parts[1] + 2);
-        } else if (c.count >= 2 && c.parts[0] != -1 && sameWord(bare(c.parts[0]), "dbo")) {
+        } else if (c.count >= 2 && c.parts[0] != -1 && isDbo(c.parts[0])) {
             remove(c.parts[0], c.parts[0] + 2);
             start = 1;
         }
-        for (int k = 0; k < c.count; ++k) {
-            const int p = c.parts[k];
-            if (p >= 0 && !edited(p) && kind(p) == Tok::QIdent && tx(p).front() == u'[')
-                replace(p, doubleQuoted(tx(p)));
+        if (features_ & kCatalogue) { // the statement holds a bracketed or quoted name
+            for (int k = 0; k < c.count; ++k) {
+                const int p = c.parts[k];
+                if (p >= 0 && !edited(p) && kind(p) == Tok::QIdent && tx(p).front() == u'[')
+                    replace(p, doubleQuoted(tx(p)));
+            }
         }
         if ((start == 1 || c.count == 1) && !db_.isEmpty()) {
             const int p = prev(c.first);

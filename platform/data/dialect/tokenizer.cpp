@@ -372,10 +372,11 @@ inline CharClass classOf(char16_t c)
 
 void tokenize(QStringView text, std::vector<Token>* out, TokenSummary* summary)
 {
-    // a token takes at least one character: room for all of them, so that no token moves
+    // a token takes at least one character: a place for each, written in turn, and the table
+    // cut to the tokens at the end
     const int n = int(text.size());
-    out->clear();
-    out->reserve(size_t(n));
+    out->resize(size_t(n));
+    Token* next = out->data();
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     int depth = 0;
     // the summary, kept here while the text is read
@@ -486,9 +487,10 @@ void tokenize(QStringView text, std::vector<Token>* out, TokenSummary* summary)
             break;
         }
         significant |= (kind != Tok::Space) & (kind != Tok::Comment);
-        out->push_back(Token{kind, word, start, i - start, depth});
+        *next++ = Token(kind, word, start, i - start, depth);
         depth += kind == Tok::LParen;
     }
+    out->resize(size_t(next - out->data()));
     if (summary) {
         summary->significant = significant;
         summary->semicolon = semicolon;

@@ -3,6 +3,7 @@
 
 #include <QStringView>
 
+#include <initializer_list>
 #include <iterator>
 #include <type_traits>
 #include <vector>
@@ -28,6 +29,10 @@ enum class Tok : unsigned char {
 
 struct Token
 {
+    // Left unset, so that a table of tokens grows without writing them.
+    Token() {}
+    Token(Tok k, unsigned short w, int p, int l, int d) : kind(k), word(w), pos(p), len(l), depth(d) {}
+
     Tok kind;
     unsigned short word; // an Ident's keyword id (kKeywords), 0 for other words and tokens
     int pos;
@@ -107,6 +112,19 @@ struct Word
     const char* text;
     unsigned short id;
     consteval Word(const char* lower) : hash(wordHash(lower)), text(lower), id(detail::keywordId(lower)) {}
+};
+
+// A set of keywords by id, made at compile time from literals: a test is one bit.
+struct WordSet
+{
+    unsigned long long bits[(std::size(kKeywords) + 1 + 63) / 64] = {};
+    consteval WordSet(std::initializer_list<Word> words)
+    {
+        for (const Word& w : words)
+            bits[w.id / 64] |= 1ull << (w.id % 64);
+    }
+    // Id 0 (no keyword) is in no set.
+    constexpr bool has(unsigned short id) const { return (bits[id / 64] >> (id % 64)) & 1; }
 };
 
 std::vector<Token> tokenize(QStringView text);
