@@ -101,7 +101,8 @@ struct Edit
     QString replacement;
     QString after;
     bool replaced = false;
-    int token = -1; // the token edited
+    bool qualified = false; // the current database and a dot go before `before`
+    int token = -1;         // the token edited
 };
 
 // A name a.b.c: the token index of each part; -1 for the empty part of `db..t`.
@@ -252,11 +253,32 @@ private:
     void append(int i, const QString& s) { ed(i).after += s; }
     void prepend(int i, const QString& s)
     {
-        QString& before = ed(i).before;
-        if (before.isEmpty())
-            before = s; // shared, not copied
+        Edit& x = ed(i);
+        unqualify(x);
+        if (x.before.isEmpty())
+            x.before = s; // shared, not copied
         else
-            before.prepend(s);
+            x.before.prepend(s);
+    }
+    // The current database and a dot before token i (without a string of their own while
+    // nothing else goes before it).
+    void qualify(int i)
+    {
+        Edit& x = ed(i);
+        if (x.qualified || !x.before.isEmpty()) {
+            unqualify(x);
+            x.before.prepend(db_ + u'.');
+        } else {
+            x.qualified = true;
+        }
+    }
+    // The qualification of x as text in its `before`.
+    void unqualify(Edit& x) const
+    {
+        if (x.qualified) {
+            x.before.prepend(db_ + u'.');
+            x.qualified = false;
+        }
     }
     bool edited(int i) const
     {
@@ -269,7 +291,8 @@ private:
         const Edit* x = editOf(i);
         if (!x)
             return tx(i).toString();
-        return x->before + (x->replaced ? x->replacement : tx(i).toString()) + x->after;
+        return (x->qualified ? db_ + u'.' : QString()) + x->before + (x->replaced ? x->replacement : tx(i).toString())
+            + x->after;
     }
     // Tokens [from, to) with their edits; runs of unedited tokens are copied in one piece.
     QString render(int from, int to) const
@@ -292,7 +315,8 @@ private:
         }
         qsizetype size = end - start;
         for (const Edit* x : edits)
-            size += x->before.size() + x->after.size() + (x->replaced ? x->replacement.size() - t_[size_t(x->token)].len : 0);
+            size += (x->qualified ? db_.size() + 1 : 0) + x->before.size() + x->after.size()
+                + (x->replaced ? x->replacement.size() - t_[size_t(x->token)].len : 0);
         QString out(size, Qt::Uninitialized);
         QChar* p = out.data();
         auto put = [&p](QStringView s) {
@@ -305,6 +329,10 @@ private:
             const Token& k = t_[size_t(x->token)];
             put(text_.sliced(run, k.pos - run));
             run = k.pos + k.len;
+            if (x->qualified) {
+                put(db_);
+                *p++ = u'.';
+            }
             put(x->before);
             put(x->replaced ? QStringView(x->replacement) : text_.sliced(k.pos, k.len));
             put(x->after);
@@ -317,6 +345,7 @@ private:
     Chain chainAt(int i) const;
     QString chainDatabase(const Chain& c) const;
     void names();
+    void unqualifiedName(int i);
     bool inFromList(int comma) const;
     std::vector<QStringView> commonTableNames() const;
     void qualifyTables();

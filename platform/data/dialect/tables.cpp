@@ -6,12 +6,35 @@
 
 namespace platform::data::dialect::detail {
 
+namespace {
+
+// The words before a table name.
+constexpr WordSet kTableBefore{"from", "join", "update", "into", "delete", "table"};
+
+} // namespace
+
 // db.dbo.t, db..t, [db].[dbo].[t], dbo.t, [name]; catalogue tables.
 void Statement::names()
 {
+    const bool quoted = features_ & kCatalogue; // a bracketed or quoted name, or a catalogue table
     for (int i = b_; i < e_; ++i) {
         if (!isName(i) || (i > b_ && kind(i - 1) == Tok::Dot))
             continue;
+        if (!quoted && kind(i) == Tok::Ident) {
+            // the common names, which the steps below leave as they are: a word alone, and
+            // a.b where a is no owner
+            const bool dot = i + 1 < e_ && kind(i + 1) == Tok::Dot;
+            if (!dot) {
+                if (!db_.isEmpty())
+                    unqualifiedName(i);
+                continue;
+            }
+            if (i + 2 < e_ && kind(i + 2) == Tok::Ident && !(i + 3 < e_ && kind(i + 3) == Tok::Dot)
+                && t_[size_t(i)].word != Word("dbo").id) {
+                i += 2;
+                continue;
+            }
+        }
         const Chain c = chainAt(i);
         if ((features_ & kCatalogue) && catalogue(c)) {
             i = c.last;
@@ -41,10 +64,22 @@ void Statement::names()
         }
         if ((start == 1 || c.count == 1) && !db_.isEmpty()) {
             const int p = prev(c.first);
-            if (p >= b_ && (kind(p) == Tok::Comma || oneOf(p, {"from", "join", "update", "into", "delete", "table"})))
+            if (p >= b_ && (kind(p) == Tok::Comma || oneOf(p, kTableBefore)))
                 unqualified_.push_back(c);
         }
         i = c.last;
+    }
+}
+
+// The one-part name at i where a table may stand: kept for qualifyTables.
+void Statement::unqualifiedName(int i)
+{
+    const int p = prev(i);
+    if (p >= b_ && (kind(p) == Tok::Comma || oneOf(p, kTableBefore))) {
+        Chain c;
+        c.first = c.last = c.parts[0] = i;
+        c.count = 1;
+        unqualified_.push_back(c);
     }
 }
 
@@ -96,7 +131,6 @@ void Statement::qualifyTables()
     if (unqualified_.empty())
         return;
     const std::vector<QStringView> ctes = commonTableNames();
-    const QString prefix = db_ + u'.';
     for (const Chain& c : unqualified_) {
         const int table = c.parts[c.count - 1];
         if (clauseWord(table) || bare(table).startsWith(u'#')
@@ -119,7 +153,7 @@ void Statement::qualifyTables()
             source = !(n < e_ && kind(n) == Tok::LParen && !edited(n)); // a function, not a hint
         }
         if (target || source)
-            prepend(c.first, prefix);
+            qualify(c.first);
     }
 }
 
