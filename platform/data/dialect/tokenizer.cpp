@@ -145,6 +145,10 @@ bool startsNumber(const char16_t* s, int i, int n)
 // id, or 0.
 inline int wordEnd(const char16_t* s, int start, int n, unsigned short* word)
 {
+    if (start + 1 >= n || !isIdentPart(s[start + 1])) {
+        *word = 0; // a word of one character (an alias), which no keyword is
+        return start + 1;
+    }
 #if defined(__SSE2__)
     if (start + 8 <= n) {
         // most words end within their first eight characters, whose key comes from the same lanes
@@ -489,6 +493,11 @@ void tokenize(QStringView text, std::vector<Token>* out, TokenSummary* summary)
         significant |= (kind != Tok::Space) & (kind != Tok::Comment);
         *next++ = Token(kind, word, start, i - start, depth);
         depth += kind == Tok::LParen;
+        // one blank before the next token, the commonest blanks, without the dispatch
+        if (i + 1 < n && s[i] == u' ' && classOf(s[i + 1]) != cSpace) {
+            *next++ = Token(Tok::Space, 0, i, 1, depth);
+            ++i;
+        }
     }
     out->resize(size_t(next - out->data()));
     if (summary) {
