@@ -173,6 +173,10 @@ void Scratch::release()
         pool.clear(); // the edits' strings
     if (unqualified.capacity() > 1024)
         unqualified = {};
+    if (parens.capacity() > kKeptTokens)
+        parens = {};
+    if (selects.capacity() > kKeptTokens)
+        selects = {};
     if (ranges.capacity() > 1024) {
         ranges = {};
         rewritten = {};

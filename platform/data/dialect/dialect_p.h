@@ -131,6 +131,8 @@ struct Scratch
     std::vector<Range> ranges;
     std::vector<std::optional<QString>> rewritten; // per statement of a batch
     std::vector<const Edit*> editOrder;
+    std::vector<int> parens;  // a statement's ( tokens
+    std::vector<int> selects; // a statement's select tokens
 
     // The calling thread's buffers; the caller lets go of them with release().
     static Scratch& local();
@@ -149,11 +151,14 @@ public:
     // db: the current database (the statement's `use` changes it only after the statement)
     Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, const QString& db, Scratch* scratch)
         : text_(text), t_(tokens.data()), b_(b), e_(e), db_(db), index_(scratch->index),
-          pool_(scratch->pool), unqualified_(scratch->unqualified), editOrder_(scratch->editOrder)
+          pool_(scratch->pool), unqualified_(scratch->unqualified), editOrder_(scratch->editOrder),
+          parens_(scratch->parens), selectsAt_(scratch->selects)
     {
         index_.clear();
         pool_.clear();
         unqualified_.clear();
+        parens_.clear();
+        selectsAt_.clear();
     }
 
     // The Feature bits of the statement's tokens, when the caller knows them (the
@@ -391,6 +396,8 @@ private:
     std::vector<Edit>& pool_;
     std::vector<Chain>& unqualified_; // one-part and dbo. names where a table may stand (with a current database)
     std::vector<const Edit*>& editOrder_; // render's edits in token order
+    std::vector<int>& parens_;            // the ( tokens, in order (names() notes them)
+    std::vector<int>& selectsAt_;         // the select tokens, in order (names() notes them)
     bool keepText_ = false; // statement must pass unchanged
     unsigned features_ = 0; // Feature bits of the statement's tokens
     bool featuresKnown_ = false;

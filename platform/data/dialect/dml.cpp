@@ -5,9 +5,8 @@ namespace platform::data::dialect::detail {
 
 void Statement::selects()
 {
-    for (int i = b_; i < e_; ++i)
-        if (t_[size_t(i)].word == Word("select").id)
-            selectLevel(i);
+    for (const int i : selectsAt_) // noted by names()
+        selectLevel(i);
 }
 
 // top n -> limit n; select alias = expr -> expr as alias, within one select.

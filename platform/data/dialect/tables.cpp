@@ -11,14 +11,41 @@ namespace {
 // The words before a table name.
 constexpr WordSet kTableBefore{"from", "join", "update", "into", "delete", "table"};
 
+// A name that begins with sqlite_ in any letter case: one of SQLite's own tables.
+bool sqliteName(QStringView name)
+{
+    if (name.size() < 7)
+        return false;
+    const QStringView head = name.first(7);
+    for (QChar c : head)
+        if (c.unicode() >= 0x80) // letters that fold to ASCII ones
+            return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+    return sameWord(head, "sqlite_");
+}
+
 } // namespace
 
 // db.dbo.t, db..t, [db].[dbo].[t], dbo.t, [name]; catalogue tables.
 void Statement::names()
 {
     const bool quoted = features_ & kCatalogue; // a bracketed or quoted name, or a catalogue table
+    // the walk notes the parentheses and selects, for the steps on hints and selects
+    auto skip = [this](int from, int last) { // tokens (from, last] of a name, left unvisited
+        for (int j = from + 1; j <= last; ++j)
+            if (t_[size_t(j)].word == Word("select").id)
+                selectsAt_.push_back(j);
+    };
     for (int i = b_; i < e_; ++i) {
-        if (!isName(i) || (i > b_ && kind(i - 1) == Tok::Dot))
+        const Token& tok = t_[size_t(i)];
+        if (tok.kind == Tok::LParen) {
+            parens_.push_back(i);
+            continue;
+        }
+        if (tok.kind != Tok::Ident && tok.kind != Tok::QIdent)
+            continue;
+        if (tok.word == Word("select").id)
+            selectsAt_.push_back(i);
+        if (i > b_ && kind(i - 1) == Tok::Dot)
             continue;
         if (!quoted && kind(i) == Tok::Ident) {
             // the common names, which the steps below leave as they are: a word alone, and
@@ -31,11 +58,13 @@ void Statement::names()
             }
             if (i + 2 < e_ && kind(i + 2) == Tok::Ident && !(i + 3 < e_ && kind(i + 3) == Tok::Dot)
                 && t_[size_t(i)].word != Word("dbo").id) {
+                skip(i, i + 2);
                 i += 2;
                 continue;
             }
         }
         const Chain c = chainAt(i);
+        skip(i, c.last);
         if ((features_ & kCatalogue) && catalogue(c)) {
             i = c.last;
             continue;
@@ -133,8 +162,7 @@ void Statement::qualifyTables()
     const std::vector<QStringView> ctes = commonTableNames();
     for (const Chain& c : unqualified_) {
         const int table = c.parts[c.count - 1];
-        if (clauseWord(table) || bare(table).startsWith(u'#')
-            || bare(table).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        if (clauseWord(table) || bare(table).startsWith(u'#') || sqliteName(bare(table)))
             continue;
         if (std::any_of(ctes.begin(), ctes.end(),
                         [&](QStringView n) { return n.compare(bare(table), Qt::CaseInsensitive) == 0; }))
@@ -245,8 +273,9 @@ bool Statement::tableReference(int i) const
 // Table hints: a(nolock), a (nolock), with (nolock), (index=ix), with (nolock, index(ix)).
 void Statement::hints()
 {
-    for (int i = b_; i < e_; ++i) {
-        if (kind(i) != Tok::LParen)
+    int after = b_; // the first token after the last hint removed
+    for (const int i : parens_) {
+        if (i < after)
             continue;
         const int close = closing(i);
         if (close >= e_)
@@ -279,7 +308,7 @@ void Statement::hints()
             removeWithSpaceBefore(p, close + 1);
         else if (tableReference(p))
             removeWithSpaceBefore(i, close + 1);
-        i = close;
+        after = close + 1;
     }
 }
 
