@@ -177,6 +177,8 @@ void Scratch::release()
         parens = {};
     if (selects.capacity() > kKeptTokens)
         selects = {};
+    if (calls.capacity() > kKeptTokens)
+        calls = {};
     if (ranges.capacity() > 1024) {
         ranges = {};
         rewritten = {};

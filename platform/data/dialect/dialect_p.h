@@ -133,6 +133,7 @@ struct Scratch
     std::vector<const Edit*> editOrder;
     std::vector<int> parens;  // a statement's ( tokens
     std::vector<int> selects; // a statement's select tokens
+    std::vector<int> calls;   // a statement's strings, variables and function names
 
     // The calling thread's buffers; the caller lets go of them with release().
     static Scratch& local();
@@ -152,13 +153,14 @@ public:
     Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, const QString& db, Scratch* scratch)
         : text_(text), t_(tokens.data()), b_(b), e_(e), db_(db), index_(scratch->index),
           pool_(scratch->pool), unqualified_(scratch->unqualified), editOrder_(scratch->editOrder),
-          parens_(scratch->parens), selectsAt_(scratch->selects)
+          parens_(scratch->parens), selectsAt_(scratch->selects), functionsAt_(scratch->calls)
     {
         index_.clear();
         pool_.clear();
         unqualified_.clear();
         parens_.clear();
         selectsAt_.clear();
+        functionsAt_.clear();
     }
 
     // The Feature bits of the statement's tokens, when the caller knows them (the
@@ -398,6 +400,7 @@ private:
     std::vector<const Edit*>& editOrder_; // render's edits in token order
     std::vector<int>& parens_;            // the ( tokens, in order (names() notes them)
     std::vector<int>& selectsAt_;         // the select tokens, in order (names() notes them)
+    std::vector<int>& functionsAt_;       // strings, variables, names of functions (names() notes them)
     bool keepText_ = false; // statement must pass unchanged
     unsigned features_ = 0; // Feature bits of the statement's tokens
     bool featuresKnown_ = false;

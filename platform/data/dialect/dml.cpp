@@ -70,9 +70,11 @@ int Statement::topToLimit(int i, int end, bool compound)
     if (to < e_ && kind(to) == Tok::Space)
         ++to;
     remove(i, to);
-    QString limit;
-    limit.reserve(7 + count.size());
-    limit.append(QLatin1String(" limit ")).append(count);
+    QString limit(7 + count.size(), Qt::Uninitialized);
+    QChar* p = limit.data();
+    for (char c : {' ', 'l', 'i', 'm', 'i', 't', ' '})
+        *p++ = QLatin1Char(c);
+    memcpy(static_cast<void*>(p), count.data(), size_t(count.size()) * sizeof(QChar));
     append(prev(end), limit);
     return next(after);
 }

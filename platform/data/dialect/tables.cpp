@@ -29,7 +29,9 @@ bool sqliteName(QStringView name)
 void Statement::names()
 {
     const bool quoted = features_ & kCatalogue; // a bracketed or quoted name, or a catalogue table
-    // the walk notes the parentheses and selects, for the steps on hints and selects
+    // the walk notes the parentheses, selects and the tokens the function step rewrites, for
+    // the steps on hints, selects and functions (names inside a chain follow a dot: no
+    // function the step rewrites, no string, no variable)
     auto skip = [this](int from, int last) { // tokens (from, last] of a name, left unvisited
         for (int j = from + 1; j <= last; ++j)
             if (t_[size_t(j)].word == Word("select").id)
@@ -41,10 +43,16 @@ void Statement::names()
             parens_.push_back(i);
             continue;
         }
+        if (tok.kind == Tok::String || tok.kind == Tok::Variable) {
+            functionsAt_.push_back(i);
+            continue;
+        }
         if (tok.kind != Tok::Ident && tok.kind != Tok::QIdent)
             continue;
         if (tok.word == Word("select").id)
             selectsAt_.push_back(i);
+        else if (kWordFeatures[tok.word] & kFunctions)
+            functionsAt_.push_back(i);
         if (i > b_ && kind(i - 1) == Tok::Dot)
             continue;
         if (!quoted && kind(i) == Tok::Ident) {
