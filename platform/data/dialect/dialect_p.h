@@ -19,6 +19,8 @@ namespace platform::data::dialect::detail {
 
 // The lower-case name of one of the nine or an outside database (any letter case), else null.
 const char* knownDatabase(QStringView name);
+// The same for a word's keyword id (Token::word): the databases are keywords.
+const char* knownDatabase(unsigned short word);
 
 inline bool inList(QStringView word, unsigned hash, std::initializer_list<Word> list)
 {

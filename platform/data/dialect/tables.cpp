@@ -37,8 +37,12 @@ void Statement::names()
             if (t_[size_t(j)].word == Word("select").id)
                 selectsAt_.push_back(j);
     };
+    constexpr unsigned kVisited = 1u << unsigned(Tok::LParen) | 1u << unsigned(Tok::String)
+        | 1u << unsigned(Tok::Variable) | 1u << unsigned(Tok::Ident) | 1u << unsigned(Tok::QIdent);
     for (int i = b_; i < e_; ++i) {
         const Token& tok = t_[size_t(i)];
+        if (!((1u << unsigned(tok.kind)) & kVisited))
+            continue;
         if (tok.kind == Tok::LParen) {
             parens_.push_back(i);
             continue;
@@ -79,7 +83,8 @@ void Statement::names()
         }
         int start = 0; // index into parts of the first part kept
         if (c.count >= 3 && (c.parts[1] == -1 || isDbo(c.parts[1]))) {
-            if (const char* known = knownDatabase(bare(c.parts[0]))) {
+            const int d = c.parts[0];
+            if (const char* known = kind(d) == Tok::Ident ? knownDatabase(t_[size_t(d)].word) : knownDatabase(bare(d))) {
                 if (tx(c.parts[0]) != QLatin1String(known))
                     replace(c.parts[0], QString::fromLatin1(known));
             }

@@ -85,7 +85,10 @@ inline constexpr const char* kKeywords[] = {
     "table", "tablock", "tablockx", "text", "textimage_on", "then", "throw", "top", "truncate",
     "union", "unique", "update", "updlock", "use", "vacuum", "values", "varchar", "waitfor",
     "when", "where", "while", "with", "xlock",
-    "getdate", "isnull", "len", "object_id", "syscolumns", "sysobjects"
+    "getdate", "isnull", "len", "object_id", "syscolumns", "sysobjects",
+    // the databases (dialect.cpp)
+    "hiscomm", "outpdoctor", "outpadm", "outpbill", "phamstorenew", "medrec", "exam", "ordadm", "member",
+    "lab_db"
 };
 
 namespace detail {
