@@ -83,12 +83,12 @@ int Statement::topToLimit(int i, int end, bool compound)
 // expr as alias.
 void Statement::selectAliases(int i, int end, int d)
 {
+    static constexpr WordSet kEnds{"from", "into", "where", "group", "having", "order", "union",
+                                   "except", "intersect", "for"};
     int itemStart = i;
-    for (int j = i;; j = next(j)) {
-        const bool stop = j >= end
-            || (depth(j) == d && kind(j) == Tok::Ident
-                && oneOf(j, {"from", "into", "where", "group", "having", "order", "union",
-                                  "except", "intersect", "for"}));
+    // every token in turn: the blanks and comments between are neither a comma nor a word
+    for (int j = i;; ++j) {
+        const bool stop = j >= end || (depth(j) == d && kind(j) == Tok::Ident && oneOf(j, kEnds));
         if (stop || (depth(j) == d && kind(j) == Tok::Comma)) {
             const int f = itemStart;
             const int eq = next(f);
