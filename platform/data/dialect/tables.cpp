@@ -84,7 +84,8 @@ void Statement::names()
         int start = 0; // index into parts of the first part kept
         if (c.count >= 3 && (c.parts[1] == -1 || isDbo(c.parts[1]))) {
             const int d = c.parts[0];
-            if (const char* known = kind(d) == Tok::Ident ? knownDatabase(t_[size_t(d)].word) : knownDatabase(bare(d))) {
+            const char* known = kind(d) == Tok::Ident ? knownDatabase(t_[size_t(d)].word) : knownDatabase(bare(d));
+            if (known) {
                 if (tx(c.parts[0]) != QLatin1String(known))
                     replace(c.parts[0], QString::fromLatin1(known));
             }

@@ -12,7 +12,7 @@ namespace platform::data::dialect {
 
 namespace {
 
-// The characters that continue a word
+// The characters that continue a word.
 constexpr std::array<bool, 128> kWordChars = [] {
     std::array<bool, 128> t{};
     for (int c = 'a'; c <= 'z'; ++c)
