@@ -173,6 +173,12 @@ void Scratch::release()
         pool.clear(); // the edits' strings
     if (unqualified.capacity() > 1024)
         unqualified = {};
+    if (parens.capacity() > kKeptTokens)
+        parens = {};
+    if (selects.capacity() > kKeptTokens)
+        selects = {};
+    if (calls.capacity() > kKeptTokens)
+        calls = {};
     if (ranges.capacity() > 1024) {
         ranges = {};
         rewritten = {};
@@ -227,6 +233,8 @@ std::optional<QString> rewriteBatch(QStringView tsql, QString* currentDb)
         if (!parseCall(tsql, tokens, r.b, r.e)) {
             bool isUseStatement = false;
             Statement s(tsql, tokens, r.b, r.e, db, &scratch);
+            if (r.b == 0 && r.e == int(tokens.size()))
+                s.setFeatures(summary.features);
             rewritten[k] = s.run(&db, &isUseStatement);
             changed = changed || rewritten[k].has_value();
         }

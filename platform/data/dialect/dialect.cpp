@@ -28,6 +28,20 @@ const char* knownDatabase(QStringView name)
     return nullptr;
 }
 
+const char* knownDatabase(unsigned short word)
+{
+    // the databases' keyword ids, in the order of kDatabases and kOutsideDatabases
+    static constexpr Word kIds[] = {"hiscomm", "outpdoctor", "outpadm", "outpbill", "phamstorenew",
+                                    "medrec",  "exam",       "ordadm",  "member",   "lab_db"};
+    static_assert(std::size(kIds) == kDatabases.size() + kOutsideDatabases.size());
+    if (!word)
+        return nullptr;
+    for (size_t k = 0; k < std::size(kIds); ++k)
+        if (kIds[k].id == word)
+            return k < kDatabases.size() ? kDatabases[k] : kOutsideDatabases[k - kDatabases.size()];
+    return nullptr;
+}
+
 } // namespace detail
 
 using namespace detail;

@@ -19,6 +19,8 @@ namespace platform::data::dialect::detail {
 
 // The lower-case name of one of the nine or an outside database (any letter case), else null.
 const char* knownDatabase(QStringView name);
+// The same for a word's keyword id (Token::word): the databases are keywords.
+const char* knownDatabase(unsigned short word);
 
 inline bool inList(QStringView word, unsigned hash, std::initializer_list<Word> list)
 {
@@ -33,16 +35,8 @@ inline bool inList(QStringView word, std::initializer_list<Word> list)
     return inList(word, wordHash(word), list);
 }
 
-// By keyword id (Token::word): 0, no keyword, is in no list.
-inline bool inList(unsigned short id, std::initializer_list<Word> list)
-{
-    if (!id)
-        return false;
-    for (const Word& w : list)
-        if (w.id == id)
-            return true;
-    return false;
-}
+// By keyword id (Token::word): 0, no keyword, is in no set.
+inline bool inList(unsigned short id, const WordSet& set) { return set.has(id); }
 
 // The words of table hints.
 inline constexpr Word kHintWords[] = {"nolock", "readuncommitted", "readcommitted", "repeatableread",
@@ -109,7 +103,8 @@ struct Edit
     QString replacement;
     QString after;
     bool replaced = false;
-    int token = -1; // the token edited
+    bool qualified = false; // the current database and a dot go before `before`
+    int token = -1;         // the token edited
 };
 
 // A name a.b.c: the token index of each part; -1 for the empty part of `db..t`.
@@ -138,6 +133,9 @@ struct Scratch
     std::vector<Range> ranges;
     std::vector<std::optional<QString>> rewritten; // per statement of a batch
     std::vector<const Edit*> editOrder;
+    std::vector<int> parens;  // a statement's ( tokens
+    std::vector<int> selects; // a statement's select tokens
+    std::vector<int> calls;   // a statement's strings, variables and function names
 
     // The calling thread's buffers; the caller lets go of them with release().
     static Scratch& local();
@@ -155,12 +153,24 @@ class Statement
 public:
     // db: the current database (the statement's `use` changes it only after the statement)
     Statement(QStringView text, const std::vector<Token>& tokens, int b, int e, const QString& db, Scratch* scratch)
-        : text_(text), t_(tokens), b_(b), e_(e), db_(db), index_(scratch->index),
-          pool_(scratch->pool), unqualified_(scratch->unqualified), editOrder_(scratch->editOrder)
+        : text_(text), t_(tokens.data()), b_(b), e_(e), db_(db), index_(scratch->index),
+          pool_(scratch->pool), unqualified_(scratch->unqualified), editOrder_(scratch->editOrder),
+          parens_(scratch->parens), selectsAt_(scratch->selects), functionsAt_(scratch->calls)
     {
         index_.clear();
         pool_.clear();
         unqualified_.clear();
+        parens_.clear();
+        selectsAt_.clear();
+        functionsAt_.clear();
+    }
+
+    // The Feature bits of the statement's tokens, when the caller knows them (the
+    // tokenizer's summary of a text of one statement).
+    void setFeatures(unsigned features)
+    {
+        features_ = features;
+        featuresKnown_ = true;
     }
 
     // Rewritten text (possibly several statements joined), or nullopt when unchanged.
@@ -174,6 +184,11 @@ private:
     {
         const QStringView v = tx(i);
         return kind(i) == Tok::QIdent && v.size() >= 2 ? QStringView(v.data() + 1, v.size() - 2) : v;
+    }
+    // A name part that is the owner dbo, bracketed or not.
+    bool isDbo(int i) const
+    {
+        return kind(i) == Tok::Ident ? t_[size_t(i)].word == Word("dbo").id : sameWord(bare(i), "dbo");
     }
     int depth(int i) const { return t_[size_t(i)].depth; }
     bool sig(int i) const { return kind(i) != Tok::Space && kind(i) != Tok::Comment; }
@@ -192,7 +207,7 @@ private:
         return b_ - 1;
     }
     bool word(int i, Word w) const { return i >= b_ && i < e_ && t_[size_t(i)].word == w.id; }
-    bool oneOf(int i, std::initializer_list<Word> list) const { return inList(t_[size_t(i)].word, list); }
+    bool oneOf(int i, const WordSet& set) const { return set.has(t_[size_t(i)].word); }
     bool clauseWord(int i) const { return isClauseWord(t_[size_t(i)].word); }
     bool isOp(int i, const char* op) const
     {
@@ -247,11 +262,32 @@ private:
     void append(int i, const QString& s) { ed(i).after += s; }
     void prepend(int i, const QString& s)
     {
-        QString& before = ed(i).before;
-        if (before.isEmpty())
-            before = s; // shared, not copied
+        Edit& x = ed(i);
+        unqualify(x);
+        if (x.before.isEmpty())
+            x.before = s; // shared, not copied
         else
-            before.prepend(s);
+            x.before.prepend(s);
+    }
+    // The current database and a dot before token i (without a string of their own while
+    // nothing else goes before it).
+    void qualify(int i)
+    {
+        Edit& x = ed(i);
+        if (x.qualified || !x.before.isEmpty()) {
+            unqualify(x);
+            x.before.prepend(db_ + u'.');
+        } else {
+            x.qualified = true;
+        }
+    }
+    // The qualification of x as text in its `before`.
+    void unqualify(Edit& x) const
+    {
+        if (x.qualified) {
+            x.before.prepend(db_ + u'.');
+            x.qualified = false;
+        }
     }
     bool edited(int i) const
     {
@@ -264,7 +300,8 @@ private:
         const Edit* x = editOf(i);
         if (!x)
             return tx(i).toString();
-        return x->before + (x->replaced ? x->replacement : tx(i).toString()) + x->after;
+        return (x->qualified ? db_ + u'.' : QString()) + x->before + (x->replaced ? x->replacement : tx(i).toString())
+            + x->after;
     }
     // Tokens [from, to) with their edits; runs of unedited tokens are copied in one piece.
     QString render(int from, int to) const
@@ -287,7 +324,8 @@ private:
         }
         qsizetype size = end - start;
         for (const Edit* x : edits)
-            size += x->before.size() + x->after.size() + (x->replaced ? x->replacement.size() - t_[size_t(x->token)].len : 0);
+            size += (x->qualified ? db_.size() + 1 : 0) + x->before.size() + x->after.size()
+                + (x->replaced ? x->replacement.size() - t_[size_t(x->token)].len : 0);
         QString out(size, Qt::Uninitialized);
         QChar* p = out.data();
         auto put = [&p](QStringView s) {
@@ -300,6 +338,10 @@ private:
             const Token& k = t_[size_t(x->token)];
             put(text_.sliced(run, k.pos - run));
             run = k.pos + k.len;
+            if (x->qualified) {
+                put(db_);
+                *p++ = u'.';
+            }
             put(x->before);
             put(x->replaced ? QStringView(x->replacement) : text_.sliced(k.pos, k.len));
             put(x->after);
@@ -312,6 +354,7 @@ private:
     Chain chainAt(int i) const;
     QString chainDatabase(const Chain& c) const;
     void names();
+    void unqualifiedName(int i);
     bool inFromList(int comma) const;
     std::vector<QStringView> commonTableNames() const;
     void qualifyTables();
@@ -349,7 +392,7 @@ private:
     int defaultValue(int k, int j, AddedColumn* column);
 
     QStringView text_;
-    const std::vector<Token>& t_;
+    const Token* t_;
     int b_;
     int e_;
     const QString& db_;
@@ -357,8 +400,12 @@ private:
     std::vector<Edit>& pool_;
     std::vector<Chain>& unqualified_; // one-part and dbo. names where a table may stand (with a current database)
     std::vector<const Edit*>& editOrder_; // render's edits in token order
+    std::vector<int>& parens_;            // the ( tokens, in order (names() notes them)
+    std::vector<int>& selectsAt_;         // the select tokens, in order (names() notes them)
+    std::vector<int>& functionsAt_;       // strings, variables, names of functions (names() notes them)
     bool keepText_ = false; // statement must pass unchanged
     unsigned features_ = 0; // Feature bits of the statement's tokens
+    bool featuresKnown_ = false;
 };
 
 // Statement ranges of a batch (see split in batch.cpp); byLine: some split at a line break.

@@ -5,9 +5,8 @@ namespace platform::data::dialect::detail {
 
 void Statement::selects()
 {
-    for (int i = b_; i < e_; ++i)
-        if (word(i, "select"))
-            selectLevel(i);
+    for (const int i : selectsAt_) // noted by names()
+        selectLevel(i);
 }
 
 // top n -> limit n; select alias = expr -> expr as alias, within one select.
@@ -71,9 +70,11 @@ int Statement::topToLimit(int i, int end, bool compound)
     if (to < e_ && kind(to) == Tok::Space)
         ++to;
     remove(i, to);
-    QString limit;
-    limit.reserve(7 + count.size());
-    limit.append(QLatin1String(" limit ")).append(count);
+    QString limit(7 + count.size(), Qt::Uninitialized);
+    QChar* p = limit.data();
+    for (char c : {' ', 'l', 'i', 'm', 'i', 't', ' '})
+        *p++ = QLatin1Char(c);
+    memcpy(static_cast<void*>(p), count.data(), size_t(count.size()) * sizeof(QChar));
     append(prev(end), limit);
     return next(after);
 }
@@ -82,12 +83,12 @@ int Statement::topToLimit(int i, int end, bool compound)
 // expr as alias.
 void Statement::selectAliases(int i, int end, int d)
 {
+    static constexpr WordSet kEnds{"from", "into", "where", "group", "having", "order", "union",
+                                   "except", "intersect", "for"};
     int itemStart = i;
-    for (int j = i;; j = next(j)) {
-        const bool stop = j >= end
-            || (depth(j) == d && kind(j) == Tok::Ident
-                && oneOf(j, {"from", "into", "where", "group", "having", "order", "union",
-                                  "except", "intersect", "for"}));
+    // every token in turn: the blanks and comments between are neither a comma nor a word
+    for (int j = i;; ++j) {
+        const bool stop = j >= end || (depth(j) == d && kind(j) == Tok::Ident && oneOf(j, kEnds));
         if (stop || (depth(j) == d && kind(j) == Tok::Comma)) {
             const int f = itemStart;
             const int eq = next(f);

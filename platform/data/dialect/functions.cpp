@@ -5,7 +5,7 @@ namespace platform::data::dialect::detail {
 
 void Statement::functions()
 {
-    for (int i = b_; i < e_; ++i) {
+    for (const int i : functionsAt_) { // noted by names(): strings, variables, function names
         const Tok k = kind(i);
         if (k == Tok::String) {
             if (tx(i).front() != u'\'')

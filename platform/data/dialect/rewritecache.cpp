@@ -1,9 +1,8 @@
 #include "platform/data/dialect/rewritecache.h"
 
-#include <QHashFunctions>
-
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace platform::data::dialect::detail {
@@ -87,7 +86,54 @@ RewriteCache& RewriteCache::instance()
     return cache;
 }
 
-size_t RewriteCache::hash(QStringView database, QStringView text) { return qHash(text, qHash(database)); }
+namespace {
+
+// A 128-bit product folded to 64 bits: the mixing step of the hash below.
+__extension__ typedef unsigned __int128 Product;
+
+inline quint64 fold(quint64 a, quint64 b)
+{
+    const Product r = static_cast<Product>(a) * b;
+    return quint64(r) ^ quint64(r >> 64);
+}
+
+inline quint64 load8(const char* p)
+{
+    quint64 v;
+    memcpy(&v, p, 8);
+    return v;
+}
+
+constexpr quint64 kMix[4] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull,
+                             0x589965cc75374cc3ull};
+
+// The characters of s, mixed into h: 32 bytes a step in two independent lanes.
+quint64 hashChars(QStringView s, quint64 h)
+{
+    const char* p = reinterpret_cast<const char*>(s.data());
+    size_t n = size_t(s.size()) * sizeof(QChar);
+    h ^= n * kMix[0];
+    quint64 other = h ^ kMix[3];
+    for (; n >= 32; n -= 32, p += 32) {
+        h = fold(load8(p) ^ kMix[0], load8(p + 8) ^ h);
+        other = fold(load8(p + 16) ^ kMix[1], load8(p + 24) ^ other);
+    }
+    char tail[32] = {};
+    if (n)
+        memcpy(tail, p, n);
+    h = fold(load8(tail) ^ kMix[0], load8(tail + 8) ^ h);
+    other = fold(load8(tail + 16) ^ kMix[1], load8(tail + 24) ^ other);
+    return fold(h ^ kMix[2], other ^ kMix[3]);
+}
+
+} // namespace
+
+// The texts come from the program's own statements, and a set holds four: a hash of our own,
+// faster than the library's keyed one, whose strength the cache does not need.
+size_t RewriteCache::hash(QStringView database, QStringView text)
+{
+    return size_t(hashChars(text, hashChars(database, kMix[1])));
+}
 
 bool RewriteCache::find(size_t hash, QStringView database, QStringView text, CachedRewrite* out)
 {

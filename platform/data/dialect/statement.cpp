@@ -81,7 +81,8 @@ std::optional<QString> Statement::run(QString* useDb, bool* isUseStatement)
     // procedural T-SQL has no SQLite form: it stays as written
     if (oneOf(first, {"if", "while", "declare", "begin"}))
         return std::nullopt;
-    features_ = features();
+    if (!featuresKnown_)
+        features_ = features();
     names();
     if (features_ & kFunctions)
         functions();

@@ -6,20 +6,86 @@
 
 namespace platform::data::dialect::detail {
 
+namespace {
+
+// The words before a table name.
+constexpr WordSet kTableBefore{"from", "join", "update", "into", "delete", "table"};
+
+// A name that begins with sqlite_ in any letter case: one of SQLite's own tables.
+bool sqliteName(QStringView name)
+{
+    if (name.size() < 7)
+        return false;
+    const QStringView head = name.first(7);
+    for (QChar c : head)
+        if (c.unicode() >= 0x80) // letters that fold to ASCII ones
+            return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+    return sameWord(head, "sqlite_");
+}
+
+} // namespace
+
 // db.dbo.t, db..t, [db].[dbo].[t], dbo.t, [name]; catalogue tables.
 void Statement::names()
 {
+    const bool quoted = features_ & kCatalogue; // a bracketed or quoted name, or a catalogue table
+    // the walk notes the parentheses, selects and the tokens the function step rewrites, for
+    // the steps on hints, selects and functions (names inside a chain follow a dot: no
+    // function the step rewrites, no string, no variable)
+    auto skip = [this](int from, int last) { // tokens (from, last] of a name, left unvisited
+        for (int j = from + 1; j <= last; ++j)
+            if (t_[size_t(j)].word == Word("select").id)
+                selectsAt_.push_back(j);
+    };
+    constexpr unsigned kVisited = 1u << unsigned(Tok::LParen) | 1u << unsigned(Tok::String)
+        | 1u << unsigned(Tok::Variable) | 1u << unsigned(Tok::Ident) | 1u << unsigned(Tok::QIdent);
     for (int i = b_; i < e_; ++i) {
-        if (!isName(i) || (i > b_ && kind(i - 1) == Tok::Dot))
+        const Token& tok = t_[size_t(i)];
+        if (!((1u << unsigned(tok.kind)) & kVisited))
             continue;
+        if (tok.kind == Tok::LParen) {
+            parens_.push_back(i);
+            continue;
+        }
+        if (tok.kind == Tok::String || tok.kind == Tok::Variable) {
+            functionsAt_.push_back(i);
+            continue;
+        }
+        if (tok.kind != Tok::Ident && tok.kind != Tok::QIdent)
+            continue;
+        if (tok.word == Word("select").id)
+            selectsAt_.push_back(i);
+        else if (kWordFeatures[tok.word] & kFunctions)
+            functionsAt_.push_back(i);
+        if (i > b_ && kind(i - 1) == Tok::Dot)
+            continue;
+        if (!quoted && kind(i) == Tok::Ident) {
+            // the common names, which the steps below leave as they are: a word alone, and
+            // a.b where a is no owner
+            const bool dot = i + 1 < e_ && kind(i + 1) == Tok::Dot;
+            if (!dot) {
+                if (!db_.isEmpty())
+                    unqualifiedName(i);
+                continue;
+            }
+            if (i + 2 < e_ && kind(i + 2) == Tok::Ident && !(i + 3 < e_ && kind(i + 3) == Tok::Dot)
+                && t_[size_t(i)].word != Word("dbo").id) {
+                skip(i, i + 2);
+                i += 2;
+                continue;
+            }
+        }
         const Chain c = chainAt(i);
+        skip(i, c.last);
         if ((features_ & kCatalogue) && catalogue(c)) {
             i = c.last;
             continue;
         }
         int start = 0; // index into parts of the first part kept
-        if (c.count >= 3 && (c.parts[1] == -1 || sameWord(bare(c.parts[1]), "dbo"))) {
-            if (const char* known = knownDatabase(bare(c.parts[0]))) {
+        if (c.count >= 3 && (c.parts[1] == -1 || isDbo(c.parts[1]))) {
+            const int d = c.parts[0];
+            const char* known = kind(d) == Tok::Ident ? knownDatabase(t_[size_t(d)].word) : knownDatabase(bare(d));
+            if (known) {
                 if (tx(c.parts[0]) != QLatin1String(known))
                     replace(c.parts[0], QString::fromLatin1(known));
             }
@@ -28,21 +94,35 @@ void Statement::names()
                 remove(c.parts[0] + 1, c.parts[0] + 2);
             else
                 remove(c.parts[1], c.parts[1] + 2);
-        } else if (c.count >= 2 && c.parts[0] != -1 && sameWord(bare(c.parts[0]), "dbo")) {
+        } else if (c.count >= 2 && c.parts[0] != -1 && isDbo(c.parts[0])) {
             remove(c.parts[0], c.parts[0] + 2);
             start = 1;
         }
-        for (int k = 0; k < c.count; ++k) {
-            const int p = c.parts[k];
-            if (p >= 0 && !edited(p) && kind(p) == Tok::QIdent && tx(p).front() == u'[')
-                replace(p, doubleQuoted(tx(p)));
+        if (features_ & kCatalogue) { // the statement holds a bracketed or quoted name
+            for (int k = 0; k < c.count; ++k) {
+                const int p = c.parts[k];
+                if (p >= 0 && !edited(p) && kind(p) == Tok::QIdent && tx(p).front() == u'[')
+                    replace(p, doubleQuoted(tx(p)));
+            }
         }
         if ((start == 1 || c.count == 1) && !db_.isEmpty()) {
             const int p = prev(c.first);
-            if (p >= b_ && (kind(p) == Tok::Comma || oneOf(p, {"from", "join", "update", "into", "delete", "table"})))
+            if (p >= b_ && (kind(p) == Tok::Comma || oneOf(p, kTableBefore)))
                 unqualified_.push_back(c);
         }
         i = c.last;
+    }
+}
+
+// The one-part name at i where a table may stand: kept for qualifyTables.
+void Statement::unqualifiedName(int i)
+{
+    const int p = prev(i);
+    if (p >= b_ && (kind(p) == Tok::Comma || oneOf(p, kTableBefore))) {
+        Chain c;
+        c.first = c.last = c.parts[0] = i;
+        c.count = 1;
+        unqualified_.push_back(c);
     }
 }
 
@@ -94,11 +174,9 @@ void Statement::qualifyTables()
     if (unqualified_.empty())
         return;
     const std::vector<QStringView> ctes = commonTableNames();
-    const QString prefix = db_ + u'.';
     for (const Chain& c : unqualified_) {
         const int table = c.parts[c.count - 1];
-        if (clauseWord(table) || bare(table).startsWith(u'#')
-            || bare(table).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        if (clauseWord(table) || bare(table).startsWith(u'#') || sqliteName(bare(table)))
             continue;
         if (std::any_of(ctes.begin(), ctes.end(),
                         [&](QStringView n) { return n.compare(bare(table), Qt::CaseInsensitive) == 0; }))
@@ -117,7 +195,7 @@ void Statement::qualifyTables()
             source = !(n < e_ && kind(n) == Tok::LParen && !edited(n)); // a function, not a hint
         }
         if (target || source)
-            prepend(c.first, prefix);
+            qualify(c.first);
     }
 }
 
@@ -209,8 +287,9 @@ bool Statement::tableReference(int i) const
 // Table hints: a(nolock), a (nolock), with (nolock), (index=ix), with (nolock, index(ix)).
 void Statement::hints()
 {
-    for (int i = b_; i < e_; ++i) {
-        if (kind(i) != Tok::LParen)
+    int after = b_; // the first token after the last hint removed
+    for (const int i : parens_) {
+        if (i < after)
             continue;
         const int close = closing(i);
         if (close >= e_)
@@ -243,7 +322,7 @@ void Statement::hints()
             removeWithSpaceBefore(p, close + 1);
         else if (tableReference(p))
             removeWithSpaceBefore(i, close + 1);
-        i = close;
+        after = close + 1;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QStringView>
 
+#include <initializer_list>
 #include <iterator>
 #include <type_traits>
 #include <vector>
@@ -28,12 +29,15 @@ enum class Tok : unsigned char {
 
 struct Token
 {
+    // Left unset, so that a table of tokens grows without writing them.
+    Token() {}
+    Token(Tok k, unsigned short w, int p, int l, int d) : kind(k), word(w), pos(p), len(l), depth(d) {}
+
     Tok kind;
     unsigned short word; // an Ident's keyword id (kKeywords), 0 for other words and tokens
     int pos;
     int len;
-    int depth;     // parentheses around the token; a parenthesis counts as outside itself
-    unsigned hash; // wordHash of an Ident, else 0
+    int depth; // parentheses around the token; a parenthesis counts as outside itself
 };
 
 // Hash of a word without regard to ASCII letter case, from its length and its first and
@@ -81,7 +85,10 @@ inline constexpr const char* kKeywords[] = {
     "table", "tablock", "tablockx", "text", "textimage_on", "then", "throw", "top", "truncate",
     "union", "unique", "update", "updlock", "use", "vacuum", "values", "varchar", "waitfor",
     "when", "where", "while", "with", "xlock",
-    "getdate", "isnull", "len", "object_id", "syscolumns", "sysobjects"
+    "getdate", "isnull", "len", "object_id", "syscolumns", "sysobjects",
+    // the databases (dialect.cpp)
+    "hiscomm", "outpdoctor", "outpadm", "outpbill", "phamstorenew", "medrec", "exam", "ordadm", "member",
+    "lab_db"
 };
 
 namespace detail {
@@ -110,6 +117,19 @@ struct Word
     consteval Word(const char* lower) : hash(wordHash(lower)), text(lower), id(detail::keywordId(lower)) {}
 };
 
+// A set of keywords by id, made at compile time from literals: a test is one bit.
+struct WordSet
+{
+    unsigned long long bits[(std::size(kKeywords) + 1 + 63) / 64] = {};
+    consteval WordSet(std::initializer_list<Word> words)
+    {
+        for (const Word& w : words)
+            bits[w.id / 64] |= 1ull << (w.id % 64);
+    }
+    // Id 0 (no keyword) is in no set.
+    constexpr bool has(unsigned short id) const { return (bits[id / 64] >> (id % 64)) & 1; }
+};
+
 std::vector<Token> tokenize(QStringView text);
 // What a text's tokens hold.
 struct TokenSummary
@@ -117,6 +137,7 @@ struct TokenSummary
     bool significant = false; // a token other than blanks and comments
     bool semicolon = false;   // outside all parentheses
     bool lineBreak = false;   // blanks with a line break, outside all parentheses
+    unsigned features = 0;    // the detail::Feature bits of all tokens (dialect_p.h)
 };
 
 // The same into *out, which keeps its capacity from call to call; *summary, when given,

@@ -378,6 +378,35 @@ TEST(DialectRewrite, OneStatementTexts)
     });
 }
 
+// Keywords in any letter case, next to words that only resemble them, and at every distance
+// from the end of the text (the blanks after each statement), where a word is read in
+// pieces of different lengths.
+TEST(DialectRewrite, KeywordsInAnyCaseAtAnyPlace)
+{
+    const std::vector<Case> cases = {
+        {"SELECT TOP 3 * FROM DBO.T", "SELECT * FROM T limit 3"},
+        {"Select Top 1 a_very_long_column_name_x From Dbo.t", "Select a_very_long_column_name_x From t limit 1"},
+        {"select Object_ID('dbo.t') from t", "select 't' from t"},
+        {"select * from t WITH (ReadUncommitted)", "select * from t"},
+        {"select * from t a (NOLOCK) where a.x = IsNull(a.y, 0)", "select * from t a where a.x = ifnull(a.y, 0)"},
+        {"select x from t where y = GETDATE()", "select x from t where y = getdate()"},
+        {"delete t where k = a", "delete from t where k = a"},
+        {"select isnull_x(a), isnull1(b), _isnull(c), isnull张(d) from t", nullptr},
+        {"select top_1 from t where a = len_", nullptr},
+        {"select 名称 from t where 名称 = 'top'", nullptr},
+    };
+    for (int blanks = 0; blanks <= 17; ++blanks) {
+        std::vector<Case> padded;
+        std::vector<std::string> texts;
+        texts.reserve(cases.size());
+        for (const Case& c : cases)
+            texts.push_back(std::string(c.in) + std::string(size_t(blanks), ' '));
+        for (size_t k = 0; k < cases.size(); ++k)
+            padded.push_back({texts[k].c_str(), cases[k].out});
+        expectRewrites(padded);
+    }
+}
+
 TEST(DialectRewrite, RowSets)
 {
     EXPECT_TRUE(isSelect(u" select * from t"));
