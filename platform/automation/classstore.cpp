@@ -35,7 +35,11 @@ struct State {
     bool loaded = false;
     QHash<QString, ClassEntry> byProgId;  // case-folded, both ProgID forms
     QHash<QUuid, ClassEntry> byClsid;
-    std::map<QString, std::unique_ptr<QLibrary>> libraries;  // path -> loaded library
+    struct Loaded {
+        std::unique_ptr<QLibrary> library;
+        const LibraryInfo* info = nullptr;  // its entry's answer (a library is never unloaded)
+    };
+    std::map<QString, Loaded> libraries;  // path -> loaded library
     std::vector<const LibraryInfo*> builtIns;
 };
 
@@ -113,15 +117,18 @@ const LibraryInfo* loadLibraryLocked(State& s, const QString& path, QString* mes
                 *message = lib->errorString();
             return nullptr;
         }
-        it = s.libraries.emplace(path, std::move(lib)).first;
+        it = s.libraries.emplace(path, State::Loaded{std::move(lib)}).first;
     }
-    auto entry = reinterpret_cast<LibraryEntry>(it->second->resolve("fennrowAutomationLibrary"));
+    if (it->second.info)
+        return it->second.info;
+    auto entry = reinterpret_cast<LibraryEntry>(it->second.library->resolve("fennrowAutomationLibrary"));
     if (!entry) {
         if (message)
             *message = QStringLiteral("%1 is not a component library").arg(path);
         return nullptr;
     }
-    return entry();
+    it->second.info = entry();
+    return it->second.info;
 }
 
 QString recordFile(State& s, const QString& libraryName)
@@ -228,7 +235,13 @@ std::optional<ClassEntry> lookup(const Key& key, Find find)
 
 std::optional<ClassEntry> findProgId(QStringView progId)
 {
-    return lookup(progId.toString().toCaseFolded(), [](State& s, const QString& k) -> std::optional<ClassEntry> {
+    // the folded form of the ProgID last asked for on this thread, which callers ask for again
+    thread_local QString lastAsked, lastFolded;
+    if (progId != lastAsked || lastAsked.isNull()) {
+        lastAsked = progId.toString();
+        lastFolded = lastAsked.toCaseFolded();
+    }
+    return lookup(lastFolded, [](State& s, const QString& k) -> std::optional<ClassEntry> {
         auto it = s.byProgId.constFind(k);
         if (it == s.byProgId.constEnd())
             return std::nullopt;

@@ -159,6 +159,11 @@ public:
     // The value as value(index) gives it, moved out of the current row, whose field is left
     // Empty: for a reader that reads each value once and drops the recordset after.
     QVariant takeValue(int index);
+    // The same for a reader that keeps texts: true when the value takeValue gives is a text (a
+    // date field's never counts as one here), which goes into `into` (an undecoded one decoded
+    // into into's own room when into is unshared and has room enough), the cell left Empty;
+    // false for any other value, and nothing changes.
+    bool takeText(int index, QString& into);
     // The value as text: Null gives the empty text, dates "yyyy-MM-dd HH:mm:ss".
     QString text(QStringView name) const;
     QString text(int index) const;

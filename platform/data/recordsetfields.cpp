@@ -4,6 +4,7 @@
 
 #include "platform/data/textcompare.h"
 
+#include <QStringDecoder>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -244,6 +245,35 @@ QVariant Recordset::takeValue(int index)
         }
     }
     return QVariant(std::move(v));  // a variant moved from is Empty
+}
+
+bool Recordset::takeText(int index, QString& into)
+{
+    requireCurrent();
+    if (isDateType(field(index).type))
+        return false;
+    const qsizetype row = rowAt(pos_);
+    const qsizetype k = row * qsizetype(fields_.size()) + index;
+    qsizetype bytes = 0;
+    if (const char* utf8 = pendingText(row, index, &bytes)) {
+        // UTF-8 never gives more UTF-16 units than it has bytes
+        if (into.isDetached() && into.capacity() >= bytes) {
+            into.resize(bytes);
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QChar* end = decoder.appendToBuffer(into.data(), QByteArrayView(utf8, bytes));
+            into.truncate(end - into.constData());
+        } else {
+            into = QString::fromUtf8(utf8, bytes);
+        }
+        pending_[std::size_t(k)] = 0;  // the cell stays Empty, as a value taken leaves it
+        return true;
+    }
+    QVariant& v = values_[k];
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    into = std::move(*static_cast<QString*>(v.data()));
+    v = QVariant();
+    return true;
 }
 
 QVariant Recordset::value(QStringView name) const

@@ -19,15 +19,29 @@ namespace {
 constexpr uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                              IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
+// The looks (ChangeLook) open on this thread, and whether one of them took the reports in.
+thread_local int t_looks = 0;
+thread_local bool t_lookTaken = false;
+
 class Watches {
 public:
-    std::optional<quint64> generation(const QString& folder)
+    std::optional<quint64> generation(const QString& asked)
     {
         std::lock_guard lock(mutex_);
         if (fd_ < 0)
             return std::nullopt;
-        drain();
+        if (!t_lookTaken) {
+            drain();
+            t_lookTaken = t_looks > 0;
+        }
+        // a folder asked for in the clean form it is kept under needs no cleaning
+        QString folder = asked;
         auto it = byFolder_.find(folder);
+        if (it == byFolder_.end()) {
+            folder = QDir::cleanPath(asked);
+            if (folder != asked)
+                it = byFolder_.find(folder);
+        }
         if (it == byFolder_.end() || it->wd < 0) {
             const int wd = inotify_add_watch(fd_, QFile::encodeName(folder).constData(), kEvents | IN_ONLYDIR);
             if (wd < 0)
@@ -96,12 +110,18 @@ Watches& watches()
 
 }  // namespace
 
-std::optional<quint64> folderGeneration(const QString& folder)
+std::optional<quint64> folderGeneration(const QString& folder) { return watches().generation(folder); }
+
+ChangeLook::ChangeLook() { ++t_looks; }
+ChangeLook::~ChangeLook()
 {
-    return watches().generation(QDir::cleanPath(folder));
+    if (--t_looks == 0)
+        t_lookTaken = false;
 }
 #else
 std::optional<quint64> folderGeneration(const QString&) { return std::nullopt; }
+ChangeLook::ChangeLook() = default;
+ChangeLook::~ChangeLook() = default;
 #endif
 
 }  // namespace platform::files

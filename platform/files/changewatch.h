@@ -18,4 +18,19 @@ namespace platform::files {
 // folder changed (also when the folder itself was removed or replaced). Thread-safe.
 std::optional<quint64> folderGeneration(const QString& folder);
 
+// One look over several folders: while one lives on a thread, the reports are taken in by the
+// first generation asked on that thread only, and the folders asked after it are told as they
+// stood then (or later, when another thread took reports in since). For a step that asks for
+// the folders of what it is about to use (a connection's settings, data source and database
+// files) before it acts: one system call instead of one per folder. A change made inside the
+// look, by this or another thread, counts from the next look on. Looks nest; the outermost
+// one counts.
+class ChangeLook {
+public:
+    ChangeLook();
+    ~ChangeLook();
+    ChangeLook(const ChangeLook&) = delete;
+    ChangeLook& operator=(const ChangeLook&) = delete;
+};
+
 }  // namespace platform::files

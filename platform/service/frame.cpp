@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -157,19 +159,22 @@ SettingsOrigin originAt(const QString& path)
 
 // The settings of each profile as last read, with where they came from. A call compares the
 // files (their text, a stat or two) instead of parsing them and unsealing the password again.
+// A profile is told by its application (without regard to case) and its time-out rule.
 struct KnownSettings {
+    QByteArray application;
+    bool commandTimeoutSetting = false;
+    int commandTimeout = 0;
     SettingsOrigin origin;
     ConnectionSettings settings;
     std::optional<std::pair<quint64, quint64>> generations;  // of its folders, when watched
+    bool of(const ConnectionProfile& p) const
+    {
+        return commandTimeoutSetting == p.commandTimeoutSetting && commandTimeout == p.commandTimeout &&
+               qstricmp(application.constData(), p.application) == 0;
+    }
 };
 std::mutex g_settingsMutex;
-QHash<QString, KnownSettings> g_knownSettings;
-
-QString profileKey(const ConnectionProfile& p)
-{
-    return QString::fromLatin1(p.application).toLower() + u'\n' + QString::number(p.commandTimeoutSetting) + u'\n' +
-           QString::number(p.commandTimeout);
-}
+std::vector<KnownSettings> g_knownSettings;  // one per profile: a handful
 
 // The generations (changewatch.h) of the folders of the settings file and the secret key,
 // when both can be watched.
@@ -221,13 +226,14 @@ std::optional<std::pair<quint64, quint64>> generationsOf(const QString& settings
 // The profile's settings as they stand now: read again only when a file they come from changed.
 ConnectionSettings currentSettings(const ConnectionProfile& profile)
 {
-    const QString key = profileKey(profile);
     std::optional<KnownSettings> kept;
     {
         std::lock_guard lock(g_settingsMutex);
-        const auto it = g_knownSettings.constFind(key);
-        if (it != g_knownSettings.cend())
-            kept = it.value();
+        for (const KnownSettings& k : g_knownSettings)
+            if (k.of(profile)) {
+                kept = k;
+                break;
+            }
     }
     // nothing changed in the folders since the settings were read: no file is looked at
     if (kept && kept->generations && generationsOf(kept->origin.path) == kept->generations)
@@ -237,11 +243,17 @@ ConnectionSettings currentSettings(const ConnectionProfile& profile)
     const QString path = settings::settingsFilePath(QString::fromLatin1(profile.application));
     const auto generations = generationsOf(path);  // before the files are read
     const SettingsOrigin origin = originAt(path);
-    KnownSettings known{origin, ConnectionSettings::load(profile), generations};
+    KnownSettings known{QByteArray(profile.application), profile.commandTimeoutSetting, profile.commandTimeout,
+                        origin, ConnectionSettings::load(profile), generations};
     // kept only when nothing changed while it was read
     if (originAt(origin.path) == origin) {
         std::lock_guard lock(g_settingsMutex);
-        g_knownSettings.insert(key, known);
+        const auto at = std::find_if(g_knownSettings.begin(), g_knownSettings.end(),
+                                     [&](const KnownSettings& k) { return k.of(profile); });
+        if (at != g_knownSettings.end())
+            *at = known;
+        else
+            g_knownSettings.push_back(known);
     }
     return known.settings;
 }
@@ -249,6 +261,8 @@ ConnectionSettings currentSettings(const ConnectionProfile& profile)
 
 std::shared_ptr<data::Connection> GetConnection(const ConnectionProfile& profile)
 {
+    // the settings' folders, the data source's and the database's: their reports taken in once
+    const files::ChangeLook look;
     const ConnectionSettings s = currentSettings(profile);
     auto conn = std::make_shared<data::Connection>();
     conn->open(s.dataSource, s.userName, s.password);

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <array>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -113,7 +116,31 @@ bool loadKey(KeyHolder& key, bool create)
 
 QString secretKeyPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Fennrow/secret.key");
+    // The config folder follows $XDG_CONFIG_HOME, $HOME and Qt's test mode alone, so the path
+    // is made again only when one of them changed (without a home the system's is looked up).
+    struct Made {
+        std::string config, home;
+        bool testMode = false;
+        QString path;
+    };
+    static std::mutex mutex;
+    static std::optional<Made> made;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const bool testMode = QStandardPaths::isTestModeEnabled();
+    const bool kept = home && *home;
+    if (kept) {
+        std::lock_guard lock(mutex);
+        if (made && made->home == home && made->config == (config ? config : "") && made->testMode == testMode)
+            return made->path;
+    }
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Fennrow/secret.key");
+    if (kept) {
+        std::lock_guard lock(mutex);
+        made = Made{config ? config : "", home, testMode, path};
+    }
+    return path;
 }
 
 QByteArray protectSecret(const QString& secret)

@@ -60,6 +60,7 @@ FieldTable<QVariant, 4> gAdministrations;
 void LoadDeptCache()
 {
     platform::data::RecordsetPtr rs;
+    int i = 0;  // the element being set, once the array is made
     try {
         auto depts = platform::automation::createObject(u"Quillet.Depts");
         rs = recordsetOf(depts->call(u"FindAll"));
@@ -67,16 +68,18 @@ void LoadDeptCache()
         if (n > 0) {
             const int code = requireField(*rs, QStringLiteral("dept_Code"));
             const int name = requireField(*rs, QStringLiteral("dept_name"));
-            gDeptList.redim(n);
-            for (int i = 1; i <= n; ++i) {
+            gDeptList.refit(n);
+            for (i = 1; i <= n; ++i) {
                 DeptEntry& e = gDeptList[i];
-                e.Code = textOf(rs->takeValue(code));  // the recordset is dropped after
-                e.Name = textOf(rs->takeValue(name));
+                takeTextInto(*rs, code, e.Code);  // the recordset is dropped after
+                takeTextInto(*rs, name, e.Name);
                 rs->moveNext();
             }
         }
         closeQuietly(rs);
     } catch (...) {
+        if (i > 0)
+            emptyFrom(gDeptList, i);
         closeQuietly(rs);
         ReportError(CaughtError(QStringLiteral("glbPublic.LoadDeptCache")));
     }
@@ -86,11 +89,8 @@ void LoadClinicalDepts()
 {
     fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr = 0 or clinic_attr=1"),
                           QStringLiteral("glbPublic.LoadClinicalDepts"), gClinicalDepts,
-                          {QStringLiteral("dept_name"), QStringLiteral("dept_Code")},
-                          [](ClinicalDeptEntry& e, QString* v) {
-                              e.Name = std::move(v[0]);
-                              e.Code = std::move(v[1]);
-                          });
+                          {std::pair{QStringLiteral("dept_name"), &ClinicalDeptEntry::Name},
+                           std::pair{QStringLiteral("dept_Code"), &ClinicalDeptEntry::Code}});
 }
 
 namespace {
@@ -159,12 +159,10 @@ FieldTable<QString, 2> gPrescTypes;
 void LoadCnDiagnoses()
 {
     fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.Cn_Diagnose "), QStringLiteral("Common.LoadCnDiagnoses"),
-                          gCnDiagnoses, {QStringLiteral("Name"), QStringLiteral("py_code"), QStringLiteral("Code")},
-                          [](CnDiagnosisEntry& e, QString* v) {
-                              e.Name = std::move(v[0]);
-                              e.InputCode = std::move(v[1]);
-                              e.Code = std::move(v[2]);
-                          });
+                          gCnDiagnoses,
+                          {std::pair{QStringLiteral("Name"), &CnDiagnosisEntry::Name},
+                           std::pair{QStringLiteral("py_code"), &CnDiagnosisEntry::InputCode},
+                           std::pair{QStringLiteral("Code"), &CnDiagnosisEntry::Code}});
 }
 
 QString GetPrescTypeId(const QString& typeName)

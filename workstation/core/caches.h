@@ -36,6 +36,9 @@ public:
     const T& operator[](int i) const { return const_cast<OneBasedArray&>(*this)[i]; }
     // Re-creates the array with n empty elements (the old content is discarded).
     void redim(int n) { items_.assign(std::size_t(n), T{}); }
+    // n elements, those that stay keeping their values: for a filler that writes every member
+    // of every element over (their texts' room is used again) and empties what it did not reach.
+    void refit(int n) { items_.resize(std::size_t(n)); }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 

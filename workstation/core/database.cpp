@@ -5,6 +5,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/machinesource.h"
 #include "platform/data/recordset.h"
+#include "platform/files/changewatch.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/messages.h"
 #include "workstation/core/glbpublic.h"
@@ -21,6 +22,8 @@ namespace Maint {
 std::shared_ptr<platform::data::Connection> OpenAdoConnection()
 {
     using platform::data::MachineSourceState;
+    // the data source's folders and the database's: their reports taken in once
+    const platform::files::ChangeLook look;
     platform::data::MachineSource source = platform::data::openMachineDataSource();
     if (source.state == MachineSourceState::Failed) {
         QString text = QStringLiteral("数据源连接失败，请检测网络或\r\n与系统管理员联系。配置odbc连接");

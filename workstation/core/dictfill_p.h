@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <utility>
 
 namespace fennrow_core {
@@ -33,36 +34,62 @@ platform::data::RecordsetPtr recordsetOf(const QVariant& value);
 
 void closeQuietly(const platform::data::RecordsetPtr& rs);
 
-// Runs sql on a new own connection and, when it gives rows, re-creates the array with one
-// element per row and sets element i from the texts of the fields of row i (the setter may
-// move them). Failures are reported under source; the elements set before one stay.
-template <class T, int N, class Setter>
-void fillFromOwnConnection(const QString& sql, const QString& source, OneBasedArray<T>& array,
-                           const QString (&fields)[N], Setter set)
+// The text of a field of the current row, as textOf(takeValue) gives it, moved into `into`
+// (a text decoded into into's own room where it can be).
+inline void takeTextInto(platform::data::Recordset& rs, int index, QString& into)
 {
+    if (!rs.takeText(index, into))
+        into = textOf(rs.takeValue(index));
+}
+
+// Empties the elements from..ubound (those a failing filler did not reach).
+template <class T>
+void emptyFrom(OneBasedArray<T>& array, int from)
+{
+    for (int i = std::max(from, 1); i <= array.ubound(); ++i)
+        array[i] = T{};
+}
+
+// Runs sql on a new own connection and, when it gives rows, makes the array one element per
+// row: for each pair {field, member}, the member of element i gets the text of the field in row
+// i. The members named are all of T's (texts); an array filled again writes its new texts into
+// the room of the old ones. Failures are reported under source; the elements set before one
+// stay, the others are empty.
+template <class T, int N>
+void fillFromOwnConnection(const QString& sql, const QString& source, OneBasedArray<T>& array,
+                           const std::pair<QString, QString T::*> (&fields)[N])
+{
+    static_assert(sizeof(T) == N * sizeof(QString), "every member of the element is set from a field");
     platform::data::RecordsetPtr rs;
+    int i = 0;  // the element being set, once the array is made
     try {
         auto conn = RequireConnection(source);
         rs = conn->execute(sql);
         if (rs->isOpen() && !rs->eof()) {
             int index[N];
-            bool again[N] = {};  // a field named twice is read, not taken, the second time
+            bool again[N] = {};  // a field named twice is read, not taken, the first time
             for (int f = 0; f < N; ++f) {
-                index[f] = requireField(*rs, fields[f]);
+                index[f] = requireField(*rs, fields[f].first);
                 for (int g = 0; g < f; ++g)
                     again[g] = again[g] || index[g] == index[f];
             }
-            array.redim(qint32(rs->recordCount()));
-            QString values[N];
-            for (int i = 1; !rs->eof() && i <= array.ubound(); ++i) {
-                for (int f = 0; f < N; ++f)  // the recordset is dropped after: values move out
-                    values[f] = again[f] ? textOf(rs->value(index[f])) : textOf(rs->takeValue(index[f]));
-                set(array[i], values);
+            array.refit(qint32(rs->recordCount()));
+            for (i = 1; !rs->eof() && i <= array.ubound(); ++i) {
+                T& e = array[i];
+                for (int f = 0; f < N; ++f) {  // the recordset is dropped after: texts move out
+                    if (again[f])
+                        e.*fields[f].second = textOf(rs->value(index[f]));
+                    else
+                        takeTextInto(*rs, index[f], e.*fields[f].second);
+                }
                 rs->moveNext();
             }
+            emptyFrom(array, i);
         }
         closeQuietly(rs);
     } catch (...) {
+        if (i > 0)
+            emptyFrom(array, i);
         closeQuietly(rs);
         glbPublic::ReportError(glbPublic::CaughtError(source));
     }

@@ -199,6 +199,53 @@ TEST_F(RecordsetTest, TakenValuesAreTheValuesAndLeaveTheFieldEmpty)
     EXPECT_THROW(rs->takeValue(0), automation::Error);  // past the last row, as value()
 }
 
+// A text taken is the text the value taken would be, into whatever string receives it (one
+// with room, one too short, one shared, a null one); any other value is left where it is.
+TEST_F(RecordsetTest, TakenTextsAreTheTakenValuesTexts)
+{
+    cn.execute(u"create table outpdoctor.dbo.words (id int, seen datetime, name varchar(60), price float)");
+    cn.execute(u"insert into outpdoctor..words values (1, '2026-01-05', '阿莫西林', 1.5), (2, 'not a date', '', null), "
+               u"(3, null, null, 2), (4, '2026-01-06 08:00:00', 'a\uFEFFb', 0), "
+               u"(5, '2026-01-07', '\uFEFFx  ', -1), (6, null, '一二三四五六七八九十一二三四五六七八九十', 3)");
+    const QString shared = QStringLiteral("kept elsewhere");
+    const auto receiver = [&](int kind) {
+        switch (kind) {
+        case 0: return QString();
+        case 1: return QString(64, u'x');  // room enough, its own
+        case 2: return QString(1, u'y');
+        default: return shared;
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        const RecordsetPtr rs = cn.execute(u"select * from outpdoctor..words order by id");
+        const RecordsetPtr again = cn.execute(u"select * from outpdoctor..words order by id");
+        for (int row = 0; !rs->eof(); rs->moveNext(), again->moveNext(), ++row)
+            for (int f = 0; f < rs->fieldCount(); ++f) {
+                SCOPED_TRACE(QStringLiteral("receiver %1 row %2 field %3").arg(kind).arg(row).arg(f).toStdString());
+                if (row == 3)
+                    (void)rs->value(f);  // a text read before is taken as it stands
+                const QVariant expected = again->value(f);
+                // a date field's text (one that reads as no date) is left to takeValue
+                const bool text = expected.typeId() == QMetaType::QString && f != 1;
+                QString into = receiver(kind);
+                const QString before = QStringView(into).toString();  // not sharing into's room
+                ASSERT_EQ(rs->takeText(f, into), text);
+                if (text) {
+                    EXPECT_EQ(into, expected.toString());
+                    EXPECT_FALSE(rs->value(f).isValid());
+                } else {
+                    EXPECT_EQ(into, before);
+                    EXPECT_EQ(rs->value(f), expected);
+                }
+            }
+        if (kind == 3) {
+            QString into;
+            EXPECT_THROW(rs->takeText(0, into), automation::Error);  // past the last row
+        }
+    }
+    EXPECT_EQ(shared, QStringLiteral("kept elsewhere"));
+}
+
 // Texts are kept as the engine's bytes until read: every road to a cell gives the same value
 // and text, whichever comes first, and an edit undone restores texts never read.
 TEST_F(RecordsetTest, TextsReadTheSameWhicheverRoadComesFirst)

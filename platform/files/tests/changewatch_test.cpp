@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using platform::files::folderGeneration;
@@ -71,4 +72,41 @@ TEST(FolderGenerations, AFolderMadeAfreshStartsAnotherGeneration)
     const auto again = folderGeneration(folder);
     ASSERT_TRUE(again.has_value());
     EXPECT_NE(again, made);
+}
+
+// One look takes the reports in once: what changed before it is told by its first ask, for
+// every folder; what changes inside it counts from the next look on. The same folder asked
+// by another spelling is the same folder.
+TEST(FolderGenerations, ALookTakesTheReportsInOnce)
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a"), b = dir.path() + QStringLiteral("/b");
+    ASSERT_TRUE(QDir().mkpath(a));
+    ASSERT_TRUE(QDir().mkpath(b));
+    const auto a0 = folderGeneration(a), b0 = folderGeneration(b);
+    ASSERT_TRUE(a0 && b0);
+    EXPECT_EQ(folderGeneration(a + QStringLiteral("/./")), a0);
+    EXPECT_EQ(folderGeneration(dir.path() + QStringLiteral("//b/../b")), b0);
+
+    write(b + QStringLiteral("/before.ini"), "x");  // before the look: seen inside it
+    std::optional<quint64> a1, b1;
+    {
+        const platform::files::ChangeLook look;
+        EXPECT_EQ(folderGeneration(a), a0);
+        b1 = folderGeneration(b);
+        EXPECT_NE(b1, b0);
+        write(a + QStringLiteral("/inside.ini"), "y");  // inside: counted from the next look on
+        {
+            const platform::files::ChangeLook nested;  // an inner look ends nothing
+            EXPECT_EQ(folderGeneration(a), a0);
+        }
+        EXPECT_EQ(folderGeneration(a), a0);
+    }
+    a1 = folderGeneration(a);
+    EXPECT_NE(a1, a0);
+    EXPECT_EQ(folderGeneration(b), b1);
+    {
+        const platform::files::ChangeLook look;
+        EXPECT_EQ(folderGeneration(a), a1);
+    }
 }

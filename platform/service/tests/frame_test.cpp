@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 using namespace platform::automation;
@@ -154,5 +155,42 @@ TEST(ServiceFrame, ConnectionsFollowChangedSettings)
     EXPECT_EQ(timeout(), 12);
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_EQ(timeout(), 30);
+    platform::data::setDefaultDataFolder({});
+}
+
+// Kept settings belong to their profile: the application (its letter case aside) and the
+// time-out rule. A profile that reads no CommandTimeout keeps its fixed value; one of another
+// application keeps its own settings while these change.
+TEST(ServiceFrame, KeptSettingsAreTheProfilesOwn)
+{
+    QTemporaryDir data;
+    for (const QString& db : platform::data::dialect::knownDatabases())
+        platform::data::runScript(data.path(), db, QString());
+    platform::data::setDefaultDataFolder(data.path());
+    const ConnectionProfile reads{"ProbeOwn", true, 30}, fixed{"ProbeOwn", false, 45}, shouted{"PROBEOWN", true, 30},
+        other{"ProbeOwnOther", true, 20};
+    const auto timeout = [](const ConnectionProfile& p) { return GetConnection(p)->commandTimeout(); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int reads, fixed, shouted, other;
+    };
+    const Step steps[] = {
+        {"nothing set", [] {}, 30, 45, 30, 20},
+        {"ProbeOwn set to 7", [&] { ConnectionSettings::save(reads, {QStringLiteral("MSSQL"), {}, {}, 7}); }, 7, 45, 7, 20},
+        {"the other set to 9", [&] { ConnectionSettings::save(other, {QStringLiteral("MSSQL"), {}, {}, 9}); }, 7, 45, 7, 9},
+        {"ProbeOwn removed",
+         [] { QFile::remove(platform::settings::settingsFilePath(QStringLiteral("ProbeOwn"))); }, 30, 45, 30, 9},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        for (int twice = 0; twice < 2; ++twice) {  // read, then kept
+            EXPECT_EQ(timeout(reads), s.reads);
+            EXPECT_EQ(timeout(fixed), s.fixed);
+            EXPECT_EQ(timeout(shouted), s.shouted);
+            EXPECT_EQ(timeout(other), s.other);
+        }
+    }
     platform::data::setDefaultDataFolder({});
 }

@@ -5,6 +5,7 @@
 #include "workstation/core/tests/dicttest.h"
 
 #include <QComboBox>
+#include <optional>
 
 using namespace glbPublic;
 using namespace Common;
@@ -195,4 +196,43 @@ TEST_F(DictTest, ThePrescriptionTypeBoxIsNotClearedAndShowsItsFirstItem)
         EXPECT_EQ(box.currentText(), u"普通处方");
     }
     EXPECT_TRUE(session.messages().isEmpty());
+}
+
+// A cache filled again writes its new texts where the old ones lay: every reload gives exactly
+// its rows, whether a text grew, shrank or became Null and the list grew or shrank, and an
+// element copied out before keeps what it had. A row that cannot be read as text ends the fill
+// there: the rows before it stay, the others are empty, and the failure is reported once.
+TEST_F(DictTest, ReloadsWriteOverTheOldTextsAndLeaveCopiesAlone)
+{
+    const QString clear = QStringLiteral("delete from Cn_Diagnose;");
+    struct Load {
+        const char* what;
+        const char* rows;  // values of (Code, Name, py_code)
+        QStringList names;
+    };
+    const Load loads[] = {
+        {"first", "('C1','感冒','GM'), ('C2','头痛','TT'), ('C3','咳嗽','KS')", {"感冒", "头痛", "咳嗽"}},
+        {"longer texts and more rows", "('C1','风寒感冒风寒感冒','FHGM'), ('C2','头','T'), ('C3',null,null), ('C4','痹','B')",
+         {"风寒感冒风寒感冒", "头", "", "痹"}},
+        {"fewer rows", "('C9','眩晕','XY')", {"眩晕"}},
+        {"a name that is no text", "('C1','甲','J'), ('C2',X'0102','Y'), ('C3','丙','B')", {"甲", "", ""}},
+    };
+    std::optional<CnDiagnosisEntry> copied;
+    for (const Load& l : loads) {
+        SCOPED_TRACE(l.what);
+        run(QStringLiteral("hiscomm"), clear + QStringLiteral("insert into Cn_Diagnose (Code, Name, py_code) values ") +
+                                           QString::fromUtf8(l.rows) + u';');
+        LoadCnDiagnoses();
+        ASSERT_EQ(gCnDiagnoses.ubound(), l.names.size());
+        for (int i = 1; i <= gCnDiagnoses.ubound(); ++i)
+            EXPECT_EQ(gCnDiagnoses[i].Name, l.names[i - 1]) << i;
+        if (!copied)
+            copied = gCnDiagnoses[1];
+    }
+    EXPECT_EQ(gCnDiagnoses[1].Code, u"C1");
+    EXPECT_EQ(gCnDiagnoses[1].InputCode, u"J");
+    EXPECT_EQ(gCnDiagnoses[3].Code, QString());  // not reached
+    EXPECT_EQ(copied->Name, u"感冒");
+    EXPECT_EQ(copied->InputCode, u"GM");
+    EXPECT_EQ(session.messages().size(), 1);
 }
