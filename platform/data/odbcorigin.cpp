@@ -1,9 +1,5 @@
 #include "platform/data/odbcorigin.h"
 
-#include "platform/files/changewatch.h"
-
-#include <QFile>
-
 #include <algorithm>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -13,14 +9,9 @@
 namespace platform::data::detail {
 namespace {
 
-ConfigFileLook lookAt(const QByteArray& folder, const QByteArray& path)
+ConfigFileLook lookAt(const QByteArray& path)
 {
     ConfigFileLook look;
-    look.generation = files::folderGeneration(QFile::decodeName(folder));
-    if (look.generation) {
-        look.trusted = true;
-        return look;
-    }
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) {
         look.file[0] = -1;
@@ -55,10 +46,8 @@ OdbcOrigin odbcOrigin()
     o.sysIni = qgetenv("ODBCSYSINI");
     o.userIni = qgetenv("ODBCINI");
     const QByteArray systemFolder = o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni;
-    o.system = lookAt(systemFolder, systemFolder + "/odbc.ini");
-    const QByteArray userFile = o.userIni.isEmpty() ? userHome() + "/.odbc.ini" : o.userIni;
-    const qsizetype slash = userFile.lastIndexOf('/');
-    o.user = lookAt(slash > 0 ? userFile.left(slash) : slash == 0 ? QByteArray("/") : QByteArray("."), userFile);
+    o.system = lookAt(systemFolder + "/odbc.ini");
+    o.user = lookAt(o.userIni.isEmpty() ? userHome() + "/.odbc.ini" : o.userIni);
     return o;
 }
 
