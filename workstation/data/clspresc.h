@@ -148,9 +148,19 @@ struct RequestFields {
 
 // An insert naming its columns.
 QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values);
+// The line inserts of a prescription, made before its number is taken: each line's text
+// takes the number when it is known (at(line, no) is DetailInsert(no, lines, line)).
+class DetailInserts {
+public:
+    explicit DetailInserts(const OrderDetailArray& lines);
+    QString at(int line, const QString& prescNo) const;
+
+private:
+    QStringList tails_;  // each line's values after the number
+};
 // Every number of the master and the lines, as the inserts write them: a bad one raises before
-// the first statement.
-void CheckNumbers(const MasterFields& m, const OrderDetailArray& lines);
+// the first statement. Gives the line inserts so made.
+DetailInserts CheckNumbers(const MasterFields& m, const OrderDetailArray& lines);
 // The new prescription number from the sequence; none fails the save.
 QString TakePrescNo(WriterConnection& w);
 // The stock check of a drug line; its need (amount × repetition).
