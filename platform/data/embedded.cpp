@@ -714,14 +714,22 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
         const std::optional<StatementShape>* shape = nullptr;
         std::optional<StatementShape> read;
         if (text.size() <= kLongestKeptText) {
-            QString key = text.toString();
-            auto it = shapeOfText_.constFind(key);
-            if (it == shapeOfText_.cend()) {
-                if (shapeOfText_.size() >= kShapesOfTexts)
+            const std::size_t hash = qHash(text);
+            const auto kept = shapeOfText_.constFind(hash);
+            if (kept != shapeOfText_.cend() && kept->text == text) {
+                shape = &kept->shape;
+            } else if (std::find(runOnce_.begin(), runOnce_.end(), hash) != runOnce_.end()) {
+                if (kept == shapeOfText_.cend() && shapeOfText_.size() >= kShapesOfTexts)
                     shapeOfText_.clear();
-                it = shapeOfText_.insert(std::move(key), shapeOf(text));
+                ShapeOfText& entry = shapeOfText_[hash];  // in place of another text of the same hash
+                entry.text = text.toString();
+                entry.shape = shapeOf(text);
+                shape = &entry.shape;
+            } else {
+                runOnce_[runOnceNext_++ % runOnce_.size()] = hash;
+                read = shapeOf(text);
+                shape = &read;
             }
-            shape = &it.value();
         } else {
             read = shapeOf(text);
             shape = &read;
