@@ -122,11 +122,6 @@ QString RequestMasterInsert(const QString& prescNo, const MasterFields& m, const
                                            << textLiteral(examJJFlag) << textLiteral(examDemo));
 }
 
-QString DetailInsert(const QString& prescNo, const OrderDetailArray& lines, int line)
-{
-    return detailHead() + textLiteral(prescNo) + detailTail(lines, line);
-}
-
 DetailInserts::DetailInserts(const OrderDetailArray& lines)
 {
     tails_.reserve(lines.upperBound() + 1);

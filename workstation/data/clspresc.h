@@ -148,8 +148,8 @@ struct RequestFields {
 
 // An insert naming its columns.
 QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values);
-// The line inserts of a prescription, made before its number is taken: each line's text
-// takes the number when it is known (at(line, no) is DetailInsert(no, lines, line)).
+// The line inserts of a prescription (outpdoctor.dbo.Presc_Detail), made before its number is
+// taken: each line's text takes the number when it is known.
 class DetailInserts {
 public:
     explicit DetailInserts(const OrderDetailArray& lines);
@@ -170,7 +170,6 @@ QString MasterInsert(const QString& prescNo, const MasterFields& m, const QStrin
 QString RequestMasterInsert(const QString& prescNo, const MasterFields& m, const QString& examNo,
                             const QString& diag, const QString& examClass, const QString& examBB,
                             const QString& examJJFlag, const QString& examDemo);
-QString DetailInsert(const QString& prescNo, const OrderDetailArray& lines, int line);
 QString StockLookup(const OrderDetailArray& lines, int line);
 QString DoctorRowLookup(const QString& registNo, const QString& doctor);
 QString DoctorRowInsert(const QString& registNo, const QString& patientId, const QString& patientName,
