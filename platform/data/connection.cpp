@@ -4,8 +4,8 @@
 #include "platform/data/backend.h"
 #include "platform/data/embedded.h"
 #include "platform/data/errors.h"
+#include "platform/data/odbcorigin.h"
 #include "platform/data/procedures.h"
-#include "platform/files/changewatch.h"
 #include "platform/files/folders.h"
 #include "platform/settings/machine.h"
 
@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <sys/stat.h>
-#include <time.h>
 
 namespace platform::data {
 namespace {
@@ -176,69 +174,29 @@ Configured readConfigured(const QString& name)
     return c;
 }
 
-// The system data sources' file as the driver manager finds it, and what it looked like: the
-// generation of its folder (changewatch.h), or else its stat.
-struct OdbcOrigin {
-    QByteArray sysIni, userIni;  // $ODBCSYSINI, $ODBCINI
-    std::optional<quint64> generation;
-    std::array<qint64, 7> file{};
-    bool trusted = false;  // a change after the look will be told apart
-    bool operator==(const OdbcOrigin& o) const
-    {
-        return sysIni == o.sysIni && userIni == o.userIni && generation == o.generation && file == o.file;
-    }
-};
-
-OdbcOrigin odbcOrigin()
-{
-    OdbcOrigin o;
-    o.sysIni = qgetenv("ODBCSYSINI");
-    o.userIni = qgetenv("ODBCINI");
-    const QByteArray folder = o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni;
-    o.generation = files::folderGeneration(QFile::decodeName(folder));
-    if (o.generation) {
-        o.trusted = true;
-        return o;
-    }
-    const QByteArray path = folder + "/odbc.ini";
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0) {
-        o.file[0] = -1;
-        o.trusted = true;  // a file made later is seen by its stat
-        return o;
-    }
-    o.file = {qint64(st.st_ino), qint64(st.st_dev), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
-              qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
-    struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 changed = std::max(o.file[3] * 1000000000 + o.file[4], o.file[5] * 1000000000 + o.file[6]);
-    o.trusted = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - changed > 1000000000;
-    return o;
-}
-
 // Data sources as last read, per name; read again when the configuration file or its
 // environment changed.
 std::mutex g_configuredMutex;
-OdbcOrigin g_configuredOrigin;
+detail::OdbcOrigin g_configuredOrigin;
 QHash<QString, Configured> g_configured;
 
 Configured configured(const QString& name)
 {
-    const OdbcOrigin origin = odbcOrigin();
+    const detail::OdbcOrigin origin = detail::odbcOrigin();
     {
         std::lock_guard lock(g_configuredMutex);
         if (!(origin == g_configuredOrigin)) {
             g_configured.clear();
             g_configuredOrigin = origin;
         }
-        if (origin.trusted) {
+        if (origin.trusted()) {
             const auto it = g_configured.constFind(name);
             if (it != g_configured.cend())
                 return it.value();
         }
     }
     const Configured c = readConfigured(name);
-    if (origin.trusted) {
+    if (origin.trusted()) {
         std::lock_guard lock(g_configuredMutex);
         if (origin == g_configuredOrigin)
             g_configured.insert(name, c);

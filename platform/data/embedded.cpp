@@ -301,7 +301,11 @@ void raiseIfRefusedByRule(sqlite3* db, const std::function<QString()>& statement
 
 // The schema and table a statement makes or widens ("create table db.t", "alter table db.t
 // add ..."), as the dialect writes them; nothing for other statements.
-std::optional<std::pair<QString, QString>> tableMadeBy(sqlite3_stmt* st)
+struct MadeTable {
+    QString schema, table;
+    bool ifNotExists = false;  // "create table if not exists"
+};
+std::optional<MadeTable> tableMadeBy(sqlite3_stmt* st)
 {
     const char* sql = sqlite3_sql(st);
     while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
@@ -309,18 +313,27 @@ std::optional<std::pair<QString, QString>> tableMadeBy(sqlite3_stmt* st)
     if (sqlite3_strnicmp(sql, "create", 6) != 0 && sqlite3_strnicmp(sql, "alter", 5) != 0)
         return std::nullopt;
     static const QRegularExpression re(
-        QStringLiteral(R"re(^\s*(?:create\s+table(?:\s+if\s+not\s+exists)?|alter\s+table)\s+)re"
+        QStringLiteral(R"re(^\s*(?:create\s+table(\s+if\s+not\s+exists)?|alter\s+table)\s+)re"
                        R"re((?:(?:"([^"]+)"|\[([^\]]+)\]|(\w+))\s*\.\s*)?(?:"([^"]+)"|\[([^\]]+)\]|(\w+)))re"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(QString::fromUtf8(sql));
     if (!m.hasMatch())
         return std::nullopt;
-    const QString schema = m.captured(1) + m.captured(2) + m.captured(3);
-    const QString table = m.captured(4) + m.captured(5) + m.captured(6);
-    if (schema.isEmpty() || schema.compare(u"main", Qt::CaseInsensitive) == 0 ||
-        schema.compare(u"temp", Qt::CaseInsensitive) == 0)
+    MadeTable made;
+    made.ifNotExists = m.capturedLength(1) > 0;
+    made.schema = m.captured(2) + m.captured(3) + m.captured(4);
+    made.table = m.captured(5) + m.captured(6) + m.captured(7);
+    if (made.schema.isEmpty() || made.schema.compare(u"main", Qt::CaseInsensitive) == 0 ||
+        made.schema.compare(u"temp", Qt::CaseInsensitive) == 0)
         return std::nullopt;
-    return std::make_pair(schema.toLower(), table);
+    made.schema = made.schema.toLower();
+    return made;
+}
+
+bool tableExists(sqlite3* db, const MadeTable& t)
+{
+    return sqlite3_table_column_metadata(db, t.schema.toUtf8().constData(), t.table.toUtf8().constData(), nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // A statement that makes, changes or drops a table, an index, a view or a trigger.
@@ -621,6 +634,14 @@ void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& chang
         if (sqlite3_get_autocommit(db_))
             takeTurn();
     }
+    // A statement that makes, changes or drops a schema object empties the folder's kept
+    // shapes, and a table it makes or widens gets the column rules. A `create table if not
+    // exists` of a table that is there does neither: SQLite makes it a program that only checks
+    // the schema, which it prepares again (counted) when the schema is no longer the one seen.
+    const bool ddl = writes && changesSchema(st);
+    std::optional<MadeTable> made = ddl ? tableMadeBy(st) : std::nullopt;
+    const bool mayKeepSchema = made && made->ifNotExists && tableExists(db_, *made);
+    const int preparesBefore = mayKeepSchema ? sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
     int rc = SQLITE_OK;
     const sqlite3_int64 before = sqlite3_total_changes64(db_);
     const int cols = sqlite3_column_count(st);
@@ -638,10 +659,12 @@ void EmbeddedBackend::step(sqlite3_stmt* st, RecordsetPtr& result, qint64& chang
             raiseIfRefusedByRule(db_, shown);
             fail(rc);
         }
+        const bool keptSchema =
+            mayKeepSchema && sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) == preparesBefore;
         // a table made or widened here gets the column rules of a schema-made one
-        if (const auto made = tableMadeBy(st))
-            applyTableRules(db_, made->first, made->second);
-        if (writes && changesSchema(st))
+        if (made && !keptSchema)
+            applyTableRules(db_, made->schema, made->table);
+        if (ddl && !keptSchema)
             ShapeCache::schemaChanged(folder_);
     }
     if (cols == 0) {
@@ -714,14 +737,22 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
         const std::optional<StatementShape>* shape = nullptr;
         std::optional<StatementShape> read;
         if (text.size() <= kLongestKeptText) {
-            QString key = text.toString();
-            auto it = shapeOfText_.constFind(key);
-            if (it == shapeOfText_.cend()) {
-                if (shapeOfText_.size() >= kShapesOfTexts)
+            const std::size_t hash = qHash(text);
+            const auto kept = shapeOfText_.constFind(hash);
+            if (kept != shapeOfText_.cend() && kept->text == text) {
+                shape = &kept->shape;
+            } else if (std::find(runOnce_.begin(), runOnce_.end(), hash) != runOnce_.end()) {
+                if (kept == shapeOfText_.cend() && shapeOfText_.size() >= kShapesOfTexts)
                     shapeOfText_.clear();
-                it = shapeOfText_.insert(std::move(key), shapeOf(text));
+                ShapeOfText& entry = shapeOfText_[hash];  // in place of another text of the same hash
+                entry.text = text.toString();
+                entry.shape = shapeOf(text);
+                shape = &entry.shape;
+            } else {
+                runOnce_[runOnceNext_++ % runOnce_.size()] = hash;
+                read = shapeOf(text);
+                shape = &read;
             }
-            shape = &it.value();
         } else {
             read = shapeOf(text);
             shape = &read;

@@ -127,11 +127,18 @@ private:
     static constexpr quint64 kOptimizeAfter = 1000;
     quint64 statementsRun_ = 0;
     ShapeCache shapes_;
-    // The shapes of texts run before, by their text (shapeOf depends on the text alone): a
-    // statement run again is not read afresh. Emptied when full.
+    // The shapes of texts run before (shapeOf depends on the text alone): a statement run
+    // again is not read afresh. A text is kept from its second run on, so that the many that
+    // run once (an insert's new values) cost no copy; by its hash, emptied when full.
     static constexpr qsizetype kShapesOfTexts = 64;
     static constexpr qsizetype kLongestKeptText = 2048;
-    QHash<QString, std::optional<StatementShape>> shapeOfText_;
+    struct ShapeOfText {
+        QString text;
+        std::optional<StatementShape> shape;
+    };
+    QHash<std::size_t, ShapeOfText> shapeOfText_;
+    std::array<std::size_t, 2 * kShapesOfTexts> runOnce_{};  // hashes of texts run once, the oldest overwritten
+    std::size_t runOnceNext_ = 0;
     FolderStamp folderSeen_;  // the folder when its files were last looked at (acquire)
 };
 

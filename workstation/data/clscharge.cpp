@@ -304,7 +304,7 @@ bool ClsPresc::AddPrescNew(const QString& strRegist_NO, const QString& strpatien
     const RequestFields r{StrTestCause, StrSpecimen, StrSpecimennotes, StrClinSymp, StrPhySign,
                           StrClinDiag,  StrNotice,   StrReqMemo,       Birth_date};
     try {
-        CheckNumbers(m, prescD);
+        const DetailInserts details = CheckNumbers(m, prescD);
         // Drug lines are dispensed under the dispensing number that only a drug prescription
         // takes: without it they would be queued under no number at all.
         if (strClassType != u"药品")
@@ -330,7 +330,7 @@ bool ClsPresc::AddPrescNew(const QString& strRegist_NO, const QString& strpatien
                 need = CheckStock(w, prescD, i);
                 drugLines = true;
             }
-            w.run(DetailInsert(prescNo, prescD, i));
+            w.run(details.at(i, prescNo));
             WriteChargeLine(w, rcptNo, prescD, i);
             if (drugLines)
                 WriteDispensingLine(w, dispensingNo, prescNo, Memo, prescD, i, need);

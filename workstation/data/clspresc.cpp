@@ -74,7 +74,29 @@ QStringList masterValues(const QString& prescNo, const MasterFields& m)
 
 QString lineName(int line, int field)
 {
-    return QStringLiteral("明细第%1行 %2").arg(line + 1).arg(columns::PrescDetail().at(field + 1));
+    return QStringLiteral("明细第") + QString::number(line + 1) + QStringLiteral("行 ") +
+           columns::PrescDetail().at(field + 1);
+}
+
+// A line insert up to its prescription number, and what follows the number: its other
+// values, every number checked as the insert writes it.
+const QString& detailHead()
+{
+    static const QString head = QStringLiteral("insert into outpdoctor.dbo.Presc_Detail (") +
+                                columns::PrescDetail().join(u',') + QStringLiteral(") values (");
+    return head;
+}
+
+QString detailTail(const OrderDetailArray& lines, int line)
+{
+    QString tail;
+    for (int f = 0; f < OrderDetailArray::FieldCount; ++f) {
+        tail += u',';
+        tail += isNumberField(f) ? DecimalLiteral(lines.at(f, line), lineName(line, f), signOf(f))
+                                 : textLiteral(lines.at(f, line));
+    }
+    tail += u')';
+    return tail;
 }
 
 }  // namespace
@@ -100,13 +122,16 @@ QString RequestMasterInsert(const QString& prescNo, const MasterFields& m, const
                                            << textLiteral(examJJFlag) << textLiteral(examDemo));
 }
 
-QString DetailInsert(const QString& prescNo, const OrderDetailArray& lines, int line)
+DetailInserts::DetailInserts(const OrderDetailArray& lines)
 {
-    QStringList values{textLiteral(prescNo)};
-    for (int f = 0; f < OrderDetailArray::FieldCount; ++f)
-        values << (isNumberField(f) ? DecimalLiteral(lines.at(f, line), lineName(line, f), signOf(f))
-                                    : textLiteral(lines.at(f, line)));
-    return insert(QStringLiteral("outpdoctor.dbo.Presc_Detail"), columns::PrescDetail(), values);
+    tails_.reserve(lines.upperBound() + 1);
+    for (int i = 0; i <= lines.upperBound(); ++i)
+        tails_ << detailTail(lines, i);
+}
+
+QString DetailInserts::at(int line, const QString& prescNo) const
+{
+    return detailHead() + textLiteral(prescNo) + tails_.at(line);
 }
 
 QString StockLookup(const OrderDetailArray& lines, int line)
@@ -220,11 +245,10 @@ double checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
 
 namespace outpdata::presc {
 // Every number of the master and the lines, checked before the first statement runs.
-void CheckNumbers(const MasterFields& m, const OrderDetailArray& lines)
+DetailInserts CheckNumbers(const MasterFields& m, const OrderDetailArray& lines)
 {
     MasterInsert(QString(), m, QString());
-    for (int i = 0; i <= lines.upperBound(); ++i)
-        DetailInsert(QString(), lines, i);
+    return DetailInserts(lines);
 }
 QString TakePrescNo(WriterConnection& w) { return takePrescNo(w); }
 double CheckStock(WriterConnection& w, const OrderDetailArray& lines, int line) { return checkStock(w, lines, line); }
@@ -243,7 +267,7 @@ bool ClsPresc::AddPresc(const QString& strRegist_NO, const QString& strpatient_i
                          vartotal_charges, stroperator, strRCPT_NO,    strOrder_dept,    strPrescFlag,
                          strVisit_no,    CardNO,        IsDj,          Memo};
     try {
-        CheckNumbers(m, prescD);
+        const DetailInserts details = CheckNumbers(m, prescD);
         WriterConnection w;
         const QString prescNo = takePrescNo(w);
         LbPrescNo = prescNo;
@@ -254,7 +278,7 @@ bool ClsPresc::AddPresc(const QString& strRegist_NO, const QString& strpatient_i
                 checkStock(w, prescD, i);
                 stockChecked = true;
             }
-            w.run(DetailInsert(prescNo, prescD, i));
+            w.run(details.at(i, prescNo));
         }
         const RecordsetPtr doctor = w.run(DoctorRowLookup(strRegist_NO, stroperator));
         if (!doctor->isOpen() || doctor->eof())
@@ -293,7 +317,7 @@ bool ClsPresc::AddPrescSQD(const QString& strRegist_NO, const QString& strpatien
     const QString deptPart = RequestDeptPart(StrPerformBy);
     const QString dept = StrPerformBy.left(3);
     try {
-        CheckNumbers(m, prescD);
+        const DetailInserts details = CheckNumbers(m, prescD);
         WriterConnection w;
         const RecordsetPtr app = w.run(QStringLiteral("select * from hiscomm.dbo.App_Master where name ='") +
                                        glbPublic::EscapeQuotes(ExamClass) + QStringLiteral("' and dept='") +
@@ -310,7 +334,7 @@ bool ClsPresc::AddPrescSQD(const QString& strRegist_NO, const QString& strpatien
         LbPrescNo = prescNo;
         w.run(RequestMasterInsert(prescNo, m, requestNo, StrClinDiag, Exam_class, Exam_BB, Exam_JJFlag, Exam_Demo));
         for (int i = 0; i <= prescD.upperBound(); ++i)
-            w.run(DetailInsert(prescNo, prescD, i));
+            w.run(details.at(i, prescNo));
         const RecordsetPtr doctor = w.run(DoctorRowLookup(strRegist_NO, stroperator));
         if (!doctor->isOpen() || doctor->eof())
             w.run(DoctorRowInsert(strRegist_NO, strpatient_id, strname, stroperator, prescNo, 1, CardNO));

@@ -148,9 +148,19 @@ struct RequestFields {
 
 // An insert naming its columns.
 QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values);
+// The line inserts of a prescription (outpdoctor.dbo.Presc_Detail), made before its number is
+// taken: each line's text takes the number when it is known.
+class DetailInserts {
+public:
+    explicit DetailInserts(const OrderDetailArray& lines);
+    QString at(int line, const QString& prescNo) const;
+
+private:
+    QStringList tails_;  // each line's values after the number
+};
 // Every number of the master and the lines, as the inserts write them: a bad one raises before
-// the first statement.
-void CheckNumbers(const MasterFields& m, const OrderDetailArray& lines);
+// the first statement. Gives the line inserts so made.
+DetailInserts CheckNumbers(const MasterFields& m, const OrderDetailArray& lines);
 // The new prescription number from the sequence; none fails the save.
 QString TakePrescNo(WriterConnection& w);
 // The stock check of a drug line; its need (amount × repetition).
@@ -160,7 +170,6 @@ QString MasterInsert(const QString& prescNo, const MasterFields& m, const QStrin
 QString RequestMasterInsert(const QString& prescNo, const MasterFields& m, const QString& examNo,
                             const QString& diag, const QString& examClass, const QString& examBB,
                             const QString& examJJFlag, const QString& examDemo);
-QString DetailInsert(const QString& prescNo, const OrderDetailArray& lines, int line);
 QString StockLookup(const OrderDetailArray& lines, int line);
 QString DoctorRowLookup(const QString& registNo, const QString& doctor);
 QString DoctorRowInsert(const QString& registNo, const QString& patientId, const QString& patientName,

@@ -3,6 +3,7 @@
 #include "datafixture.h"
 
 #include "platform/data/errors.h"
+#include "platform/data/machinesource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,8 @@ const QString kSqliteDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/lib
 
 QString g_embeddedFolder;
 QString g_odbcFile;
+QString g_odbcDir;
+QString g_systemIni;  // as the environment writes it
 
 void writeFile(const QString& path, const QString& text)
 {
@@ -44,12 +47,14 @@ public:
                   QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\n\n"
                                  "[Fennrow Embedded]\nDescription=The data folder\nDriver=/nonexistent\n")
                       .arg(kSqliteDriver));
-        writeFile(dir + QStringLiteral("/odbc.ini"),
-                  QStringLiteral("[ODBC Data Sources]\nmssql=Fennrow Embedded\nplain=Fennrow Embedded\nsqlite=SQLite3\n\n"
-                                 "[mssql]\nDriver=Fennrow Embedded\nDatabase=%1\n\n"
-                                 "[plain]\nDriver=Fennrow Embedded\n\n"
-                                 "[sqlite]\nDriver=SQLite3\nDatabase=%2\n")
-                      .arg(g_embeddedFolder, g_odbcFile));
+        g_odbcDir = dir;
+        g_systemIni =
+            QStringLiteral("[ODBC Data Sources]\nmssql=Fennrow Embedded\nplain=Fennrow Embedded\nsqlite=SQLite3\n\n"
+                           "[mssql]\nDriver=Fennrow Embedded\nDatabase=%1\n\n"
+                           "[plain]\nDriver=Fennrow Embedded\n\n"
+                           "[sqlite]\nDriver=SQLite3\nDatabase=%2\n")
+                .arg(g_embeddedFolder, g_odbcFile);
+        writeFile(dir + QStringLiteral("/odbc.ini"), g_systemIni);
         writeFile(dir + QStringLiteral("/user-odbc.ini"), QString());
         qputenv("ODBCSYSINI", dir.toLocal8Bit());
         qputenv("ODBCINSTINI", "odbcinst.ini");
@@ -81,6 +86,63 @@ TEST(DataSources, ResolveThroughTheOdbcConfiguration)
     cn.execute(u"create table hiscomm..t (k int)");
     cn.close();
     EXPECT_TRUE(QFileInfo::exists(g_embeddedFolder + QStringLiteral("/hiscomm.db")));
+    setDefaultDataFolder({});
+}
+
+// The machine's data source follows its configuration files as they are rewritten, one
+// after the other within the same second: the system's, then the user's own. (The installer
+// library keeps what it read of a section's entry for some seconds, so each case spells the
+// data source's section in its own way.)
+TEST(DataSources, TheMachinesSourceFollowsItsConfigurationAsItChanges)
+{
+    DataFolder fallback;
+    setDefaultDataFolder(fallback.path());
+    const auto defined = [](const char* section, const QString& database, const QString& lastUser) {
+        return QStringLiteral("[ODBC Data Sources]\n%1=Fennrow Embedded\n[%1]\nDriver=Fennrow Embedded\nDatabase=%2\n%3")
+            .arg(QLatin1StringView(section), database,
+                 lastUser.isEmpty() ? QString() : QStringLiteral("lastuser=") + lastUser + u'\n');
+    };
+    const QString doctor = QStringLiteral("doctor");
+    struct Case {
+        QString system, user;
+        MachineSourceState state;
+        QString written;  // the folder a table made through it lands in; for Failed, what the error names
+    };
+    const Case cases[] = {
+        {defined("MSSQL", g_embeddedFolder, doctor), {}, MachineSourceState::Opened, g_embeddedFolder},
+        {defined("Mssql", g_embeddedFolder, {}), {}, MachineSourceState::NotDefined, {}},  // no lastuser
+        {{}, defined("mSsql", g_embeddedFolder, doctor), MachineSourceState::NotDefined, {}},  // the user's own only
+        {{}, {}, MachineSourceState::Opened, fallback.path()},  // nothing: the default data folder
+        {defined("msSql", QStringLiteral("/nonexistent/folder"), doctor), {}, MachineSourceState::Failed,
+         QStringLiteral("/nonexistent/folder")},
+        {defined("mssQl", fallback.path(), doctor), defined("mssqL", g_embeddedFolder, doctor),
+         MachineSourceState::Opened, fallback.path()},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system.toStdString() + " | " + c.user.toStdString());
+        writeFile(g_odbcDir + QStringLiteral("/odbc.ini"), c.system);
+        writeFile(g_odbcDir + QStringLiteral("/user-odbc.ini"), c.user);
+        const MachineSource source = openMachineDataSource();
+        EXPECT_EQ(source.state, c.state);
+        ASSERT_EQ(source.connection != nullptr, c.state == MachineSourceState::Opened);
+        if (c.state == MachineSourceState::Failed) {
+            EXPECT_TRUE(source.error.contains(c.written)) << source.error.toStdString();
+        }
+        if (source.connection) {
+            const QString table = QStringLiteral("machine_t%1").arg(++made);
+            source.connection->execute(QStringLiteral("create table hiscomm..%1 (k int)").arg(table));
+            for (const QString& folder : {g_embeddedFolder, fallback.path()}) {
+                Connection cn;
+                cn.openFolder(folder);
+                const RecordsetPtr rs = cn.executeBound(
+                    QStringLiteral("select count(*) from hiscomm.sqlite_master where name = ?"), {table});
+                EXPECT_EQ(rs->value(0).toInt(), folder == c.written ? 1 : 0) << folder.toStdString();
+            }
+        }
+    }
+    writeFile(g_odbcDir + QStringLiteral("/odbc.ini"), g_systemIni);
+    writeFile(g_odbcDir + QStringLiteral("/user-odbc.ini"), QString());
     setDefaultDataFolder({});
 }
 

@@ -293,6 +293,65 @@ TEST(StatementShapes, SchemaChangesAreSeenByKeptShapes)
     EXPECT_EQ(datatest::rows(rs), datatest::Rows({{QStringLiteral("a")}}));
 }
 
+// A `create table if not exists` of a table that is there (the sequence procedures run one
+// for every number) changes no schema: the kept shapes stay. One that makes its table, or
+// that meets its table dropped since it was prepared, empties them and the new table gets the
+// column rules.
+TEST(StatementShapes, MakingATableThatIsThereKeepsTheShapes)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    Connection other = folder.open();
+    const QString makeKept = QStringLiteral("create table if not exists hiscomm.keep_t (k varchar(3))");
+    cn.executeBound(makeKept);
+    cn.execute(u"insert into hiscomm..keep_t values ('a')");
+    // each connection's statement meets the table once (prepared again: it was made since)
+    cn.executeBound(makeKept);
+    other.executeBound(makeKept);
+    const QString select = QStringLiteral("select count(*) from hiscomm..keep_t where k = 'a'");
+    // the shapes a body leaves prepared on a connection: 0 when they were kept
+    const auto preparedOn = [&](Connection& on, auto&& body) {
+        on.execute(select);
+        body();
+        const ShapeStatistics before = shapeStatistics();
+        on.execute(select);
+        return shapeStatistics().prepared - before.prepared;
+    };
+    const auto refusesLongText = [&](const QString& table) {
+        return datatest::errorOf(
+            [&] { cn.execute(QStringLiteral("insert into hiscomm..%1 values ('abcd')").arg(table)); });
+    };
+    // there: nothing changes
+    EXPECT_EQ(preparedOn(cn, [&] { cn.executeBound(makeKept); }), 0u);
+    EXPECT_EQ(preparedOn(cn, [&] { other.executeBound(makeKept); }), 0u);
+    EXPECT_EQ(datatest::rows(cn.execute(select)), datatest::Rows({{QStringLiteral("1")}}));
+    EXPECT_EQ(refusesLongText(QStringLiteral("keep_t")), code::Truncated);
+    // made
+    EXPECT_EQ(preparedOn(cn, [&] { cn.executeBound(u"create table if not exists hiscomm.keep_new (k varchar(3))"); }),
+              1u);
+    EXPECT_EQ(refusesLongText(QStringLiteral("keep_new")), code::Truncated);
+    // dropped by another connection after the statement was prepared: SQLite prepares it again
+    // and it makes the table, which empties the shapes of the other connections too
+    other.execute(u"drop table hiscomm..keep_t");
+    const QString otherSelect = QStringLiteral("select count(*) from hiscomm..keep_new where k = 'a'");
+    other.execute(otherSelect);
+    const ShapeStatistics beforeRemade = shapeStatistics();
+    cn.executeBound(makeKept);
+    cn.execute(u"insert into hiscomm..keep_t values ('a')");
+    other.execute(otherSelect);
+    EXPECT_EQ(shapeStatistics().prepared - beforeRemade.prepared, 2u);  // the insert's and the other's select
+    EXPECT_EQ(refusesLongText(QStringLiteral("keep_t")), code::Truncated);
+    // and by another process
+    QProcess child;
+    child.start(QStringLiteral(DATA_TESTCHILD),
+                {QStringLiteral("exec"), folder.path(), QStringLiteral("drop table hiscomm..keep_t")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    cn.executeBound(makeKept);
+    EXPECT_EQ(refusesLongText(QStringLiteral("keep_t")), code::Truncated);
+    EXPECT_EQ(datatest::rows(cn.execute(select)), datatest::Rows({{QStringLiteral("0")}}));
+}
+
 // The text road too: a connection whose schema is older than another connection's change
 // (here another process's) gives the columns the table has now.
 TEST(StatementShapes, TextsReadTheColumnsTheTableHasNow)

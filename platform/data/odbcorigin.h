@@ -1,0 +1,33 @@
+// What the ODBC configuration files looked like, for caches of what was read from them
+// (internal to the data layer): the system data sources' file as the driver manager finds it
+// ($ODBCSYSINI, else /etc) and the user's own ($ODBCINI, else ~/.odbc.ini of the process's
+// user), each by its stat. Not by its folder's changes: the installer library opens the
+// user's file for appending at every read, which reports the folder as changed. A cache reads
+// the origin before the files and keeps what it read only while the origin stays the same and
+// is trusted (each file changed well before the look, so that a later change is told apart).
+#pragma once
+#include <QByteArray>
+
+#include <array>
+
+namespace platform::data::detail {
+
+struct ConfigFileLook {
+    std::array<qint64, 7> file{};  // inode, device, size, change times; [0] == -1: no file
+    bool trusted = false;          // a change after the look will be told apart
+    bool operator==(const ConfigFileLook& o) const { return file == o.file; }
+};
+
+struct OdbcOrigin {
+    QByteArray sysIni, userIni;  // $ODBCSYSINI, $ODBCINI
+    ConfigFileLook system, user;
+    bool trusted() const { return system.trusted && user.trusted; }
+    bool operator==(const OdbcOrigin& o) const
+    {
+        return sysIni == o.sysIni && userIni == o.userIni && system == o.system && user == o.user;
+    }
+};
+
+OdbcOrigin odbcOrigin();
+
+}  // namespace platform::data::detail
