@@ -1,6 +1,7 @@
 #include "platform/data/odbcorigin.h"
 
 #include <algorithm>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -9,22 +10,50 @@
 namespace platform::data::detail {
 namespace {
 
-ConfigFileLook lookAt(const QByteArray& path)
+qint64 nowNs()
 {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A stat tells a later change apart once the file's times lie a clock step behind.
+constexpr qint64 kClockStep = 1000000000;
+// The installer library keeps each value it read from a file for about 20 s whatever the file
+// does since, so a read within that time of a change may give the old value: such a read is
+// not kept. A change made before this process first looked cannot be behind a kept value.
+constexpr qint64 kLibraryKeeps = 30 * qint64(1000000000);
+
+// What a look at one file remembers for the next: where it was, whether it was there, and
+// when it was first seen gone after it had been there (0: not gone since).
+struct FileState {
+    QByteArray path;
+    bool there = false;
+    qint64 goneAt = 0;
+};
+
+ConfigFileLook lookAt(const QByteArray& path, qint64 now, qint64 firstLook, FileState& state)
+{
+    if (state.path != path)
+        state = FileState{path, false, 0};
     ConfigFileLook look;
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) {
         look.file[0] = -1;
-        look.trusted = true;  // a file made later is seen by its stat
+        if (state.there)
+            state.goneAt = now;
+        state.there = false;
+        // a file made later is seen by its stat; one removed may still be read as it was
+        look.trusted = state.goneAt == 0 || now - state.goneAt > kLibraryKeeps;
         return look;
     }
+    state.there = true;
+    state.goneAt = 0;
     look.file = {qint64(st.st_ino), qint64(st.st_dev), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
                  qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
-    struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
     const qint64 changed =
         std::max(look.file[3] * 1000000000 + look.file[4], look.file[5] * 1000000000 + look.file[6]);
-    look.trusted = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - changed > 1000000000;
+    look.trusted = now - changed > kClockStep && (changed < firstLook || now - changed > kLibraryKeeps);
     return look;
 }
 
@@ -42,12 +71,18 @@ const QByteArray& userHome()
 
 OdbcOrigin odbcOrigin()
 {
+    static const qint64 firstLook = nowNs();
+    static std::mutex mutex;
+    static FileState systemState, userState;
     OdbcOrigin o;
     o.sysIni = qgetenv("ODBCSYSINI");
     o.userIni = qgetenv("ODBCINI");
-    const QByteArray systemFolder = o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni;
-    o.system = lookAt(systemFolder + "/odbc.ini");
-    o.user = lookAt(o.userIni.isEmpty() ? userHome() + "/.odbc.ini" : o.userIni);
+    const QByteArray systemFile = (o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni) + "/odbc.ini";
+    const QByteArray userFile = o.userIni.isEmpty() ? userHome() + "/.odbc.ini" : o.userIni;
+    const qint64 now = nowNs();
+    std::lock_guard lock(mutex);
+    o.system = lookAt(systemFile, now, firstLook, systemState);
+    o.user = lookAt(userFile, now, firstLook, userState);
     return o;
 }
 

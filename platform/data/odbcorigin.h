@@ -4,7 +4,9 @@
 // user), each by its stat. Not by its folder's changes: the installer library opens the
 // user's file for appending at every read, which reports the folder as changed. A cache reads
 // the origin before the files and keeps what it read only while the origin stays the same and
-// is trusted (each file changed well before the look, so that a later change is told apart).
+// is trusted: each file changed well before the look, so that a later change is told apart,
+// and long enough ago (or before the process first looked) that the installer library, which
+// keeps what it read for a while, cannot answer with what the file said before.
 #pragma once
 #include <QByteArray>
 

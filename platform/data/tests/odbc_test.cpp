@@ -4,6 +4,7 @@
 
 #include "platform/data/errors.h"
 #include "platform/data/machinesource.h"
+#include "platform/data/odbcorigin.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +145,26 @@ TEST(DataSources, TheMachinesSourceFollowsItsConfigurationAsItChanges)
     writeFile(g_odbcDir + QStringLiteral("/odbc.ini"), g_systemIni);
     writeFile(g_odbcDir + QStringLiteral("/user-odbc.ini"), QString());
     setDefaultDataFolder({});
+}
+
+// The installer library may answer from what it read before a file changed, so a look kept
+// by a cache must not follow a change made since the process first looked; a file never there
+// is trusted, as one made later is seen by its stat.
+TEST(DataSources, ALookRightAfterAChangeIsNotKept)
+{
+    const QByteArray saved = qgetenv("ODBCINI");
+    const QString file = g_odbcDir + QStringLiteral("/look-user.ini");
+    QFile::remove(file);
+    qputenv("ODBCINI", file.toLocal8Bit());
+    EXPECT_TRUE(detail::odbcOrigin().user.trusted) << "never there";
+    writeFile(file, QStringLiteral("[x]\nDriver=y\n"));
+    const detail::OdbcOrigin made = detail::odbcOrigin();
+    EXPECT_FALSE(made.user.trusted) << "just written";
+    ASSERT_TRUE(QFile::remove(file));
+    const detail::OdbcOrigin gone = detail::odbcOrigin();
+    EXPECT_FALSE(gone.user.trusted) << "just removed";
+    EXPECT_FALSE(gone == made);
+    qputenv("ODBCINI", saved);
 }
 
 TEST(DataOdbc, ExecuteTransactionsRecordsetAndBlob)
