@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -304,6 +305,14 @@ inline bool unfoldedIdeograph(int cp) { return cp >= 0x3400 && cp <= 0x9FFF; }
     return compareTextUtf8Full(a, na, b, nb);
 }
 
+// A byte's folded value where it decides alone (an ASCII byte other than a blank), else 0x80.
+constexpr auto kQuickFold = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned c = 0; c < 256; ++c)
+        t[c] = (c >= 0x80 || c == ' ') ? 0x80 : (c - 'A' < 26u ? c + 32 : c);
+    return t;
+}();
+
 inline std::uint64_t load8(const unsigned char* p)
 {
     std::uint64_t w;
@@ -331,7 +340,7 @@ int collateTextUtf8(void*, int na, const void* a, int nb, const void* b)
     const int n = na < nb ? na : nb;
     int i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
+        for (const int whole = n & ~7; i < whole; i += 8) {
             const std::uint64_t d = load8(x + i) ^ load8(y + i);
             if (d != 0) {
                 i += std::countr_zero(d) / 8;
@@ -354,9 +363,8 @@ int collateTextUtf8(void*, int na, const void* a, int nb, const void* b)
         return 0;
     return compareAfterEqualPrefix(static_cast<const char*>(a), na, static_cast<const char*>(b), nb, n);
 differ:
-    const unsigned cx = x[i], cy = y[i];
-    if (((cx | cy) & 0x80) == 0 && cx != ' ' && cy != ' ') {
-        const unsigned fx = cx - 'A' < 26u ? cx + 32 : cx, fy = cy - 'A' < 26u ? cy + 32 : cy;
+    const unsigned fx = kQuickFold[x[i]], fy = kQuickFold[y[i]];
+    if ((fx | fy) < 0x80) {
         if (fx != fy)
             return fx < fy ? -1 : 1;
         return compareTextUtf8Full(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
