@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #ifdef FENNROW_SQLITE_EXTENSION
@@ -32,11 +33,6 @@ namespace platform::data::detail {
 namespace {
 
 // ---- collations -----------------------------------------------------------------------------
-
-int collateText(void*, int na, const void* a, int nb, const void* b)
-{
-    return compareTextUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
-}
 
 int collateDate(void*, int na, const void* a, int nb, const void* b)
 {
@@ -220,6 +216,7 @@ void fnIsnumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
 // ---- decimals -------------------------------------------------------------------------------
 
 __extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
 constexpr int kMaxScale = 18;
 const Int128 kLimit = Int128(1000000000000000000LL) * Int128(1000000000000000000LL);  // 1e36
 
@@ -246,6 +243,14 @@ struct Decimal {
     int scale = 0;
 };
 
+// std::nearbyint in the default rounding mode (to nearest, ties to even) for |v| < 2^52, here
+// without a library call: adding 2^52 leaves no fraction bits, so the sum is rounded there.
+inline double nearestInteger(double v)
+{
+    constexpr double kTwo52 = 4503599627370496.0;
+    return std::copysign((std::fabs(v) + kTwo52) - kTwo52, v);
+}
+
 // The shortest decimal form of a double; false for NaN, infinities and forms past the limits.
 bool toDecimal(double d, Decimal* out)
 {
@@ -255,7 +260,7 @@ bool toDecimal(double d, Decimal* out)
     if (std::fabs(d) < 9.0e10) {
         static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
         for (int s = 0; s < 5; ++s) {
-            const double units = std::nearbyint(d * kScale[s]);
+            const double units = nearestInteger(d * kScale[s]);
             if (units / kScale[s] == d) {
                 out->units = Int128(static_cast<long long>(units));
                 out->scale = s;
@@ -417,16 +422,29 @@ void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
     roundValue(ctx, argv[0], sqlite3_value_int64(argv[1]), false);
 }
 
-// The state of sum and avg: exact while every value has a decimal form, doubles after.
+// The state of sum and avg, kept in place in SQLite's aggregate memory (zeroed at first: an
+// empty sum). Exact while every value has a decimal form, doubles after. That memory is only
+// 8-byte aligned, so the exact units are held as two 64-bit halves.
 struct Sum {
-    Decimal exact;
-    double approx = 0, compensation = 0;  // Neumaier
-    sqlite3_int64 count = 0;
-    bool real = false;    // a real value was seen
-    bool inexact = false; // the exact sum was given up
-};
+    std::uint64_t low, high;  // the exact sum's units (two's complement), at scale
+    double approx, compensation;  // Neumaier
+    sqlite3_int64 count;
+    int scale;
+    bool real;       // a real value was seen
+    bool inexact;    // the exact sum was given up
+    bool pastLimit;  // the exact sum is past the limit: given up at the next value
 
-void addApprox(Sum& s, double v)
+    Int128 units() const { return Int128((UInt128(high) << 64) | low); }
+    void setUnits(Int128 u)
+    {
+        low = std::uint64_t(UInt128(u));
+        high = std::uint64_t(UInt128(u) >> 64);
+    }
+    Decimal exact() const { return Decimal{units(), scale}; }
+};
+static_assert(alignof(Sum) <= 8 && std::is_trivially_copyable_v<Sum>);
+
+inline void addApprox(Sum& s, double v)
 {
     const double t = s.approx + v;
     if (std::fabs(s.approx) >= std::fabs(v))
@@ -436,103 +454,114 @@ void addApprox(Sum& s, double v)
     s.approx = t;
 }
 
-void addValue(Sum& s, sqlite3_value* v, int sign)
+inline Int128 magnitude(Int128 u) { return u < 0 ? -u : u; }
+
+void addExact(Sum& s, Decimal d, int sign)
 {
-    const int type = sqlite3_value_numeric_type(v);
-    if (type == SQLITE_NULL)
-        return;
-    s.count += sign;
-    Decimal d;
-    if (type == SQLITE_INTEGER) {
-        d.units = Int128(sqlite3_value_int64(v));
-        if (d.units == 0) {  // (the "else 0" of a conditional sum) changes nothing but the checks
-            addApprox(s, sign * 0.0);
-            if (!s.inexact && (s.exact.units < 0 ? -s.exact.units : s.exact.units) > kLimit)
-                s.inexact = true;
-            return;
-        }
-    } else {
-        s.real = true;
-        const double x = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0.0;
-        addApprox(s, sign * x);
-        if (s.inexact)
-            return;
-        if (!toDecimal(x, &d)) {
+    Decimal e = s.exact();
+    if (d.scale != e.scale) {
+        const int scale = qMax(e.scale, d.scale);
+        if (!rescale(e, scale) || !rescale(d, scale)) {
             s.inexact = true;
             return;
         }
     }
-    if (type == SQLITE_INTEGER)
-        addApprox(s, sign * double(d.units));
-    if (s.inexact)
-        return;
-    const int scale = qMax(s.exact.scale, d.scale);
-    if (!rescale(s.exact, scale) || !rescale(d, scale) || (s.exact.units < 0 ? -s.exact.units : s.exact.units) > kLimit) {
+    if (magnitude(e.units) > kLimit) {
         s.inexact = true;
         return;
     }
-    s.exact.units += sign * d.units;
+    const Int128 units = sign > 0 ? e.units + d.units : e.units - d.units;
+    s.setUnits(units);
+    s.scale = e.scale;
+    s.pastLimit = magnitude(units) > kLimit;
 }
 
-// SQLite's aggregate memory is 8-byte aligned, Sum needs 16: it is copied in and out.
-void* sumMemory(sqlite3_context* ctx, bool create)
+inline void addValue(Sum& s, sqlite3_value* v, int sign)
 {
-    return sqlite3_aggregate_context(ctx, create ? int(sizeof(Sum)) : 0);
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_TEXT)
+        type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL)
+        return;
+    s.count += sign;
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        if (i == 0) {  // (the "else 0" of a conditional sum) changes nothing but the checks
+            addApprox(s, sign * 0.0);
+            if (s.pastLimit)
+                s.inexact = true;
+            return;
+        }
+        addApprox(s, sign * double(i));
+        if (!s.inexact)
+            addExact(s, Decimal{Int128(i), 0}, sign);
+        return;
+    }
+    s.real = true;
+    const double x = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0.0;
+    addApprox(s, sign * x);
+    if (s.inexact)
+        return;
+    Decimal d;
+    if (!toDecimal(x, &d)) {
+        s.inexact = true;
+        return;
+    }
+    addExact(s, d, sign);
+}
+
+Sum* sumState(sqlite3_context* ctx, bool create)
+{
+    return static_cast<Sum*>(sqlite3_aggregate_context(ctx, create ? int(sizeof(Sum)) : 0));
 }
 
 void step(sqlite3_context* ctx, sqlite3_value* v, int sign)
 {
-    void* memory = sumMemory(ctx, true);
-    if (!memory)
+    Sum* s = sumState(ctx, true);
+    if (!s)
         return sqlite3_result_error_nomem(ctx);
-    Sum s;
-    std::memcpy(static_cast<void*>(&s), memory, sizeof s);  // zeroed at first: an empty sum
-    addValue(s, v, sign);
-    std::memcpy(memory, static_cast<const void*>(&s), sizeof s);
+    addValue(*s, v, sign);
 }
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], 1); }
 void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], -1); }
 
-bool loadSum(sqlite3_context* ctx, Sum* s)
+// The state, or null for a sum of no values.
+const Sum* loadSum(sqlite3_context* ctx)
 {
-    const void* memory = sumMemory(ctx, false);
-    if (!memory)
-        return false;
-    std::memcpy(static_cast<void*>(s), memory, sizeof *s);
-    return s->count != 0;
+    const Sum* s = sumState(ctx, false);
+    return s && s->count != 0 ? s : nullptr;
 }
 
 void sumResult(sqlite3_context* ctx)
 {
-    Sum sum;
-    if (!loadSum(ctx, &sum))
+    const Sum* s = loadSum(ctx);
+    if (!s)
         return sqlite3_result_null(ctx);
-    const Sum* s = &sum;
+    const Int128 units = s->units();
     if (!s->real) {
-        if (s->inexact || s->exact.units > Int128(INT64_MAX) || s->exact.units < Int128(INT64_MIN))
+        if (s->inexact || units > Int128(INT64_MAX) || units < Int128(INT64_MIN))
             return sqlite3_result_error(ctx, "integer overflow", -1);
-        return sqlite3_result_int64(ctx, sqlite3_int64(s->exact.units));
+        return sqlite3_result_int64(ctx, sqlite3_int64(units));
     }
     if (s->inexact)
         return sqlite3_result_double(ctx, s->approx + s->compensation);
-    sqlite3_result_double(ctx, toDouble(s->exact));
+    sqlite3_result_double(ctx, toDouble(s->exact()));
 }
 
 void avgResult(sqlite3_context* ctx)
 {
-    Sum sum;
-    if (!loadSum(ctx, &sum))
+    const Sum* s = loadSum(ctx);
+    if (!s)
         return sqlite3_result_null(ctx);
-    const Sum* s = &sum;
     if (s->inexact)
         return s->real ? sqlite3_result_double(ctx, (s->approx + s->compensation) / double(s->count))
                        : sqlite3_result_error(ctx, "integer overflow", -1);
     if (!s->real)
-        return sqlite3_result_int64(ctx, sqlite3_int64(s->exact.units / s->count));
-    Decimal d = s->exact;
+        return sqlite3_result_int64(ctx, sqlite3_int64(s->units() / s->count));
+    Decimal d = s->exact();
     if (!rescale(d, qMax(d.scale, 6)))
-        return sqlite3_result_double(ctx, toDouble(s->exact) / double(s->count));
+        return sqlite3_result_double(ctx, toDouble(s->exact()) / double(s->count));
     d.units /= s->count;  // truncates, as SQL Server's decimal division does
     sqlite3_result_double(ctx, toDouble(d));
 }
@@ -955,7 +984,7 @@ double roundToPlaces(double value, int places)
 
 void registerSqlFunctions(sqlite3* db)
 {
-    sqlite3_create_collation_v2(db, "TSQL_CI", SQLITE_UTF8, nullptr, collateText, nullptr);
+    sqlite3_create_collation_v2(db, "TSQL_CI", SQLITE_UTF8, nullptr, collateTextUtf8, nullptr);
     sqlite3_create_collation_v2(db, "TSQL_DATE", SQLITE_UTF8, nullptr, collateDate, nullptr);
     const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnGetdate, nullptr,

@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -271,64 +272,28 @@ inline int threeByteForm(const unsigned char* s, const unsigned char* end)
 // CJK ideographs (extension A and the unified block): no case folding, one UTF-16 unit each.
 inline bool unfoldedIdeograph(int cp) { return cp >= 0x3400 && cp <= 0x9FFF; }
 
-// The index of the first byte that differs among the first n, or n.
-inline int firstDifference(const unsigned char* x, const unsigned char* y, int n)
+// The order of two texts whose first n bytes are equal, the shorter of length n.
+[[gnu::noinline]] int compareAfterEqualPrefix(const char* a, int na, const char* b, int nb, int n)
 {
-    int i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t wx, wy;
-            std::memcpy(&wx, x + i, 8);
-            std::memcpy(&wy, y + i, 8);
-            if (wx != wy)
-                return i + std::countr_zero(wx ^ wy) / 8;
-        }
-        if (i + 4 <= n) {
-            std::uint32_t wx, wy;
-            std::memcpy(&wx, x + i, 4);
-            std::memcpy(&wy, y + i, 4);
-            if (wx != wy)
-                return i + std::countr_zero(wx ^ wy) / 8;
-            i += 4;
-        }
-    }
-    while (i < n && x[i] == y[i])
-        ++i;
-    return i;
+    const auto* longer = reinterpret_cast<const unsigned char*>(na > nb ? a : b);
+    const int end = qMax(na, nb);
+    int k = n;
+    while (k < end && longer[k] == ' ')
+        ++k;
+    if (k == end)
+        return 0;  // the longer runs on in blanks only
+    return compareTextUtf8Full(a, na, b, nb);
 }
 
-}  // namespace
-
-int compareTextUtf8(const char* a, int na, const char* b, int nb)
+// The order of two texts that first differ at byte i, where a blank or a byte of a multi-byte
+// character lies: two CJK ideographs (no folding, one code unit each) by their code points,
+// anything else by the full comparison.
+[[gnu::noinline]] int compareAtDifference(const char* a, int na, const char* b, int nb, int i)
 {
-    // The collation's common cases decided at the first differing byte; everything else (a
-    // blank there, letters differing in case, other characters, one text running on) by the
-    // full comparison, which gives the same answer on these.
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
-    const int n = qMin(na, nb);
-    const int i = firstDifference(x, y, n);
-    if (i == n) {
-        if (na == nb)
-            return 0;
-        const unsigned char* longer = na > nb ? x : y;
-        int k = n;
-        const int end = qMax(na, nb);
-        while (k < end && longer[k] == ' ')
-            ++k;
-        if (k == end)
-            return 0;  // the longer runs on in blanks only
+    if (x[i] == ' ' || y[i] == ' ')
         return compareTextUtf8Full(a, na, b, nb);
-    }
-    const unsigned cx = x[i], cy = y[i];
-    if (cx == ' ' || cy == ' ')
-        return compareTextUtf8Full(a, na, b, nb);
-    if (((cx | cy) & 0x80) == 0) {
-        const unsigned fx = cx - 'A' < 26u ? cx + 32 : cx, fy = cy - 'A' < 26u ? cy + 32 : cy;
-        if (fx != fy)
-            return fx < fy ? -1 : 1;
-        return compareTextUtf8Full(a, na, b, nb);
-    }
     int start = i;
     while (start > 0 && (isContinuationByte(x[start]) || isContinuationByte(y[start])))
         --start;
@@ -339,6 +304,75 @@ int compareTextUtf8(const char* a, int na, const char* b, int nb)
     }
     return compareTextUtf8Full(a, na, b, nb);
 }
+
+// A byte's folded value where it decides alone (an ASCII byte other than a blank), else 0x80.
+constexpr auto kQuickFold = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned c = 0; c < 256; ++c)
+        t[c] = (c >= 0x80 || c == ' ') ? 0x80 : (c - 'A' < 26u ? c + 32 : c);
+    return t;
+}();
+
+inline std::uint64_t load8(const unsigned char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline std::uint32_t load4(const unsigned char* p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+}  // namespace
+
+int collateTextUtf8(void*, int na, const void* a, int nb, const void* b)
+{
+    // The collation's common cases decided at the first differing byte, here without a call
+    // or a saved register: equal texts, and two ASCII bytes other than a blank that differ
+    // after folding. Everything else (a blank there, letters differing in case only, other
+    // characters, one text running on) goes on to a comparison that gives the same answer.
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    const int n = na < nb ? na : nb;
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (const int whole = n & ~7; i < whole; i += 8) {
+            const std::uint64_t d = load8(x + i) ^ load8(y + i);
+            if (d != 0) {
+                i += std::countr_zero(d) / 8;
+                goto differ;
+            }
+        }
+        if (i + 4 <= n) {
+            const std::uint32_t d = load4(x + i) ^ load4(y + i);
+            if (d != 0) {
+                i += std::countr_zero(d) / 8;
+                goto differ;
+            }
+            i += 4;
+        }
+    }
+    for (; i < n; ++i)
+        if (x[i] != y[i])
+            goto differ;
+    if (na == nb)
+        return 0;
+    return compareAfterEqualPrefix(static_cast<const char*>(a), na, static_cast<const char*>(b), nb, n);
+differ:
+    const unsigned fx = kQuickFold[x[i]], fy = kQuickFold[y[i]];
+    if ((fx | fy) < 0x80) {
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+        return compareTextUtf8Full(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+    }
+    return compareAtDifference(static_cast<const char*>(a), na, static_cast<const char*>(b), nb, i);
+}
+
+int compareTextUtf8(const char* a, int na, const char* b, int nb) { return collateTextUtf8(nullptr, na, a, nb, b); }
 
 bool normaliseDate(const char* s, int n, char* out, int* outLen)
 {

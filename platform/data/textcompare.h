@@ -17,6 +17,8 @@ int compareText(QStringView a, QStringView b);
 // as UTF-16 code units, so the order is compareText's. Text that is not well-formed UTF-8 is
 // compared as compareTextUtf8Decoded does.
 int compareTextUtf8(const char* a, int na, const char* b, int nb);
+// compareTextUtf8 in the form of SQLite's collation callback (the engine's TSQL_CI).
+int collateTextUtf8(void*, int na, const void* a, int nb, const void* b);
 // The same through QString's decoder (malformed bytes read as U+FFFD).
 int compareTextUtf8Decoded(const char* a, int na, const char* b, int nb);
 // The key of a text under compareTextUtf8: two well-formed texts compare equal exactly when

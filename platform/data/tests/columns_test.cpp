@@ -208,6 +208,23 @@ TEST(DecimalColumns, SumsAreExactForShortAndLongDecimalsAlike)
                        QStringLiteral(" x");
         EXPECT_EQ(scalar(cn, QStringLiteral("select sum(x) from (%1)").arg(selects)).toDouble(), c.sum);
     }
+
+    // Sliding windows take values out again: zeros, integers, reals and a null among them.
+    cn.execute(u"create table outpdoctor.slide (i int, x)");
+    cn.execute(u"insert into outpdoctor.slide values (1, 0), (2, 0.1), (3, 0), (4, 0.2), (5, 3), (6, 0), (7, -2), "
+               u"(8, null), (9, 0)");
+    RecordsetPtr rs = cn.execute(u"select sum(x) over (order by i rows between 1 preceding and current row), "
+                                 u"avg(x) over (order by i rows between 2 preceding and current row) "
+                                 u"from outpdoctor.slide order by i");
+    const double expected[][2] = {{0, 0},    {0.1, 0.05}, {0.1, 0.033333}, {0.2, 0.1}, {3.2, 1.066666},
+                                  {3, 1.066666}, {-2, 0.333333}, {-2, -1},        {0, -1}};
+    for (const auto& e : expected) {
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->value(0).toDouble(), e[0]);
+        EXPECT_EQ(rs->value(1).toDouble(), e[1]);
+        rs->moveNext();
+    }
+    EXPECT_TRUE(rs->eof());
 }
 
 TEST(DecimalColumns, AMillionTenthsSumToExactlyAHundredThousand)

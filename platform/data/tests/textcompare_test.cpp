@@ -116,6 +116,17 @@ TEST(TextCollation, TrickyPairsKeepTheirOrder)
         {utf8(u"王伟医生王伟医生") + "a", utf8(u"王伟医生王伟医生") + "B", -1},
         {utf8(u"医生㐀"), utf8(u"医生鿿"), -1},                // the ends of the ideograph blocks
         {utf8(u"医生中"), utf8(u"医生ｚ"), 1},  // full-width z reads as z
+        // one-byte codes, and differences on either side of the four-byte step
+        {"A", "B", -1},
+        {"b", "A", 1},
+        {"a", "A", 0},
+        {"I", "i ", 0},
+        {"B", " ", 1},
+        {" ", "\x01", -1},
+        {"abcd", "abcD ", 0},
+        {"abcdE", "abcdf", -1},
+        {"abcdefghijkL", "abcdefghijkm", -1},
+        {"abcdefghijk ", "abcdefghijk\x01", -1},
     };
     for (const auto& c : cases) {
         const int old = textDecoded(c.a, c.b);
