@@ -54,6 +54,16 @@ BoundQuery DeptDoctorTotalsRunQuery(const QStringList& a) { return totalsStateme
 
 namespace {
 
+// The lines' conditions for the department and doctor given (arguments 2 and 3).
+void addLineConditions(const QStringList& a, QString* sql, QVariantList* values)
+{
+    for (const auto& [index, condition] : {std::pair{2, u" and a.order_dept = ?"}, std::pair{3, u" and a.order_doctor = ?"}})
+        if (!a.value(index).isEmpty()) {
+            *sql += QString::fromUtf16(condition);
+            *values << a.value(index);
+        }
+}
+
 // The receipt's test by a hash probe (probe), where the receipts are many and the lines of the
 // department (and doctor) few: those lines' receipt numbers read once per run (tsql_lookup,
 // keyed as the subquery compares them; Null for a number that is not a text, which the
@@ -64,14 +74,7 @@ BoundQuery receiptsStatement(const QStringList& a, bool probe)
     // the line conditions, used twice: the first such line's doctor and the receipt's test
     QString lines;
     QVariantList lineValues;
-    if (!a.value(2).isEmpty()) {
-        lines += QStringLiteral(" and a.order_dept = ?");
-        lineValues << a.value(2);
-    }
-    if (!a.value(3).isEmpty()) {
-        lines += QStringLiteral(" and a.order_doctor = ?");
-        lineValues << a.value(3);
-    }
+    addLineConditions(a, &lines, &lineValues);
     QString where = QStringLiteral("where 1 = 1");
     QVariantList whereValues;
     const struct {
@@ -149,11 +152,7 @@ RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
     const qint64 receipts = cn.executeBound(u"select count(*) from outpbill.OUTP_RCPT_MASTER")->value(0).toLongLong();
     QString from = QStringLiteral("from outpbill.outp_charge_detail a where a.visit_date between ? and ?");
     QVariantList values = {a.value(0), a.value(1)};
-    for (const auto& [index, condition] : {std::pair{2, u" and a.order_dept = ?"}, std::pair{3, u" and a.order_doctor = ?"}})
-        if (!a.value(index).isEmpty()) {
-            from += QString::fromUtf16(condition);
-            values << a.value(index);
-        }
+    addLineConditions(a, &from, &values);
     const qint64 enough = receipts + 1;
     return run(cn, rowsUpTo(cn, from, values, enough) >= enough ? DeptDoctorTotalsRunQuery(a) : DeptDoctorTotalsQuery(a));
 }
@@ -177,11 +176,7 @@ RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
     const qint64 receipts = rowsUpTo(cn, from, values, std::numeric_limits<qint64>::max());
     from = QStringLiteral("from outpbill.outp_charge_detail a where 1 = 1");
     values.clear();
-    for (const auto& [index, condition] : {std::pair{2, u" and a.order_dept = ?"}, std::pair{3, u" and a.order_doctor = ?"}})
-        if (!a.value(index).isEmpty()) {
-            from += QString::fromUtf16(condition);
-            values << a.value(index);
-        }
+    addLineConditions(a, &from, &values);
     const qint64 most = 8 * receipts;
     return run(cn, rowsUpTo(cn, from, values, most + 1) <= most ? QueryChargeRunQuery(a) : QueryChargeQuery(a));
 }

@@ -251,6 +251,46 @@ void TemplatePicker::applyFilter(bool withSearch)
     }
 }
 
+// The rows the recordset's filter lets through, each field looked up once by position; the
+// search's input only where fInput names it.
+std::vector<TemplatePicker::ScopeRow> TemplatePicker::readRows(int fInput) const
+{
+    std::vector<ScopeRow> out;
+    out.reserve(std::size_t(rs_->recordCount()));
+    const bool drug = kind_ == PickerKind::Drug;
+    auto index = [this](const char* name) { return rs_->fieldIndex(QString::fromLatin1(name)); };
+    const int fName = index("sheet_name"), fOwner = index("orderby"), fPerformedBy = index("performed_by"),
+              fId = index("lab_sheet_id"), fShare = index("isshare"), fMemo = index(drug ? "Memo" : "splitFlag"),
+              fCosts = drug ? -1 : index("costs");
+    auto text = [this](int field) {
+        if (field < 0)
+            return QString();
+        const QVariant v = rs_->value(field);
+        return v.isNull() || !v.isValid() ? QString() : v.toString();
+    };
+    for (rs_->moveFirst(); !rs_->eof(); rs_->moveNext()) {
+        ScopeRow row;
+        if (fInput >= 0) {
+            const QVariant input = rs_->value(fInput);
+            row.inputNull = !input.isValid() || input.isNull();
+            if (!row.inputNull)
+                row.input = input.toString();
+        }
+        row.name = text(fName);
+        row.owner = rt::Trim(text(fOwner));
+        row.performedBy = rt::Trim(text(fPerformedBy));
+        row.id = text(fId);
+        row.memo = rt::Trim(text(fMemo));
+        if (!drug) {
+            row.hospitalWide = rt::Trim(text(fShare)) == u"2";
+            const QString costs = rt::Trim(text(fCosts));
+            row.costs = costs.isEmpty() ? QString() : rt::Format(rt::Val(costs), QStringLiteral("###0.00"));
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 bool TemplatePicker::readScope(const std::vector<Recordset::Condition>& scope)
 {
     auto sameScope = [&] {
@@ -274,37 +314,7 @@ bool TemplatePicker::readScope(const std::vector<Recordset::Condition>& scope)
         if (rs_->fieldIndex(c.field) < 0)
             return false;
     rs_->setFilter(scope);
-    const bool drug = kind_ == PickerKind::Drug;
-    // The fields by position, looked up once for the whole scope.
-    auto index = [this](const char* name) { return rs_->fieldIndex(QString::fromLatin1(name)); };
-    const int fName = index("sheet_name"), fOwner = index("orderby"), fPerformedBy = index("performed_by"),
-              fId = index("lab_sheet_id"), fShare = index("isshare"), fMemo = index(drug ? "Memo" : "splitFlag"),
-              fCosts = drug ? -1 : index("costs");
-    auto text = [this](int field) {
-        if (field < 0)
-            return QString();
-        const QVariant v = rs_->value(field);
-        return v.isNull() || !v.isValid() ? QString() : v.toString();
-    };
-    scopeRows_.reserve(std::size_t(rs_->recordCount()));
-    for (rs_->moveFirst(); !rs_->eof(); rs_->moveNext()) {
-        ScopeRow row;
-        const QVariant input = rs_->value(fInput);
-        row.inputNull = !input.isValid() || input.isNull();
-        if (!row.inputNull)
-            row.input = input.toString();
-        row.name = text(fName);
-        row.owner = rt::Trim(text(fOwner));
-        row.performedBy = rt::Trim(text(fPerformedBy));
-        row.id = text(fId);
-        row.memo = rt::Trim(text(fMemo));
-        if (!drug) {
-            row.hospitalWide = rt::Trim(text(fShare)) == u"2";
-            const QString costs = rt::Trim(text(fCosts));
-            row.costs = costs.isEmpty() ? QString() : rt::Format(rt::Val(costs), QStringLiteral("###0.00"));
-        }
-        scopeRows_.push_back(std::move(row));
-    }
+    scopeRows_ = readRows(fInput);
     scope_ = scope;
     scoped_ = true;
     return true;
@@ -344,34 +354,7 @@ void TemplatePicker::FillTemplateGrid()
         return;
     }
     // The rows the recordset's filter lets through.
-    std::vector<ScopeRow> read;
-    read.reserve(std::size_t(rs_->recordCount()));
-    const bool drug = kind_ == PickerKind::Drug;
-    // The fields by position, looked up once for the whole fill.
-    auto index = [this](const char* name) { return rs_->fieldIndex(QString::fromLatin1(name)); };
-    const int fName = index("sheet_name"), fOwner = index("orderby"), fPerformedBy = index("performed_by"),
-              fId = index("lab_sheet_id"), fShare = index("isshare"), fMemo = index(drug ? "Memo" : "splitFlag"),
-              fCosts = drug ? -1 : index("costs");
-    auto text = [this](int field) {
-        if (field < 0)
-            return QString();
-        const QVariant v = rs_->value(field);
-        return v.isNull() || !v.isValid() ? QString() : v.toString();
-    };
-    for (rs_->moveFirst(); !rs_->eof(); rs_->moveNext()) {
-        ScopeRow row;
-        row.name = text(fName);
-        row.owner = rt::Trim(text(fOwner));
-        row.performedBy = rt::Trim(text(fPerformedBy));
-        row.id = text(fId);
-        row.memo = rt::Trim(text(fMemo));
-        if (!drug) {
-            row.hospitalWide = rt::Trim(text(fShare)) == u"2";
-            const QString costs = rt::Trim(text(fCosts));
-            row.costs = costs.isEmpty() ? QString() : rt::Format(rt::Val(costs), QStringLiteral("###0.00"));
-        }
-        read.push_back(std::move(row));
-    }
+    const std::vector<ScopeRow> read = readRows(-1);
     rows.reserve(read.size());
     for (const ScopeRow& row : read)
         rows.push_back(&row);

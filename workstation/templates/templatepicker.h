@@ -92,6 +92,7 @@ private:
         QString costs;              // order sheets: formatted
         bool hospitalWide = false;  // order sheets: isshare 2
     };
+    std::vector<ScopeRow> readRows(int fInput) const;
     bool readScope(const std::vector<platform::data::Recordset::Condition>& scope);
     void fillFrom(const std::vector<const ScopeRow*>& rows);
 
