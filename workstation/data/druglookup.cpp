@@ -133,9 +133,9 @@ void markFromDrugPicker(const PickerForm& p, const RecordsetPtr& rows, OrderItem
 {
     line.YbFound = rt::CInt(rt::Val(p.strDMBZ));
     line.ToxiProperty.clear();
-    const TextField code(*rows, u"pham_code"), spec(*rows, u"Pham_Spec"), batch(*rows, u"batch_time");
+    const TextField code(*rows, u"pham_code"), packSize(*rows, u"Pham_Spec"), batch(*rows, u"batch_time");
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        if (rt::Trim(code.of(*rows)) == p.PhamCode && spec.of(*rows) == p.PhamSpec &&
+        if (rt::Trim(code.of(*rows)) == p.PhamCode && packSize.of(*rows) == p.PhamSpec &&
             batch.of(*rows) == p.batchTime) {
             line.ToxiProperty = textOf(*rows, u"toxi_property");
             break;
