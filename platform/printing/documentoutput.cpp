@@ -1,6 +1,7 @@
 // Output: the display list replayed onto a painter, a printer or a PDF file, and the PDF's
 // text made to extract as the characters drawn.
 #include "platform/printing/document_p.h"
+#include "platform/printing/printer.h"
 
 #include <QFile>
 #include <QGlyphRun>
@@ -335,15 +336,23 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error
                                           ? QPageLayout::Landscape
                                           : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
+    // What a printer cannot reach at the sheet's edges stays outside the margins: the page
+    // moves by what the document's left and top margins lack of it.
+    QPageLayout reach = printer.pageLayout();
+    reach.setUnits(QPageLayout::Point);
+    const QMarginsF least = reach.minimumMargins();
+    const QPointF inset(std::max(0.0, least.left() * 20 - marginLeft()) * printer.logicalDpiX() / 1440.0,
+                        std::max(0.0, least.top() * 20 - marginTop()) * printer.logicalDpiY() / 1440.0);
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString target = printer.outputFileName();
         if (!target.isEmpty())
             return fail(QStringLiteral("The file \"%1\" cannot be written.").arg(target));
         if (printer.printerName().isEmpty())
-            return fail(QStringLiteral("No printer is set up."));
+            return fail(QString::fromUtf16(NoPrinterText));
         return fail(QStringLiteral("The printer \"%1\" cannot be opened.").arg(printer.printerName()));
     }
+    painter.translate(inset);
     for (int page = fromPage; page <= toPage; ++page) {
         if (page > fromPage && !printer.newPage()) {
             painter.end();

@@ -1,5 +1,7 @@
 #include "platform/printing/report.h"
 
+#include "platform/printing/printer.h"
+
 #include "platform/data/recordset.h"
 #include "platform/seams/seams.h"
 
@@ -188,6 +190,7 @@ ReportWindow::ReportWindow(std::shared_ptr<Document> document, const QString& ca
 {
     setObjectName(QStringLiteral("ReportWindow"));
     setWindowTitle(caption);
+    applyDefaultPrinter(*printer_);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     // The report opens on the whole screen, as the program's print preview does; left to its
     // contents it would open as small as its buttons.
@@ -234,8 +237,8 @@ void ReportWindow::setZoomPercent(int percent)
 
 bool ReportWindow::printDocument()
 {
-    QString error;
-    if (doc_->print(*printer_, 0, 0, &error))
+    QString error = QString::fromUtf16(NoPrinterText);
+    if (canPrint(*printer_) && doc_->print(*printer_, 0, 0, &error))
         return true;
     seams::messageBox(this, seams::Icon::Critical, windowTitle(), error);
     return false;
@@ -245,8 +248,10 @@ void ReportWindow::cmdPrint_Click()
 {
     QPrintDialog dialog(printer_.get(), this);
     dialog.setMinMax(1, std::max<int>(1, doc_->pageCount()));
-    if (seams::showModal(&dialog) == QDialog::Accepted)
-        printDocument();
+    if (seams::showModal(&dialog) != QDialog::Accepted)
+        return;
+    choosePrinter(*printer_);
+    printDocument();
 }
 
 }  // namespace platform::printing

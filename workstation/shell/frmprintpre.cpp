@@ -146,10 +146,8 @@ frmPrintPre::frmPrintPre(QWidget* parent) : QDialog(parent), printer_(QPrinter::
     addButton("First", QStringLiteral("第一页"), [this] { mnuFirst_Click(); });
     addButton("Last", QStringLiteral("最后一页"), [this] { mnuLast_Click(); });
     QAction* zoom = addButton("Zoom", QString(), [this] {
-        if (!printerReady())
-            return;
-        QPrintDialog dialog(&printer_, this);
-        platform::seams::showModal(&dialog);
+        if (printerReady())
+            choosePrinter();
     });
     auto* zoomMenu = new QMenu(this);
     zoomMenu->setObjectName(QStringLiteral("mnuZoomModes"));
@@ -383,7 +381,7 @@ bool frmPrintPre::printerReady()
 {
     if (printer_.isValid())
         return true;
-    reportPrintError(QStringLiteral("No printer is set up."));
+    reportPrintError(QString::fromUtf16(platform::printing::NoPrinterText));
     return false;
 }
 
@@ -396,17 +394,33 @@ void frmPrintPre::mnuPaperSetup_Click()
     refresh();
 }
 
+bool frmPrintPre::choosePrinter()
+{
+    QPrintDialog dialog(&printer_, this);
+    if (platform::seams::showModal(&dialog) != QDialog::Accepted)
+        return false;
+    platform::printing::choosePrinter(printer_);  // the printer of every print from now on
+    return true;
+}
+
 void frmPrintPre::mnuPrintSetup_Click()
 {
-    if (printerReady()) {
-        QPrintDialog dialog(&printer_, this);
-        platform::seams::showModal(&dialog);
-    }
+    if (printerReady())
+        choosePrinter();
     refresh();
 }
 
 void frmPrintPre::printPages(int from, int to)
 {
+    // Without a printer the paper can still be had as a file.
+    if (!platform::printing::canPrint(printer_)) {
+        const int answer = platform::seams::messageBox(
+            this, platform::seams::Icon::Question, Title,
+            QString::fromUtf16(platform::printing::NoPrinterText) + QStringLiteral("是否打印到文件(PDF)?"),
+            platform::seams::Buttons::YesNo);
+        if (answer != platform::seams::vbYes || !choosePrinter())
+            return;
+    }
     QString error;
     if (!doc_.print(printer_, from, to, &error))
         reportPrintError(error);

@@ -86,6 +86,9 @@ public:
 private:
     void pageOverlay();
     bool printerReady();  // reports when there is none
+    // The printer set-up dialog; what it leaves becomes the program's printer. False when
+    // cancelled.
+    bool choosePrinter();
     void setNavigation(QAction* menuEntry, const QString& key, bool enabled);
     void showPage(int page);
     void printPages(int from, int to);

@@ -3,6 +3,7 @@
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
 #include "platform/printing/document.h"
+#include "platform/printing/printer.h"
 #include "platform/seams/seams.h"
 #include "platform/text/gbk.h"
 
@@ -118,6 +119,12 @@ std::optional<PaperForm>& selected()
 QString CurrentPrinterName()
 {
     if (currentPrinter().isEmpty()) {
+        // The printer the prints go to: the one chosen in the printer set-up, else the system's.
+        if (!platform::printing::chosenPdfFile().isEmpty())
+            return QString::fromLatin1(PdfPrinterName);
+        if (const QString chosen = platform::printing::chosenPrinterName();
+            !chosen.isEmpty() && !QPrinterInfo::printerInfo(chosen).isNull())
+            return chosen;
         const QString system = QPrinterInfo::defaultPrinterName();
         return system.isEmpty() ? QString::fromLatin1(PdfPrinterName) : system;
     }

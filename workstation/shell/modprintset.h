@@ -31,8 +31,9 @@ struct PrinterHandle {
     QString formFile;
 };
 
-// The program's printer (process-wide): the system's default printer until one is chosen,
-// and "PDF" (printing to a file) on a machine without printers.
+// The program's printer (process-wide): the one set here, else the one the user chose in a
+// printer set-up ("PDF" for a file), else the system's default printer, and "PDF" (printing
+// to a file) on a machine without printers.
 inline constexpr char PdfPrinterName[] = "PDF";
 QString CurrentPrinterName();
 void SetCurrentPrinterName(const QString& deviceName);

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class frmCF;
@@ -56,6 +57,8 @@ struct PrintView {
     Text vsFcHisClinicTag;  // the sessions of the chosen treatment order
     Grid *vsFgPrMaster = nullptr, *vsFgPhamhis = nullptr, *vsFcPrMaster = nullptr, *vsFcHisClinic = nullptr;
     Grid *vsLSJC = nullptr, *vsLSJY = nullptr;
+    // The clinical diagnosis of the examination and of the laboratory request tab.
+    Text txtClin_diag, TxtClindiag;
     // The check of the drug rows before a card is printed from the prescription tab.
     std::function<bool()> CheckDrugRows;
     // The notice printed at the foot of a request form.
@@ -135,14 +138,23 @@ private:
     std::unique_ptr<frmPrintPre> newPreview(const QString& form, qint32 widthMm, qint32 heightMm, bool custom256);
     void drawSlipFooter(frmPrintPre& preview, const QString& amount);
     void infusionCard(Grid* grid, int kind, const QString& prescNo);
-    void requestForm(bool laboratory, const QString& requestNo, const QString& date,
+    void requestForm(bool laboratory, const QString& requestNo, const QString& diagnosis, const QString& date,
                      platform::runtime::Currency amount, const QString& className, const QString& partOrSpecimen,
                      const QString& urgentFlag, const QString& notes, const QVector<QStringList>& items);
     void reprintRequest(Grid* list, bool laboratory);
     void requestReport(bool laboratory, const QString& prescNo, const QString& examType, const QString& strZz,
                        const QString& strPart);
 
+    // The visit number and date of issue a slip header prints: the loaded visit's number and
+    // the server's date, or while a prescription is reprinted, the ones it was written with.
+    struct SlipIssue {
+        QString visitNo;
+        QString date;  // "YYYY年MM月DD日"
+    };
+    std::optional<SlipIssue> reprintedIssue(const QString& prescNo) const;
+
     PrintView view_;
+    std::optional<SlipIssue> slipIssue_;
     std::unique_ptr<Grid> vsZJDetail_;
     QString cardPrescNo_;  // the number the treatment sheet header prints
 };

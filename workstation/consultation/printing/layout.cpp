@@ -74,6 +74,8 @@ PrintView ScreenView(frmCF& cf)
     v.vsFcHisClinic = cf.vsFcHisClinic;
     v.vsLSJC = cf.vsLSJC;
     v.vsLSJY = cf.vsLSJY;
+    v.txtClin_diag = line(cf.txtClin_diag);
+    v.TxtClindiag = line(cf.TxtClindiag);
     frmCF* screen = &cf;
     v.CheckDrugRows = [screen] {
         auto* tab = dynamic_cast<PrescriptionTabImpl*>(screen->prescriptionTab());

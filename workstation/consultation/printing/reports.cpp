@@ -299,9 +299,9 @@ void DrPresc(Report& r)
     label(f, "Label15", 3405, 240, 2835, 285, QStringLiteral("军医"));
     f.addRule(QStringLiteral("Shape4"), 45, 615, 7005);
     label(f, "Label16", 3405, 720, 900, 300, QStringLiteral("核对："));
-    // The second footer row keeps the printed placement: 调配 beside 核对, then 审核.
-    label(f, "Label18", 3675, 720, 900, 315, QStringLiteral("调配："));
-    label(f, "Label24", 5415, 720, 900, 315, QStringLiteral("审核："));
+    // The second footer row at its designed places, each caption clear of the next.
+    label(f, "Label18", 1695, 720, 900, 315, QStringLiteral("调配："));
+    label(f, "Label24", 45, 720, 900, 315, QStringLiteral("审核："));
     r.section(Band::ReportFooter).height = 0;
 }
 

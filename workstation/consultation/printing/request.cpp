@@ -38,12 +38,16 @@ void CFPrinting::PrintRequestForm(const QString& requestNo, const QString& date,
 {
     // The zero date of a failed server query is not a request date: the workstation's instead.
     const bool noDate = rt::Trim(date).isEmpty() || date == rt::Format(rt::zeroDate(), QStringLiteral("YYYY-MM-DD"));
-    requestForm(requestNo.left(2) == u"HY", requestNo,
+    // The diagnosis typed on the request's own tab, the one saved with it: a laboratory
+    // request's number begins with H, an examination request's with J.
+    const PrintView::Text& typed = requestNo.startsWith(u'H') ? view_.TxtClindiag : view_.txtClin_diag;
+    requestForm(requestNo.left(2) == u"HY", requestNo, typed ? typed() : QString(),
                 noDate ? rt::Format(QDateTime::currentDateTime(), QStringLiteral("YYYY-MM-DD")) : date, amount,
                 className, partOrSpecimen, urgentFlag, notes, items);
 }
 
-void CFPrinting::requestForm(bool laboratory, const QString& /*requestNo*/, const QString& date, rt::Currency amount,
+void CFPrinting::requestForm(bool laboratory, const QString& /*requestNo*/, const QString& diagnosis,
+                             const QString& date, rt::Currency amount,
                              const QString& className, const QString& partOrSpecimen, const QString& urgentFlag,
                              const QString& notes, const QVector<QStringList>& items)
 {
@@ -80,7 +84,9 @@ void CFPrinting::requestForm(bool laboratory, const QString& /*requestNo*/, cons
     at(vs, L, B + 1050, QStringLiteral("门诊号:") + rt::Trim(view_.lblPatientId()));
     at(vs, L + 3500, B + 1050, QStringLiteral("开单科室:") + rt::Trim(gUserDeptName));
     fullRule(vs, B + 1400);
-    at(vs, L, B + 1500, QStringLiteral("临床诊断:") + rt::Trim(view_.CobDiagCF()));
+    // The request's own diagnosis; the prescription's diagnosis for a request saved without one.
+    const QString clinical = rt::Trim(diagnosis).isEmpty() ? view_.CobDiagCF() : diagnosis;
+    at(vs, L, B + 1500, QStringLiteral("临床诊断:") + rt::Trim(clinical));
     fullRule(vs, B + 1850);
 
     vs.setTextAlign(6);
@@ -145,7 +151,7 @@ void CFPrinting::reprintRequest(Grid* list, bool laboratory)
             return;
         }
         auto c = [&](int col) { return list->textMatrix(r, col); };
-        requestForm(laboratory, c(0), IssueDate(QStringLiteral("YYYY-MM-DD")), rt::CCur(c(3)), c(6), c(7), c(8),
+        requestForm(laboratory, c(0), c(5), IssueDate(QStringLiteral("YYYY-MM-DD")), rt::CCur(c(3)), c(6), c(7), c(8),
                     c(9), items);
     } catch (...) {
         if (rs && rs->isOpen())

@@ -3,6 +3,7 @@
 #include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/automation/error.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/grid.h"
 #include "platform/printing/document.h"
 #include "platform/runtime/conversions.h"
@@ -11,10 +12,12 @@
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/shell/frmprintpre.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace rt = platform::runtime;
@@ -59,20 +62,28 @@ void CFPrinting::PrintPrescriptionHeader(frmPrintPre& preview, const QString& pr
             type = QStringLiteral("普通");
         else if (type.size() == 1)
             type = Common::GetPrescTypeName(type);
-        at(vs, L + 5000, T - 700, u'(' + type.left(2) + u')');
+        // The mark stands right of the centred title, clear of a title that reaches L + 5000.
+        const QString title = gHospitalName + QStringLiteral("处方笺");
+        platform::printing::FontStyle titleFont = vs.font();
+        titleFont.size = 13;
+        titleFont.bold = true;
+        const double titleEnd =
+            vs.marginLeft() +
+            (vs.pageWidth() - vs.marginLeft() - vs.marginRight() + platform::printing::textWidth(title, titleFont)) / 2;
+        at(vs, std::max<double>(L + 5000, titleEnd + 100), T - 700, u'(' + type.left(2) + u')');
 
         vs.setFontSize(13);
         vs.setFontBold(true);
         vs.setCurrentY(T - 700);
         vs.setTextAlign(7);
-        vs.text(gHospitalName + QStringLiteral("处方笺"));
+        vs.text(title);
         vs.setTextAlign(6);
         vs.setFontSize(11);
         vs.setFontBold(false);
 
-        at(vs, L, B, QStringLiteral("处方号:") + view_.lblVisitNo());
+        at(vs, L, B, QStringLiteral("处方号:") + (slipIssue_ ? slipIssue_->visitNo : view_.lblVisitNo()));
         const bool one = gVisitCardType == 1;
-        const QString date = IssueDate(QStringLiteral("YYYY年MM月DD日"));
+        const QString date = slipIssue_ ? slipIssue_->date : IssueDate(QStringLiteral("YYYY年MM月DD日"));
         at(vs, L + (one ? 3200 : 3000), B, QStringLiteral("处方开具日期:") + date);
         at(vs, L, B + 350, QStringLiteral("姓名:") + rt::Trim(view_.lblName()));
         at(vs, L + (one ? 3200 : 3000), B + 350, QStringLiteral("性别:") + rt::Trim(view_.lblSex()));
@@ -282,12 +293,43 @@ void CFPrinting::PrintPrescription(Grid* grid, int kind)
     }
 }
 
+std::optional<CFPrinting::SlipIssue> CFPrinting::reprintedIssue(const QString& prescNo) const
+{
+    try {
+        auto gateway = fennrow_core::NewGateway();
+        const auto rs = fennrow_core::ExecuteSQLText(
+            *gateway, QStringLiteral("select regist_no, visit_date from outpdoctor.dbo.presc_master where presc_no = ") +
+                          platform::data::textLiteral(prescNo));
+        if (!rs->isOpen() || rs->eof())
+            return std::nullopt;
+        const QVariant value = rs->value(u"visit_date");
+        const QDateTime written = value.metaType().id() == QMetaType::QDateTime
+                                      ? value.toDateTime()
+                                      : rt::fromSqlText(fennrow_core::TrimmedText(*rs, QStringLiteral("visit_date")));
+        if (!written.isValid())
+            return std::nullopt;
+        return SlipIssue{fennrow_core::TrimmedText(*rs, QStringLiteral("regist_no")),
+                         rt::Format(written, QStringLiteral("YYYY年MM月DD日"))};
+    } catch (...) {
+        // the slip is still printed, with the loaded visit's number and today's date
+        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        return std::nullopt;
+    }
+}
+
 void CFPrinting::CmdRePnt_Click()
 {
-    if (rt::Trim(view_.lblPreseNo()).isEmpty()) {
+    const QString prescNo = rt::Trim(view_.lblPreseNo());
+    if (prescNo.isEmpty()) {
         seams::msgBox(view_.window, QStringLiteral("双击选中要打印的处方！"), seams::vbOKOnly);
         return;
     }
+    // A reprint carries the visit number and date the prescription was written with.
+    struct Reprint {
+        std::optional<SlipIssue>& issue;
+        ~Reprint() { issue.reset(); }
+    } reprint{slipIssue_};
+    slipIssue_ = reprintedIssue(prescNo);
     Grid* g = view_.vsFgPhamhis;
     if (view_.opt3()) {
         for (int i = 1; i < g->rows(); ++i)

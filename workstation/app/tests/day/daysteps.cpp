@@ -5,6 +5,9 @@
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QHash>
 
 namespace day {
@@ -275,6 +278,62 @@ QString printRecord(Driver& d, const QString& pdfFile)
     d.click(QStringLiteral("cmdMrPrivew"));
     d.modalsDone();
     return Driver::pdfText(pdfFile);
+}
+
+}  // namespace day
+
+namespace day {
+
+bool clickWindowMenu(Driver& d, QWidget* window, const QString& menu, const QString& entry)
+{
+    const auto plain = [](QString text) { return text.remove(u'&').section(u'(', 0, 0); };
+    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+    if (!bar) {
+        d.fail(QStringLiteral("no menu bar"));
+        return false;
+    }
+    for (QAction* top : bar->actions()) {
+        if (!top->menu() || plain(top->text()) != menu)
+            continue;
+        d.click(bar, bar->actionGeometry(top).center());
+        QMenu* popup = top->menu();
+        if (!d.waitFor([popup] { return popup->isVisible(); }, 3000)) {
+            d.fail(QStringLiteral("menu %1 did not open").arg(menu));
+            return false;
+        }
+        for (QAction* a : popup->actions())
+            if (a->isVisible() && plain(a->text()) == entry) {
+                d.click(popup, popup->actionGeometry(a).center());
+                return true;
+            }
+        d.key(Qt::Key_Escape);
+        break;
+    }
+    d.fail(QStringLiteral("no entry %1 in menu %2").arg(entry, menu));
+    return false;
+}
+
+void choosePdfInPrintDialog(Driver& d, const QString& pdfFile)
+{
+    d.whenModal(QStringLiteral("QPrintDialog"), [&d, pdfFile](QWidget* dialog) {
+        d.pickComboItem(QStringLiteral("printers"), QStringLiteral("打印到文件(PDF)"));
+        d.click(QStringLiteral("filename"));
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        d.type(pdfFile);
+        d.shot(QStringLiteral("print setup"));
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().remove(u'&').startsWith(QStringLiteral("打印"))) {
+                d.click(button);
+                return;
+            }
+        d.fail(QStringLiteral("no print button in the printer set-up"));
+    });
+}
+
+bool choosePdfInPreview(Driver& d, QWidget* preview, const QString& pdfFile)
+{
+    choosePdfInPrintDialog(d, pdfFile);
+    return clickWindowMenu(d, preview, QStringLiteral("设置"), QStringLiteral("打印设置"));
 }
 
 }  // namespace day

@@ -100,3 +100,18 @@ bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& dr
                        const std::function<void()>& beforeConfirmation = {});
 
 }  // namespace day
+
+namespace day {
+
+// A menu-bar entry of a window that shows now (its menu opened by a click, the entry clicked).
+bool clickWindowMenu(Driver& d, QWidget* window, const QString& menu, const QString& entry);
+
+// The printer set-up dialog that opens next: 打印到文件(PDF) picked in its printer list, the
+// file name typed, 打印 clicked.
+void choosePdfInPrintDialog(Driver& d, const QString& pdfFile);
+
+// In a print preview that shows now: 设置 → 打印设置 with 打印到文件(PDF) and the file chosen
+// (choosePdfInPrintDialog).
+bool choosePdfInPreview(Driver& d, QWidget* preview, const QString& pdfFile);
+
+}  // namespace day
