@@ -132,6 +132,16 @@ TEST_F(DataReports, PrescriptionReport)
     EXPECT_GE(first->rect.top(), 850 + 2940);  // top margin 15 mm
     EXPECT_NE(s.text(QStringLiteral("2")), nullptr);  // 24 / 12
     EXPECT_EQ(s.texts(QStringLiteral("用法：")).size(), 2u);
+    // the pharmacy's captions of the footer's second row, each clear of the next
+    std::vector<const Item*> row;
+    for (const char16_t* caption : {u"审核：", u"调配：", u"核对："}) {
+        row.push_back(s.text(QString::fromUtf16(caption)));
+        ASSERT_NE(row.back(), nullptr);
+    }
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        EXPECT_NEAR(row[i]->rect.top(), row[0]->rect.top(), 15);
+        EXPECT_GE(row[i]->rect.left(), row[i - 1]->rect.right()) << row[i]->text.toStdString();
+    }
     // A package size of 0 leaves the quantity empty instead of failing the report.
     EXPECT_TRUE(session.messages().isEmpty());
 }

@@ -191,3 +191,37 @@ TEST_F(RequestForm, ReprintWithoutLinesOrWithQuotes)
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_EQ(session.messages()[0].icon, platform::seams::Icon::Critical);
 }
+
+TEST_F(RequestForm, DiagnosisSavedWithTheRequest)
+{
+    // after a save: the diagnosis box of the request's own tab (laboratory numbers begin with
+    // H, examination numbers with J); a request saved without one, the prescription's
+    struct Case {
+        const char* requestNo;
+        const char16_t* laboratoryBox;
+        const char16_t* examinationBox;
+        const char16_t* printed;
+    };
+    const Case cases[] = {{"H030000002", u" 贫血 ", u"胆囊炎", u"临床诊断:贫血"},
+                          {"HY0012", u"贫血", u"", u"临床诊断:贫血"},
+                          {"J010000001", u"贫血", u"胆囊炎", u"临床诊断:胆囊炎"},
+                          {"J010000001", u"贫血", u"", u"临床诊断:上呼吸道感染"}};
+    for (const Case& c : cases) {
+        cf->TxtClindiag->setText(QString::fromUtf16(c.laboratoryBox));
+        cf->txtClin_diag->setText(QString::fromUtf16(c.examinationBox));
+        shown.clear();
+        form(QString::fromLatin1(c.requestNo));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].text(QString::fromUtf16(c.printed)), nullptr) << c.requestNo << " "
+                                                                         << QString::fromUtf16(c.printed).toStdString();
+    }
+
+    // a reprint: the diagnosis its history row holds, whatever the boxes say
+    savedRequest(QStringLiteral("JY0002"), cf->vsLSJY);
+    cf->vsLSJY->setTextMatrix(1, 5, QStringLiteral("头痛待查"));
+    shown.clear();
+    capture();
+    cf->cmdPrintJY->click();
+    ASSERT_EQ(shown.size(), 1u) << messages().join(u'|').toStdString();
+    EXPECT_NE(shown[0].text(QStringLiteral("临床诊断:头痛待查")), nullptr);
+}

@@ -5,6 +5,7 @@
 #include "workstation/shell/fillers.h"
 
 #include <QApplication>
+#include <QDate>
 
 using namespace printtest;
 using Consultation::CFPrinting;
@@ -76,7 +77,7 @@ TEST_F(SlipHeader, TypeMarkAndExtendedBlock)
         const QString type = QString::fromUtf16(c.type);
         const Item* mark = s.text(QString::fromUtf16(c.mark));
         ASSERT_NE(mark, nullptr) << type.toStdString();
-        EXPECT_EQ(pos(mark), QPointF(5000, 150));
+        EXPECT_EQ(mark->rect.top(), 150);
         EXPECT_EQ(s.startingWith(QStringLiteral("住址: ")) != nullptr, c.extended) << type.toStdString();
         EXPECT_EQ(part->PrintRowTop, c.extended ? 3650 : 3050) << type.toStdString();
         const Item* rp = s.text(QStringLiteral("Rp."));
@@ -131,6 +132,28 @@ TEST_F(SlipHeader, LinesByCardTypeAndTrimming)
     const Item* date = herbal.startingWith(QStringLiteral("处方开具日期:"));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->text.mid(7), QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
+}
+
+TEST_F(SlipHeader, TypeMarkClearOfTheTitle)
+{
+    // the mark stands at L + 5000 unless the centred title reaches there; then just past it
+    struct Case {
+        const char16_t* hospital;
+        bool moved;
+    };
+    for (const Case& c : {Case{u"院", false}, Case{u"示范医院", true}, Case{u"示范市第一人民医院", true}}) {
+        glbPublic::gHospitalName = QString::fromUtf16(c.hospital);
+        const Shown s = draw(QStringLiteral("普通处方"));
+        const Item* title = s.text(glbPublic::gHospitalName + QStringLiteral("处方笺"));
+        const Item* mark = s.text(QStringLiteral("(普通)"));
+        ASSERT_TRUE(title && mark) << glbPublic::gHospitalName.toStdString();
+        EXPECT_EQ(mark->rect.top(), title->rect.top());
+        EXPECT_GT(mark->rect.left(), title->rect.right()) << glbPublic::gHospitalName.toStdString();
+        if (c.moved)
+            EXPECT_NEAR(mark->rect.left(), title->rect.right() + 100, 0.5);
+        else
+            EXPECT_EQ(mark->rect.left(), 5000);
+    }
 }
 
 TEST_F(SlipHeader, ErrorLeavesRowTop)
@@ -394,4 +417,46 @@ TEST_F(ConsultPrint, ReprintButton)
     EXPECT_NE(shown[1].text(QStringLiteral("当归")), nullptr);
     EXPECT_EQ(shown[1].text(QStringLiteral("川芎")), nullptr);
     EXPECT_NE(shown[1].text(QStringLiteral("金额:7元")), nullptr);
+}
+
+TEST_F(ConsultPrint, ReprintCarriesTheVisitAndDateItWasWrittenWith)
+{
+    // a prescription of an earlier visit, reprinted while another visit is loaded
+    run(QStringLiteral("outpdoctor"),
+        QStringLiteral("insert into presc_master (Presc_No, Regist_NO, Patient_Id, name, visit_date, Visit_no) values "
+                       "('CF0010', '201503070004', 'P100', '王小明', '2015-03-07 09:30:00', '1'),"
+                       "('CF0011', '201503080002', 'P100', '王小明', null, '1')"));
+    cf->vsFgPhamhis->setCols(50);
+    setRow(cf->vsFgPhamhis, 1, {{3, QStringLiteral("阿莫西林")}, {6, QStringLiteral("0.5")}, {11, QStringLiteral("1")},
+                                {12, QStringLiteral("7")}, {22, QStringLiteral("盒")}});
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
+    struct Case {
+        const char* prescNo;
+        QString number, date;
+    };
+    // a prescription without its date, or not found, keeps the loaded visit's number and today
+    const Case cases[] = {{"CF0010", QStringLiteral("处方号:201503070004"), QStringLiteral("处方开具日期:2015年03月07日")},
+                          {"CF0011", QStringLiteral("处方号: R0001 "), QStringLiteral("处方开具日期:") + today},
+                          {"CF9999", QStringLiteral("处方号: R0001 "), QStringLiteral("处方开具日期:") + today}};
+    for (const Case& c : cases) {
+        cf->lblPreseNo->setText(QString::fromLatin1(c.prescNo));
+        capture();
+        part->CmdRePnt_Click();
+        ASSERT_EQ(shown.size(), 1u) << c.prescNo;
+        EXPECT_NE(shown[0].text(c.number), nullptr) << c.prescNo;
+        EXPECT_NE(shown[0].text(c.date), nullptr) << c.prescNo;
+        shown.clear();
+    }
+    EXPECT_TRUE(session.messages().isEmpty()) << messages().join(u'|').toStdString();
+
+    // the slip printed after a save still carries the loaded visit and today
+    cf->lblPreseNo->setText(QStringLiteral("CF0010"));
+    capture(2);
+    part->CmdRePnt_Click();
+    westernDrug(1, QStringLiteral("布洛芬"));
+    part->PrintPrescription(cf->vsFc, 1);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].text(QStringLiteral("处方号:201503070004")), nullptr);
+    EXPECT_NE(shown[1].text(QStringLiteral("处方号: R0001 ")), nullptr);
+    EXPECT_NE(shown[1].text(QStringLiteral("处方开具日期:") + today), nullptr);
 }
