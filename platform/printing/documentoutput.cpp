@@ -328,6 +328,14 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error
                         .arg(toPage)
                         .arg(count));
 
+    // What the printer cannot reach at the sheet's edges, as it reports it for its paper and
+    // for the document's.
+    const auto leastMargins = [&printer] {
+        QPageLayout reach = printer.pageLayout();
+        reach.setUnits(QPageLayout::Point);
+        return reach.minimumMargins();
+    };
+    QMarginsF least = leastMargins();
     const QPageSize pageSize(paperSizeMillimetres(), QPageSize::Millimeter, QString(),
                              QPageSize::ExactMatch);
     printer.setFullPage(true);
@@ -336,11 +344,11 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error
                                           ? QPageLayout::Landscape
                                           : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
-    // What a printer cannot reach at the sheet's edges stays outside the margins: the page
-    // moves by what the document's left and top margins lack of it.
-    QPageLayout reach = printer.pageLayout();
-    reach.setUnits(QPageLayout::Point);
-    const QMarginsF least = reach.minimumMargins();
+    // That stays outside the margins: the page moves by what the document's left and top
+    // margins lack of it.
+    const QMarginsF reach = leastMargins();
+    least.setLeft(std::max(least.left(), reach.left()));
+    least.setTop(std::max(least.top(), reach.top()));
     const QPointF inset(std::max(0.0, least.left() * 20 - marginLeft()) * printer.logicalDpiX() / 1440.0,
                         std::max(0.0, least.top() * 20 - marginTop()) * printer.logicalDpiY() / 1440.0);
     QPainter painter;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontInfo>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -510,6 +511,42 @@ TEST(PrintPdf, RangesAndFailures)
     Document empty;
     EXPECT_FALSE(empty.writePdf(dir.filePath("empty.pdf"), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath("empty.pdf")));
+}
+
+// What the printer cannot reach at the sheet's edges stays outside the margins: margins below
+// the printer's least margins print as those; larger margins as they are.
+TEST(PrintPdf, MarginsKeepThePrintersPrintableArea)
+{
+    struct Case {
+        double margin;  // left and top, twips
+        double least;   // the printer's least margins, points
+        double left;    // where the text starts on the sheet, points
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 18, 18}, {180, 18, 18}, {720, 18, 36}, {1440, 0, 72}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        Document doc;
+        doc.setPaperSize(PaperA4);
+        doc.setMarginLeft(c.margin);
+        doc.setMarginTop(c.margin);
+        doc.startDoc();
+        doc.setCurrentX(c.margin);
+        doc.setCurrentY(c.margin);
+        doc.text(QStringLiteral("处方笺"));
+        doc.endDoc();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString file = dir.filePath(QStringLiteral("m%1-%2.pdf").arg(c.margin).arg(c.least));
+        printer.setOutputFileName(file);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                                          QPageLayout::Point, QMarginsF(c.least, c.least, c.least, c.least)));
+        ASSERT_TRUE(doc.print(printer)) << c.margin << " " << c.least;
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None);
+        const QRectF bounds = pdf.getAllText(0).boundingRectangle();
+        EXPECT_NEAR(bounds.left(), c.left, 1.5) << c.margin << " " << c.least;
+        EXPECT_NEAR(bounds.top(), c.left, 4) << c.margin << " " << c.least;
+    }
 }
 
 // A grid is written as cells of the display list: fill and outline, the text in the cell's own

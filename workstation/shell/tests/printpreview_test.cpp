@@ -5,21 +5,26 @@
 #include "workstation/core/globals.h"
 
 #include "platform/printing/printer.h"
+#include "workstation/shell/modprintset.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+
+#include <functional>
 
 using platform::printing::Document;
 using platform::printing::Item;
@@ -389,4 +394,101 @@ TEST(PrintPreview, RangeDialogFocusRules)
     cancel.cmdCancel->click();
     EXPECT_FALSE(cancel.OK);
     EXPECT_EQ(cancel.result(), QDialog::Rejected);
+}
+
+namespace {
+
+// Answers the next printer set-up dialog as a person does: 打印到文件(PDF) and the file name.
+void choosePdfFile(TestSession& session, const QString& file)
+{
+    session.answerModal([file](QDialog* d) {
+        auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+        EXPECT_TRUE(printers && name);
+        if (!printers || !name)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < printers->count(); ++i)
+            if (printers->itemText(i).contains(QStringLiteral("PDF")))
+                printers->setCurrentIndex(i);
+        name->setText(file);
+        d->accept();
+        return d->result();
+    });
+}
+
+}  // namespace
+
+TEST(PrintPreview, WithoutAPrinterAPrintOffersAFile)
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    TestSession session;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("offered.pdf");
+    {
+        frmPrintPre pre;
+        drawPages(pre, 1);
+        // 否: nothing printed, nothing reported
+        session.answerMessage(platform::seams::vbNo);
+        pre.button("Print")->trigger();
+        ASSERT_EQ(session.messages().size(), 1);
+        EXPECT_EQ(session.messages()[0].text, QStringLiteral("本机没有可用的打印机。是否打印到文件(PDF)?"));
+        EXPECT_EQ(session.messages()[0].icon, platform::seams::Icon::Question);
+        EXPECT_EQ(session.messages()[0].buttons, platform::seams::Buttons::YesNo);
+        EXPECT_TRUE(session.modals().isEmpty());
+        // 是: the printer set-up, and the page goes to the file chosen there
+        session.answerMessage(platform::seams::vbYes);
+        choosePdfFile(session, file);
+        pre.button("Print")->trigger();
+        EXPECT_EQ(session.messages().size(), 2);
+        ASSERT_EQ(session.modals().size(), 1);
+        EXPECT_EQ(session.modals()[0].className, QStringLiteral("QPrintDialog"));
+    }
+    auto pdf = platform::printing::pdftest::readPdf(file);
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_TRUE(pdf.texts[0].contains(QStringLiteral("正文1")));
+
+    // the next preview prints there at once
+    QFile::remove(file);
+    {
+        frmPrintPre next;
+        drawPages(next, 2);
+        next.button("Print")->trigger();
+    }
+    EXPECT_EQ(session.messages().size(), 2);
+    EXPECT_EQ(platform::printing::pdftest::readPdf(file).pages, 2);
+    platform::printing::setPdfPrinter({});
+}
+
+TEST(PrintPreview, ThePrinterChosenInTheSetUpServesTheNextPrints)
+{
+    TestSession session;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("chosen.pdf");
+    struct Road {
+        const char* name;
+        std::function<void(frmPrintPre&)> open;
+    };
+    const Road roads[] = {{"打印设置", [](frmPrintPre& pre) { pre.mnuPrintSetup->trigger(); }},
+                          {"Zoom", [](frmPrintPre& pre) { pre.button("Zoom")->trigger(); }}};
+    for (const Road& road : roads) {
+        {
+            frmPrintPre pre;
+            drawPages(pre, 1);
+            choosePdfFile(session, file);
+            road.open(pre);
+        }
+        EXPECT_FALSE(QFile::exists(file)) << road.name;  // chosen, not printed
+        {
+            frmPrintPre next;
+            EXPECT_EQ(next.printer().outputFileName(), file) << road.name;
+            drawPages(next, 3);
+            next.button("Print")->trigger();
+        }
+        EXPECT_TRUE(session.messages().isEmpty()) << road.name;
+        EXPECT_EQ(platform::printing::pdftest::readPdf(file).pages, 3) << road.name;
+        EXPECT_EQ(ModPrintSet::CurrentPrinterName(), QString::fromLatin1(ModPrintSet::PdfPrinterName)) << road.name;
+        platform::printing::setPdfPrinter({});
+        QFile::remove(file);
+    }
 }
