@@ -7,9 +7,12 @@
 // pages, zooms, opens the printer and page set-up dialogs, and prints all pages or a range
 // chosen in frmPrintPage.
 //
-// The pages are shown by a QPrintPreviewWidget over the window's printer; printing goes to
-// that printer, with the document's paper as a custom page size. A step of printing or
-// setting up that fails is reported through glbPublic::ReportError and the next one runs.
+// The pages are shown by a QPrintPreviewWidget over the window's printer, the program's
+// printer (platform/printing/printer.h); printing goes to that printer, with the document's
+// paper as a custom page size. The printer chosen in the printer set-up becomes the program's
+// printer, so the prints that follow use it too; on a machine without a printer, 打印 offers
+// a PDF file through that set-up. A step of printing or setting up that fails is reported
+// through glbPublic::ReportError and the next one runs.
 #include "platform/printing/document.h"
 
 #include <QDialog>
