@@ -1,4 +1,5 @@
 #include "platform/printing/report.h"
+#include "platform/printing/printer.h"
 #include "platform/printing/tests/pdfread.h"
 
 #include "platform/data/recordset.h"
@@ -223,6 +224,34 @@ TEST(ReportWindow, ShowsTheCaptionZoomsAndPrintsToPdf)
     session.answerModal(QDialog::Rejected);
     w.cmdPrint->click();  // cancelled: nothing printed, nothing said
     EXPECT_EQ(session.messages().size(), 1);
+    platform::printing::setPdfPrinter({});
+}
+
+TEST(ReportWindow, PrintsOnTheProgramsPrinterAndKeepsTheOneChosen)
+{
+    platform::seams::TestSession session;
+    QTemporaryDir dir;
+    auto doc = std::make_shared<Document>();
+    Report r = listReport(5);
+    ASSERT_TRUE(r.layout(*doc));
+    // the program prints to a file: the report's printer writes it
+    const QString program = dir.filePath(QStringLiteral("program.pdf"));
+    platform::printing::setPdfPrinter(program);
+    {
+        ReportWindow w(doc, r.caption);
+        EXPECT_EQ(w.printer().outputFileName(), program);
+        EXPECT_TRUE(w.printDocument());
+        EXPECT_EQ(pdftest::readPdf(program).pages, 2);
+        // another file chosen in its print dialog serves the prints that follow
+        w.printer().setOutputFileName(dir.filePath(QStringLiteral("chosen.pdf")));
+        session.answerModal(QDialog::Accepted);
+        w.cmdPrint->click();
+    }
+    EXPECT_EQ(platform::printing::chosenPdfFile(), dir.filePath(QStringLiteral("chosen.pdf")));
+    ReportWindow next(doc, r.caption);
+    EXPECT_EQ(next.printer().outputFileName(), dir.filePath(QStringLiteral("chosen.pdf")));
+    EXPECT_TRUE(session.messages().isEmpty());
+    platform::printing::setPdfPrinter({});
 }
 
 }  // namespace
