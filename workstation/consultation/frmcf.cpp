@@ -57,6 +57,35 @@ void setTag(QObject* control, const QString& tag)
         control->setProperty("Tag", tag);
 }
 
+void FitPickerList(platform::desktop::myGroupBox* picker)
+{
+    picker->raise();
+    QWidget* row = picker->parentWidget();
+    if (!row)
+        return;
+    if (picker->isListOpen()) {
+        if (!picker->property("closedWidth").isValid())
+            picker->setProperty("closedWidth", picker->width());
+        picker->resize(std::max(picker->width(), picker->Frame1->geometry().right() + 1), picker->height());
+        const int bottom = picker->geometry().bottom() + 1;
+        if (bottom > row->height()) {
+            if (!row->property("closedHeight").isValid())
+                row->setProperty("closedHeight", row->height());
+            row->resize(row->width(), bottom);
+        }
+        row->raise();
+        return;
+    }
+    if (picker->property("closedWidth").isValid()) {
+        picker->resize(picker->property("closedWidth").toInt(), picker->height());
+        picker->setProperty("closedWidth", QVariant());
+    }
+    if (row->property("closedHeight").isValid()) {
+        row->resize(row->width(), row->property("closedHeight").toInt());
+        row->setProperty("closedHeight", QVariant());
+    }
+}
+
 void RegisterForms()
 {
     Forms::registerForm(QStringLiteral("frmCF"), [] {

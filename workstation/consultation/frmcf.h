@@ -37,6 +37,10 @@ QString Tag(const QObject* control);
 void setTag(QObject* control, const QString& tag);
 // Registers frmCF with Forms.
 void RegisterForms();
+// A diagnosis picker whose list opens or closes: while open it is as wide as its bottom row of
+// buttons (确定, 取消) and its parent, a strip of the tab, grows to hold it and comes to the
+// front; both go back to their sizes when it closes.
+void FitPickerList(platform::desktop::myGroupBox* picker);
 }  // namespace Consultation
 
 class frmCF : public QWidget {

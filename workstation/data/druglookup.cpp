@@ -183,8 +183,10 @@ qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, 
             line.PhamSpec = drugSpec;
             line.PhamUnit = textOf(r, u"Pham_Unit");
             line.BatchTime = textOf(r, u"batch_time");
-            const QString price = rt::Format(numberOf(r, u"Retail_Price"), QStringLiteral("###.00"));
-            line.Retail = rt::Val(price) == 0 ? 0.01 : rt::Val(price);
+            // The stock's price with its places, as the drug pickers give it (0.5208 a capsule makes
+            // 12.50 a box of 24); one that shows as .00 counts as 0.01.
+            const double price = numberOf(r, u"Retail_Price");
+            line.Retail = rt::Val(rt::Format(price, QStringLiteral("###.00"))) == 0 ? 0.01 : price;
             line.Usable = wholeOf(r, u"usable");
             line.PackSpec = textOf(r, u"Package_Spec");
             line.PackAmount = wholeOf(r, u"Package_Amount");

@@ -345,8 +345,10 @@ QString TemplateWindow::RowClassCode(int row) const
 
 void TemplateWindow::ClearItemIfClassChanged(int row)
 {
+    // A line that holds a drug loses it; a new line keeps what was put into it (the first
+    // frequency and usage of "新增").
     ignoring([&] {
-        if (RowClassCode(row) != ClassBeforeEdit)
+        if (RowClassCode(row) != ClassBeforeEdit && !rt::Trim(vfgLabItems->textMatrix(row, D::Code)).isEmpty())
             ClearRowItem(row);
     });
 }

@@ -514,6 +514,11 @@ void TemplatePicker::vsFgCliModel_KeyDown(int& keyCode)
 
 frmPhamSelect::frmPhamSelect(QWidget* parent) : TemplatePicker(PickerKind::Drug, parent) {}
 
+ConsultationScreen* frmPhamSelect::opener() const
+{
+    return screenOf(Opener);
+}
+
 frmLabSelect::frmLabSelect(QWidget* parent) : TemplatePicker(PickerKind::Sheet, parent) {}
 
 ConsultationScreen* frmLabSelect::opener() const

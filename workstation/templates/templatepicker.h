@@ -115,6 +115,7 @@ public:
 
 protected:
     QString& sheetIdField() override { return Sheetid; }
+    ConsultationScreen* opener() const override;
 };
 
 class frmLabSelect : public TemplatePicker, public Consultation::frmLabSelect {

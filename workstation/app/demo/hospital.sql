@@ -4,6 +4,7 @@
 --
 -- Logins (department 内科 0101, password "1"): zhangs 张三 and zhengs 郑十; the other
 -- departments' doctors lis, wangw, zhaol, sunq as in schema/demo.
+-- Performing departments of requests: 检验科 Y01, 放射科 Y02 (schema/demo's 0301, 0302 renumbered).
 -- Patients: 20, personno = patient_id 900001 … 900020, card K900001 … K900020, each with a
 -- card account (outp_patient_master, 500.00 usable), a card row (CardMoney_Master) and a
 -- medical-record index row (medrec.patient_master):
@@ -123,12 +124,26 @@ WHERE NOT EXISTS (SELECT 1 FROM hiscomm.price_list p WHERE p.item_class = v.colu
 -- The first demo batches stay usable on any later day.
 UPDATE phamstorenew.pham_stock_table SET Expire_Date = '2029-12-31 00:00:00' WHERE Batch_No IN ('B240101', 'B240102', 'B240103', 'B240104', 'B240105');
 
+-- The performing departments of requests: 检验科 Y01 and 放射科 Y02. A request's number carries
+-- its department's code (H or J, then the code's first three characters) and each request tab
+-- lists the numbers HY… / JY…, so these codes begin with Y.
+UPDATE hiscomm.dept_dict SET dept_code = 'Y01' WHERE dept_code = '0301';
+UPDATE hiscomm.dept_dict SET dept_code = 'Y02' WHERE dept_code = '0302';
+UPDATE hiscomm.staff_dict SET dept_code = 'Y01' WHERE dept_code = '0301';
+UPDATE hiscomm.staff_dict SET dept_code = 'Y02' WHERE dept_code = '0302';
+UPDATE hiscomm.price_list SET performed_by = 'Y01' WHERE performed_by = '0301';
+UPDATE hiscomm.price_list SET performed_by = 'Y02' WHERE performed_by = '0302';
+UPDATE hiscomm.SQD_Class SET PerFormBy = 'Y01' WHERE PerFormBy = '0301';
+UPDATE hiscomm.SQD_Class SET PerFormBy = 'Y02' WHERE PerFormBy = '0302';
+UPDATE outpdoctor.outp_sheet_master SET performed_by = 'Y01' WHERE performed_by = '0301';
+UPDATE outpdoctor.outp_sheet_master SET performed_by = 'Y02' WHERE performed_by = '0302';
+
 -- Examination, laboratory and treatment items -------------------------------------------
 -- price_list has no key: a row is added only where its item is missing.
 INSERT INTO hiscomm.price_list (item_class, item_code, item_name, item_spec, units, price, prefer_price, foreigner_price, performed_by, fee_type_mask, class_on_inp_rcpt, class_on_outp_rcpt, class_on_reckoning, subj_code, class_on_mr, memo, operator, enter_date, stop_date, MediCare_Class)
 SELECT * FROM (VALUES
- ('C', 'H0003', '肝功能', '次', '次', 45.0, 45.0, 45.0, '0301', 0, 'C', 'C', 'C', 'C', 'C', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '甲'),
- ('D', 'J0002', '腹部B超', '次', '次', 80.0, 80.0, 80.0, '0302', 0, 'D', 'D', 'D', 'D', 'D', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '甲'),
+ ('C', 'H0003', '肝功能', '次', '次', 45.0, 45.0, 45.0, 'Y01', 0, 'C', 'C', 'C', 'C', 'C', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '甲'),
+ ('D', 'J0002', '腹部B超', '次', '次', 80.0, 80.0, 80.0, 'Y02', 0, 'D', 'D', 'D', 'D', 'D', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '甲'),
  ('E', 'L0003', '雾化吸入', '次', '次', 15.0, 15.0, 15.0, '0101', 0, 'E', 'E', 'E', 'E', 'E', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '甲'),
  ('E', 'L0004', '换药', '次', '次', 12.0, 12.0, 12.0, '0102', 0, 'E', 'E', 'E', 'E', 'E', '', '系统', '2024-01-01 00:00:00', '2999-12-30 00:00:00', '甲')) AS v
 WHERE NOT EXISTS (SELECT 1 FROM hiscomm.price_list p WHERE p.item_class = v.column1 AND p.item_code = v.column2);
@@ -144,17 +159,17 @@ INSERT OR IGNORE INTO hiscomm.clinic_item_name_dict (item_class, item_code, item
  ('E', 'L0002', '针灸', 1, 'ZJ', '2999-12-30 00:00:00'),
  ('E', 'L0003', '雾化吸入', 1, 'WHXR', '2999-12-30 00:00:00'),
  ('E', 'L0004', '换药', 1, 'HY', '2999-12-30 00:00:00');
-INSERT OR IGNORE INTO hiscomm.SQD_Class (exam_class_code, Exam_class, PerFormBy) VALUES ('02', '超声', '0302');
+INSERT OR IGNORE INTO hiscomm.SQD_Class (exam_class_code, Exam_class, PerFormBy) VALUES ('02', '超声', 'Y02');
 INSERT OR IGNORE INTO hiscomm.SQD_Part_dict (exam_class_code, PartName) VALUES ('02', '腹部'), ('02', '甲状腺');
 
 -- Order sheets (treatment, examination D, laboratory C by specimen) and drug templates.
 INSERT OR IGNORE INTO outpdoctor.outp_sheet_master (lab_sheet_id, performed_by, sheet_name, Input, orderby, operator, isshare, isuse, SplitFlag, costs, sqd_type, Exam_class) VALUES
  (8110, '0101', '雾化治疗',   'WHZL',   '0101', 'zhangs', 2, 1, '0', 15, '', ''),
- (8111, '0302', '胸片检查',   'XPJC',   '0101', 'zhangs', 2, 1, '0', 60, 'D', '放射'),
- (8112, '0302', '腹部B超',    'FBBC',   '0101', 'zhangs', 2, 1, '0', 80, 'D', '超声'),
- (8113, '0301', '血常规检查', 'XCGJC',  '0101', 'zhangs', 2, 1, '0', 20, 'C', '血液'),
- (8114, '0301', '肝功能检查', 'GGNJC',  '0101', 'zhangs', 2, 1, '0', 45, 'C', '血液'),
- (8115, '0301', '尿常规检查', 'NCGJC',  '0101', 'zhangs', 2, 1, '0', 10, 'C', '尿液');
+ (8111, 'Y02', '胸片检查',   'XPJC',   '0101', 'zhangs', 2, 1, '0', 60, 'D', '放射'),
+ (8112, 'Y02', '腹部B超',    'FBBC',   '0101', 'zhangs', 2, 1, '0', 80, 'D', '超声'),
+ (8113, 'Y01', '血常规检查', 'XCGJC',  '0101', 'zhangs', 2, 1, '0', 20, 'C', '血液'),
+ (8114, 'Y01', '肝功能检查', 'GGNJC',  '0101', 'zhangs', 2, 1, '0', 45, 'C', '血液'),
+ (8115, 'Y01', '尿常规检查', 'NCGJC',  '0101', 'zhangs', 2, 1, '0', 10, 'C', '尿液');
 INSERT OR IGNORE INTO outpdoctor.outp_sheet_items (lab_sheet_id, lab_item_no, lab_item_code, lab_item_name, item_class, item_spec, item_amount) VALUES
  (8110, 1, 'L0003', '雾化吸入', 'E', '次', 1),
  (8111, 1, 'J0001', '胸部正位片', 'D', '次', 1),

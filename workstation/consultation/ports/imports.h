@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+class QWidget;
 class frmCF;
 
 namespace Consultation {
@@ -14,7 +15,8 @@ namespace Consultation {
 class frmPhamSelect {
 public:
     virtual ~frmPhamSelect() = default;
-    QString Sheetid;  // the template chosen last; empty when none
+    QString Sheetid;           // the template chosen last; empty when none
+    QWidget* Opener = nullptr;  // the screen, set by the opener before the picker is shown
 };
 
 // "frmHisPham": the past-prescription picker for the patient and drug class ("A" or "B").

@@ -118,8 +118,13 @@ void PrescriptionTabImpl::CmdPrModel_Click()
 
 bool PrescriptionTabImpl::OpenTemplatePicker()
 {
+    // The picker imports into this screen, whichever other consultation screen is open.
+    frmCF& cf = cf_;
     Forms::open(QStringLiteral("frmPhamSelect"), {Forms::Instance::New, Forms::Placement::Separate, Forms::Showing::Modal},
-                nullptr);
+                nullptr, [&cf](QWidget* form) {
+                    if (auto* picker = dynamic_cast<frmPhamSelect*>(form))
+                        picker->Opener = &cf;
+                });
     UpdatePrescriptionTotal();
     // The picker's last chosen template has no follow-up here.
     return false;

@@ -95,7 +95,16 @@ void PrescriptionTabImpl::cmdTrans_Click()
         return;
     }
     frmCF::Grid* g = cf_.vsFc;
+    // A line left blank (no drug, no name: Enter past the last line opens one) is left out
+    // while the prescription holds a drug.
+    bool anyDrug = false;
+    for (int r = 1; r < g->rows() && !anyDrug; ++r)
+        anyDrug = !Trim(cell(g, r, Code)).isEmpty();
     for (int r = g->rows() - 1; r >= 1; --r) {
+        if (anyDrug && Trim(cell(g, r, Code)).isEmpty() && Trim(cell(g, r, Name)).isEmpty()) {
+            g->removeItem(r);
+            continue;
+        }
         if (!rt::IsNumeric(cell(g, r, Dose))) {
             plain(&cf_, QStringLiteral("第") + QString::number(r) + QStringLiteral("行上单次剂量未填！"));
             return;

@@ -102,27 +102,7 @@ void PrescriptionTabImpl::FillPharmacyList()
 void PrescriptionTabImpl::ArrangeDiagnosisPicker()
 {
     frmCF& cf = cf_;
-    cf.CobDiagCF->raise();
-    // The picker opens downwards over the drug grid, as wide as its bottom row of buttons: its
-    // row, a strip of the tab, grows with it and comes to the front while the list is open; both
-    // go back to their sizes when it closes.
-    platform::desktop::myGroupBox* picker = cf.CobDiagCF;
-    QWidget* row = picker->parentWidget();
-    if (!row)
-        return;
-    if (picker->isListOpen()) {
-        if (!row->property("closedHeight").isValid()) {
-            row->setProperty("closedHeight", row->height());
-            picker->setProperty("closedWidth", picker->width());
-        }
-        picker->resize(std::max(picker->width(), picker->Frame1->geometry().right() + 1), picker->height());
-        row->resize(row->width(), std::max(row->height(), picker->geometry().bottom() + 1));
-        row->raise();
-    } else if (row->property("closedHeight").isValid()) {
-        picker->resize(picker->property("closedWidth").toInt(), picker->height());
-        row->resize(row->width(), row->property("closedHeight").toInt());
-        row->setProperty("closedHeight", QVariant());
-    }
+    FitPickerList(cf.CobDiagCF);
     cf.CobPrescType->setVisible(!cf.CobDiagCF->isListOpen());
     cf.CobPrescType->lower();
 }

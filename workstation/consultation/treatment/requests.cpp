@@ -286,6 +286,8 @@ void OrdersTabImpl::RequestsPart::LoadLabSheets(const QString& specimen)
         cf.CobPerformLab->clear();
         for (; rs->isOpen() && !rs->eof(); rs->moveNext())
             cf.CobPerformLab->addItem(glbPublic::GetDeptName(rt::LTrim(Common::TrimValue(rs->value(u"performed_by")))));
+        // Listed, not chosen: the box shows a department only once one is picked into TxtLabPerform.
+        cf.CobPerformLab->setCurrentIndex(-1);
         rs->close();
     } catch (...) {
         if (rs && rs->isOpen())

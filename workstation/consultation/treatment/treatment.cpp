@@ -125,6 +125,8 @@ void OrdersTabImpl::connectTreatment()
                      [this] { guarded("frmCF.cmdSaveCli_Click", [&] { cmdSaveCli_Click(); }); });
     QObject::connect(cf.ChkLLxm, &platform::desktop::CheckBox::checkClick, &cf,
                      [this](bool) { guarded("frmCF.ChkLLxm_Click", [&] { ChkLLxm_Click(); }); });
+    QObject::connect(cf.CobDiagZL, &platform::desktop::myGroupBox::listOpenChanged, &cf,
+                     [&cf] { FitPickerList(cf.CobDiagZL); });
     QObject::connect(cf.txtLLCs, &QLineEdit::textChanged, &cf,
                      [this] { guarded("frmCF.txtLLCs_Change", [&] { txtLLCs_Change(); }); });
     auto* leave = new platform::desktop::ValidateOnLeave(cf.txtLLCs);

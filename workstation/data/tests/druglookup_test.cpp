@@ -98,7 +98,7 @@ TEST_F(FromStock, FillsTheLineFromTheBatchAndThePriceList)
     EXPECT_TRUE(session.messages().isEmpty());
 }
 
-TEST_F(FromStock, RetailKeepsTwoDecimalsAndTheMarkFollowsTheClass)
+TEST_F(FromStock, RetailKeepsItsPlacesAndTheMarkFollowsTheClass)
 {
     struct Case {
         const char* code;
@@ -108,12 +108,12 @@ TEST_F(FromStock, RetailKeepsTwoDecimalsAndTheMarkFollowsTheClass)
         int mark;
         const char* toxi;
     } cases[] = {
-        {"D1", "0.25g", "2", 0.46, 4, "抗菌药品"},  // 0.456
+        {"D1", "0.25g", "2", 0.456, 4, "抗菌药品"},  // not cut to 0.46
         {"D1", "0.25g", "10", 1.0, 4, "抗菌药品"},
         {"D2", "10mg", "5", 3.5, 2, "麻醉药"},      // Package_Amount Null counts as 1
         {"D3", "5mg", "1", 0.2, 3, "精神药"},
         {"D4", "1g", "1", 0.1, 1, "毒性药"},
-        {"D5", "1g", "9", 12.35, 4, "抗菌药品"},    // 12.345: the mask rounds a half away from zero
+        {"D5", "1g", "9", 12.345, 4, "抗菌药品"},   // not rounded to 12.35
         {"D'6", "x'y", "1", 1.0, 0, ""},           // apostrophes in code and drugSpec; Null class
     };
     for (const auto& c : cases) {

@@ -137,7 +137,9 @@ TEST_F(TemplateItems, DrugLookUpFillsTheLineFromTheChosenBatch)
     EXPECT_EQ(g.textMatrix(1, 10), u"1");
     EXPECT_EQ(g.textMatrix(1, 11), u"盒");
     EXPECT_FALSE(g.textMatrix(1, 12).isEmpty());
-    EXPECT_TRUE(g.textMatrix(1, 8).isEmpty());  // the class chosen on the new line cleared it
+    // the class chosen on the new line kept the frequency and usage "新增" gave it
+    EXPECT_EQ(g.textMatrix(1, 8), u"一日一次");
+    EXPECT_EQ(g.textMatrix(1, 9), u"口服");
     // The same name again: no look-up.
     ASSERT_TRUE(edit(g, 1, 2, QStringLiteral("阿莫西林胶囊")));
     EXPECT_EQ(session.modals().size(), 1);

@@ -312,6 +312,26 @@ TEST_F(TemplatePickers, SheetImportFillsTheTreatmentEntryAndStaysOpen)
     EXPECT_TRUE(screen.clinicS.textMatrix(3, 18).isEmpty());
 }
 
+// With two consultation screens open, the drug templates go to the one that opened the picker.
+TEST_F(TemplatePickers, DrugImportGoesToTheScreenThatOpenedThePicker)
+{
+    RecordingScreen other;
+    other.show();
+    screen.show();
+    for (RecordingScreen* opener : {&screen, &other}) {
+        RecordingScreen* notOpener = opener == &screen ? &other : &screen;
+        screen.calls.clear();
+        other.calls.clear();
+        frmPhamSelect p;
+        p.Opener = opener;
+        p.show();
+        p.vsFgCliModel->setTextMatrix(1, 0, QStringLiteral("1"));
+        p.CmdImp->click();
+        EXPECT_EQ(opener->calls, (QStringList{"FindSetSamePhamZsd 8001", "SelectPhamList 1 8001  感冒方", "RefreshWin"}));
+        EXPECT_TRUE(notOpener->calls.isEmpty()) << notOpener->calls.join(u'|').toStdString();
+    }
+}
+
 TEST_F(TemplatePickers, PickersOpenThroughTheirFormNamesAndFindTheScreen)
 {
     screen.show();  // the consultation screen is a window of the program

@@ -9,6 +9,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QHash>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 namespace day {
 
@@ -278,6 +282,74 @@ QString printRecord(Driver& d, const QString& pdfFile)
     d.click(QStringLiteral("cmdMrPrivew"));
     d.modalsDone();
     return Driver::pdfText(pdfFile);
+}
+
+int gridRowOf(Driver& d, const QString& gridName, int col, const QString& text)
+{
+    if (auto* g = d.find<platform::desktop::Grid>(gridName))
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            if (g->textMatrix(r, col) == text)
+                return r;
+    return -1;
+}
+
+void importDrugTemplate(Driver& d, const QString& templateName, int drugCount)
+{
+    d.beginStep(QStringLiteral("drug template"));
+    d.whenModal(QStringLiteral("frmPhamSelect"), [&d, templateName, drugCount](QWidget*) {
+        const int row = gridRowOf(d, QStringLiteral("vsFgCliModel"), 5, templateName);
+        if (row < 0) {
+            d.fail(QStringLiteral("no drug template ") + templateName);
+            d.click(QStringLiteral("CmdExit"));
+            return;
+        }
+        d.shot(QStringLiteral("drug templates"));
+        for (int i = 0; i < drugCount; ++i)
+            d.whenModal(QStringLiteral("frmPhamStockZSD"), [&d](QWidget*) { d.key(Qt::Key_Return); });
+        d.clickCell(QStringLiteral("vsFgCliModel"), row, 1, true);
+    });
+    d.click(QStringLiteral("CmdPrModel"));
+}
+
+bool pickFromCellMenu(Driver& d, const QString& gridName, int row, int col, const QString& entry)
+{
+    auto* grid = d.find<platform::desktop::Grid>(gridName);
+    if (!grid || !d.clickCell(gridName, row, col))
+        return false;
+    const QPoint at = grid->cellRect(row, col).center();
+    QWidget* target = grid->childAt(at) ? grid->childAt(at) : grid;
+    // The menu runs its own loop: its entry is clicked from a timer once it shows.
+    bool picked = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        timer.stop();
+        // Down to the entry, then Enter, as a person does in a menu that has the keyboard.
+        int downs = 0;
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible() || a->isSeparator() || !a->isEnabled())
+                continue;
+            ++downs;
+            if (a->text().remove(u'&') == entry) {
+                picked = true;
+                for (int i = 0; i < downs; ++i)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    timer.start();
+    QTest::mouseClick(target, Qt::RightButton, {}, target->mapFrom(grid, at));
+    d.waitFor([&] { return !timer.isActive(); }, 3000);
+    timer.stop();
+    if (!picked)
+        d.fail(QStringLiteral("no entry %1 in the menu of %2").arg(entry, gridName));
+    return picked;
 }
 
 }  // namespace day

@@ -99,6 +99,16 @@ inline const QList<DrugLine> kPatentDrugs = {
 bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs,
                        const std::function<void()>& beforeConfirmation = {});
 
+// The first row of a grid, below its caption rows, whose column holds the text; -1 when none.
+int gridRowOf(Driver& d, const QString& gridName, int col, const QString& text);
+
+// On the prescription tab: 模板, the drug template chosen by a double click, a batch taken by
+// Enter for each of its drugs.
+void importDrugTemplate(Driver& d, const QString& templateName, int drugCount);
+
+// A right click on a grid's cell, and the entry of the menu it opens clicked.
+bool pickFromCellMenu(Driver& d, const QString& gridName, int row, int col, const QString& entry);
+
 }  // namespace day
 
 namespace day {

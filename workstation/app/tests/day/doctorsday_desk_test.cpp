@@ -77,25 +77,6 @@ QString pickFirstEntry(Driver& d, QWidget* picker)
     return text ? text->text() : QString();
 }
 
-// On the prescription tab: 模板, the drug template chosen by a double click, a batch taken by
-// Enter for each of its drugs.
-void importDrugTemplate(Driver& d, const QString& templateName, int drugCount)
-{
-    d.whenModal(QStringLiteral("frmPhamSelect"), [&d, templateName, drugCount](QWidget*) {
-        const int row = rowOf(d, "vsFgCliModel", 5, templateName);
-        if (row < 0) {
-            ADD_FAILURE() << "no drug template " << templateName.toStdString();
-            d.click(QStringLiteral("CmdExit"));
-            return;
-        }
-        d.shot(QStringLiteral("drug templates"));
-        for (int i = 0; i < drugCount; ++i)
-            d.whenModal(QStringLiteral("frmPhamStockZSD"), [&d](QWidget*) { d.key(Qt::Key_Return); });
-        d.clickCell(QStringLiteral("vsFgCliModel"), row, 1, true);
-    });
-    d.click(QStringLiteral("CmdPrModel"));
-}
-
 }  // namespace
 
 TEST_F(DoctorsDay, Templates)

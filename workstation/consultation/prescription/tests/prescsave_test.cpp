@@ -40,11 +40,12 @@ TEST_F(PrescSave, SaveDropsCodelessRows)
         QStringList messages;
         int saved;
     };
-    auto codeless = [](PrescSave* t, const char* dose) {
+    auto codeless = [](PrescSave* t, const char* dose, const char* name = "") {
         const int r = t->grid->rows();
         t->grid->setRows(r + 1);
         t->grid->setTextMatrix(r, C::Dose, QString::fromUtf8(dose));
         t->grid->setTextMatrix(r, C::Quantity, QString());
+        t->grid->setTextMatrix(r, C::Name, QString::fromUtf8(name));
     };
     const Case cases[] = {
         {"a trailing row without code but with a dose is removed",
@@ -53,12 +54,30 @@ TEST_F(PrescSave, SaveDropsCodelessRows)
              codeless(t, "1");
          },
          {"处方保存成功"}, 1},
-        {"a row without code and without dose stops the save",
+        {"a blank trailing row without dose (Enter past the last line) is removed",
          [&](PrescSave* t) {
              t->add(amoxicillin());
              codeless(t, "");
          },
+         {"处方保存成功"}, 1},
+        {"a blank row between drugs is removed",
+         [&](PrescSave* t) {
+             codeless(t, "");
+             t->add(amoxicillin());
+         },
+         {"处方保存成功"}, 1},
+        {"a named row without code and without dose (no stock) stops the save",
+         [&](PrescSave* t) {
+             t->add(amoxicillin());
+             codeless(t, "", "布洛芬缓释胶囊(无库存)");
+         },
          {"第2行上单次剂量未填！"}, 0},
+        {"a grid of blank rows only stops the save",
+         [&](PrescSave* t) {
+             t->grid->setRows(1);
+             codeless(t, "");
+         },
+         {"第1行上单次剂量未填！"}, 0},
         {"a drug without unit price stops the save, rows counted from 1",
          [](PrescSave* t) {
              Drug d = ibuprofen();

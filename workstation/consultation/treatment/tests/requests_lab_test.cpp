@@ -47,6 +47,9 @@ TEST_F(LabTab, SpecimenListsItsTemplatesAndDepartments)
     QStringList depts = comboItems(cf->CobPerformLab);
     depts.sort();
     EXPECT_EQ(depts, (QStringList{"检验中心", "生化室"}));
+    // Listed, none chosen: the box shows no department while none is picked.
+    EXPECT_EQ(cf->CobPerformLab->currentText(), u"");
+    EXPECT_EQ(Consultation::Tag(cf->TxtLabPerform), u"");
     for (QPushButton* b : {cf->CmdSelAllCli, cf->CmdDeSelCli, cf->CmdSaveLab})
         EXPECT_TRUE(b->isEnabled());
 }
@@ -137,6 +140,7 @@ TEST_F(LabTab, PerformingDepartmentChoice)
     req->LoadLabSheets(QStringLiteral("尿液"));
     EXPECT_EQ(comboItems(cf->CobPerformLab), QStringList{"检验中心"});
     EXPECT_EQ(cf->TxtLabPerform->text(), u"生化室");
+    EXPECT_EQ(cf->CobPerformLab->currentText(), u"") << "the box shows no department it would not save";
 }
 
 }  // namespace

@@ -229,4 +229,26 @@ TEST_F(TreatmentEdit, ThePhysiotherapySwitchAndCount)
     EXPECT_FALSE(cancel);
 }
 
+// The diagnosis chooser opens whole, 确定 and 取消 included, over the grids, and goes back to
+// its size when it closes.
+TEST_F(TreatmentEdit, OpenDiagnosisListIsNotCutOff)
+{
+    auto* picker = cf->CobDiagZL;
+    QWidget* frame = picker->parentWidget();
+    const QSize closedFrame = frame->size(), closedPicker = picker->size();
+    for (int round = 0; round < 2; ++round) {
+        picker->cmdSelect->click();
+        ASSERT_TRUE(picker->isListOpen());
+        EXPECT_TRUE(frame->rect().contains(picker->geometry()));
+        for (QWidget* w : {static_cast<QWidget*>(picker->cmdOK), static_cast<QWidget*>(picker->CmdCancel)})
+            EXPECT_TRUE(picker->rect().contains(QRect(w->mapTo(picker, QPoint()), w->size()))) << w->objectName().toStdString();
+        const QObjectList siblings = frame->children();
+        EXPECT_GT(siblings.indexOf(picker), siblings.indexOf(cf->frCli)) << "in front of the grids";
+        picker->cmdSelect->click();
+        ASSERT_FALSE(picker->isListOpen());
+        EXPECT_EQ(frame->size(), closedFrame);
+        EXPECT_EQ(picker->size(), closedPicker);
+    }
+}
+
 }  // namespace
