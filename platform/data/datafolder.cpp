@@ -379,8 +379,8 @@ void runScript(const QString& folder, const QString& database, const QString& sc
     exec(h.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE");
     // the stamp the road looks for: a file this tool made
     exec(h.db, "PRAGMA application_id = " + QByteArray::number(detail::kSchemaStamp));
-    // a file of an earlier text order gets its indexes rebuilt before the stamp of the present one
-    if (scalar(h.db, "PRAGMA user_version") < detail::kTextOrder && !detail::reindexTexts(h.db, "main")) {
+    // a file of an earlier version is brought up to date (its indexes in the present text order)
+    if (scalar(h.db, "PRAGMA user_version") < detail::kFileVersion && !detail::upgradeFile(h.db, "main")) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(h.db));
         sqlite3_exec(h.db, "ROLLBACK", nullptr, nullptr, nullptr);
         raise(code::StatementFailed, msg, kSource);

@@ -395,7 +395,7 @@ QString EmbeddedBackend::source() const { return kSource; }
 
 void EmbeddedBackend::registerExtensions(sqlite3* db) { registerSqlFunctions(db); }
 
-bool reindexTexts(sqlite3* db, const QByteArray& schema)
+bool upgradeFile(sqlite3* db, const QByteArray& schema)
 {
     const QByteArray quotedSchema = '"' + QByteArray(schema).replace('"', "\"\"") + '"';
     std::vector<QByteArray> tables;
@@ -415,8 +415,9 @@ bool reindexTexts(sqlite3* db, const QByteArray& schema)
         const QByteArray sql = "REINDEX " + quotedSchema + ".\"" + QByteArray(table).replace('"', "\"\"") + '"';
         if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
+        applyTableRules(db, QString::fromUtf8(schema), QString::fromUtf8(table));
     }
-    const QByteArray stamp = "PRAGMA " + quotedSchema + ".user_version = " + QByteArray::number(kTextOrder);
+    const QByteArray stamp = "PRAGMA " + quotedSchema + ".user_version = " + QByteArray::number(kFileVersion);
     return sqlite3_exec(db, stamp.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
@@ -464,7 +465,7 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
     sqlite3_db_config(b->db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     registerExtensions(b->db_);
     QString current;  // the database being attached, for the message
-    QStringList earlierOrder;  // files whose text indexes are in an earlier order
+    QStringList earlier;  // files of an earlier version
     try {
         b->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
         const auto number = [&](const QByteArray& query) {
@@ -497,18 +498,18 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
                                        QByteArray::number(kMappedBytes);
             b->exec(pragmas.constData());
             b->files_.push_back({outsideFile(folder, name), fileId(outsideFile(folder, name))});
-            if (number("PRAGMA " + name.toUtf8() + ".user_version") < kTextOrder)
-                earlierOrder << name;
+            if (number("PRAGMA " + name.toUtf8() + ".user_version") < kFileVersion)
+                earlier << name;
         }
-        if (!earlierOrder.isEmpty()) {
-            // files made before the present text order: reindexed once, under the write lock
+        if (!earlier.isEmpty()) {
+            // files of an earlier version: brought up to date once, under the write lock
             // (another process may have done it meanwhile)
             current.clear();
             b->exec("BEGIN IMMEDIATE");
             auto rollback = qScopeGuard([&] { sqlite3_exec(b->db_, "ROLLBACK", nullptr, nullptr, nullptr); });
-            for (const QString& name : earlierOrder) {
+            for (const QString& name : earlier) {
                 current = name;
-                if (number("PRAGMA " + name.toUtf8() + ".user_version") < kTextOrder && !reindexTexts(b->db_, name.toUtf8()))
+                if (number("PRAGMA " + name.toUtf8() + ".user_version") < kFileVersion && !upgradeFile(b->db_, name.toUtf8()))
                     b->fail(sqlite3_errcode(b->db_));
             }
             current.clear();

@@ -304,15 +304,17 @@ int codePointOrder(void*, int na, const void* a, int nb, const void* b)
     return c != 0 ? c : na - nb;
 }
 
-// Rebuilds a file's indexes in code point order and writes its text order, as a file made
-// before the pinyin order holds them.
-void putInCodePointOrder(const QString& file, int textOrder)
+// Rebuilds a file's indexes in code point order and writes its version, as a file made
+// before the pinyin order holds them; of version 0 also without the rule that cuts the
+// fraction off in whole-number columns.
+void putInCodePointOrder(const QString& file, int version)
 {
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
     sqlite3_create_collation(h, "TSQL_CI", SQLITE_UTF8, nullptr, codePointOrder);
     sqlite3_create_collation(h, "TSQL_DATE", SQLITE_UTF8, nullptr, codePointOrder);
-    const QByteArray sql = "REINDEX TSQL_CI; PRAGMA user_version = " + QByteArray::number(textOrder);
+    const QByteArray sql = "REINDEX TSQL_CI; PRAGMA user_version = " + QByteArray::number(version) +
+                           (version == 0 ? "; DROP TRIGGER IF EXISTS fnrule_dept_dict_places_insert" : "");
     EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
     sqlite3_close(h);
 }
@@ -331,7 +333,7 @@ int userVersion(const QString& file)
 
 }  // namespace
 
-TEST(DataFiles, AFileOfTheEarlierTextOrderIsReindexedOnceWhenOpened)
+TEST(DataFiles, AFileOfAnEarlierVersionIsReindexedAndGivenItsRulesOnceWhenOpened)
 {
     DataFolder folder(true);
     const QString file = folder.path() + QStringLiteral("/hiscomm.db");
@@ -353,10 +355,13 @@ TEST(DataFiles, AFileOfTheEarlierTextOrderIsReindexedOnceWhenOpened)
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_TRUE(problems.join(u'\n').contains(QStringLiteral("does not match its table (out of its collation's order")))
         << problems.join(u'\n').toStdString();
-    // opened: rebuilt and recorded
+    // opened: rebuilt, the rules made current, and recorded
     {
         Connection cn = folder.open();
         EXPECT_EQ(datatest::rows(cn.execute(select)), pinyin);
+        cn.execute(u"insert into hiscomm..dept_dict (dept_code, serial_no) values ('99', 2.5)");
+        EXPECT_EQ(cn.execute(u"select serial_no from hiscomm..dept_dict where dept_code = '99'")->value(0).toString(), u"2");
+        cn.execute(u"delete from hiscomm..dept_dict where dept_code = '99'");
     }
     releaseIdleConnections(folder.path());
     EXPECT_EQ(userVersion(file), 1);
