@@ -186,6 +186,39 @@ TEST(PellarySyllableTable, TellingRowsHoldExactly)
     EXPECT_EQ(rowNamed(u"dian"), 108);
 }
 
+TEST(PellaryPhonetic, CharactersOfSeveralReadingsTakeTheirCommonOne)
+{
+    // the common reading's row comes first; the readings the table's examples fix stay
+    const struct {
+        const char16_t* text;
+        const char16_t* syllables;
+        const char16_t* initials;
+    } cases[] = {
+        {u"李小红", u"LI XIAO HONG", u"LXH"},  // not gong
+        {u"石磊", u"SHI LEI", u"SL"},          // not dan
+        {u"万芳", u"WAN FANG", u"WF"},         // not mo
+        {u"叶青", u"YE QING", u"YQ"},          // not xie
+        {u"沈阳", u"SHEN YANG", u"SY"},        // not chen
+        {u"张无忌", u"ZHANG WU JI", u"ZWJ"},   // not mo
+        {u"齐奇", u"QI QI", u"QQ"},            // not ji
+        {u"血压", u"XUE YA", u"XY"},
+        {u"说明", u"SHUO MING", u"SM"},        // not shui
+        {u"行医", u"XING YI", u"XY"},          // not hang
+        {u"北京市", u"BEI JING SHI", u"BJS"},  // not fu
+        {u"长春", u"CHANG CHUN", u"CC"},
+        {u"重庆", u"CHONG QING", u"CQ"},
+        {u"单据", u"CHAN JU", u"CJ"},
+        {u"广州", u"AN ZHOU", u"AZ"},
+        {u"区", u"OU", u"O"},
+        {u"阿司匹林", u"A SI YA LIN", u"ASYL"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(syllables(text), QString::fromUtf16(c.syllables)) << text.toStdString();
+        EXPECT_EQ(head(text), QString::fromUtf16(c.initials)) << text.toStdString();
+    }
+}
+
 TEST(PellarySyllableTable, TheLowestIdDecides)
 {
     EXPECT_EQ(pellary::syllableRowOf(u'广'), 103);

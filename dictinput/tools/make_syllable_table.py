@@ -12,8 +12,17 @@ is left out: its archaic readings would move everyday characters to earlier rows
 (葡 to bei, 司 to ci). Tone marks are dropped and ü is written u (nü -> nu,
 lüe -> lue). Readings without a row (de, e, shun, zou ...) place nothing.
 
+A character with several readings is left out of the rows before the row of its
+customary reading (the first of kMandarin), so that the lowest row gives that reading:
+红 reads hong, not gong. The characters the telling rows and examples pin (PINNED) keep
+every row.
+
 A few rows are fixed by hand (see FIXED_ROWS, NUMERALS, EXTRA) and override the
 data.
+
+With --order PATH it also writes the order of the embedded store's text collation for
+CJK ideographs (platform/data/pinyinorder.inc): every ideograph with a kMandarin reading,
+by that reading (see collation_order).
 
 Usage:
   make_syllable_table.py [--unihan PATH] [--output PATH]   write the table
@@ -69,6 +78,10 @@ NUMERALS = {
 # Characters placed in a row that the data does not give them.
 EXTRA = {"匹": ["ya"]}
 
+# Characters whose rows stay as the data gives them: the telling rows and examples of the
+# table keep their first rows (广 an, 厂 an, 长 chang, 重 chong, 单 chan, 区 ou, 匹 ya).
+PINNED = set("广厂长重单区匹")
+
 # Rows that end without CR LF.
 NO_LINE_END = {101, 107, 108, 483}
 
@@ -85,7 +98,9 @@ def plain_reading(text):
 
 
 def read_unihan(path):
+    """Every reading of each character, and its customary one (kMandarin's first)."""
     readings = collections.defaultdict(set)
+    customary = {}
     with bz2.open(path, "rt", encoding="utf-8") as f:
         for line in f:
             if not line.startswith("U+"):
@@ -94,6 +109,10 @@ def read_unihan(path):
             if field not in READING_FIELDS:
                 continue
             ch = chr(int(code[2:], 16))
+            if field == "kMandarin":
+                first = plain_reading(value.split()[0])
+                if first:
+                    customary[ch] = first
             for token in value.split():
                 if ":" in token:  # kXHC1983, kTGHZ2013: "page.position:reading[,reading]"
                     token = token.split(":", 1)[1]
@@ -102,7 +121,7 @@ def read_unihan(path):
                     r = plain_reading(item)
                     if r:
                         readings[ch].add(r)
-    return readings
+    return readings, customary
 
 
 def gb2312_characters():
@@ -118,15 +137,22 @@ def gb2312_characters():
     return chars
 
 
-def build_rows(readings):
+def build_rows(readings, customary):
     ids = {}
     for i, s in enumerate(SYLLABLES):
         ids.setdefault(s, []).append(FIRST_ID + i)
+    # the first row of a syllable that the data fills
+    first_row = {s: min(i for i in rows if i not in FIXED_ROWS) for s, rows in ids.items()
+                 if any(i not in FIXED_ROWS for i in rows)}
     members = collections.defaultdict(list)  # syllable -> [(char, level)]
     for ch, level in gb2312_characters():
+        own = customary.get(ch)
         for r in sorted(readings.get(ch, set()) | set(EXTRA.get(ch, []))):
-            if r in ids:
-                members[r].append((ch, level))
+            if r not in ids:
+                continue
+            if ch not in PINNED and own in first_row and r in first_row and first_row[r] < first_row[own]:
+                continue  # a row before the customary reading's
+            members[r].append((ch, level))
 
     rows = []
     for i, s in enumerate(SYLLABLES):
@@ -156,6 +182,51 @@ def statistics(rows):
     placed = sum(1 for ch in gb if ch in in_rows)
     several = sum(1 for ch in gb if in_rows[ch] > 1)
     return placed, len(gb) - placed, several
+
+
+TONES = {"\u0304": 1, "\u0301": 2, "\u030c": 3, "\u0300": 4}
+
+
+def sort_reading(text):
+    """(letters with ü as v, tone 1-5) of a reading; None when it is not a syllable."""
+    decomposed = unicodedata.normalize("NFD", text.lower())
+    tone = next((TONES[ch] for ch in decomposed if ch in TONES), 5)
+    letters = unicodedata.normalize("NFC", "".join(ch for ch in decomposed if ch not in TONES))
+    letters = letters.replace("ü", "v")
+    return (letters, tone) if letters.isascii() and letters.isalpha() else None
+
+
+def collation_order(unihan_path):
+    """The CJK ideographs (U+3400 to U+9FFF) that have a customary reading, ordered by it:
+    letters (ü after u), tone, GB 2312's level-1 then level-2 characters in code order (level 1
+    is in pinyin order itself), then the rest in code point order."""
+    gb = {ch: (level, i) for i, (ch, level) in enumerate(gb2312_characters())}
+    keys = {}
+    with bz2.open(unihan_path, "rt", encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("U+"):
+                continue
+            code, field, value = line.rstrip("\n").split("\t", 2)
+            cp = int(code[2:], 16)
+            if field != "kMandarin" or not 0x3400 <= cp <= 0x9FFF:
+                continue
+            reading = sort_reading(value.split()[0])
+            if reading:
+                keys[chr(cp)] = reading + gb.get(chr(cp), (3, cp))
+    return sorted(keys, key=lambda ch: keys[ch])
+
+
+def render_order(order):
+    lines = [
+        "// Generated by dictinput/tools/make_syllable_table.py from Unihan_Readings.txt; do not edit.",
+        f"// The text collation's order of {len(order)} CJK ideographs: by their customary pinyin reading",
+        "// (letters, ü after u, then tone), within a reading GB 2312's level 1, level 2, then the rest.",
+        "// clang-format off",
+    ]
+    for i in range(0, len(order), 40):
+        lines.append("    u\"" + "".join(order[i:i + 40]) + "\"")
+    lines.append("// clang-format on")
+    return "\n".join(lines) + "\n"
 
 
 def cpp_literal(text):
@@ -190,17 +261,25 @@ def main():
     ap.add_argument("--unihan", default="/usr/share/unicode/Unihan_Readings.txt.bz2")
     ap.add_argument("--output")
     ap.add_argument("--check")
+    ap.add_argument("--order")
+    ap.add_argument("--check-order")
     args = ap.parse_args()
 
     assert len(SYLLABLES) == 384, len(SYLLABLES)
-    rows = build_rows(read_unihan(args.unihan))
+    rows = build_rows(*read_unihan(args.unihan))
     text = render(rows, *statistics(rows))
-    if args.check:
-        with open(args.check, encoding="utf-8", newline="") as f:
-            if f.read() != text:
-                print(f"{args.check} differs from what the generator makes", file=sys.stderr)
-                return 1
+    order = render_order(collation_order(args.unihan))
+    if args.check or args.check_order:
+        for path, wanted in ((args.check, text), (args.check_order, order)):
+            if path:
+                with open(path, encoding="utf-8", newline="") as f:
+                    if f.read() != wanted:
+                        print(f"{path} differs from what the generator makes", file=sys.stderr)
+                        return 1
         return 0
+    if args.order:
+        with open(args.order, "w", encoding="utf-8", newline="\n") as f:
+            f.write(order)
     if args.output:
         with open(args.output, "w", encoding="utf-8", newline="\n") as f:
             f.write(text)

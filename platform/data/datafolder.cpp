@@ -77,6 +77,16 @@ QMap<QString, QString> declaredTypes(sqlite3* db)
     return out;
 }
 
+qint64 scalar(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 value = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
 // ---- column rules -----------------------------------------------------------------------------
 
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
@@ -157,14 +167,15 @@ QString fitsTest(const RuleColumn& c, const QString& prefix)
 }
 
 // A number past its column's range (SQL Server's arithmetic overflow): a decimal with more
-// whole digits than it keeps once rounded to its places; a whole number outside its type.
+// whole digits than it keeps once rounded to its places; a whole number outside its type once
+// its fraction is cut off (2147483647.5 is kept in an int as 2147483647).
 QString overflowTest(const RuleColumn& c)
 {
     if (c.whole)
-        return QStringLiteral("typeof(new.%1) in ('integer', 'real') and (new.%1 < %2 or new.%1 > %3)")
+        return QStringLiteral("typeof(new.%1) in ('integer', 'real') and (new.%1 <= %2 or new.%1 >= %3)")
             .arg(quoted(c.name))
-            .arg(c.low)
-            .arg(c.high);
+            .arg(c.low - 1)
+            .arg(c.high + 1);
     return QStringLiteral("abs(tsql_decimal(new.%1, %2)) >= 1e%3").arg(quoted(c.name)).arg(c.places).arg(c.precision - c.places);
 }
 
@@ -206,8 +217,9 @@ QString refuseEntry(const RuleColumn& c)
 }
 
 // The rule triggers of a table, by name, as the schema keeps their text (unqualified): text
-// past its declared length and decimals past their digits are refused (BEFORE insert/update,
-// naming the column), decimals are rounded to their places (AFTER insert/update).
+// past its declared length and numbers past their range are refused (BEFORE insert/update,
+// naming the column), decimals are rounded to their places and whole-number columns lose the
+// fraction of a real value, as SQL Server converts a numeric value to int (AFTER insert/update).
 QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString& table, RuleForm form = RuleForm::Call)
 {
     QStringList fits, texts, unrounded, decimals, rounding, overflows, ranged;
@@ -228,6 +240,9 @@ QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString
             refuseDecimal += refusal(overflowMessage(c), table, c, overflows.back());
             rangeList += refuseEntry(c);
             rangeValues << QStringLiteral("new.") + q;
+            unrounded << QStringLiteral("typeof(new.%1) = 'real'").arg(q);
+            decimals << q;
+            rounding << QStringLiteral("%1 = case when typeof(%1) = 'real' then cast(%1 as integer) else %1 end").arg(q);
         } else {
             unrounded << QStringLiteral("new.%1 <> tsql_decimal(new.%1, %2)").arg(q).arg(c.places);
             decimals << q;
@@ -364,6 +379,12 @@ void runScript(const QString& folder, const QString& database, const QString& sc
     exec(h.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE");
     // the stamp the road looks for: a file this tool made
     exec(h.db, "PRAGMA application_id = " + QByteArray::number(detail::kSchemaStamp));
+    // a file of an earlier version is brought up to date (its indexes in the present text order)
+    if (scalar(h.db, "PRAGMA user_version") < detail::kFileVersion && !detail::upgradeFile(h.db, "main")) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(h.db));
+        sqlite3_exec(h.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        raise(code::StatementFailed, msg, kSource);
+    }
     // The rules name the columns, so a script that alters or drops tables runs without them.
     static const QRegularExpression ddl(QStringLiteral("\\b(alter|drop)\\s+table\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -391,12 +412,25 @@ QStringList checkDatabase(const QString& folder, const QString& database, const 
         problems << database + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(h.db));
         return problems;
     }
+    // an index out of its collation's order misses rows: one line per index, not per row
+    static const QRegularExpression indexLine(
+        QStringLiteral("^(?:row \\d+ missing from index|wrong # of entries in index|non-unique entry in index) (\\S+)$"));
+    QStringList outOfOrder;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (line != u"ok")
+        if (const auto m = indexLine.match(line); m.hasMatch()) {
+            if (!outOfOrder.contains(m.captured(1)))
+                outOfOrder << m.captured(1);
+        } else if (line != u"ok") {
             problems << database + QStringLiteral(": ") + line;
+        }
     }
     sqlite3_finalize(st);
+    for (const QString& index : outOfOrder)
+        problems << database +
+                        QStringLiteral(": index %1 does not match its table (out of its collation's order or damaged); "
+                                       "REINDEX %1 rebuilds it")
+                            .arg(index);
 
     Handle expected;
     openHandle(expected, QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -16,8 +16,10 @@ namespace platform::data {
 // (char/varchar in GBK bytes, nchar/nvarchar in characters; failing the statement as RAISE(ABORT)
 // does, with SQL Server's "String or binary data would be truncated" and the table and column), refuse a decimal
 // with more whole digits than numeric(p,s) keeps (SQL Server's arithmetic overflow, with the
-// table and column) and round numeric/decimal/money values to their places on insert and
-// update (see sqlfunctions.h). Last, the planner's statistics (ANALYZE).
+// table and column), refuse a whole number outside int/smallint/tinyint, round
+// numeric/decimal/money values to their places and cut the fraction of a real value off in a
+// whole-number column (as SQL Server converts 2.5 to int: 2) on insert and update (see
+// sqlfunctions.h). Last, the planner's statistics (ANALYZE).
 void runScript(const QString& folder, const QString& database, const QString& script);
 
 // What is wrong with <folder>/<database>.db against the tables and columns the script

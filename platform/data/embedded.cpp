@@ -88,6 +88,9 @@ QString mainFile(const QString& folder) { return folder + QStringLiteral("/.main
 QString outsideFile(const QString& folder, const QString& name) { return folder + u'/' + name + QStringLiteral(".db"); }
 
 constexpr char kMakeFolder[] = "Run \"fnschema init\" to make the data folder.";
+// fnschema init stops at a damaged file: it is restored or set aside first.
+constexpr char kRestoreFile[] =
+    "Restore the file from a backup, or move it out of the folder and run \"fnschema init\" to make it anew.";
 
 // What keeps a database file from being used, seen without opening it (empty: nothing seen):
 // missing, empty, unreadable or read-only. A damaged or truncated file is found by the engine
@@ -392,6 +395,32 @@ QString EmbeddedBackend::source() const { return kSource; }
 
 void EmbeddedBackend::registerExtensions(sqlite3* db) { registerSqlFunctions(db); }
 
+bool upgradeFile(sqlite3* db, const QByteArray& schema)
+{
+    const QByteArray quotedSchema = '"' + QByteArray(schema).replace('"', "\"\"") + '"';
+    std::vector<QByteArray> tables;
+    {
+        Statement q;
+        const QByteArray sql = "select name from " + quotedSchema +
+                               ".sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &q.st, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(q.st)) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.st, 0)));
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    for (const QByteArray& table : tables) {
+        const QByteArray sql = "REINDEX " + quotedSchema + ".\"" + QByteArray(table).replace('"', "\"\"") + '"';
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        applyTableRules(db, QString::fromUtf8(schema), QString::fromUtf8(table));
+    }
+    const QByteArray stamp = "PRAGMA " + quotedSchema + ".user_version = " + QByteArray::number(kFileVersion);
+    return sqlite3_exec(db, stamp.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
@@ -436,8 +465,16 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
     sqlite3_db_config(b->db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     registerExtensions(b->db_);
     QString current;  // the database being attached, for the message
+    QStringList earlier;  // files of an earlier version
     try {
         b->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+        const auto number = [&](const QByteArray& query) {
+            Statement q;
+            if (sqlite3_prepare_v2(b->db_, query.constData(), -1, &q.st, nullptr) != SQLITE_OK ||
+                sqlite3_step(q.st) != SQLITE_ROW)
+                b->fail(sqlite3_errcode(b->db_));
+            return sqlite3_column_int64(q.st, 0);
+        };
         for (const QString& name : attached) {
             current = name;
             Statement attach;
@@ -452,13 +489,6 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
                 b->fail(sqlite3_errcode(b->db_));
             // reading the schema finds a damaged first page; a file of the schema tool is
             // stamped, one of an older tool holds tables
-            const auto number = [&](const QByteArray& query) {
-                Statement q;
-                if (sqlite3_prepare_v2(b->db_, query.constData(), -1, &q.st, nullptr) != SQLITE_OK ||
-                    sqlite3_step(q.st) != SQLITE_ROW)
-                    b->fail(sqlite3_errcode(b->db_));
-                return sqlite3_column_int64(q.st, 0);
-            };
             if (number("PRAGMA " + name.toUtf8() + ".application_id") != kSchemaStamp &&
                 number("select count(*) from " + name.toUtf8() + ".sqlite_master where type = 'table'") == 0)
                 refuseFile(name, outsideFile(folder, name), QStringLiteral("the file holds none of the schema's tables"));
@@ -468,6 +498,23 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
                                        QByteArray::number(kMappedBytes);
             b->exec(pragmas.constData());
             b->files_.push_back({outsideFile(folder, name), fileId(outsideFile(folder, name))});
+            if (number("PRAGMA " + name.toUtf8() + ".user_version") < kFileVersion)
+                earlier << name;
+        }
+        if (!earlier.isEmpty()) {
+            // files of an earlier version: brought up to date once, under the write lock
+            // (another process may have done it meanwhile)
+            current.clear();
+            b->exec("BEGIN IMMEDIATE");
+            auto rollback = qScopeGuard([&] { sqlite3_exec(b->db_, "ROLLBACK", nullptr, nullptr, nullptr); });
+            for (const QString& name : earlier) {
+                current = name;
+                if (number("PRAGMA " + name.toUtf8() + ".user_version") < kFileVersion && !upgradeFile(b->db_, name.toUtf8()))
+                    b->fail(sqlite3_errcode(b->db_));
+            }
+            current.clear();
+            b->exec("COMMIT");
+            rollback.dismiss();
         }
     } catch (const automation::Error& e) {
         if (e.number() == code::ConnectionFailed || e.number() == code::Timeout)
@@ -475,7 +522,10 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
         if (current.isEmpty())
             raise(code::ConnectionFailed,
                   QStringLiteral("Cannot open the data folder \"%1\": %2").arg(folder, e.description()), kSource);
-        refuseFile(current, outsideFile(folder, current), QStringLiteral("the file is damaged or truncated (%1)").arg(e.description()));
+        raise(code::ConnectionFailed,
+              QStringLiteral("Database %1, file %2: the file is damaged or truncated (%3). %4")
+                  .arg(current, outsideFile(folder, current), e.description(), QLatin1StringView(kRestoreFile)),
+              kSource);
     }
     b->mainInode_ = fileId(main);
     return b;

@@ -24,6 +24,16 @@ namespace platform::data::detail {
 
 // The stamp (application id) the schema tool writes into each database file it makes.
 inline constexpr qint64 kSchemaStamp = 0x466e5277;
+// The version of a database file, kept as its user version: 1 since CJK ideographs sort by
+// pinyin and whole-number columns cut a real value's fraction (0 before). The road brings a
+// file of an earlier version up to date once, when it opens the folder; the schema tool when
+// it runs a script on it.
+inline constexpr qint64 kFileVersion = 1;
+// Brings the file of a schema on a handle up to date inside the caller's transaction: the
+// indexes of every table rebuilt in the present text order, the column rules made to match
+// the declared types (raising as applyTableRules does), the version recorded; false with the
+// engine's error left on the handle.
+bool upgradeFile(sqlite3* db, const QByteArray& schema);
 
 // What a folder looked like, for telling whether its files may have changed: its generation
 // (platform/files/changewatch.h), or where it cannot be watched its own stat.

@@ -213,6 +213,136 @@ void fnIsnumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
+// ---- like -----------------------------------------------------------------------------------
+
+// One character of UTF-8 at p, stepped past (a stray byte reads as itself).
+char32_t nextChar(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned c = *p++;
+    if (c < 0xC0)
+        return c;
+    const int more = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    char32_t cp = c & (0x3F >> more);
+    for (int k = 0; k < more && p < end && isContinuation(*p); ++k)
+        cp = (cp << 6) | (*p++ & 0x3F);
+    return cp;
+}
+
+// ASCII letters compare without their case, as SQLite's like compares them.
+inline char32_t foldAscii(char32_t c) { return c - U'A' < 26u ? c + 32 : c; }
+
+// A character class after its '[': "abc]", "a-f]", "^a]"; read false when no ']' closes it
+// or it is empty (the '[' is then an ordinary character).
+struct CharClass {
+    const unsigned char* first = nullptr;  // the members
+    const unsigned char* last = nullptr;   // the closing ']'
+    bool negated = false;
+
+    bool read(const unsigned char* p, const unsigned char* end)
+    {
+        negated = p < end && *p == '^';
+        first = p + (negated ? 1 : 0);
+        last = static_cast<const unsigned char*>(std::memchr(first, ']', std::size_t(end - first)));
+        return last && last != first;
+    }
+
+    bool holds(char32_t c) const
+    {
+        const char32_t f = foldAscii(c);
+        bool in = false;
+        for (const unsigned char* p = first; p < last && !in;) {
+            const char32_t low = nextChar(p, last);
+            if (p + 1 < last && *p == '-') {
+                const unsigned char* q = p + 1;
+                const char32_t high = nextChar(q, last);
+                p = q;
+                in = (c >= low && c <= high) || (f >= foldAscii(low) && f <= foldAscii(high));
+            } else {
+                in = f == foldAscii(low);
+            }
+        }
+        return in != negated;
+    }
+};
+
+// Whether the text matches a like pattern that holds a '[': '%' any run, '_' one character,
+// a class one character of it, the escape character makes the next one ordinary.
+bool likeWithClasses(const unsigned char* p, const unsigned char* pend, const unsigned char* s,
+                     const unsigned char* send, char32_t escape)
+{
+    const unsigned char* backP = nullptr;  // after the last '%' run, and where the run ends
+    const unsigned char* backS = nullptr;
+    for (;;) {
+        if (p < pend && *p == '%' && escape != U'%') {
+            while (p < pend && *p == '%')
+                ++p;
+            if (p == pend)
+                return true;
+            backP = p, backS = s;
+            continue;
+        }
+        if (s == send) {
+            if (p == pend)
+                return true;
+        } else if (p < pend) {
+            const unsigned char* q = p;
+            const unsigned char* t = s;
+            const char32_t c = nextChar(q, pend);
+            const char32_t x = nextChar(t, send);
+            bool match;
+            CharClass k;
+            if (c == escape) {
+                match = q < pend && foldAscii(nextChar(q, pend)) == foldAscii(x);
+            } else if (c == U'_') {
+                match = true;
+            } else if (c == U'[' && k.read(q, pend)) {
+                match = k.holds(x);
+                q = k.last + 1;
+            } else {
+                match = foldAscii(c) == foldAscii(x);
+            }
+            if (match) {
+                p = q, s = t;
+                continue;
+            }
+        }
+        if (!backP || backS == send)
+            return false;
+        nextChar(backS, send);  // the '%' run takes one character more
+        p = backP, s = backS;
+    }
+}
+
+// like(pattern, text [, escape]) as SQLite's own, with "[...]" in the pattern read as a
+// character class as SQL Server reads it; a pattern without '[' goes to SQLite's matcher.
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto* pattern = sqlite3_value_text(argv[0]);
+    const auto* text = sqlite3_value_text(argv[1]);
+    if (!pattern || !text)
+        return;
+    const int patternBytes = sqlite3_value_bytes(argv[0]);
+    if (patternBytes > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+        return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+    char32_t escape = 0;
+    if (argc == 3) {
+        const auto* e = sqlite3_value_text(argv[2]);
+        if (!e)
+            return;
+        const unsigned char* end = e + sqlite3_value_bytes(argv[2]);
+        const unsigned char* p = e;
+        if (p < end)
+            escape = nextChar(p, end);
+        if (p == e || p != end)
+            return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+    }
+    if (!std::memchr(pattern, '[', std::size_t(patternBytes)))
+        return sqlite3_result_int(ctx, sqlite3_strlike(reinterpret_cast<const char*>(pattern),
+                                                       reinterpret_cast<const char*>(text), unsigned(escape)) == 0);
+    sqlite3_result_int(ctx, likeWithClasses(pattern, pattern + patternBytes, text, text + sqlite3_value_bytes(argv[1]),
+                                            argc == 3 ? escape : char32_t(-1)));
+}
+
 // ---- decimals -------------------------------------------------------------------------------
 
 __extension__ typedef __int128 Int128;
@@ -904,9 +1034,9 @@ Test test(sqlite3_context* ctx, const RefuseRule& r, sqlite3_value* v)
             const sqlite3_int64 x = sqlite3_value_int64(v);
             return breaks(x < low || x > high);
         }
-        if (type == SQLITE_FLOAT) {
+        if (type == SQLITE_FLOAT) {  // kept without its fraction
             const double x = sqlite3_value_double(v);
-            return breaks(x < double(low) || x > double(high));
+            return breaks(x <= double(low - 1) || x >= double(high + 1));
         }
         return Test::Fits;
     }
@@ -999,6 +1129,8 @@ void registerSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "tsql_fits", 3, pure, nullptr, fnFits, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_lookup", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, fnLookup, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 2, pure, nullptr, fnLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, pure, nullptr, fnLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "fnrule_refuse", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnRefuse, nullptr, nullptr,
                                nullptr);
     sqlite3_create_window_function(db, "sum", 1, pure, nullptr, sumStep, sumFinal, sumResult, sumInverse, nullptr);

@@ -8,6 +8,9 @@
 // text reads as midnight).
 //
 // T-SQL functions SQLite lacks: getdate(), len(x), isnumeric(x), left(x, n), right(x, n).
+// like (x like p [escape e]) is SQLite's with SQL Server's character classes: "[abc]", "[a-f]"
+// and "[^a]" match one character of the class (or not of it); a "[" without a closing "]",
+// and "[]", are ordinary characters.
 //
 // Decimal arithmetic as SQL Server gives it. The schema declares numeric/decimal/money
 // columns with REAL affinity (`numeric real(12,2)`, `money real`), so a whole value stays a

@@ -22,6 +22,38 @@ inline char32_t foldChar(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
+// The CJK ideographs U+3400 to U+9FFF in the collation's order: those with a pinyin reading
+// by it (a Chinese SQL Server collation's order), the rest after them by code point.
+constexpr char16_t kPinyinOrder[] =
+#include "platform/data/pinyinorder.inc"
+    ;
+constexpr char32_t kFirstIdeograph = 0x3400;
+constexpr char32_t kIdeographCount = 0xA000 - kFirstIdeograph;
+
+// Each ideograph's place in that order, from 1; no two share one.
+constexpr auto kIdeographRank = [] {
+    std::array<std::uint16_t, kIdeographCount> rank{};
+    std::uint16_t next = 1;
+    for (std::size_t i = 0; kPinyinOrder[i] != 0; ++i)
+        rank[kPinyinOrder[i] - kFirstIdeograph] = next++;
+    for (auto& r : rank)
+        if (r == 0)
+            r = next++;
+    return rank;
+}();
+static_assert(std::size(kPinyinOrder) < kIdeographCount);
+
+// The order of two different folded code units: code point order, except that the ideographs
+// keep their block's place but follow their pinyin among themselves.
+inline std::uint64_t weight(char32_t f)
+{
+    if (f - kFirstIdeograph < kIdeographCount)
+        return (std::uint64_t(kFirstIdeograph) << 16) | kIdeographRank[f - kFirstIdeograph];
+    return std::uint64_t(f) << 16;
+}
+
+inline int orderOfUnits(char32_t fx, char32_t fy) { return weight(fx) < weight(fy) ? -1 : 1; }
+
 constexpr int kEnd = -1;
 constexpr int kInvalid = -2;
 
@@ -140,7 +172,7 @@ int compareText(QStringView a, QStringView b)
             continue;
         const char32_t fx = foldChar(x), fy = foldChar(y);
         if (fx != fy)
-            return fx < fy ? -1 : 1;
+            return orderOfUnits(fx, fy);
     }
     if (a.size() == b.size())
         return 0;
@@ -254,7 +286,7 @@ namespace {
             continue;
         const char32_t fx = foldChar(char16_t(x)), fy = foldChar(char16_t(y));
         if (fx != fy)
-            return fx < fy ? -1 : 1;
+            return orderOfUnits(fx, fy);
     }
 }
 
@@ -286,7 +318,7 @@ inline bool unfoldedIdeograph(int cp) { return cp >= 0x3400 && cp <= 0x9FFF; }
 }
 
 // The order of two texts that first differ at byte i, where a blank or a byte of a multi-byte
-// character lies: two CJK ideographs (no folding, one code unit each) by their code points,
+// character lies: two CJK ideographs (no folding, one code unit each) by their pinyin order,
 // anything else by the full comparison.
 [[gnu::noinline]] int compareAtDifference(const char* a, int na, const char* b, int nb, int i)
 {
@@ -299,8 +331,8 @@ inline bool unfoldedIdeograph(int cp) { return cp >= 0x3400 && cp <= 0x9FFF; }
         --start;
     if (i - start < 3) {
         const int px = threeByteForm(x + start, x + na), py = threeByteForm(y + start, y + nb);
-        if (unfoldedIdeograph(px) && unfoldedIdeograph(py))
-            return px < py ? -1 : 1;  // they differ: byte i lies in both
+        if (unfoldedIdeograph(px) && unfoldedIdeograph(py))  // they differ: byte i lies in both
+            return kIdeographRank[px - kFirstIdeograph] < kIdeographRank[py - kFirstIdeograph] ? -1 : 1;
     }
     return compareTextUtf8Full(a, na, b, nb);
 }

@@ -11,7 +11,9 @@ class QTimeZone;
 namespace platform::data::detail {
 
 // SQL Server's default text comparison: letter case (Unicode case folding, full-width Latin
-// read as its ASCII form) and trailing blanks ignored. Returns <0, 0, >0.
+// read as its ASCII form) and trailing blanks ignored; CJK ideographs in the pinyin order of
+// the Chinese (PRC) collations (by their common reading, then code point), everything else
+// by code point. Returns <0, 0, >0.
 int compareText(QStringView a, QStringView b);
 // The same over UTF-8 bytes (the collation's callback), without allocating: the text is read
 // as UTF-16 code units, so the order is compareText's. Text that is not well-formed UTF-8 is

@@ -103,6 +103,56 @@ TEST(DecimalColumns, ValuesKeepTheirPlacesWrittenAndRead)
     EXPECT_EQ(scalar(cn, QStringLiteral("select TOTAL_INCOME from outpadm.dbo.Outp_Check_Master")).toDouble(), 3.3333);
 }
 
+TEST(WholeNumberColumns, ARealValueLosesItsFractionAsTheServerConvertsIt)
+{
+    DataFolder folder(true);
+    runScript(folder.path(), QStringLiteral("outpdoctor"), QStringLiteral("create table counts (n tinyint, m smallint)"));
+    Connection cn = folder.open();
+    const QString insert = QStringLiteral("insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, repetition) "
+                                          "values ('P1', %1, %2)");
+    const struct {
+        const char* value;  // as the statement writes it
+        QVariant stored;
+    } cases[] = {
+        {"2.5", 2},
+        {"2.9", 2},
+        {"-2.5", -2},  // toward zero
+        {"'2.5'", 2},  // text that reads as a number is a number in the column
+        {"3", 3},
+        {"2147483647.5", 2147483647},
+        {"-2147483648.9", qint64(-2147483648LL)},
+        {"'abc'", QStringLiteral("abc")},  // kept as it is, as a decimal column keeps it
+        {"null", QVariant()},
+    };
+    int sno = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        cn.execute(insert.arg(++sno).arg(QLatin1StringView(c.value)));
+        const QVariant v = scalar(cn, QStringLiteral("select repetition from outpdoctor.dbo.presc_detail where Presc_sno = %1").arg(sno));
+        EXPECT_EQ(v.isNull(), c.stored.isNull());
+        EXPECT_EQ(v.toString(), c.stored.toString());
+        EXPECT_EQ(scalar(cn, QStringLiteral("select typeof(repetition) from outpdoctor.presc_detail where Presc_sno = %1").arg(sno))
+                      .toString(),
+                  c.stored.isNull() ? u"null" : c.stored.typeId() == QMetaType::QString ? u"text" : u"integer");
+    }
+    // updated and bound values alike; the smaller types by the same rule
+    cn.execute(u"update outpdoctor.dbo.presc_detail set repetition = repetition + 0.75 where Presc_sno = 1");
+    EXPECT_EQ(scalar(cn, QStringLiteral("select repetition from outpdoctor.dbo.presc_detail where Presc_sno = 1")).toInt(), 2);
+    cn.executeBound(QStringLiteral("update outpdoctor.presc_detail set repetition = ? where Presc_sno = 5"), {QVariant(7.99)});
+    EXPECT_EQ(scalar(cn, QStringLiteral("select repetition from outpdoctor.dbo.presc_detail where Presc_sno = 5")).toString(), u"7");
+    cn.execute(u"insert into outpdoctor.dbo.counts values (255.9, -32768.5)");
+    cn.execute(u"insert into outpdoctor.dbo.counts values (-0.5, 32767.5)");
+    EXPECT_EQ(scalar(cn, QStringLiteral("select group_concat(n || '/' || m, ' ') from outpdoctor.dbo.counts")).toString(),
+              u"255/-32768 0/32767");
+    // past the range once cut: refused, nothing stored
+    for (const char* row : {"(256, 0)", "(-1, 0)", "(0, 32768)", "(0, -32769)"}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(errorOf([&] { cn.execute(QStringLiteral("insert into outpdoctor.dbo.counts values %1").arg(QLatin1StringView(row))); }),
+                  code::ConversionFailed);
+    }
+    EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from outpdoctor.dbo.counts")).toInt(), 2);
+}
+
 TEST(DecimalColumns, SumAvgAndRoundGiveTheServersResults)
 {
     DataFolder folder(true);
@@ -440,7 +490,7 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
         numbers << number;
     }
     EXPECT_EQ(numbers.count(code::Truncated), 7);
-    EXPECT_EQ(numbers.count(code::ConversionFailed), 14);
+    EXPECT_EQ(numbers.count(code::ConversionFailed), 13);  // 2147483647.5 is kept as 2147483647
     const QString rows = QStringLiteral("select Presc_sno, item_name, item_spec, repetition, amount, item_code "
                                         "from outpdoctor.dbo.presc_detail order by Presc_sno");
     const auto dump = [&](Connection& cn) {

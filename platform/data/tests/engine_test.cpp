@@ -603,3 +603,94 @@ TEST(DataEngine, CommandTimeoutStopsALongStatement)
     cn.setCommandTimeout(0);
     EXPECT_EQ(count(cn, QStringLiteral("select count(*) from (select 1 union all select 2)")), 2);
 }
+
+TEST(DataEngine, ChineseTextSortsByPinyin)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    // the key's index keeps the order: the order by reads it, the range looks through it
+    cn.execute(u"create table hiscomm.dbo.staff (name varchar(20) not null primary key)");
+    const QStringList names = {u"张伟"_qs, u"王芳"_qs, u"李娜"_qs, u"刘洋"_qs, u"陈静"_qs, u"杨磊"_qs, u"赵敏"_qs,
+                               u"黄勇"_qs, u"周杰"_qs, u"吴刚"_qs, u"欧阳明"_qs, u"李小红"_qs, u"李晓明"_qs, u"阿依"_qs,
+                               u"单田芳"_qs, u"陆军"_qs, u"璐璐"_qs, u"中"_qs, u"丮"_qs, u"Li Na"_qs, u"li"_qs, u"ＬＩＵ"_qs};
+    for (const QString& name : names)
+        cn.execute(QStringLiteral("insert into hiscomm..staff values ('%1')").arg(name));
+    // Latin before the ideographs; those by reading (单 by its common dan), the same reading
+    // by GB 2312's order (晓 before 小), its level 1 before level 2 (陆 before 璐)
+    const Rows sorted = {{"li"},   {"Li Na"},  {"ＬＩＵ"},  {"阿依"},   {"陈静"}, {"单田芳"}, {"黄勇"}, {"丮"},
+                         {"李娜"}, {"李晓明"}, {"李小红"}, {"刘洋"},   {"陆军"}, {"璐璐"},   {"欧阳明"}, {"王芳"},
+                         {"吴刚"}, {"杨磊"},   {"张伟"},   {"赵敏"},   {"中"},   {"周杰"}};
+    EXPECT_EQ(rows(cn.execute(u"select name from hiscomm..staff order by name")), sorted);
+    EXPECT_EQ(rows(cn.execute(u"select name from hiscomm..staff order by +name")), sorted);  // sorted, no index
+    EXPECT_EQ(rows(cn.execute(u"select name from hiscomm..staff where name > '李' and name < '陆' order by name")),
+              (Rows{{"李娜"}, {"李晓明"}, {"李小红"}, {"刘洋"}}));
+    EXPECT_EQ(rows(cn.execute(u"select min(name), max(name) from hiscomm..staff where name >= '阿'")),
+              (Rows{{"阿依", "周杰"}}));
+    // equality as before: case, width and trailing blanks
+    EXPECT_EQ(count(cn, u"select count(*) from hiscomm..staff where name = 'LIU' or name = '李娜  '"_qs), 2);
+}
+
+TEST(DataEngine, LikeReadsCharacterClasses)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    const struct {
+        const char16_t* text;
+        const char16_t* pattern;  // a statement's literal
+        int matches;              // -1: Null
+    } cases[] = {
+        {u"a1", u"'[a]%'", 1},
+        {u"[a]1", u"'[a]%'", 0},
+        {u"b", u"'[abc]'", 1},
+        {u"d", u"'[abc]'", 0},
+        {u"C", u"'[a-f]'", 1},  // letter case as everywhere in like
+        {u"c", u"'[A-F]'", 1},
+        {u"g", u"'[a-f]'", 0},
+        {u"x", u"'[^a]'", 1},
+        {u"A", u"'[^a]'", 0},
+        {u"", u"'[^a]'", 0},  // a class is one character
+        {u"R2-07", u"'R[0-9]-[0-9][0-9]'", 1},
+        {u"R2-0x", u"'R[0-9]-[0-9][0-9]'", 0},
+        {u"张三", u"'[张李]%'", 1},
+        {u"王五", u"'[张李]%'", 0},
+        {u"50%", u"'50[%]'", 1},  // the server's way of writing a wildcard as itself
+        {u"501", u"'50[%]'", 0},
+        {u"a_b", u"'a[_]b'", 1},
+        {u"axb", u"'a[_]b'", 0},
+        {u"a-", u"'a[a-]'", 1},
+        {u"abcb", u"'%[b]'", 1},
+        {u"abc", u"'%[b]'", 0},
+        {u"abcabd", u"'%a[b]d'", 1},
+        {u"[x", u"'[x'", 1},  // no closing bracket, and an empty pair: ordinary characters
+        {u"[]", u"'[]'", 1},
+        {u"[a]", u"'![a]' escape '!'", 1},
+        {u"a", u"'![a]' escape '!'", 0},
+        {u"b1", u"'[ab]!%' escape '!'", 0},
+        {u"b%", u"'[ab]!%' escape '!'", 1},
+        // like without a class as before
+        {u"ABC", u"'a%'", 1},
+        {u"中文", u"'中_'", 1},
+        {u"中文x", u"'中_'", 0},
+        {u"a%b", u"'a!%b' escape '!'", 1},
+        {u"x", u"null", -1},
+        {u"x", u"'[x]' escape null", -1},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QStringLiteral("select case when '%1' like %2 then 1 when '%1' not like %2 then 0 end")
+                                .arg(QString::fromUtf16(c.text), QString::fromUtf16(c.pattern));
+        SCOPED_TRACE(sql.toStdString());
+        const QVariant v = cn.execute(sql)->value(0);
+        EXPECT_EQ(v.isNull() ? -1 : v.toInt(), c.matches);
+    }
+    // over a column, and an escape that is not one character
+    cn.execute(u"create table hiscomm.dbo.codes (code varchar(10))");
+    for (const char16_t* code : {u"A01", u"B02", u"C03", u"a[1]"})
+        cn.execute(QStringLiteral("insert into hiscomm..codes values ('%1')").arg(QString::fromUtf16(code)));
+    EXPECT_EQ(rows(cn.execute(u"select code from hiscomm..codes where code like '[a-b]0%' order by code")),
+              (Rows{{"A01"}, {"B02"}}));
+    EXPECT_EQ(count(cn, u"select count(*) from hiscomm..codes where code like '[^a]%'"_qs), 2);
+    QString message;
+    EXPECT_EQ(errorOf([&] { cn.execute(u"select count(*) from hiscomm..codes where code like '[a]%' escape '!!'"); }, &message),
+              code::StatementFailed);
+    EXPECT_TRUE(message.contains(QStringLiteral("ESCAPE expression must be a single character"))) << message.toStdString();
+}

@@ -81,9 +81,10 @@ TEST_F(WrittenStatements, ReadsKeepTheServersMeaning)
         {u"select dept_code from hiscomm.dbo.dept_dict where clinic_attr=6", {{"03"}}},
         {u"select dept_code from hiscomm.dbo.dept_dict where clinic_attr in ('4','5','6') order by dept_code",
          {{"03"}, {"04"}}},
-        // LIKE prefix ignores letter case, as the server's collation does
+        // LIKE prefix ignores letter case, as the server's collation does; names in pinyin order
+        // (检验科 jian before 内科 nei)
         {u"select dept_code from hiscomm.dbo.dept_dict where input_code like 'nk%' order by dept_name",
-         {{"01"}, {"04"}}},
+         {{"04"}, {"01"}}},
         // hints without WITH, comma join, text compared without case and trailing blanks
         {u"select a.user_name,b.dept_name from hiscomm.dbo.users a(nolock),hiscomm.dbo.dept_dict b(nolock),"
          u"hiscomm.dbo.dept_dict c where a.user_dept=b.dept_code and c.dept_code=b.dept_code and a.login_id = 'DOC1 '",

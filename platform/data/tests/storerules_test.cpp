@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 using namespace platform::data;
 using datatest::DataFolder;
 using datatest::errorOf;
+using datatest::Rows;
 using datatest::schemaScript;
 
 namespace {
@@ -176,12 +179,13 @@ TEST(DataFiles, AFolderWithAMissingEmptyDamagedOrForeignFileIsRefusedNamingIt)
         const char* label;
         std::function<void(const QString& file)> damage;
         const char* problem;
+        bool damaged = false;  // fnschema init cannot mend it: the box says to restore or move it
     } cases[] = {
         {"deleted", [](const QString& f) { QFile::remove(f); }, "the file is missing"},
         {"emptied", [](const QString& f) { writeFile(f, {}); }, "the file is empty"},
-        {"garbage", [](const QString& f) { writeFile(f, QByteArray(8192, 'x')); }, "not a database"},
+        {"garbage", [](const QString& f) { writeFile(f, QByteArray(8192, 'x')); }, "not a database", true},
         {"truncated", [](const QString& f) { writeFile(f, readFile(f).left(int(QFileInfo(f).size() / 2))); },
-         "truncated"},
+         "truncated", true},
         {"damaged first page",
          [](const QString& f) {
              QByteArray b = readFile(f);
@@ -189,7 +193,7 @@ TEST(DataFiles, AFolderWithAMissingEmptyDamagedOrForeignFileIsRefusedNamingIt)
                  b[i] = char(0xA5);
              writeFile(f, b);
          },
-         "damaged"},
+         "damaged", true},
         {"a database without the schema",
          [](const QString& f) {
              QFile::remove(f);
@@ -214,6 +218,9 @@ TEST(DataFiles, AFolderWithAMissingEmptyDamagedOrForeignFileIsRefusedNamingIt)
         for (const QString& part : {QStringLiteral("Database outpbill"), QStringLiteral("file ") + file,
                                     QString::fromUtf8(c.problem), QStringLiteral("fnschema init")})
             EXPECT_TRUE(description.contains(part)) << description.toStdString() << " lacks " << part.toStdString();
+        EXPECT_EQ(description.contains(QStringLiteral("Restore the file from a backup, or move it out of the folder")),
+                  c.damaged)
+            << description.toStdString();
         // nothing was made or changed: the missing file stays missing, the damaged one as it was
         EXPECT_EQ(files(), before);
         EXPECT_EQ(readFile(file), bytes);
@@ -285,4 +292,88 @@ TEST(DataFiles, OpeningAConnectionKeepsTheLocksOfAnOpenTransaction)
     EXPECT_FALSE(otherProcessWrites()) << "another process wrote under the open transaction";
     writer.commitTransaction();
     EXPECT_TRUE(otherProcessWrites());
+}
+
+namespace {
+
+// The text order before ideographs sorted by pinyin: code point order (letter case left out,
+// the names below have none).
+int codePointOrder(void*, int na, const void* a, int nb, const void* b)
+{
+    const int c = std::memcmp(a, b, std::size_t(std::min(na, nb)));
+    return c != 0 ? c : na - nb;
+}
+
+// Rebuilds a file's indexes in code point order and writes its version, as a file made
+// before the pinyin order holds them; of version 0 also without the rule that cuts the
+// fraction off in whole-number columns.
+void putInCodePointOrder(const QString& file, int version)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    sqlite3_create_collation(h, "TSQL_CI", SQLITE_UTF8, nullptr, codePointOrder);
+    sqlite3_create_collation(h, "TSQL_DATE", SQLITE_UTF8, nullptr, codePointOrder);
+    const QByteArray sql = "REINDEX TSQL_CI; PRAGMA user_version = " + QByteArray::number(version) +
+                           (version == 0 ? "; DROP TRIGGER IF EXISTS fnrule_dept_dict_places_insert" : "");
+    EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    sqlite3_close(h);
+}
+
+int userVersion(const QString& file)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "PRAGMA user_version", -1, &st, nullptr);
+    const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return v;
+}
+
+}  // namespace
+
+TEST(DataFiles, AFileOfAnEarlierVersionIsReindexedAndGivenItsRulesOnceWhenOpened)
+{
+    DataFolder folder(true);
+    const QString file = folder.path() + QStringLiteral("/hiscomm.db");
+    EXPECT_EQ(userVersion(file), 1);  // made in the present order
+    const QString script = schemaScript(QStringLiteral("hiscomm"));
+    const QString select = QStringLiteral("select dept_code from hiscomm..dept_dict order by dept_code");
+    const Rows pinyin = {{"儿科"}, {"妇科"}, {"内科"}, {"外科"}, {"中医科"}};
+    {
+        Connection cn = folder.open();
+        for (const char16_t* name : {u"内科", u"外科", u"儿科", u"中医科", u"妇科"})
+            cn.execute(QStringLiteral("insert into hiscomm..dept_dict (dept_code, dept_name) values ('%1', '%1')")
+                           .arg(QString::fromUtf16(name)));
+        ASSERT_EQ(datatest::rows(cn.execute(select)), pinyin);
+    }
+    releaseIdleConnections(folder.path());
+    // the file as one made before: the check finds the index out of order
+    putInCodePointOrder(file, 0);
+    QStringList problems = checkDatabase(folder.path(), QStringLiteral("hiscomm"), script);
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.join(u'\n').contains(QStringLiteral("does not match its table (out of its collation's order")))
+        << problems.join(u'\n').toStdString();
+    // opened: rebuilt, the rules made current, and recorded
+    {
+        Connection cn = folder.open();
+        EXPECT_EQ(datatest::rows(cn.execute(select)), pinyin);
+        cn.execute(u"insert into hiscomm..dept_dict (dept_code, serial_no) values ('99', 2.5)");
+        EXPECT_EQ(cn.execute(u"select serial_no from hiscomm..dept_dict where dept_code = '99'")->value(0).toString(), u"2");
+        cn.execute(u"delete from hiscomm..dept_dict where dept_code = '99'");
+    }
+    releaseIdleConnections(folder.path());
+    EXPECT_EQ(userVersion(file), 1);
+    EXPECT_EQ(checkDatabase(folder.path(), QStringLiteral("hiscomm"), script), QStringList());
+    // once: a file that records the present order is not rebuilt again
+    putInCodePointOrder(file, 1);
+    folder.open().close();
+    releaseIdleConnections(folder.path());
+    EXPECT_FALSE(checkDatabase(folder.path(), QStringLiteral("hiscomm"), script).isEmpty());
+    // the schema tool rebuilds a file of the earlier order too
+    putInCodePointOrder(file, 0);
+    runScript(folder.path(), QStringLiteral("hiscomm"), QString());
+    EXPECT_EQ(userVersion(file), 1);
+    EXPECT_EQ(checkDatabase(folder.path(), QStringLiteral("hiscomm"), script), QStringList());
 }

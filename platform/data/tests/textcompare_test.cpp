@@ -79,7 +79,7 @@ TEST(TextCollation, TrickyPairsKeepTheirOrder)
         {utf8(u"Привет"), utf8(u"ПРИВЕТ"), 0},            // Cyrillic
         {utf8(u"Ёж"), utf8(u"ёЖ  "), 0},
         {utf8(u"中文"), utf8(u"中文字"), -1},
-        {utf8(u"中"), utf8(u"丮"), -1},                   // same first two bytes
+        {utf8(u"中"), utf8(u"丮"), 1},                    // same first two bytes; zhong after ji
         {utf8(u"王医生"), utf8(u"王医生 "), 0},
         {utf8(u"王医生"), utf8(u"李医生"), 1},
         {"a" + utf8(u"中"), "A" + utf8(u"中") + " ", 0},
@@ -140,6 +140,30 @@ TEST(TextCollation, TrickyPairsKeepTheirOrder)
         EXPECT_EQ(sign(compareText(qa, qb)), old) << c.a << " | " << c.b;
         EXPECT_EQ(sameKey(c.a, c.b), old == 0) << c.a << " | " << c.b;
     }
+}
+
+TEST(TextCollation, IdeographsFollowPinyinAndKeepTheirPlaceAmongOtherCharacters)
+{
+    // sorted as a Chinese collation of the server sorts them: by the common reading, the same
+    // reading in GB 2312's order, ideographs without a reading after those with one
+    const std::vector<std::string> sorted = {
+        "Li", "li na", utf8(u"ＬＩＵ"), utf8(u"あ"), utf8(u"阿依"), utf8(u"白雪"), utf8(u"陈静"), utf8(u"单田芳"),
+        utf8(u"黄勇"), utf8(u"李娜"), utf8(u"李晓明"), utf8(u"李小红"), utf8(u"李小红a"), utf8(u"刘洋"), utf8(u"陆军"),
+        utf8(u"璐璐"), utf8(u"欧阳娜娜"), utf8(u"王芳"), utf8(u"张伟"), utf8(u"赵敏"), utf8(u"周杰"), utf8(u"鿿"),
+        utf8(u"가"), utf8(u"\U00020000"), utf8(u"\uF900"),  // a compatibility ideograph by its code point
+    };
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        for (std::size_t j = 0; j < sorted.size(); ++j) {
+            const int want = i < j ? -1 : i > j ? 1 : 0;
+            const std::string& a = sorted[i];
+            const std::string& b = sorted[j];
+            EXPECT_EQ(textFast(a, b), want) << a << " | " << b;
+            EXPECT_EQ(textDecoded(a, b), want) << a << " | " << b;
+            EXPECT_EQ(sign(compareText(QString::fromStdString(a), QString::fromStdString(b))), want) << a << " | " << b;
+        }
+    // letter case, width and trailing blanks as before
+    for (const auto& [a, b] : {std::pair{utf8(u"李小红 "), utf8(u"李小红")}, {utf8(u"李ＸＨ"), utf8(u"李xh  ")}})
+        EXPECT_EQ(textFast(a, b), 0) << a << " | " << b;
 }
 
 TEST(TextCollation, RandomMixedTextKeepsItsOrder)

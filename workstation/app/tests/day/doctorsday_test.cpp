@@ -449,7 +449,7 @@ TEST_F(DoctorsDay, TwoDoctorsAtOnce)
         EXPECT_EQ(runs[i]->exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     }
-    // two prescriptions with numbers of their own
+    // two prescriptions with numbers of their own (names in pinyin order: guo before wang)
     EXPECT_EQ(d.rows(QStringLiteral("select name, operator from outpdoctor.dbo.presc_master order by name")),
-              (QList<QStringList>{{QStringLiteral("王小明"), QStringLiteral("张三")}, {QStringLiteral("郭霞"), QStringLiteral("李四")}}));
+              (QList<QStringList>{{QStringLiteral("郭霞"), QStringLiteral("李四")}, {QStringLiteral("王小明"), QStringLiteral("张三")}}));
 }
