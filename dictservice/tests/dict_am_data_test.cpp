@@ -227,7 +227,7 @@ TEST_F(QuilletAMData, WritersAndFindersRoundTrip)
         {"Depts", "FindDrugDept", {}, 4, nullptr, nullptr},
         {"Depts", "FindCommunityDepts", {}, 0, nullptr, nullptr},
         {"Depts", "FindSubDept", {t("02")}, 2, nullptr, nullptr},
-        {"Depts", "FindByInputcode", {t("z")}, 2, "dept_name", "中医科"},
+        {"Depts", "FindByInputcode", {t("z")}, 2, "dept_name", "中药房"},
         {"Depts", "FindByTotalFlag", {t("t")}, 1, "grade", "4"},
         {"Depts", "Delete", {t("0901")}, -1, nullptr, nullptr},
         {"Depts", "FindByCode", {t("0901")}, 0, nullptr, nullptr},

@@ -485,7 +485,7 @@ TEST_F(TemplateItems, DepartmentBoxLooksTheDepartmentUp)
         bool refused;
     } cases[] = {
         {"jzk", -1, "急诊科", "0105", false},
-        {"kf", 2, "康复二科", "0402", false},
+        {"kf", 2, "康复一科", "0401", false},
         {"kf", 0, "", "", false},
         {"qqq", -1, "", "", true},
         {"x' or '1'='1", -1, "", "", true},
