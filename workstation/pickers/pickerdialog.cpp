@@ -1,13 +1,13 @@
 #include "workstation/pickers/pickerdialog.h"
 
-#include "platform/desktop/twips.h"
 #include "platform/seams/seams.h"
 
 namespace pickers {
 
-void PickerDialog::Move(qint32 leftTwips, qint32 topTwips)
+void PickerDialog::Move(qint32, qint32)
 {
-    move(platform::desktop::twipsToPixelsX(leftTwips, this), platform::desktop::twipsToPixelsY(topTwips, this));
+    // The callers' twips are not screen positions here (they are taken in a frame of the
+    // main window's work area): the picker opens centred over its window (seams::showModal).
 }
 
 void PickerDialog::ShowModal()

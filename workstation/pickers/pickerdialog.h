@@ -1,6 +1,6 @@
 #pragma once
-// The window side of a look-ups' picker (data/pickers.h): a dialog placed in twips at the
-// caller's position, shown through the modal seam and named by its form.
+// The window side of a look-ups' picker (data/pickers.h): a dialog shown through the modal
+// seam, centred over its window, and named by its form.
 #include "workstation/data/pickers.h"
 
 #include <QDialog>
