@@ -1,13 +1,21 @@
 #include "workstation/pickers/pickerdialog.h"
 
+#include "platform/desktop/twips.h"
 #include "platform/seams/seams.h"
+
+#include <QApplication>
 
 namespace pickers {
 
-void PickerDialog::Move(qint32, qint32)
+void PickerDialog::Move(qint32 leftTwips, qint32 topTwips)
 {
-    // The callers' twips are not screen positions here (they are taken in a frame of the
-    // main window's work area): the picker opens centred over its window (seams::showModal).
+    // The callers' twips count from the corner of the main window (they add its bars to a
+    // frame's place in the work area): taken from the screen's corner, the picker would open
+    // there whenever the main window is not in that corner.
+    QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    const QPoint origin = over && over != this ? over->geometry().topLeft() : QPoint();
+    move(origin + QPoint(platform::desktop::twipsToPixelsX(leftTwips, this),
+                         platform::desktop::twipsToPixelsY(topTwips, this)));
 }
 
 void PickerDialog::ShowModal()

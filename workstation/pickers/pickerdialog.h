@@ -1,6 +1,7 @@
 #pragma once
-// The window side of a look-ups' picker (data/pickers.h): a dialog shown through the modal
-// seam, centred over its window, and named by its form.
+// The window side of a look-ups' picker (data/pickers.h): a dialog placed in twips at the
+// caller's position from the corner of the window it opens over, shown through the modal
+// seam and named by its form.
 #include "workstation/data/pickers.h"
 
 #include <QDialog>
