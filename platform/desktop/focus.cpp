@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -34,6 +35,39 @@ QWidget* focusTarget(QWidget* widget)
     }
     return nullptr;
 }
+// The program-wide rule for Enter and push buttons (see focus.h).
+class ButtonKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button)
+            return false;
+        if (event->type() == QEvent::Polish) {
+            // Before a dialog shows: Qt would otherwise make its first button the default.
+            button->setAutoDefault(false);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || button != QApplication::focusWidget())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) || button->isDefault() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+void installButtonKeys()
+{
+    qApp->installEventFilter(new ButtonKeys(qApp));
+}
+Q_COREAPP_STARTUP_FUNCTION(installButtonKeys)
+
 }  // namespace
 
 QString controlText(const QWidget* widget)
@@ -178,11 +212,17 @@ void EnterAsTab::exclude(QWidget* control)
 
 bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || forwarding_ || !root_)
+    if (event->type() != QEvent::KeyPress || !root_)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
+    if (forwarding_) {
+        if (watched == forwardedTo_)
+            return false;
+        event->accept();  // the control's copy goes no further up
+        return true;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget != QApplication::focusWidget() || !inside(root_, widget))
         return false;
@@ -190,10 +230,14 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
         if (inside(excluded, widget))
             return false;
     // The control gets its Enter first; then the Tab stroke follows.
-    forwarding_ = true;
-    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-    QCoreApplication::sendEvent(widget, &copy);
-    forwarding_ = false;
+    if (!qobject_cast<QAbstractButton*>(widget)) {
+        forwarding_ = true;
+        forwardedTo_ = widget;
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(widget, &copy);
+        forwarding_ = false;
+        forwardedTo_ = nullptr;
+    }
     if (QWidget* focus = QApplication::focusWidget()) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(focus, &tab);

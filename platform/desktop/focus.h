@@ -49,8 +49,15 @@ private:
 // The text of a line edit, combo box or text edit (empty for other widgets).
 QString controlText(const QWidget* widget);
 
-// Enter in any control inside `root` (the control still receives it) is followed by
-// a Tab stroke that moves the focus to the next control. Controls may be left out.
+// Enter and the push buttons, in every window of the program: no button is pressed by
+// Enter because Qt made it a dialog's automatic default. Enter presses the button that
+// has the focus, or else the button a form made its default with setDefault(true).
+// Installed once when the application starts; nothing to call.
+
+// Enter in any control inside `root` is followed by a Tab stroke that moves the focus to
+// the next control. The control still receives its Enter (a button does not: it is not
+// pressed), its parents do not (a dialog's default button is not pressed). Controls may
+// be left out.
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +71,7 @@ private:
     QPointer<QWidget> root_;
     QList<QPointer<QWidget>> excluded_;
     bool forwarding_ = false;
+    QObject* forwardedTo_ = nullptr;
 };
 
 // The form sees each key before the focused control inside it: keyDown (key code,

@@ -59,11 +59,16 @@ void Grid::handleGridKey(QKeyEvent* event)
     event->accept();
     int code = keyCode(event);
     const int shiftNow = shiftState(event->modifiers());
+    const int rowBefore = row_;
+    const int colBefore = col_;
     if (code != 0) {
         emit keyDown(code, shiftNow);
         if (code == 0)
             return;
     }
+    // A key that neither the grid nor its handlers use goes on to the window: F12 to the
+    // form's keys, Enter to the dialog's default button.
+    const bool handled = row_ != rowBefore || col_ != colBefore || isEditing();
     switch (code) {
     case key::Up: navigate(-1, 0); return;
     case key::Down: navigate(1, 0); return;
@@ -82,6 +87,9 @@ void Grid::handleGridKey(QKeyEvent* event)
         event->ignore();
         return;
     case key::Return:
+        if (!handled)
+            event->ignore();
+        return;
     case key::Delete:
     case key::Insert: return;
     case key::Space:
@@ -95,6 +103,8 @@ void Grid::handleGridKey(QKeyEvent* event)
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         beginEdit(&text);
+    else if (!handled)
+        event->ignore();
 }
 
 bool Grid::handleEditorKey(QKeyEvent* event)

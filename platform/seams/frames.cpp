@@ -1,7 +1,10 @@
 #include "platform/seams/frames.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QWidget>
 
 namespace platform::seams {
@@ -30,6 +33,26 @@ void applyDialogFlags(QWidget* dialog)
     const Qt::WindowFlags flags = dialogFlags(dialog->windowFlags());
     if (flags != dialog->windowFlags())
         dialog->setWindowFlags(flags);
+}
+
+void centreDialog(QWidget* dialog)
+{
+    if (!dialog || !dialog->isWindow() || dialog->isVisible() || dialog->testAttribute(Qt::WA_Moved))
+        return;
+    QWidget* over = dialog->parentWidget() ? dialog->parentWidget()->window() : QApplication::activeWindow();
+    if (!over || over == dialog || !over->isVisible())
+        return;
+    if (!dialog->testAttribute(Qt::WA_Resized))
+        dialog->adjustSize();
+    // Client areas, not frames: the dialog's frame is not known before it is shown.
+    QRect placed(QPoint(), dialog->size());
+    placed.moveCenter(over->geometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() - placed.width() + 1)));
+        placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() - placed.height() + 1)));
+    }
+    dialog->setGeometry(placed);
 }
 
 int widthForTitle(const QString& title)

@@ -17,6 +17,11 @@ Qt::WindowFlags dialogFlags(Qt::WindowFlags current);
 // Applies dialogFlags to a top-level window that is not shown yet.
 void applyDialogFlags(QWidget* dialog);
 
+// Places a dialog that is not shown yet and that its form has not placed itself: centred
+// over its parent's window, or over the active window when it has no parent, and kept on
+// that window's screen.
+void centreDialog(QWidget* dialog);
+
 // The width a top-level window needs for its title to show whole in a title bar: the title
 // at the application font plus the frame's icon, close button and margins.
 int widthForTitle(const QString& title);

@@ -161,6 +161,7 @@ int showModal(QDialog* dialog)
     if (!dialog)
         return QDialog::Rejected;
     applyDialogFlags(dialog);
+    centreDialog(dialog);
     if (TestSession* session = TestSession::answering())
         return answerModal(*session, dialog);
     return dialog->exec();

@@ -26,7 +26,8 @@ namespace platform::seams {
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, Icon icon, const QString& title, const QString& text,
                                             Buttons buttons = Buttons::OK, DefaultButton def = DefaultButton::First);
 
-// Shows a dialog modally and returns its result code (QDialog::exec).
+// Shows a dialog modally, placed by centreDialog (frames.h) unless its form placed it, and
+// returns its result code (QDialog::exec).
 int showModal(QDialog* dialog);
 
 // Pops a menu up at a screen position and waits for the choice; the chosen entry has

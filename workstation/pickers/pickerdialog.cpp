@@ -3,11 +3,19 @@
 #include "platform/desktop/twips.h"
 #include "platform/seams/seams.h"
 
+#include <QApplication>
+
 namespace pickers {
 
 void PickerDialog::Move(qint32 leftTwips, qint32 topTwips)
 {
-    move(platform::desktop::twipsToPixelsX(leftTwips, this), platform::desktop::twipsToPixelsY(topTwips, this));
+    // The callers' twips count from the corner of the main window (they add its bars to a
+    // frame's place in the work area): taken from the screen's corner, the picker would open
+    // there whenever the main window is not in that corner.
+    QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    const QPoint origin = over && over != this ? over->geometry().topLeft() : QPoint();
+    move(origin + QPoint(platform::desktop::twipsToPixelsX(leftTwips, this),
+                         platform::desktop::twipsToPixelsY(topTwips, this)));
 }
 
 void PickerDialog::ShowModal()

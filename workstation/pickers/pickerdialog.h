@@ -1,6 +1,7 @@
 #pragma once
 // The window side of a look-ups' picker (data/pickers.h): a dialog placed in twips at the
-// caller's position, shown through the modal seam and named by its form.
+// caller's position from the corner of the window it opens over, shown through the modal
+// seam and named by its form.
 #include "workstation/data/pickers.h"
 
 #include <QDialog>

@@ -115,7 +115,7 @@ bool frmAddUnit::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == CobTypeName || watched == CobTypeName->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab) {
             const QString text = CobTypeName->currentText();
             CobTypeName->setCurrentIndex(-1);
             CobTypeName->setEditText(text);

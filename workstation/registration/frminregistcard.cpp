@@ -168,10 +168,9 @@ void frmInRegistCard::buildControls()
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    // The form sees each key first: Enter as Tab, digits choose the sex, F2 in 门诊号 searches.
-    auto* enterAsTab = new platform::desktop::EnterAsTab(this);
-    for (QPushButton* b : {cbSave, cmdClear, cmdExit, cmddwmc})
-        enterAsTab->exclude(b);
+    // The form sees each key first: Enter as Tab on every control (a button is not pressed),
+    // digits choose the sex, F2 in 门诊号 searches.
+    new platform::desktop::EnterAsTab(this);
     auto* preview = new platform::desktop::KeyPreview(this);
     connect(preview, &platform::desktop::KeyPreview::keyDown, this, [this](int& keyCode, int) {
         try {

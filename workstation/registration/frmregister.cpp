@@ -146,6 +146,9 @@ FrmRegister::FrmRegister(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     buildControls();
     loadForm();
+    // Its size as shown, so that it opens centred.
+    ensurePolished();
+    setFixedSize(sizeHint());
 }
 
 void FrmRegister::buildControls()
@@ -213,7 +216,8 @@ void FrmRegister::buildControls()
     });
     connect(vCard, &ValidateOnLeave::lostFocus, this, [this] { cardAtFocus_.clear(); });
     connect(txtHCardNo, &QLineEdit::returnPressed, this, [this] {
-        if (txtHCardNo->text().isEmpty())
+        // Enter on an unchanged number keeps the patient's fields as they were edited.
+        if (txtHCardNo->text().isEmpty() || txtHCardNo->text() == cardAtFocus_)
             return;
         cardAtFocus_ = txtHCardNo->text();
         lookUpCard();
@@ -282,7 +286,6 @@ void FrmRegister::buildControls()
 
 void FrmRegister::loadForm()
 {
-    move(0, 0);
     OptMod1->show();
     txtPatientID->show();
     Label16->setText(glbPublic::gHealthRoomEdition ? QStringLiteral("军 衔:") : QStringLiteral("医保号:"));
@@ -297,7 +300,6 @@ void FrmRegister::loadForm()
 void FrmRegister::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    move(0, 0);
     setFixedSize(sizeHint());
 }
 
@@ -637,8 +639,13 @@ void FrmRegister::registerVisit()
             fees = BuildFeeArray(false);
             clinicType = kFree;
         }
-        if (!fees)  // no fee array: nothing can be written
-            throw rt::ConversionError(rt::ConversionError::TypeMismatch);
+        if (!fees) {
+            // No fee row: nothing can be written. A fee row that could not be read has been
+            // reported by BuildFeeArray already.
+            if (vsFFeeDisp->rows() < 2)
+                throw rt::ConversionError(rt::ConversionError::TypeMismatch);
+            return;
+        }
         const QString card = rt::Trim(txtHCardNo->text());
         registNo_ = ClsClinic().InsertClinicMasterIC(
             rt::Trim(patientId), rt::Trim(txtName->text()), rt::Trim(CmbSex->currentText()),

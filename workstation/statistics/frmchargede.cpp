@@ -146,6 +146,8 @@ void frmChargeDe::keyPressEvent(QKeyEvent* event)
         cmdExit_Click();
         return;
     }
+    if (platform::desktop::keyCode(event) == platform::desktop::key::Escape)
+        return;  // the form has no cancel button: Esc does not close it
     QDialog::keyPressEvent(event);
 }
 
@@ -244,7 +246,8 @@ void frmChargeDe::LoadReceipt()
                 const Row p(*payments);
                 const QString kind = p.text(u"money_type");
                 if (kind == QStringLiteral("医保")) {
-                    showAmount(maskMedical, p.money(u"payment_amount") - p.money(u"refunded_amount"));
+                    maskMedical->setText(rt::Format(p.money(u"payment_amount") - p.money(u"refunded_amount"),
+                                                    AmountFormat));
                 } else {
                     cboPayWay->setText(kind);
                     showAmount(txtPay, p.money(u"payment_amount"));

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -300,6 +301,57 @@ TEST(FocusHelpers, KeyPreviewSeesKeysFirstAndMayTakeThem)
     EXPECT_EQ(codes, (QList<int>{key::F2, '1', 189, 'A'}));
     // Each key reaches the form once, also when the form changed it.
     EXPECT_EQ(typed, (QList<int>{'1', '-', 'a'}));
+}
+
+// Enter in a dialog presses the focused button or the form's own default, never a button
+// Qt chose; under Enter as Tab it moves on and presses nothing.
+TEST(FocusHelpers, EnterPressesOnlyTheFocusedOrTheDefaultButton)
+{
+    struct Case {
+        const char* name;
+        bool enterAsTab;
+        int defaultButton;  // index of the button set as default, -1 none
+        int focus;          // index of the focused button, -1 the box
+        QString pressed;
+        QString focusAfter;
+    } cases[] = {
+        {"box, no default", false, -1, -1, "", "box"},
+        {"box, default", false, 1, -1, "second", "box"},
+        {"focused button", false, -1, 0, "first", "first"},
+        {"focused button beside a default", false, 1, 0, "first", "first"},
+        {"as Tab: box", true, 1, -1, "", "first"},
+        {"as Tab: focused button", true, 1, 0, "", "second"},
+    };
+    for (const Case& c : cases) {
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* box = new QLineEdit(&dialog);
+        box->setObjectName("box");
+        layout->addWidget(box);
+        QString pressed;
+        QList<QPushButton*> buttons;
+        for (const char* name : {"first", "second"}) {
+            auto* b = new QPushButton(QString::fromLatin1(name), &dialog);
+            b->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(b);
+            QObject::connect(b, &QPushButton::clicked, [&pressed, name] { pressed += QString::fromLatin1(name); });
+            buttons << b;
+        }
+        if (c.defaultButton >= 0)
+            buttons[c.defaultButton]->setDefault(true);
+        if (c.enterAsTab)
+            new EnterAsTab(&dialog);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog)) << c.name;
+        QWidget* target = c.focus < 0 ? static_cast<QWidget*>(box) : buttons[c.focus];
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(pressed, c.pressed) << c.name;
+        EXPECT_EQ(dialog.isVisible(), true) << c.name;
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focusAfter) << c.name;
+    }
 }
 
 TEST(FocusHelpers, OptionButtonsRunTheirHandlerWhenSelectedFromCode)

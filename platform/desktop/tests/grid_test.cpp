@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -429,6 +431,60 @@ TEST_F(GridTest, CursorEventsAndKeysOutsideTheEditor)
     press(Qt::Key_Left);
     EXPECT_EQ(grid->row(), 1);
     EXPECT_EQ(grid->col(), 1);
+}
+
+// A key that neither the grid nor its handlers use goes on to the window: Enter presses the
+// dialog's default button, F12 reaches the form's own key handler. One the handler used
+// (the cursor moved) stays with the grid.
+TEST(GridKeys, UnusedKeysGoOnToTheDialog)
+{
+    class Form : public QDialog {
+    public:
+        QStringList keys;
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            keys << QString::number(platform::desktop::keyCode(event));
+            QDialog::keyPressEvent(event);
+        }
+    };
+    struct Case {
+        Qt::Key key;
+        bool handlerMoves;
+        int presses;
+        QStringList formKeys;
+    } cases[] = {
+        {Qt::Key_Return, false, 1, {"13"}},
+        {Qt::Key_F12, false, 0, {"123"}},
+        {Qt::Key_Return, true, 0, {}},
+        {Qt::Key_Down, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Form form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* grid = new Grid(&form);
+        auto* exit = new QPushButton(QStringLiteral("退出"), &form);
+        layout->addWidget(grid);
+        layout->addWidget(exit);
+        exit->setDefault(true);
+        grid->setRows(4);
+        grid->setCols(3);
+        grid->select(1, 1);
+        int presses = 0;
+        QObject::connect(exit, &QPushButton::clicked, [&presses] { ++presses; });
+        QObject::connect(grid, &Grid::keyDown, [&](int& k, int) {
+            if (c.handlerMoves && k == key::Return)
+                grid->select(2, 1);
+        });
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        grid->setFocus();
+        QTest::keyClick(grid, c.key);
+        EXPECT_EQ(presses, c.presses) << c.key << " " << c.handlerMoves;
+        EXPECT_EQ(form.keys, c.formKeys) << c.key << " " << c.handlerMoves;
+    }
 }
 
 TEST_F(GridTest, MouseEventsAndEditingByMouse)
@@ -861,8 +917,8 @@ TEST_F(GridTest, EveryKeyReachesTheEditorOnceAndOneItDoesNotTakeGoesOnUp)
     EXPECT_EQ(windowKeys.keys, QList<int>{Qt::Key_B});
     grid->cancelEditing();
 
-    // Not editing: the grid's own keys, and a letter that starts the edit. Escape, of no use
-    // to the grid, goes on to the window (a dialog holding the grid closes).
+    // Not editing: the grid's own keys, and a letter that starts the edit. F5 and Escape, of no
+    // use to the grid, go on to the window (a form's F-keys; a dialog holding the grid closes).
     grid->setFocus();
     grid->select(1, 1);
     log.clear();
@@ -873,7 +929,7 @@ TEST_F(GridTest, EveryKeyReachesTheEditorOnceAndOneItDoesNotTakeGoesOnUp)
     EXPECT_FALSE(grid->isEditing());
     EXPECT_EQ(grid->col(), 2);
     EXPECT_EQ(log.filter(QStringLiteral("KeyDown ")), QStringList({"KeyDown 116", "KeyDown 39", "KeyDown 27"}));
-    EXPECT_EQ(windowKeys.keys, QList<int>{Qt::Key_Escape});
+    EXPECT_EQ(windowKeys.keys, (QList<int>{Qt::Key_F5, Qt::Key_Escape}));
     type("z");
     EXPECT_TRUE(grid->isEditing());
     EXPECT_EQ(grid->editText(), "z");

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -163,6 +164,40 @@ TEST(Seams, ModalOpenedFromInsideAHandlerTakesTheNextAnswer)
     ASSERT_EQ(session.modals().size(), 2);
     EXPECT_EQ(session.modals()[0].objectName, "frmPick");
     EXPECT_EQ(session.modals()[1].objectName, "frmInner");
+}
+
+// A modal dialog opens centred over its parent's window, or over the active window when it
+// has none; one its form placed keeps its place.
+TEST(Seams, ModalDialogsOpenCentredOverTheirWindow)
+{
+    TestSession session;
+    QWidget main;
+    main.setGeometry(150, 100, 900, 600);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    struct Case {
+        const char* name;
+        bool parented;
+        QPoint placed;  // null: not placed by its form
+        bool centred;
+    } cases[] = {{"child", true, {}, true}, {"no parent", false, {}, true}, {"placed", true, {7, 9}, false}};
+    for (const Case& c : cases) {
+        QDialog dialog(c.parented ? &main : nullptr);
+        dialog.resize(300, 200);
+        if (!c.placed.isNull())
+            dialog.move(c.placed);
+        QRect shown;
+        session.answerModal([&](QDialog* d) {
+            shown = d->frameGeometry();
+            return 0;
+        });
+        showModal(&dialog);
+        if (c.centred)
+            EXPECT_LE((shown.center() - main.frameGeometry().center()).manhattanLength(), 2) << c.name;
+        else
+            EXPECT_EQ(shown.topLeft(), c.placed) << c.name;
+    }
 }
 
 TEST(Seams, EndProgramIsRecordedAndReturnsOrThrows)

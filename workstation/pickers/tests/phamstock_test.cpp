@@ -9,6 +9,7 @@
 #include "workstation/pickers/tests/pickerfixture.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <cmath>
 #include <functional>
@@ -21,6 +22,24 @@ namespace desk = platform::desktop;
 namespace {
 
 class DrugPickers : public PickerTest {};
+
+// The caller's twips count from the corner of the window the picker opens over, wherever
+// that window stands on the screen.
+TEST_F(DrugPickers, PlacedFromTheCornerOfItsWindow)
+{
+    QWidget main;
+    main.setGeometry(60, 40, 700, 500);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    frmPhamStock child(&main);
+    frmPhamStock alone;
+    for (frmPhamStock* p : {&child, &alone}) {
+        p->Move(1440, 720);
+        EXPECT_EQ(p->pos(), main.geometry().topLeft() +
+                                QPoint(desk::twipsToPixelsX(1440, p), desk::twipsToPixelsY(720, p)));
+    }
+}
 
 struct HeaderCase {
     int col;

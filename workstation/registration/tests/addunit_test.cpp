@@ -69,6 +69,31 @@ TEST_F(AddUnitTest, SaveWritesTheRowAndTheInputFile)
     EXPECT_EQ(QFileInfo(localFile()).lastModified(), QFileInfo(sharedFile()).lastModified());
 }
 
+// Enter moves from field to field in the focus order and closes nothing; Enter on the
+// focused 保存 presses it. A key in the type box drops the chosen type; Enter keeps a type
+// whose text the box holds.
+TEST_F(AddUnitTest, EnterMovesThroughTheFields)
+{
+    auto f = std::make_unique<frmAddUnit>();
+    showActive(f.get());
+    f->txtUnitName->setFocus();
+    const char* const order[] = {"txtInput", "txtunitcode", "TxtAddress", "CobTypeName"};
+    for (const char* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(focusName(), next);
+        EXPECT_TRUE(f->isVisible()) << next;
+    }
+    f->CobTypeName->setCurrentIndex(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "cmdSave");
+    EXPECT_EQ(f->CobTypeName->currentIndex(), 1);
+    f->CobTypeName->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(f->CobTypeName->currentIndex(), -1);
+    EXPECT_TRUE(session.messages().isEmpty());
+    EXPECT_EQ(count("hiscomm.dbo.Unit_In_Contract"), 0);
+}
+
 TEST_F(AddUnitTest, RefusalsAndFailures)
 {
     // An empty name is refused.

@@ -87,6 +87,29 @@ TEST_F(CardFileTest, DefaultPasswordIsAMachineSetting)
     fillNewPatient(f.get());
     click(f.get(), "cbSave");
     EXPECT_EQ(one("select PassWord from outpdoctor.dbo.CardMoney_Master where Card_No = 'K1'"), md5("135790"));
+    // The machine's settings live as long as the test program: the next test finds the default.
+    platform::settings::writeMachineValue(QStringLiteral("Software\\Fennrow\\Deployment"),
+                                          QStringLiteral("DefaultCardPassword"), QString());
+}
+
+// Enter is Tab on every control of the card file: on a button it moves on and presses nothing.
+TEST_F(CardFileTest, EnterOnAButtonMovesOnWithoutPressingIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"cbSave", "cmdClear"}, {"cmdClear", "cmdExit"}, {"cmdExit", "TxtPerNo"}, {"cmddwmc", "txtAge"}};
+    for (const auto& [button, next] : cases) {
+        auto f = open(QStringLiteral("K300"));
+        fillNewPatient(f.get());
+        auto* b = f->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        EXPECT_EQ(focusName(), next) << button;
+        EXPECT_TRUE(f->isVisible()) << button;
+        EXPECT_EQ(f->txtPatientName->text(), QStringLiteral("李四")) << button;
+        EXPECT_EQ(session.modals().size(), 0) << button;
+    }
+    EXPECT_EQ(count("outpadm.dbo.outp_patient_master"), 0);
 }
 
 TEST_F(CardFileTest, NewPatientSavedWithBothRows)

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
+#include "platform/seams/seams.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,7 +113,6 @@ TEST_F(DeskTest, LoadsListsFeesAndOrdinaryDisplay)
     EXPECT_EQ(sex->count(), 3);
     EXPECT_EQ(sex->currentIndex(), -1);
     EXPECT_EQ(child<QComboBox>(f.get(), "cboOccupation")->itemText(0), QStringLiteral("工人"));
-    EXPECT_EQ(f->pos(), QPoint(0, 0));
     const QString shot = qEnvironmentVariable("FRMREGISTER_SHOT");
     if (!shot.isEmpty()) {
         person("7", "C7", "20", "1980-03-04");
@@ -212,6 +212,60 @@ TEST_F(DeskTest, ClearScreenKeepsIdAndBalance)
     EXPECT_EQ(box(f.get(), "txtPatientID")->text(), "51");
     EXPECT_EQ(box(f.get(), "txtZHYE")->text(), "12.00");
     EXPECT_EQ(QApplication::focusWidget(), box(f.get(), "txtHCardNo"));
+}
+
+// Enter in the card box looks the patient up only when the number changed: an unchanged
+// one keeps what was edited in the patient's fields.
+TEST_F(DeskTest, EnterOnAnUnchangedCardKeepsTheEdits)
+{
+    person("55", "C55", "12", "1990-01-01", "甲");
+    person("56", "C56", "12", "1990-01-01", "乙");
+    auto f = open();
+    cardLookUp(f.get(), "C55");
+    ASSERT_EQ(box(f.get(), "txtName")->text(), QStringLiteral("甲"));
+    struct Case {
+        QString typed;
+        QString name;
+    } cases[] = {{"C55", QStringLiteral("甲改")}, {"C56", QStringLiteral("乙")}};
+    for (const Case& c : cases) {
+        box(f.get(), "txtName")->setText(QStringLiteral("甲改"));
+        cardLookUp(f.get(), c.typed);
+        EXPECT_EQ(box(f.get(), "txtName")->text(), c.name) << c.typed.toStdString();
+    }
+}
+
+// Opened over the main window, the form is centred on it, not put in the screen's corner.
+TEST_F(DeskTest, OpensCentredOverItsWindow)
+{
+    QWidget main;
+    main.setGeometry(10, 5, 780, 590);  // the form fits over it on the test screen
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    FrmRegister f(&main);
+    QPoint centre;
+    session.answerModal([&](QDialog* d) {
+        centre = d->frameGeometry().center();
+        return int(QDialog::Rejected);
+    });
+    seams::showModal(&f);
+    EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 2);
+}
+
+// A paid save with a fee row that has no price stops with one error report, not two.
+TEST_F(DeskTest, UnpricedFeeRowStopsThePaidSaveWithOneReport)
+{
+    run(QStringLiteral("outpadm"),
+        QStringLiteral("insert into Outp_Adm_Charge_Dict (CLinic_id, Charge_Item, Sub_No, Item_Class, Item_Code, "
+                       "Item_Name, Item_Spec) values ('C01', 'H03', 3, 'Z', 'NOPRICE', '无价', '/');"));
+    person("57", "C57", "20", "1990-01-01");
+    auto f = open();
+    EXPECT_EQ(coretest::messageTexts(session), QStringList{QStringLiteral("未找到该号类的的费用项目的价格信息!")});
+    cardLookUp(f.get(), "C57");
+    session.clearRecords();
+    click(f.get(), "CmdRegister");
+    EXPECT_EQ(session.messages().size(), 1) << coretest::messageTexts(session).join("|").toStdString();
+    EXPECT_EQ(count("outpadm.dbo.clinic_master"), 0);
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(DeskTest, AgeBoxValidation)

@@ -278,6 +278,25 @@ TEST_F(Login, CloseEndsAtOnceAndEnterMovesOn)
     EXPECT_EQ(remembered("LoginId"), u"before");
 }
 
+// Enter is Tab everywhere in the dialog, on its buttons too: 确认 is not pressed by it.
+TEST_F(Login, EnterMovesOnFromEveryControl)
+{
+    frmLogin f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const std::pair<QWidget*, QWidget*> cases[] = {
+        {f.txtPwd, f.ChkJzMM}, {f.ChkJzMM, f.cmdOK}, {f.cmdOK, f.cmdClose}};
+    for (const auto& [from, to] : cases) {
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), to) << from->objectName().toStdString();
+    }
+    EXPECT_FALSE(f.OK);
+    EXPECT_TRUE(session.messages().isEmpty());
+    EXPECT_TRUE(f.isVisible());
+}
+
 TEST_F(Login, CompleteLoginAddsStaffRightsToTheGrantsLetters)
 {
     const struct {

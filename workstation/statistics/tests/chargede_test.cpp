@@ -3,6 +3,7 @@
 #include "platform/desktop/grid.h"
 #include "statfixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -150,3 +151,40 @@ TEST_F(ChargeDe, F12AndEnterClose)
         EXPECT_FALSE(f->isVisible()) << key;
     }
 }
+
+// F12 and Enter close the form wherever the focus is, the fee list included; Esc does not.
+TEST_F(ChargeDe, KeysCloseFromEveryControlButEscape)
+{
+    struct Case {
+        const char* focus;
+        Qt::Key key;
+        bool closes;
+    } cases[] = {{"vfgInvoice", Qt::Key_F12, true},  {"vfgInvoice", Qt::Key_Return, true},
+                 {"txtName", Qt::Key_F12, true},     {"txtName", Qt::Key_Return, true},
+                 {"vfgInvoice", Qt::Key_Escape, false}, {"txtName", Qt::Key_Escape, false}};
+    for (const Case& c : cases) {
+        auto f = load("R1");
+        f->txtName->setObjectName("txtName");
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        auto* target = f->findChild<QWidget*>(QString::fromLatin1(c.focus));
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(f->isVisible(), !c.closes) << c.focus << " " << c.key;
+    }
+}
+
+// Only the totals and the other payment show red below zero; the insurance amount does not.
+TEST_F(ChargeDe, NetInsuranceBelowZeroIsNotRed)
+{
+    run("outpbill",
+        "insert into OUTP_RCPT_MASTER (Rcpt_No, Patient_Id, name, charge_type, visit_date, total_costs, "
+        "total_charges, State_Flag) values ('R4', 'P004', '赵六', '医保', '2026-03-07 10:00:00', 1, 1, 0);"
+        "insert into outp_payments_money values ('R4', '医保', 1, 10, 20);");
+    auto f = load("R4");
+    EXPECT_EQ(f->maskMedical->text(), "(￥10.00)");
+    EXPECT_FALSE(red(f->maskMedical));
+}
+
