@@ -286,6 +286,7 @@ void FrmRegister::buildControls()
 
 void FrmRegister::loadForm()
 {
+    move(0, 0);
     OptMod1->show();
     txtPatientID->show();
     Label16->setText(glbPublic::gHealthRoomEdition ? QStringLiteral("军 衔:") : QStringLiteral("医保号:"));
@@ -300,6 +301,7 @@ void FrmRegister::loadForm()
 void FrmRegister::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    move(0, 0);
     setFixedSize(sizeHint());
 }
 
