@@ -20,7 +20,8 @@ endfunction()
 
 # fennrow_test(name SOURCES ... LIBS ... [GUI])
 # One executable per folder of tests; every test case is its own ctest entry, run in
-# a fresh temporary home so settings and files never leak between cases.
+# a fresh temporary home so settings and files never leak between cases. The suite ChildEntry
+# holds the entries of child processes a test starts from its own program: no ctest entries.
 function(fennrow_test name)
   if(NOT FENNROW_BUILD_TESTS)
     return()
@@ -35,6 +36,7 @@ function(fennrow_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "-ChildEntry.*"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()

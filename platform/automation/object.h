@@ -144,6 +144,8 @@ public:
     // Calls a method (or reads a property with arguments) by name; by-reference arguments
     // are written back into args. Unknown names raise the member-not-found error.
     QVariant call(QStringView name, QVariantList& args);
+    // A temporary list is the call's arguments too, not one argument: call(u"F", QVariantList{a, b}).
+    QVariant call(QStringView name, QVariantList&& args) { return call(name, args); }
     template <class... A>
     QVariant call(QStringView name, A&&... a)
     {

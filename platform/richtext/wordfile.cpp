@@ -62,6 +62,12 @@ WordResult convert(QTemporaryDir& work, const QString& input, const QString& inF
     const QDir dir(work.path());
     dir.mkpath(QStringLiteral("out"));
     dir.mkpath(QStringLiteral("tmp"));
+    // The converter's home, settings, cache and runtime folders: all inside the work folder, so
+    // that what it keeps beside its profile (settings databases, sockets) goes with the folder.
+    for (const char* folder : {"home", "home/.config", "home/.cache", "run"})
+        dir.mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(dir.filePath(QStringLiteral("run")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QString profile = sharedProfile();
     QDir().mkpath(QFileInfo(profile).path());
     QLockFile lock(profile + QStringLiteral(".lock"));
@@ -84,8 +90,13 @@ WordResult convert(QTemporaryDir& work, const QString& input, const QString& inF
     if (!inFilter.isEmpty())
         args.insert(args.size() - 1, QStringLiteral("--infilter=") + inFilter);
     const int limit = limitSlot();
-    const seams::RunResult run = seams::runProgram(program, args, limit, work.path(),
-                                                   {QStringLiteral("TMPDIR=") + dir.filePath(QStringLiteral("tmp"))});
+    const seams::RunResult run =
+        seams::runProgram(program, args, limit, work.path(),
+                          {QStringLiteral("TMPDIR=") + dir.filePath(QStringLiteral("tmp")),
+                           QStringLiteral("HOME=") + dir.filePath(QStringLiteral("home")),
+                           QStringLiteral("XDG_CONFIG_HOME=") + dir.filePath(QStringLiteral("home/.config")),
+                           QStringLiteral("XDG_CACHE_HOME=") + dir.filePath(QStringLiteral("home/.cache")),
+                           QStringLiteral("XDG_RUNTIME_DIR=") + dir.filePath(QStringLiteral("run"))});
     const QString said = converterMessage(run.output);
     QFile converted(dir.filePath(QStringLiteral("out/") + QFileInfo(input).completeBaseName() + u'.' + extension));
     if (!run.started) {
@@ -108,7 +119,32 @@ WordResult convert(QTemporaryDir& work, const QString& input, const QString& inF
     return result;
 }
 
-QTemporaryDir workFolder() { return QTemporaryDir(QDir(QDir::tempPath()).filePath(QStringLiteral("fennrow-word-XXXXXX"))); }
+// The temporary folder as set: QDir::tempPath() is empty for a TMPDIR that does not exist, and
+// a work folder would then be made in the current folder.
+QString temporaryFolder()
+{
+    const QString path = QDir::tempPath();
+    return path.isEmpty() ? QDir::cleanPath(qEnvironmentVariable("TMPDIR")) : path;
+}
+
+QTemporaryDir workFolder() { return QTemporaryDir(temporaryFolder() + QStringLiteral("/fennrow-word-XXXXXX")); }
+
+// The message of a work folder that cannot be made: the folder it was to go in.
+QString workFolderMessage() { return QStringLiteral("临时文件夹建不成: ") + QDir::toNativeSeparators(temporaryFolder()); }
+
+// Why the source cannot be read as a document: missing, not a regular file (a folder, a device,
+// a pipe: reading one may never end) or empty; empty when it can.
+QString sourceProblem(const QString& source)
+{
+    const QFileInfo info(source);  // a link is judged by what it points to
+    if (!info.exists())
+        return QStringLiteral("文件打不开: ") + source;
+    if (!info.isFile())
+        return QStringLiteral("不是文件: ") + source;
+    if (info.size() == 0)
+        return QStringLiteral("文件是空的: ") + source;
+    return {};
+}
 
 }  // namespace
 
@@ -130,8 +166,12 @@ WordResult writeWordFile(const QByteArray& rtf, const QString& target)
 {
     WordResult result;
     QTemporaryDir work = workFolder();
+    if (!work.isValid()) {
+        result.message = workFolderMessage();
+        return result;
+    }
     QFile input(QDir(work.path()).filePath(QStringLiteral("document.rtf")));
-    if (!work.isValid() || !input.open(QIODevice::WriteOnly) || input.write(rtf) != rtf.size()) {
+    if (!input.open(QIODevice::WriteOnly) || input.write(rtf) != rtf.size()) {
         result.message = QStringLiteral("临时文件写不进: ") + input.fileName();
         return result;
     }
@@ -152,9 +192,16 @@ WordResult writeWordFile(const QByteArray& rtf, const QString& target)
 WordResult readWordFile(const QString& source, QByteArray* rtf)
 {
     WordResult result;
+    result.message = sourceProblem(source);
+    if (!result.message.isEmpty())
+        return result;
     QTemporaryDir work = workFolder();
+    if (!work.isValid()) {
+        result.message = workFolderMessage();
+        return result;
+    }
     const QString input = QDir(work.path()).filePath(QStringLiteral("document.") + QFileInfo(source).suffix());
-    if (!work.isValid() || !QFile::copy(source, input)) {
+    if (!QFile::copy(source, input)) {
         result.message = QStringLiteral("文件打不开: ") + source;
         return result;
     }

@@ -5,7 +5,7 @@
 //
 // Each conversion runs the converter with an argument list (no shell) through the outside-
 // program seam, in a temporary folder of its own (the input, the output and the converter's
-// TMPDIR), under a time limit past which the converter and what it started are killed. The
+// TMPDIR, home, settings, cache and runtime folders), under a time limit past which the converter and what it started are killed. The
 // converter keeps its profile in this user's cache folder so that later conversions start
 // warm; a conversion that finds that profile in use (another conversion running) takes a fresh
 // one in its temporary folder, and a failed conversion drops the shared profile so the next one
@@ -31,7 +31,8 @@ struct WordResult {
 
 // Writes RTF text as a Word 97-2003 file at target; the target is replaced only on success.
 WordResult writeWordFile(const QByteArray& rtf, const QString& target);
-// Reads a Word 97-2003 file as RTF text into *rtf (*rtf stays as it was on failure).
+// Reads a Word 97-2003 file as RTF text into *rtf (*rtf stays as it was on failure). A source
+// that is not a non-empty regular file (a link is judged by its target) is refused unread.
 WordResult readWordFile(const QString& source, QByteArray* rtf);
 
 }  // namespace platform::richtext

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace platform::runtime {
@@ -35,7 +36,7 @@ struct Line {
 std::array<Line, kSignals.size()> g_lines;
 std::atomic<int> g_fd{-1};
 long g_utcOffset = 0;  // seconds east of UTC when installed
-alignas(16) char g_stack[64 * 1024];
+
 
 void putNumber(char* at, long value, int digits)
 {
@@ -75,8 +76,16 @@ void putTime(char* at, long long seconds)
     putNumber(at + 17, rest % 60, 2);
 }
 
+std::atomic<bool> g_entered{false};
+
+// The handler runs with every fatal signal of its thread blocked. The first signal of the
+// process writes its line and ends the program; a signal of another thread meanwhile waits for
+// that end, so that two crashes together give one line.
 void onFatalSignal(int signal)
 {
+    if (g_entered.exchange(true))
+        for (;;)
+            ::pause();
     const int fd = g_fd.load();
     for (std::size_t i = 0; i < kSignals.size() && fd >= 0; ++i) {
         if (kSignals[i].number != signal)
@@ -92,9 +101,19 @@ void onFatalSignal(int signal)
             done += std::size_t(n);
         }
     }
-    // The handler was reset on entry (SA_RESETHAND): the signal now takes its default action.
+    // The signal's default action, the signal let through and raised again.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
     ::raise(signal);
 }
+
+constexpr std::size_t kStackSize = 64 * 1024;
 
 }  // namespace
 
@@ -118,17 +137,38 @@ bool installFatalSignalLog(const QString& path, const FatalSignalLine& line)
     if (previous >= 0)
         ::close(previous);
 
-    stack_t stack{};
-    stack.ss_sp = g_stack;
-    stack.ss_size = sizeof g_stack;
-    ::sigaltstack(&stack, nullptr);
+    static ThreadSignalStack installing;  // the installing thread's, for the program's life
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    for (const Signal& s : kSignals)
+        sigaddset(&action.sa_mask, s.number);
+    action.sa_flags = SA_ONSTACK;
     for (const Signal& s : kSignals)
         ::sigaction(s.number, &action, nullptr);
     return true;
+}
+
+ThreadSignalStack::ThreadSignalStack()
+    : stack_(std::make_unique<char[]>(kStackSize))
+{
+    stack_t stack{};
+    stack.ss_sp = stack_.get();
+    stack.ss_size = kStackSize;
+    if (::sigaltstack(&stack, nullptr) != 0)
+        stack_.reset();
+}
+
+ThreadSignalStack::~ThreadSignalStack()
+{
+    if (!stack_)
+        return;
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == stack_.get()) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+    }
 }
 
 }  // namespace platform::runtime

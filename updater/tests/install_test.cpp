@@ -2,6 +2,7 @@
 #include "installfixture.h"
 
 #include "platform/settings/machine.h"
+#include "platform/testing/permissions.h"
 #include "updater/signing.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/update.h"
@@ -183,8 +184,7 @@ TEST_F(InstallTest, AFileThatCannotBeWrittenKeepsTheOldProgram)
 
 TEST_F(InstallTest, AReadOnlyProgramFolderKeepsTheOldProgram)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "a read-only folder is writable for root";
+    RUN_WHERE_PERMISSIONS_BIND();
     installOld();
     ASSERT_TRUE(publish(newSample()));
     download::gCommandLine = QStringLiteral("ravod");

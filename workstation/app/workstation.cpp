@@ -4,6 +4,7 @@
 #include "platform/automation/error.h"
 #include "platform/automation/library.h"
 #include "platform/data/connection.h"
+#include "platform/runtime/fatalsignals.h"
 #include "platform/data/dialect/dialect.h"
 #include "workstation/shell/frmmain.h"
 #include "workstation/shell/startup.h"
@@ -39,6 +40,7 @@ namespace {
 // are joined when the check ends.
 struct Preload {
     std::jthread libraries{[] {
+        const platform::runtime::ThreadSignalStack signalStack;
         try {
             for (const char16_t* progId : {u"Quillet.SQLExcute", u"Pellary.TransfersFile"}) {
                 const auto entry = platform::automation::classstore::findProgId(progId);
@@ -56,6 +58,7 @@ struct Preload {
         }
     }};
     std::jthread fonts{[] {
+        const platform::runtime::ThreadSignalStack signalStack;
         (void)QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("科室姓名密码"));
     }};
 };

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,7 @@ bool isSecretName(QStringView name)
 
 // Where the literal that starts at `at` (an apostrophe) ends: past its closing apostrophe, a
 // doubled one staying inside; -1 when it does not close.
-qsizetype literalEnd(const QString& text, qsizetype at)
+qsizetype literalEnd(QStringView text, qsizetype at)
 {
     for (qsizetype i = at + 1; i < text.size(); ++i)
         if (text[i] == u'\'') {
@@ -78,6 +79,18 @@ std::vector<std::pair<qsizetype, qsizetype>> listItems(const QString& text, qsiz
     return {};
 }
 
+// The list item in [begin, end), blanks around it aside, read as '***' when it is a literal.
+void maskLiteralItem(QString& text, qsizetype begin, qsizetype end)
+{
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
+    const QStringView item = QStringView(text).mid(begin, end - begin);
+    if (item.size() >= 2 && item.back() == u'\'' && (item.front() == u'\'' || item.startsWith(u"N'", Qt::CaseInsensitive)))
+        text.replace(begin, end - begin, kSecretMask);
+}
+
 // insert ... (a, password, c) values (x, 'secret', z): the literals under secret column names.
 QString maskPositionalSecrets(QString text)
 {
@@ -101,44 +114,155 @@ QString maskPositionalSecrets(QString text)
         for (qsizetype i = qsizetype(items.size()) - 1; i >= 0; --i) {
             if (!isSecretName(columns[i].trimmed()))
                 continue;
-            qsizetype begin = items[i].first, end = items[i].second;
-            while (begin < end && text[begin].isSpace())
-                ++begin;
-            while (end > begin && text[end - 1].isSpace())
-                --end;
-            const QStringView item = QStringView(text).mid(begin, end - begin);
-            if (item.size() >= 2 && item.back() == u'\'' &&
-                (item.front() == u'\'' || item.startsWith(u"N'", Qt::CaseInsensitive)))
-                text.replace(begin, end - begin, kSecretMask);
+            maskLiteralItem(text, items[i].first, items[i].second);
         }
         from = valuesOpen + 1;
     }
 }
 
-}  // namespace
+// The failure texts of the services: a statement, one of these markers and the provider's
+// message with its apostrophes doubled.
+constexpr QStringView kMessageMarkers[] = {u" Error:", u"\tError:", u" SQLstr="};
 
-QString MaskSecrets(const QString& text)
+// Where the first marker outside the text's literals begins, and its length; -1 when none.
+qsizetype messageMarker(const QString& text, qsizetype* length)
 {
-    // password = 'x', pwd='x', passwd = N'x' (a doubled apostrophe stays inside the literal).
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\'') {
+            const qsizetype e = literalEnd(text, i);
+            if (e > 0)
+                i = e - 1;
+            continue;
+        }
+        for (const QStringView marker : kMessageMarkers)
+            if (QStringView(text).mid(i).startsWith(marker)) {
+                *length = marker.size();
+                return i;
+            }
+    }
+    return -1;
+}
+
+// Every run of apostrophes in the text is of even length: the text can be one whose
+// apostrophes were doubled.
+bool readsDoubled(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != u'\'') {
+            ++i;
+            continue;
+        }
+        qsizetype run = 0;
+        while (i < text.size() && text[i] == u'\'') {
+            ++run;
+            ++i;
+        }
+        if (run % 2 != 0)
+            return false;
+    }
+    return true;
+}
+
+// `mask` over the text up to a service's message marker, and over the message after it at its
+// own level: a doubled message is read with single apostrophes and doubled again after masking.
+QString maskLevels(const QString& text, const std::function<QString(const QString&)>& mask)
+{
+    qsizetype length = 0;
+    const qsizetype at = messageMarker(text, &length);
+    if (at < 0)
+        return mask(text);
+    const QString message = text.mid(at + length);
+    QString rest;
+    if (readsDoubled(message)) {
+        QString single = message;
+        single.replace(QStringLiteral("''"), QStringLiteral("'"));
+        rest = platform::data::doubledQuotes(maskLevels(single, mask));
+    } else {
+        rest = maskLevels(message, mask);
+    }
+    return mask(text.left(at)) + text.mid(at, length) + rest;
+}
+
+// A value compared with a secret column: name = 'x', [name] <> N'x', "name" like 'x%'.
+QString maskNamedSecrets(const QString& text)
+{
     static const QRegularExpression re(
-        QStringLiteral(R"(((?:[A-Za-z_0-9]*pass(?:word|wd)[A-Za-z_0-9]*|[A-Za-z_0-9]*pwd[A-Za-z_0-9]*)\s*=\s*N?)'(?:[^']|'')*')"),
+        QStringLiteral(R"(((?:[A-Za-z_0-9]*pass(?:word|wd)[A-Za-z_0-9]*|[A-Za-z_0-9]*pwd[A-Za-z_0-9]*)[\]"]?\s*)"
+                       R"((?:=|<>|!=|\blike\b)\s*N?)'(?:[^']|'')*')"),
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(re, QStringLiteral("\\1'***'"));
-    return maskPositionalSecrets(out);
+    return out;
 }
 
-QString MaskLiterals(const QString& text)
+// name in ('x', N'y'): every literal of the list.
+QString maskSecretLists(QString text)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"((?:[A-Za-z_0-9]*pass(?:word|wd)[A-Za-z_0-9]*|[A-Za-z_0-9]*pwd[A-Za-z_0-9]*)[\]"]?\s*)"
+                       R"(\bin\s*\()"),
+        QRegularExpression::CaseInsensitiveOption);
+    qsizetype from = 0;
+    for (;;) {
+        const auto m = re.match(text, from);
+        if (!m.hasMatch())
+            return text;
+        const qsizetype open = m.capturedEnd() - 1;
+        qsizetype close = -1;
+        const auto items = listItems(text, open, &close);
+        for (qsizetype i = qsizetype(items.size()) - 1; i >= 0; --i)
+            maskLiteralItem(text, items[i].first, items[i].second);
+        from = open + 1;
+    }
+}
+
+// insert into t values (...): which value goes to a secret column is not written, so every
+// literal is one.
+QString maskUnlistedInserts(QString text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(\binsert\s+(?:into\s+)?[\w.\[\]"#]+\s*values\s*\()"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    qsizetype from = 0;
+    for (;;) {
+        const auto m = re.match(text, from);
+        if (!m.hasMatch())
+            return text;
+        const qsizetype open = m.capturedEnd() - 1;
+        qsizetype close = -1;
+        const auto items = listItems(text, open, &close);
+        for (qsizetype i = qsizetype(items.size()) - 1; i >= 0; --i)
+            maskLiteralItem(text, items[i].first, items[i].second);
+        from = open + 1;
+    }
+}
+
+QString maskSecretsAtOneLevel(const QString& text)
+{
+    return maskUnlistedInserts(maskSecretLists(maskPositionalSecrets(maskNamedSecrets(text))));
+}
+
+// Where statements start: at the text's beginning (a statement verb first) and after the
+// embedded engine's "Statement: ".
+bool startsWithStatement(const QString& text)
+{
+    static const QRegularExpression verb(
+        QStringLiteral(R"(^\s*(?:select|insert|update|delete|exec|execute|with|set|declare|create|alter|drop|)"
+                       R"(truncate|merge|if|begin)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return verb.match(text).hasMatch();
+}
+
+QString maskLiteralsOf(QStringView statement)
 {
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype end = text[i] == u'\'' ? literalEnd(text, i) : -1;
+    out.reserve(statement.size());
+    for (qsizetype i = 0; i < statement.size();) {
+        const qsizetype end = statement[i] == u'\'' ? literalEnd(statement, i) : -1;
         if (end < 0) {
-            out += text[i++];
+            out += statement[i++];
             continue;
         }
-        const QStringView literal = QStringView(text).mid(i, end - i);
+        const QStringView literal = statement.mid(i, end - i);
         if (literal == kSecretMask)
             out += literal;
         else {
@@ -149,6 +273,26 @@ QString MaskLiterals(const QString& text)
     }
     return out;
 }
+
+QString maskStatementLiterals(const QString& text)
+{
+    static const QString kStatement = QStringLiteral("Statement: ");
+    if (startsWithStatement(text))
+        return maskLiteralsOf(text);
+    const qsizetype at = text.indexOf(kStatement);
+    if (at < 0)
+        return text;
+    const qsizetype from = at + kStatement.size();
+    return text.left(from) + maskLiteralsOf(QStringView(text).mid(from));
+}
+
+}  // namespace
+
+QString MaskSecrets(const QString& text) { return maskLevels(text, maskSecretsAtOneLevel); }
+
+QString MaskLiterals(const QString& text) { return maskLevels(text, maskStatementLiterals); }
+
+QString ShownDescription(const QString& description) { return MaskLiterals(MaskSecrets(description)); }
 
 bool LogStatements()
 {
@@ -208,7 +352,7 @@ void ReportError(const ErrorRecord& err, const std::optional<QString>& text)
         const QString logged = MaskSecrets(text ? *text : err.Description);
         WriteErrorLog(ErrorLogLine(err, LogStatements() ? logged : MaskLiterals(logged), QDateTime::currentDateTime()));
         platform::seams::messageBox(nullptr, platform::seams::Icon::Critical, err.Source,
-                                    MaskLiterals(MaskSecrets(err.Description)));
+                                    ShownDescription(err.Description));
     } catch (...) {
         // The error path itself never raises.
     }

@@ -54,14 +54,23 @@ QString ErrorLogLine(const ErrorRecord& err, const QString& description, const Q
 // "程序异常终止：SIGSEGV". False when the log cannot be opened.
 bool InstallCrashLog();
 
-// The text with the values of password columns in SQL literals replaced by "***": named
-// (`password = 'x'`) and by position (`insert ... (a, PassWord) values ('b', 'x')`).
+// The text with the values of password columns in SQL literals replaced by "***": compared
+// (`password = 'x'`, `[PassWord] <> N'x'`, `"pwd" like 'x'`, `password in ('x', 'y')`), by
+// position (`insert ... (a, PassWord) values ('b', 'x')`) and every value of an insert without a
+// column list. The message after a service's marker as in MaskLiterals.
 QString MaskSecrets(const QString& text);
 
-// The text with every SQL string literal ('x', apostrophes doubled inside) replaced by its
-// length in characters: 'O''Neil' gives '…'(6). A literal that does not close stays as it is;
-// a masked secret ('***') stays.
+// The statements in the text with every SQL string literal ('x', apostrophes doubled inside)
+// replaced by its length in characters: 'O''Neil' gives '…'(6). A literal that does not close
+// stays as it is; a masked secret ('***') stays. Statements are the text when it begins with a
+// statement's verb and what follows "Statement: "; other text stays as it is. The message after a
+// service's marker (" Error:", a tab and "Error:", " SQLstr=") is masked on its own, read with
+// single apostrophes when it has them doubled.
 QString MaskLiterals(const QString& text);
+
+// A caught description as a box shows it: the statements' literals by their lengths, passwords
+// masked (what ReportError shows; for the boxes that show a caught error themselves).
+QString ShownDescription(const QString& description);
 
 // The machine value LogStatements of [Software\Fennrow\Deployment] is "1".
 bool LogStatements();

@@ -137,19 +137,25 @@ Visit insertMaster(WriterConnection& w, const QString& patientId, const QString&
 constexpr int kPricePlaces = 2;
 
 // A fee's price: a currency amount, or its text read as the prescription writers read numbers
-// (a plain decimal: not "1,5", "1e3"); never below zero (a fee that pays the patient) and with
-// no more places than the columns keep (nothing charged other than what is stored).
-Currency priceOf(const QVariantList& row, int index)
+// (a plain decimal: not "1,5", "1e3"); never below zero (a fee that pays the patient), with
+// no more places than the columns keep (nothing charged other than what is stored) and within
+// the currency's range. The messages name the fee's row counted from 1.
+Currency priceOf(const QVariantList& row, int line)
 {
     if (row.size() <= RegistrationFeeArray::Price)
-        Raise(9, QString(), QStringLiteral("挂号费用第%1行缺少价格").arg(index));
+        Raise(9, QString(), QStringLiteral("挂号费用第%1行缺少价格").arg(line));
     const QVariant& p = row.at(RegistrationFeeArray::Price);
     if (p.isNull() || !p.isValid())
-        Raise(94, QString(), QStringLiteral("挂号费用第%1行价格为空").arg(index));
+        Raise(94, QString(), QStringLiteral("挂号费用第%1行价格为空").arg(line));
     const QString text =
         p.metaType() == QMetaType::fromType<Currency>() ? platform::runtime::CStr(p.value<Currency>()) : p.toString();
-    return platform::runtime::CCur(
-        DecimalLiteral(text, QStringLiteral("挂号费用第%1行价格").arg(index), Sign::NonNegative, kPricePlaces));
+    const QString what = QStringLiteral("挂号费用第%1行价格").arg(line);
+    const QString literal = DecimalLiteral(text, what, Sign::NonNegative, kPricePlaces);
+    try {
+        return platform::runtime::CCur(literal);
+    } catch (const platform::runtime::ConversionError&) {
+        Raise(6, QString(), what + QStringLiteral(" 超出范围：“") + text + QStringLiteral("”"));
+    }
 }
 
 // A fee's text, as given.
@@ -193,15 +199,22 @@ QString ClsClinic::InsertClinicMasterIC(const QString& strpatient_id, const QStr
     try {
         // Every price is read before the first statement.
         Currency total{};
-        for (int i = fees.lowerBound(); i <= fees.upperBound(); ++i)
-            total = total + priceOf(fees.row(i), i);
+        const auto line = [&fees](int i) { return i - fees.lowerBound() + 1; };
+        for (int i = fees.lowerBound(); i <= fees.upperBound(); ++i) {
+            const Currency price = priceOf(fees.row(i), line(i));
+            try {
+                total = total + price;
+            } catch (const platform::runtime::ConversionError&) {
+                Raise(6, QString(), QStringLiteral("挂号费用合计到第%1行超出范围").arg(line(i)));
+            }
+        }
 
         WriterConnection w;
         const Visit v = insertMaster(w, strpatient_id, strname, strsex, strage, strcharge_type, strUnit_In_Contract,
                                      strHCard_no, strhcardno, strClinicType);
         for (int i = fees.lowerBound(); i <= fees.upperBound(); ++i) {
             const QVariantList& row = fees.row(i);
-            const QString price = platform::runtime::CStr(priceOf(row, i));
+            const QString price = platform::runtime::CStr(priceOf(row, line(i)));
             const QDateTime now = serverTime();
             w.run(insert(QStringLiteral("[outpadm].[dbo].[Clinic_Detail]"), columns::ClinicDetail(),
                          {textLiteral(v.registNo), textLiteral(dateText(now)),

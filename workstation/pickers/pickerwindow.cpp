@@ -76,7 +76,7 @@ void PickerWindow::ChooseCurrentRow()
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
         const glbPublic::ErrorRecord err = glbPublic::CaughtError(objectName());
-        seams::messageBox(this, seams::Icon::None, err.Source, err.Description, seams::Buttons::OK);
+        seams::messageBox(this, seams::Icon::None, err.Source, glbPublic::ShownDescription(err.Description), seams::Buttons::OK);
         return;
     }
     isOk = true;

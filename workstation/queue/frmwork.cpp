@@ -381,7 +381,7 @@ void frmWork::LoadWaitingTree()
         addVisits();
         hourglass.restore();
         const glbPublic::ErrorRecord err = glbPublic::CaughtError(kSource);
-        seams::messageBox(this, seams::Icon::Critical, {}, err.Description);
+        seams::messageBox(this, seams::Icon::Critical, {}, glbPublic::ShownDescription(err.Description));
         return;
     }
     if (count > 0)

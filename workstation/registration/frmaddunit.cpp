@@ -213,7 +213,7 @@ void frmAddUnit::save()
         executeSql(rt::Trim(sql));
     } catch (...) {
         const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmAddUnit.cmdSave"));
-        seams::messageBox(this, seams::Icon::None, QString(), e.Description);
+        seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         return;
     }
     Saved = true;

@@ -190,7 +190,7 @@ void frmInRegistCard::buildControls()
             }
         } catch (...) {
             const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmInRegistCard"));
-            seams::messageBox(this, seams::Icon::Critical, QStringLiteral("错误"), e.Description);
+            seams::messageBox(this, seams::Icon::Critical, QStringLiteral("错误"), glbPublic::ShownDescription(e.Description));
         }
     });
 
@@ -288,7 +288,7 @@ void frmInRegistCard::loadForm()
         } catch (...) {
             const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmInRegistCard"));
             wait.restore();
-            seams::messageBox(this, seams::Icon::None, QString(), e.Description);
+            seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         }
         txtNation->setText(QStringLiteral("汉族"));
         txtNation->setProperty("Tag", QStringLiteral("01"));

@@ -181,7 +181,7 @@ frmMzPatientQuery::frmMzPatientQuery(QWidget* parent) : QDialog(parent)
         cboSex->setCurrentIndex(-1);
     } catch (const platform::automation::Error& e) {
         wait.restore();
-        seams::messageBox(this, seams::Icon::Information, e.source(), e.description());
+        seams::messageBox(this, seams::Icon::Information, e.source(), glbPublic::ShownDescription(e.description()));
     }
 
     QWidget* order[] = {txtPatientNameSpell, txtName, cboSex, txtAgeStart, txtAgeEnd, txtBornPlace, txtUnitName,
@@ -303,7 +303,7 @@ void frmMzPatientQuery::runQuery()
         where = BuildCondition();
     } catch (...) {
         const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmMzPatientQuery"));
-        seams::messageBox(this, seams::Icon::None, QString(), e.Description);
+        seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         return;
     }
     if (!where)

@@ -200,7 +200,7 @@ void frmCode::GetItems2()
         unsetCursor();
         lvListView->setUpdatesEnabled(true);
         const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("Fennrow"));
-        platform::seams::messageBox(this, platform::seams::Icon::None, e.Source, e.Description);
+        platform::seams::messageBox(this, platform::seams::Icon::None, e.Source, glbPublic::ShownDescription(e.Description));
         return;
     }
     unsetCursor();

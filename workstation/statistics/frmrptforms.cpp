@@ -59,7 +59,7 @@ QString ageYears(const platform::data::Recordset& rs)
 void showErrorText()
 {
     const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmRptForms"));
-    seams::messageBox(nullptr, seams::Icon::None, QString(), e.Description);
+    seams::messageBox(nullptr, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
 }
 
 }  // namespace

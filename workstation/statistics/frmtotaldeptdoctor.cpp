@@ -196,7 +196,7 @@ void frmTotalDeptDoctor::RunStatistic(const QString& start, const QString& end)
     } catch (...) {
         closeQuietly(rs);
         const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctor"));
-        seams::msgBox(this, e.Description);
+        seams::msgBox(this, glbPublic::ShownDescription(e.Description));
     }
 }
 

@@ -117,6 +117,19 @@ TEST(LateBinding, ArgumentsAreCoercedOrRefused)
     EXPECT_EQ(o->call(u"Echo", 0).toString(), QStringLiteral("0"));  // 0 passed to a String arrives as "0"
 }
 
+// A list written in the call is its arguments, as a named one is; a list as one argument is
+// passed as a variant.
+TEST(LateBinding, ATemporaryListIsTheArguments)
+{
+    ObjectPtr o = probe();
+    EXPECT_EQ(o->call(u"AddShort", QVariantList{QStringLiteral("2"), 3}).toInt(), 5);
+    EXPECT_EQ(o->call(u"Echo", QVariantList{QStringLiteral("hi")}).toString(), QStringLiteral("hi"));
+    QVariantList named{2, 3};
+    EXPECT_EQ(o->call(u"AddShort", std::move(named)).toInt(), 5);
+    EXPECT_EQ(platform::testing::automationErrorOf([&] { o->call(u"AddShort", QVariantList{1}); }).number(),
+              hr::ParamNotFound);
+}
+
 TEST(LateBinding, ErrorsCarryNumberSourceDescriptionAndInterface)
 {
     ObjectPtr o = probe();

@@ -4,6 +4,7 @@
 #include "datafixture.h"
 
 #include "platform/data/errors.h"
+#include "platform/testing/permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,10 +251,9 @@ TEST(DataFiles, AFileDeletedOrReplacedUnderAnIdleConnectionIsNotUsedThroughIt)
 
 TEST(DataFiles, ASoundFolderOpensAndAnUnwritableOneIsRefused)
 {
+    RUN_WHERE_PERMISSIONS_BIND();
     DataFolder folder(true);
     EXPECT_NO_THROW(folder.open());
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: file permissions do not hold, a read-only folder cannot be tried";
     releaseIdleConnections(folder.path());
     const QString file = folder.path() + QStringLiteral("/exam.db");
     QFile::setPermissions(file, QFile::ReadOwner);

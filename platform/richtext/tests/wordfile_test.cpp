@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <future>
+
+#include <sys/stat.h>
 
 using namespace platform::richtext;
 
@@ -61,7 +65,81 @@ protected:
     QByteArray savedTmp_;
 };
 
+// Every file and folder under the home of this test process (HOME and the XDG folders are inside
+// it), the program's cache folder, where the converter's shared profile lives, aside.
+QStringList homeEntries()
+{
+    QStringList entries;
+    const QString home = QDir::homePath();
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Fennrow");
+    QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(cache))
+            entries << path.mid(home.size());
+    }
+    entries.sort();
+    return entries;
+}
+
 }  // namespace
+
+// Refused unread, the converter never started: what is not a non-empty regular file (reading a
+// device or a pipe may never end), and a temporary folder that cannot be made, named.
+TEST(WordFileInput, WhatIsNotANonEmptyFileAndAnUnwritableTemporaryFolderAreRefusedByName)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.doc"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString zero = dir.filePath(QStringLiteral("zero.doc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.doc"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.doc"));
+    QDir().mkpath(folder);
+    const QString sound = dir.filePath(QStringLiteral("sound.doc"));
+    {
+        QFile f(sound);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xD0\xCF\x11\xE0");
+    }
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const struct {
+        QString source;
+        QString message;
+    } cases[] = {
+        {empty, QStringLiteral("文件是空的: ") + empty},
+        {zero, QStringLiteral("不是文件: ") + zero},
+        {fifo, QStringLiteral("不是文件: ") + fifo},
+        {folder, QStringLiteral("不是文件: ") + folder},
+        {dir.filePath(QStringLiteral("missing.doc")), QStringLiteral("文件打不开: ") + dir.filePath(QStringLiteral("missing.doc"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        QByteArray rtf = "before";
+        const WordResult r = readWordFile(c.source, &rtf);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(rtf, "before");
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    const QString nowhere = tmp.filePath(QStringLiteral("no/such/folder"));
+    qputenv("TMPDIR", nowhere.toLocal8Bit());
+    QByteArray rtf = "before";
+    WordResult r = readWordFile(sound, &rtf);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("临时文件夹建不成: ") + nowhere);
+    r = writeWordFile("{\\rtf1 x}", dir.filePath(QStringLiteral("out.doc")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("临时文件夹建不成: ") + nowhere);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out.doc"))));
+    qputenv("TMPDIR", savedTmp);
+}
 
 TEST_F(WordFiles, RoundTripKeepsTextAndMergeFields)
 {
@@ -141,6 +219,20 @@ TEST_F(WordFiles, DamagedHungAndKilledConversionsSaySoAndTouchNothing)
     // And the converter works again afterwards.
     r = writeWordFile(letter(), target);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+// The converter's settings database and sockets stay in its own folder: nothing appears in this
+// user's home, settings, cache or runtime folders but the shared profile.
+TEST_F(WordFiles, TheConverterKeepsItsFilesInItsOwnFolder)
+{
+    const QStringList before = homeEntries();
+    const QString doc = dir_.filePath("letter.doc");
+    const WordResult out = writeWordFile(letter(), doc);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    QByteArray rtf;
+    const WordResult in = readWordFile(doc, &rtf);
+    ASSERT_TRUE(in.ok) << in.message.toStdString();
+    EXPECT_EQ(homeEntries(), before);
 }
 
 // Two conversions at once: each its own folder and profile, both succeed.

@@ -669,17 +669,31 @@ TEST(FrmCF, ClearPatientPanelEndsTheVisit)
     EXPECT_EQ(cf.state().mPatientId, "P1");
 }
 
-TEST(FrmCF, Screenshot)
+// The screen laid out at its size draws the patient's number and name where their labels
+// stand: the drawn form differs there from the same form without them. FRMCF_SCREENSHOT names
+// a file to keep the picture in.
+TEST(FrmCF, ScreenshotShowsThePatientsNumberAndName)
 {
     frmCF cf;
     cf.ContralSize(16000, 10000);
-    cf.lblPatientId->setText("0001234");
-    cf.lblName->setText("张三");
     cf.TabStrWork->setCurrentIndex(frmCF::TabRecord);
     cf.show();
-    const QString out = qEnvironmentVariable("FRMCF_SCREENSHOT");
-    if (!out.isEmpty()) {
-        EXPECT_TRUE(cf.grab().save(out));
+    const auto region = [&cf](QWidget* label) {
+        const QRect r(label->mapTo(&cf, QPoint(0, 0)), label->size());
+        return cf.grab(r).toImage();
+    };
+    const QImage blankNumber = region(cf.lblPatientId), blankName = region(cf.lblName);
+    cf.lblPatientId->setText("0001234");
+    cf.lblName->setText("张三");
+    const QImage shot = cf.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), cf.width());
+    ASSERT_FALSE(cf.lblPatientId->visibleRegion().isEmpty());
+    ASSERT_FALSE(cf.lblName->visibleRegion().isEmpty());
+    EXPECT_NE(region(cf.lblPatientId), blankNumber);
+    EXPECT_NE(region(cf.lblName), blankName);
+    if (const QString out = qEnvironmentVariable("FRMCF_SCREENSHOT"); !out.isEmpty()) {
+        EXPECT_TRUE(shot.save(out));
     }
 }
 

@@ -34,6 +34,7 @@ TEST(CrashLog, AFatalSignalWritesOneLineNamingItBeforeTheProgramEnds)
     } cases[] = {
         {"segv", SIGSEGV, "SIGSEGV"}, {"overflow", SIGSEGV, "SIGSEGV"}, {"abort", SIGABRT, "SIGABRT"},
         {"fpe", SIGFPE, "SIGFPE"},    {"bus", SIGBUS, "SIGBUS"},        {"ill", SIGILL, "SIGILL"},
+        {"threadoverflow", SIGSEGV, "SIGSEGV"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -71,4 +72,22 @@ TEST(CrashLog, AFatalSignalWritesOneLineNamingItBeforeTheProgramEnds)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(logRecords(), QList<QByteArray>{"\"before\"\r"});
+}
+
+// Two threads that crash at once: the program ends once, with one line. The race is lost in
+// some runs only, so the child dies many times.
+TEST(CrashLog, TwoFatalSignalsTogetherWriteOneLine)
+{
+    for (int run = 0; run < 24; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(glbPublic::ErrorLogPath());
+        QProcess child;
+        child.start(QStringLiteral(CRASH_CHILD), {QStringLiteral("together")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(child.exitCode(), SIGSEGV);
+        const QList<QByteArray> records = logRecords();
+        ASSERT_EQ(records.size(), 2);
+        EXPECT_TRUE(platform::text::decodeGbk(records[1]).contains(QStringLiteral("程序异常终止：SIGSEGV")));
+    }
 }

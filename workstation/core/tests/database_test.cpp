@@ -1,5 +1,6 @@
 #include "workstation/core/database.h"
 
+#include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
 #include "platform/seams/testsession.h"
 #include "platform/settings/appsettings.h"
@@ -133,4 +134,39 @@ TEST(GetServerDate, DateOnlyOrToTheSecondAndTheZeroDateAfterAnError)
     EXPECT_EQ(Common::GetServerDate(false), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_EQ(session.messages()[0].title, QStringLiteral("Quillet.SQLExcute.1"));
+}
+
+// A statement the gateway relays fails on a value too long for its column: the box and the log
+// give the engine's message and the statement's shape, never a value, in the statement nor in
+// its copy inside the engine's message (there with every apostrophe doubled).
+TEST(ReportError, AFailedStatementThroughTheGatewayShowsAndLogsNoValue)
+{
+    writeOdbc(QString());
+    platform::testing::makeDataFolder(false);
+    seams::TestSession session;
+    QFile::remove(glbPublic::ErrorLogPath());
+    const QString lsh = QStringLiteral("GXY") + QString(51, u'7');  // 54 characters for a column of 40
+    const QString values[] = {lsh, QStringLiteral("K8807001"), QStringLiteral("O'Neil"), QStringLiteral("王医生")};
+    const QString sql = QStringLiteral("insert into outpdoctor.dbo.JB_GXY_SFJL (LSH, HCard_no, GRBJH, YSQMMC) values ('") +
+                        lsh + QStringLiteral("', 'K8807001', 'O''Neil', '王医生')");
+    try {
+        platform::automation::createObject(u"Quillet.SQLExcute")->call(u"ExecuteSQLText", sql);
+        FAIL() << "the over-long value was taken";
+    } catch (const platform::automation::Error& e) {
+        glbPublic::ReportError(e);
+    }
+    ASSERT_EQ(session.messages().size(), 1);
+    const QString box = session.messages()[0].text;
+    QFile log(glbPublic::ErrorLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = platform::text::decodeGbk(log.readAll());
+    for (const QString& text : {box, logged}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("column LSH"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("values ('…'(54), '…'(8), '…'(6), '…'(3))"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("values (''…''(54), ''…''(8), ''…''(6), ''…''(3))")))
+            << text.toStdString();
+        for (const QString& value : values)
+            EXPECT_FALSE(text.contains(value)) << value.toStdString() << " in " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Neil")));
+    }
 }

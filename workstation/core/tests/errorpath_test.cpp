@@ -93,8 +93,8 @@ TEST(MaskLiterals, EveryLiteralBecomesItsLength)
         const char* masked;
     } cases[] = {
         {"insert into t (a, b) values ('张三', 'O''Neil')", "insert into t (a, b) values ('…'(2), '…'(6))"},
-        {"where x = N'abc' and y = ''", "where x = N'…'(3) and y = '…'(0)"},
-        {"x = '''' or z = 1", "x = '…'(1) or z = 1"},
+        {"select * from t where x = N'abc' and y = ''", "select * from t where x = N'…'(3) and y = '…'(0)"},
+        {"delete t where x = '''' or z = 1", "delete t where x = '…'(1) or z = 1"},
         {"set password='***', name='a'", "set password='***', name='…'(1)"},
         {"no literal at all, 12.5", "no literal at all, 12.5"},
         {"can't close", "can't close"},  // an apostrophe without its pair stays
@@ -104,6 +104,57 @@ TEST(MaskLiterals, EveryLiteralBecomesItsLength)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaskLiterals(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+}
+
+// Only statements are masked: a message's own apostrophes and names stay. A service's failure
+// text repeats the statement in the provider's message with every apostrophe doubled; there a
+// value is masked as well and the doubling kept.
+TEST(MaskLiterals, StatementsOnlyAndTheirDoubledCopyInTheMessage)
+{
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"[unixODBC][Driver Manager]Can't open lib 'FreeTDS' : file not found",
+         "[unixODBC][Driver Manager]Can't open lib 'FreeTDS' : file not found"},
+        {"数据库文件 'outpdoctor.db' 打不开", "数据库文件 'outpdoctor.db' 打不开"},
+        {"insert into t (a, b) values ('张三', 'O''Neil') Error:String or binary data would be truncated in table t, "
+         "column a. Statement: insert into t (a, b) values (''张三'', ''O''''Neil'')",
+         "insert into t (a, b) values ('…'(2), '…'(6)) Error:String or binary data would be truncated in table t, "
+         "column a. Statement: insert into t (a, b) values (''…''(2), ''…''(6))"},
+        {"update t set a = 'K8807'\tError:x. Statement: update t set a = ''K8807''",
+         "update t set a = '…'(5)\tError:x. Statement: update t set a = ''…''(5)"},
+        {"exec up_card 'K8807' SQLstr=x. Statement: exec up_card ''K8807''",
+         "exec up_card '…'(5) SQLstr=x. Statement: exec up_card ''…''(5)"},
+        {"select a from t where b = 'K8807' Error:[FreeTDS]Can''t open lib ''FreeTDS''",
+         "select a from t where b = '…'(5) Error:[FreeTDS]Can''t open lib ''FreeTDS''"},
+        {"select a from t where b = 'x' Error:Can't connect", "select a from t where b = '…'(1) Error:Can't connect"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskLiterals(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+}
+
+// A password compared in any of the ways a statement can (a bracketed or quoted name, =, <>,
+// like, in) or inserted without a column list (every value then), also in the message's copy.
+TEST(MaskSecrets, PasswordValuesHoweverTheyAreCompared)
+{
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"update u set [PassWord]='x' where id=1", "update u set [PassWord]='***' where id=1"},
+        {"update u set \"PassWord\" = N'x'", "update u set \"PassWord\" = N'***'"},
+        {"select 1 from u where password<>'x'", "select 1 from u where password<>'***'"},
+        {"select 1 from u where pwd LIKE 'x%'", "select 1 from u where pwd LIKE '***'"},
+        {"select 1 from u where [password] in ('a', N'b''c')", "select 1 from u where [password] in ('***', '***')"},
+        {"insert into hiscomm.dbo.users values ('zhangs', 'secret', 3)",
+         "insert into hiscomm.dbo.users values ('***', '***', 3)"},
+        {"update u set password='x' Error:bad. Statement: update u set password=''x''",
+         "update u set password='***' Error:bad. Statement: update u set password=''***''"},
+        {"select 1 from u where name like 'pass%'", "select 1 from u where name like 'pass%'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskSecrets(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
 }
 
 TEST(MaskSecrets, PasswordValuesByPositionInAnInsert)

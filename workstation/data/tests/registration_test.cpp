@@ -216,6 +216,7 @@ TEST_F(Registration, FeesAreNumbersTheColumnKeepsAndNeverBelowZero)
         {"plain", QStringLiteral(" 1.50 "), nullptr, "1.5"},
         {"minus zero", QStringLiteral("-0"), nullptr, "0"},
         {"amount", currency(2.25), nullptr, "2.25"},
+        {"past the currency's range", QStringLiteral("100000000000000000000000"), "超出范围", nullptr},
     };
     QString expected = QStringLiteral("100");
     for (const auto& c : cases) {
@@ -229,7 +230,7 @@ TEST_F(Registration, FeesAreNumbersTheColumnKeepsAndNeverBelowZero)
         if (c.refusal) {
             EXPECT_TRUE(no.isEmpty());
             ASSERT_EQ(session.messages().size(), 1);
-            EXPECT_TRUE(messages()[0].startsWith(u"挂号费用第0行价格")) << messages()[0].toStdString();
+            EXPECT_TRUE(messages()[0].startsWith(u"挂号费用第1行价格")) << messages()[0].toStdString();
             EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(c.refusal))) << messages()[0].toStdString();
             EXPECT_EQ(written(), before);
         } else {
@@ -375,4 +376,30 @@ TEST(RegistrationSchema, TablesKeepTheWritersColumnOrder)
     EXPECT_EQ(k::OutpPatientMaster().size(), 21);
     EXPECT_EQ(k::CardMoneyMaster().size(), 10);
     EXPECT_EQ(k::CardMoneyDetail().size(), 9);
+}
+
+// The messages name the fee's row counted from 1, and a total past the currency's range is
+// refused as one: nothing written, the card keeps its balance.
+TEST_F(Registration, FeeMessagesNameTheRowFromOneAndTheTotalsRange)
+{
+    patient(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("100"));
+    const struct {
+        QStringList prices;
+        const char* message;
+    } cases[] = {
+        {{"5", "x"}, "挂号费用第2行价格 不是数字"},
+        {{"5", "1", "100000000000000000000000"}, "挂号费用第3行价格 超出范围：“100000000000000000000000”"},
+        {{"900000000000000", "900000000000000"}, "挂号费用合计到第2行超出范围"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        session.clearRecords();
+        const int before = written();
+        EXPECT_TRUE(registerVisit(QStringLiteral("1001"), QStringLiteral("K1"), QStringLiteral("普通号"), fees(c.prices))
+                        .isEmpty());
+        ASSERT_EQ(session.messages().size(), 1);
+        EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8(c.message))) << messages()[0].toStdString();
+        EXPECT_EQ(written(), before);
+    }
+    EXPECT_EQ(balance(QStringLiteral("1001")), "100");
 }

@@ -152,7 +152,7 @@ TEST_F(ReceiptQuery, EnterAndDoubleClickOpenTheSelectedReceipt)
     w->vfgReceipt->select(2, 0);
     w->vfgReceipt->setFocus();
     QTest::keyClick(w->vfgReceipt, Qt::Key_Return);
-    w->OpenSelectedReceipt();  // what the double-click runs
+    QTest::mouseDClick(w->vfgReceipt->viewport(), Qt::LeftButton, {}, w->vfgReceipt->cellRect(2, 0).center());
     EXPECT_EQ(opened, (QStringList{"R2", "R2"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

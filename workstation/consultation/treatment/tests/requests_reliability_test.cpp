@@ -1,6 +1,6 @@
 // Examination requests saved through the tab by several processes at once and killed at random
 // points, on one real data folder each. The helper processes are this test program itself, run
-// with REQUESTS_CHILD set: its RequestChild test then saves on the folder it is given and
+// with REQUESTS_CHILD set: its ChildEntry.RequestSaves entry then saves on the folder it is given and
 // prints "R <request number>" per save, "F <text>" per box.
 #include "requests_fixture.h"
 
@@ -30,7 +30,7 @@ bool saveThroughTab(frmCF& cf, Consultation::OrdersTabImpl::RequestsPart& req, p
     return session.messages().isEmpty() && cf.vsFGJcDetail->rows() == 1;
 }
 
-TEST(RequestChild, Run)
+TEST(ChildEntry, RequestSaves)
 {
     const QString verb = qEnvironmentVariable("REQUESTS_CHILD");
     if (verb.isEmpty())
@@ -83,7 +83,7 @@ protected:
         for (const auto& [name, value] : settings)
             env.insert(name, value);
         p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RequestChild.Run")});
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ChildEntry.RequestSaves")});
         return p;
     }
     int count(const QString& sql) { return one(sql).toInt(); }
