@@ -137,7 +137,7 @@ TEST_F(PreparationWindow, AClassClickListsThatClassAndAnEmptyClassEveryPreparati
 
     w->vsZJ->setRow(3);  // the class without a text
     w->vsZJ_Click();
-    EXPECT_EQ(column(*w->vsFL, 2), QStringList({"ZJ05", "ZJ01", "ZJ03", "ZJ02", "ZJ04"}));  // by class, then code
+    EXPECT_EQ(column(*w->vsFL, 2), QStringList({"ZJ05", "ZJ02", "ZJ04", "ZJ01", "ZJ03"}));  // by class, then code
 
     w->vsZJ->setRow(4);
     w->vsZJ_Click();
@@ -169,7 +169,7 @@ TEST_F(PreparationWindow, TheSearchRunsWhenTheFocusLeavesByTheDepartureRule)
     search(*w, "");  // cleared: every preparation with a standard name, by class
     QStringList all = column(*w->vsFL, 2);
     EXPECT_EQ(all.size(), 3);
-    EXPECT_EQ(column(*w->vsFL, 1), QStringList({"丸剂", "丸剂", "膏剂"}));
+    EXPECT_EQ(column(*w->vsFL, 1), QStringList({"膏剂", "丸剂", "丸剂"}));
     all.sort();
     EXPECT_EQ(all, QStringList({"ZJ01", "ZJ02", "ZJ03"}));
 

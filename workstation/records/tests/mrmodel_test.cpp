@@ -237,7 +237,7 @@ TEST_F(MrModel, InputCodeFollowsAChangedNameAndTypingIsLimitedToEight)
     w->txtMdName->setFocus();
     w->txtMdName->setText(QStringLiteral("上呼吸道感染急性发作期"));
     w->txtMdNo->setFocus();
-    EXPECT_EQ(w->txtInputCode->text(), u"SHXDGRJXFZJ");  // longer than 8: kept whole
+    EXPECT_EQ(w->txtInputCode->text(), u"SHXDGRJXFZQ");  // longer than 8: kept whole
     w->txtInputCode->setText(QStringLiteral("ABC"));
     w->txtMdName->setFocus();
     w->txtMdNo->setFocus();
