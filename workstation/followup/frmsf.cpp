@@ -338,7 +338,7 @@ void FrmSf::build()
             if (*c.caption) {
                 auto* cap = new QLabel(QString::fromUtf8(c.caption), details_);
                 const QString t = cap->text();
-                if (t == u"转归:" || t == u"症状:" || t == u"血压" || t == u"随访日期:" ||
+                if (t == u"转归:" || t == u"症状:" || (gxy && t == u"血压") || t == u"随访日期:" ||
                     (!gxy && (t == u"随访方式:" || t == u"空腹血糖")))
                     cap->setStyleSheet(QStringLiteral("color: red"));
                 if (!*c.control) {
@@ -391,7 +391,8 @@ void FrmSf::build()
     connect(edit(QStringLiteral("TxtGTz")), &QLineEdit::textChanged, this, &FrmSf::updateBmi);
     connect(edit(QStringLiteral("TxtHeight")), &QLineEdit::textChanged, this, &FrmSf::updateBmi);
 
-    // Pressure warnings on leaving the box.
+    // Pressure warnings on leaving the box: once for a value, which stays; the focus goes on
+    // and the save takes the value as it is.
     const std::pair<const char*, std::pair<double, const char*>> warnings[] = {{"TxtGxy", {160, "收缩压过高！"}},
                                                                                {"TxtDxy", {95, "舒张压过高！"}}};
     for (const auto& [name, limit] : warnings) {
@@ -399,13 +400,13 @@ void FrmSf::build()
         auto* v = new platform::desktop::ValidateOnLeave(box);
         const double max = limit.first;
         const QString text = QString::fromUtf8(limit.second);
-        connect(v, &platform::desktop::ValidateOnLeave::validate, this, [this, box, max, text](bool& cancel) {
-            if (isNumeric(box->text()) && box->text().trimmed().toDouble() > max) {
-                message(this, text);
-                cancel = true;
-                // After the focus is back in the box.
-                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-            }
+        auto warned = std::make_shared<bool>(false);
+        connect(box, &QLineEdit::textChanged, this, [warned] { *warned = false; });
+        connect(v, &platform::desktop::ValidateOnLeave::validate, this, [this, box, max, text, warned](bool&) {
+            if (*warned || !isNumeric(box->text()) || !(box->text().trimmed().toDouble() > max))
+                return;
+            *warned = true;
+            message(this, text);
         });
     }
     // Drug names (and the insulin kinds): completed from the dictionary when left.
@@ -421,7 +422,9 @@ void FrmSf::build()
                 [box](bool&) { ModGxyTnb::CompleteDrugName(box); });
         connect(v, &platform::desktop::ValidateOnLeave::lostFocus, this, [] { ModGxyTnb::gDrugNameAtFocus.clear(); });
     }
-    new platform::desktop::EnterAsTab(details_);
+    // Enter moves on from the drug-name boxes only; the number boxes drop it.
+    for (const QString& name : drugBoxes)
+        new platform::desktop::EnterAsTab(edit(name));
 
     if (!gxy)
         setNextVisitDate();
@@ -436,6 +439,8 @@ bool FrmSf::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (box && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             qint16 code = 0;
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return QWidget::eventFilter(watched, event);  // "\t" is a move, not a character
             if (key->key() == Qt::Key_Backspace)
                 code = 8;
             else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -584,6 +589,25 @@ void FrmSf::loadRecord(const QString& condition)
     }
 }
 
+QString FrmSf::personalRecordNumber(const QString& lsh)
+{
+    try {
+        const auto rs = fennrow_core::ExecuteSQLText(
+            *fennrow_core::NewGateway(),
+            QStringLiteral("select GRBJH from ") + tableOf(disease_) + QStringLiteral(" where jlzt=0 and hcard_no=") +
+                textLiteral(TxtCardNo->text()) +
+                QStringLiteral(" and GRBJH is not null and GRBJH<>'' order by case when lsh=") + textLiteral(lsh) +
+                QStringLiteral(" then 0 else 1 end, SFRQ desc"));
+        if (rs && rs->isOpen() && !rs->eof())
+            return fennrow_core::TrimmedText(*rs, QStringLiteral("GRBJH"));
+        return {};
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".personalRecordNumber")));
+        // An edited visit keeps the number it was loaded with.
+        return lsh.isEmpty() ? QString() : std::as_const(*record_)[u"GRBJH"];
+    }
+}
+
 void FrmSf::ClearFields()
 {
     for (QWidget* w : std::as_const(controls_)) {
@@ -656,7 +680,7 @@ void FrmSf::CollectRecord()
         }
     }
     using namespace glbPublic;
-    r[u"GRBJH"].clear();
+    r[u"GRBJH"] = personalRecordNumber(EditMode == u"Add" ? QString() : CurrentLsh);
     r[u"SHZT"] = QStringLiteral("0");
     r[u"DJFS"] = QStringLiteral("0");
     r[u"JLZT"] = QStringLiteral("0");

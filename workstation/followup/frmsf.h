@@ -117,6 +117,9 @@ private:
     void setNextVisitDate();
     void updateBmi();
     QString sheetName() const;
+    // The patient's personal record number, as the patient's visits carry it: the one of the
+    // visit `lsh` when it has one, else the latest visit's (empty for a patient without one).
+    QString personalRecordNumber(const QString& lsh);
 
     Disease disease_;
     std::unique_ptr<FollowUpRecord> record_;

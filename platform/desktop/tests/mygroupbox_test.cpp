@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -122,6 +124,52 @@ TEST(MyGroupBox, ClickPreviewsWithoutCommitting)
     EXPECT_EQ(box->Text(), "无症状;恶心呕吐;( m )");
     EXPECT_EQ(box->Bm(), "7/");
     EXPECT_TRUE(box->isMarked(2));
+}
+
+// A click of the hand on an item: on its text or on its check box, each toggles the mark once
+// and rebuilds the preview.
+TEST(MyGroupBox, AClickOnAnItemTogglesItsMark)
+{
+    TestSession session;
+    auto box = picker();
+    box->resize(twipsToPixelsX(6000), twipsToPixelsY(345));
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    box->cmdSelect->click();
+    ASSERT_TRUE(box->isListOpen());
+    QListWidget* list = box->LstValue;
+    const auto checkBoxOf = [list](int row) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(list);
+        opt.rect = list->visualItemRect(list->item(row));
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list).center();
+    };
+    const auto textOf = [list](int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        return QPoint(r.left() + r.width() / 2, r.center().y());
+    };
+    struct Case {
+        const char* where;
+        int row;
+        bool onText;
+        bool marked;
+        const char* preview;
+    };
+    const Case cases[] = {
+        {"text of 头痛头晕", 1, true, true, "头痛头晕;"},
+        {"box of 恶心呕吐", 2, false, true, "头痛头晕;恶心呕吐;"},
+        {"text of 恶心呕吐 again", 2, true, false, "头痛头晕;"},
+        {"box of 头痛头晕 again", 1, false, false, ""},
+        {"text of 无症状", 0, true, true, "无症状;"},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, c.onText ? textOf(c.row) : checkBoxOf(c.row));
+        EXPECT_EQ(box->isMarked(c.row), c.marked) << c.where;
+        EXPECT_EQ(box->Text(), QString::fromUtf8(c.preview)) << c.where;
+    }
+    box->cmdOK->click();
+    EXPECT_EQ(box->Bm(), "1/");
 }
 
 TEST(MyGroupBox, NumberBoxMarksItems)

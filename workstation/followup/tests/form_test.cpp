@@ -248,16 +248,144 @@ TEST_F(Forms_, PressureWarningsOnLeavingTheBox)
         box->setText(QString::fromLatin1(c.value));
         f->edit("TxtHeight")->setFocus();
         QCoreApplication::processEvents();
-        if (*c.warning) {
+        if (*c.warning)
             EXPECT_EQ(messageTexts(session), QStringList{QString::fromUtf8(c.warning)});
-            EXPECT_EQ(QApplication::focusWidget(), box);
-            EXPECT_EQ(box->selectedText(), QString::fromLatin1(c.value));
-            box->setText("100");
-            f->edit("TxtHeight")->setFocus();
-        } else {
+        else
             EXPECT_TRUE(session.messages().empty()) << c.box << c.value;
-        }
+        // The warning only tells: the value stays and the focus goes where it was sent.
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.value));
+        EXPECT_EQ(QApplication::focusWidget(), f->edit("TxtHeight")) << c.box << c.value;
     }
+}
+
+// By keys and a click, on both forms: 170/100 warns once for each box on leaving it, and 保存
+// stores the visit with these values.
+TEST_F(Forms_, AHighPressureWarnsOnceAndIsSaved)
+{
+    for (const Disease disease : {Disease::Hypertension, Disease::Diabetes}) {
+        session.clearRecords();
+        std::unique_ptr<FrmSf> f;
+        if (disease == Disease::Hypertension)
+            f = open<FrmGxySf>();
+        else
+            f = open<FrmTnbSf>();
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        fillRequired(*f);
+        QLineEdit* systolic = f->edit("TxtGxy");
+        QLineEdit* diastolic = f->edit("TxtDxy");
+        systolic->clear();
+        diastolic->clear();
+        systolic->setFocus();
+        QTest::keyClicks(systolic, "170");
+        QTest::keyClick(systolic, Qt::Key_Tab);
+        EXPECT_EQ(messageTexts(session), QStringList{"收缩压过高！"});
+        EXPECT_EQ(QApplication::focusWidget(), diastolic);
+        // Back into the box and out again unchanged: no second warning.
+        QTest::keyClick(diastolic, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), systolic);
+        QTest::keyClick(systolic, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), diastolic);
+        QTest::keyClicks(diastolic, "100");
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(messageTexts(session), (QStringList{"收缩压过高！", "舒张压过高！"}));
+        EXPECT_EQ(f->EditMode, "");
+        const char* table = disease == Disease::Hypertension ? "JB_GXY_SFJL" : "JB_TNB_SFJL";
+        EXPECT_EQ(rows(QStringLiteral("select SSY, SZY from outpdoctor.dbo.%1").arg(QString::fromLatin1(table))),
+                  (QList<QStringList>{{"170", "100"}}))
+            << table;
+    }
+}
+
+// Enter moves on from the drug-name and insulin-kind boxes; a number box drops it and keeps
+// the focus.
+TEST_F(Forms_, EnterMovesOnFromTheDrugNamesOnly)
+{
+    struct Case {
+        Disease disease;
+        const char* box;
+        bool movesOn;
+    };
+    const Case cases[] = {
+        {Disease::Hypertension, "TxtYwmc0", true}, {Disease::Hypertension, "TxtYwmc3", true},
+        {Disease::Hypertension, "TxtGxy", false},  {Disease::Hypertension, "TxtMr0", false},
+        {Disease::Diabetes, "TxtYdsZl1", true},    {Disease::Diabetes, "TxtKfxt", false},
+        {Disease::Diabetes, "TxtZS", false},
+    };
+    auto gxy = open<FrmGxySf>();
+    auto tnb = open<FrmTnbSf>();
+    for (FrmSf* f : {static_cast<FrmSf*>(gxy.get()), static_cast<FrmSf*>(tnb.get())}) {
+        f->show();
+        f->CmdAdd->click();
+    }
+    for (const Case& c : cases) {
+        FrmSf* f = c.disease == Disease::Hypertension ? static_cast<FrmSf*>(gxy.get()) : tnb.get();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QLineEdit* box = f->edit(c.box);
+        box->setFocus();
+        box->setText("12");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget() != box, c.movesOn) << c.box;
+        EXPECT_EQ(box->text(), "12") << c.box;
+    }
+}
+
+// The patient's personal record number goes with each visit saved: a new one takes it from the
+// patient's visits, an edited one keeps its own.
+TEST_F(Forms_, VisitsKeepThePatientsRecordNumber)
+{
+    run("outpdoctor", "insert into JB_TNB_SFJL (LSH, GRBJH, HCard_no, SFRQ, ZG, MQZZMC, KFXT, JLZT) values "
+                      "('due1', 'JK900004', 'C1', '2024-05-02 09:00:00', '继续访问', '多饮;', '6', 0)");
+    auto f = open<FrmTnbSf>();
+    ASSERT_EQ(f->vsFgDetail->rows(), 2);
+    fillRequired(*f);
+    f->cmdSave->click();
+    ASSERT_TRUE(session.messages().empty()) << messageTexts(session).join("|").toStdString();
+    EXPECT_EQ(rows("select GRBJH from outpdoctor.dbo.JB_TNB_SFJL where LSH <> 'due1'"), QList<QStringList>{{"JK900004"}});
+
+    // The stored visit edited and saved again.
+    for (int r = 1; r < f->vsFgDetail->rows(); ++r)
+        if (f->vsFgDetail->textMatrix(r, 0) == u"due1")
+            f->vsFgDetail->setRow(r);
+    emit f->vsFgDetail->dblClick();
+    f->CmdEdit->click();
+    f->edit("TxtSfyj")->setText("复查");
+    f->cmdSave->click();
+    ASSERT_TRUE(session.messages().empty()) << messageTexts(session).join("|").toStdString();
+    EXPECT_EQ(rows("select SFYJ, GRBJH from outpdoctor.dbo.JB_TNB_SFJL where LSH = 'due1'"),
+              (QList<QStringList>{{"复查", "JK900004"}}));
+
+    // A patient without one saves none.
+    auto g = open<FrmGxySf>();
+    fillRequired(*g);
+    g->cmdSave->click();
+    EXPECT_EQ(rows("select GRBJH from outpdoctor.dbo.JB_GXY_SFJL"), QList<QStringList>{{""}});
+}
+
+// The red captions as drawn: 血压 on the hypertension form only.
+TEST_F(Forms_, TheBloodPressureCaptionIsRedOnTheHypertensionFormOnly)
+{
+    const auto redPixels = [](FrmSf& f) {
+        f.show();
+        for (QLabel* l : f.findChildren<QLabel*>())
+            if (l->text() == u"血压") {
+                const QImage image = l->grab().toImage();
+                int red = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        red += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+                    }
+                return red;
+            }
+        return -1;
+    };
+    auto gxy = open<FrmGxySf>();
+    auto tnb = open<FrmTnbSf>();
+    EXPECT_GT(redPixels(*gxy), 0);
+    EXPECT_EQ(redPixels(*tnb), 0);
 }
 
 TEST_F(Forms_, ListedVisitsLoadEditAndDelete)
