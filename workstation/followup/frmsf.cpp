@@ -7,6 +7,7 @@
 #include "platform/desktop/formbuilder.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
+#include "platform/desktop/twips.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/database.h"
 #include "workstation/shell/forms.h"
@@ -271,8 +272,16 @@ QWidget* FrmSf::makeControl(const QString& name, QWidget* parent)
     QWidget* w = nullptr;
     const QString n = name.toLower();
     if (n == u"mygroupbox1") {
+        // The picker lies over a place of its closed height in the row, outside the layout: its
+        // open list covers the rows below, and a new layout of the form does not close it.
         myGroupBox1 = new platform::desktop::myGroupBox(parent);
-        w = myGroupBox1;
+        myGroupBox1->setObjectName(name);
+        controls_.insert(n, myGroupBox1);
+        symptomPlace_ = new QWidget(parent);
+        symptomPlace_->setObjectName(QStringLiteral("myGroupBox1Place"));
+        symptomPlace_->setFixedHeight(myGroupBox1->MyTxt->height());
+        symptomPlace_->installEventFilter(this);
+        return symptomPlace_;
     } else if (n.startsWith(u"cob")) {
         auto* c = new QComboBox(parent);
         c->setEditable(true);
@@ -429,11 +438,20 @@ void FrmSf::build()
     if (!gxy)
         setNextVisitDate();
     setInputState(false);
+    // The designed client area: the list's columns need its width.
+    resize(platform::desktop::twipsToPixelsX(gxy ? 14520 : 15465, this),
+           platform::desktop::twipsToPixelsY(gxy ? 9765 : 10260, this));
     doctor->setText(glbPublic::gUserName);
 }
 
 bool FrmSf::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == symptomPlace_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        const QRect place = symptomPlace_->geometry();
+        myGroupBox1->setGeometry(place.x(), place.y(), place.width(),
+                                 myGroupBox1->isListOpen() ? myGroupBox1->height() : place.height());
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);

@@ -126,6 +126,7 @@ private:
     QHash<QString, QWidget*> controls_;
     QGroupBox* header_ = nullptr;
     QGroupBox* details_ = nullptr;
+    QWidget* symptomPlace_ = nullptr;  // the picker's place in its row
 };
 
 class FrmGxySf : public FrmSf, public Consultation::FrmGxySf {

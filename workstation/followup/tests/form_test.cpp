@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace followuptest;
@@ -388,6 +389,28 @@ TEST_F(Forms_, TheBloodPressureCaptionIsRedOnTheHypertensionFormOnly)
     EXPECT_EQ(redPixels(*tnb), 0);
 }
 
+// The open symptom list lies over the fields below it and stays open while the form is resized.
+TEST_F(Forms_, TheSymptomListStaysOpenWhenTheFormIsResized)
+{
+    auto f = open<FrmGxySf>();
+    f->resize(1000, 700);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->CmdAdd->click();
+    f->myGroupBox1->cmdSelect->click();
+    ASSERT_TRUE(f->myGroupBox1->isListOpen());
+    for (const QSize size : {QSize(1100, 760), QSize(980, 690)}) {
+        f->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->myGroupBox1->isListOpen()) << size.width();
+        // over the blood pressure row, and as wide as its line
+        EXPECT_GT(f->myGroupBox1->geometry().bottom(), f->edit("TxtGxy")->geometry().bottom()) << size.width();
+        EXPECT_GT(f->myGroupBox1->width(), f->width() / 2) << size.width();
+    }
+    f->myGroupBox1->cmdSelect->click();
+    EXPECT_FALSE(f->myGroupBox1->isListOpen());
+}
+
 TEST_F(Forms_, ListedVisitsLoadEditAndDelete)
 {
     auto f = open<FrmTnbSf>();
@@ -507,6 +530,19 @@ TEST_F(Forms_, RegisteredUnderTheirNames)
         EXPECT_EQ(static_cast<FrmSf*>(w)->TxtCardNo->text(), "C1");
         delete w;
     }
+}
+
+// Opened, the diabetes form has its designed client width: the five listed columns show whole.
+TEST_F(Forms_, TheDiabetesListShowsItsColumnsWhole)
+{
+    FollowUp::RegisterForms();
+    QWidget* w = Forms::open("FrmTnbSf", {}, nullptr);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* f = static_cast<FrmSf*>(w);
+    EXPECT_EQ(f->vsFgDetail->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(f->vsFgDetail->viewport()->width(), f->vsFgDetail->columnViewportPosition(5) + f->vsFgDetail->columnWidth(5));
+    delete w;
 }
 
 }  // namespace
