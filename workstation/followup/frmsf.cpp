@@ -24,8 +24,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace FollowUp {
@@ -775,6 +778,23 @@ void FrmSf::ShowRecord()
     }
 }
 
+void FrmSf::comeForward()
+{
+    const auto forward = [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->raise();
+            if (QMdiArea* area = sub->mdiArea())
+                area->setActiveSubWindow(sub);
+        }
+        raise();
+        window()->activateWindow();
+        CmdAdd->setFocus(Qt::OtherFocusReason);
+    };
+    forward();
+    // Once more after the input that opened the form, which the other screen may go on handling.
+    QTimer::singleShot(0, this, forward);
+}
+
 void FrmSf::showListRow()
 {
     if (vsFgDetail->rows() <= 1)
@@ -922,6 +942,7 @@ void FrmGxySf::setPatient(const QString& address, const QString& age, const QStr
     lblSex->setText(sex);
     lblTel->setText(tel);
     lblChargeType->setText(chargeType);
+    comeForward();
 }
 
 FrmTnbSf::FrmTnbSf(QWidget* parent) : FrmSf(Disease::Diabetes, parent) {}
@@ -939,6 +960,7 @@ void FrmTnbSf::setPatient(const QString& address, const QString& age, const QStr
     lblSex->setText(sex);
     lblTel->setText(tel);
     lblChargeType->setText(chargeType);
+    comeForward();
 }
 
 }  // namespace FollowUp

@@ -106,6 +106,8 @@ public:
     void remove();
     void print();
     void showListRow();
+    // Handed a patient by another screen: in front of it, active, with the keyboard.
+    void comeForward();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -543,6 +545,35 @@ TEST_F(Forms_, TheDiabetesListShowsItsColumnsWhole)
     EXPECT_EQ(f->vsFgDetail->horizontalScrollBar()->maximum(), 0);
     EXPECT_GE(f->vsFgDetail->viewport()->width(), f->vsFgDetail->columnViewportPosition(5) + f->vsFgDetail->columnWidth(5));
     delete w;
+}
+
+// Handed a patient by another screen of the main window, the form comes in front of it with the
+// keyboard, also when that screen takes the focus back while it finishes its own input.
+TEST_F(Forms_, HandedAPatientTheFormComesInFront)
+{
+    QMdiArea area;
+    area.resize(1200, 900);
+    auto* screen = new QWidget;
+    auto* screenBox = new QLineEdit(screen);
+    QMdiSubWindow* screenSub = area.addSubWindow(screen);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(screenSub);
+    screenBox->setFocus();
+    // As the consultation screen does: the form opened and shown, the patient handed over, and
+    // then the screen's own handling goes on.
+    auto* form = new FrmGxySf;
+    QMdiSubWindow* formSub = area.addSubWindow(form);
+    formSub->show();
+    area.setActiveSubWindow(formSub);
+    static_cast<Consultation::FollowUpForm*>(form)->setPatient("城关", "64岁", "张三", "汉族", "111", "男", "222", "医保",
+                                                               "C1");
+    screenBox->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isAncestorOf(QApplication::focusWidget()); }, 2000));
+    EXPECT_EQ(area.activeSubWindow(), formSub);
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), formSub);
+    EXPECT_EQ(form->TxtCardNo->text(), "C1");
 }
 
 }  // namespace
