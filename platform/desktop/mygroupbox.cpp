@@ -169,6 +169,7 @@ myGroupBox::myGroupBox(QWidget* parent) : QWidget(parent)
     LstValue->setFont(songti());
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setAutoFillBackground(true);  // the open bottom row covers the host's controls
     Label1 = new QLabel(QStringLiteral("选择"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     TxtValue = new QLineEdit(Frame1);

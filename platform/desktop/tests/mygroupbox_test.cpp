@@ -2,6 +2,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/seams/testsession.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -231,6 +232,35 @@ TEST(MyGroupBox, OpensAndClosesByHeight)
     // Resize keeps the button at the right end.
     EXPECT_EQ(box->cmdSelect->x() + box->cmdSelect->width(), box->width());
     EXPECT_EQ(box->MyTxt->width(), box->width() - box->cmdSelect->width());
+}
+
+// Open, the bottom row covers what the host has below the picker: nothing of it shows through.
+TEST(MyGroupBox, TheOpenBottomRowCoversTheHost)
+{
+    TestSession session;
+    QWidget host;
+    host.resize(twipsToPixelsX(8000), twipsToPixelsY(5000));
+    auto* below = new QLabel(&host);
+    below->setAutoFillBackground(true);
+    QPalette red = below->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    below->setPalette(red);
+    below->setGeometry(host.rect());
+    auto* box = new myGroupBox(&host);
+    for (const QString& item : symptoms)
+        box->AddList(item);
+    box->setGeometry(0, 0, twipsToPixelsX(7200), twipsToPixelsY(345));
+    box->raise();
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    box->cmdSelect->click();
+    ASSERT_TRUE(box->isListOpen());
+    const QImage shown = host.grab(QRect(box->Frame1->mapTo(&host, QPoint(0, 0)), box->Frame1->size())).toImage();
+    int redPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            redPixels += shown.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_EQ(redPixels, 0);
 }
 
 TEST(MyGroupBox, PropertiesReportChangesAndKeepValues)
