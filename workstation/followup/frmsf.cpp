@@ -17,6 +17,7 @@
 #include "workstation/core/helpers.h"
 #include "workstation/followup/modgxytnb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -241,6 +242,40 @@ void message(QWidget* parent, const QString& text)
     platform::seams::msgBox(parent, text, platform::seams::vbOKOnly);
 }
 
+// A box shown while a mouse button is down would take the release from the control being
+// clicked (保存 would never see its click): the message then waits until the click is done.
+class AfterTheClick : public QObject {
+public:
+    AfterTheClick(QWidget* parent, const QString& text) : QObject(parent), parent_(parent), text_(text)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, parent_, [parent = parent_, text = text_] { message(parent, text); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* parent_;
+    QString text_;
+    bool done_ = false;
+};
+
+void messageOnLeaving(QWidget* parent, const QString& text)
+{
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        message(parent, text);
+    else
+        new AfterTheClick(parent, text);
+}
+
 
 }  // namespace
 
@@ -418,7 +453,7 @@ void FrmSf::build()
             if (*warned || !isNumeric(box->text()) || !(box->text().trimmed().toDouble() > max))
                 return;
             *warned = true;
-            message(this, text);
+            messageOnLeaving(this, text);
         });
     }
     // Drug names (and the insulin kinds): completed from the dictionary when left.

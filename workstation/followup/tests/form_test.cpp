@@ -291,7 +291,10 @@ TEST_F(Forms_, AHighPressureWarnsOnceAndIsSaved)
         QTest::keyClick(systolic, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), diastolic);
         QTest::keyClicks(diastolic, "100");
+        // Straight to 保存: the click goes through, the warning follows it.
         QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(session.messages().size(), 1);
+        QCoreApplication::processEvents();
         EXPECT_EQ(messageTexts(session), (QStringList{"收缩压过高！", "舒张压过高！"}));
         EXPECT_EQ(f->EditMode, "");
         const char* table = disease == Disease::Hypertension ? "JB_GXY_SFJL" : "JB_TNB_SFJL";

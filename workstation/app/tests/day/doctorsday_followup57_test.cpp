@@ -65,7 +65,7 @@ TEST_F(DoctorsDay, FollowUpFormInFrontAndAHighPressureSaved)
     EXPECT_EQ(qobject_cast<QLineEdit*>(in("TxtCardNo"))->text(), card);
 
     // 新增: the outcome by its list, a symptom by a click on its text, 170/100 typed; each
-    // pressure warns once as its box is left by Tab.
+    // pressure warns once as its box is left, by Tab or by the click on 保存.
     d.click(in("CmdAdd"));
     auto* outcome = qobject_cast<QComboBox*>(in("CobZg"));
     ASSERT_TRUE(outcome && outcome->count() > 0);
@@ -92,11 +92,11 @@ TEST_F(DoctorsDay, FollowUpFormInFrontAndAHighPressureSaved)
     ASSERT_TRUE(d.modalsDone());
     EXPECT_EQ(frmMain::instance()->focusWidget(), in("TxtDxy")) << "Tab moves on after the warning";
     d.type(QStringLiteral("100"));
-    d.answerBox(QStringLiteral("舒张压过高！"), QStringLiteral("确定"));
-    d.key(Qt::Key_Tab);
-    ASSERT_TRUE(d.modalsDone());
     d.shot(QStringLiteral("high pressure typed"));
+    // Straight from the box to 保存: the click saves, the warning follows it.
+    d.answerBox(QStringLiteral("舒张压过高！"), QStringLiteral("确定"));
     d.click(in("cmdSave"));
+    ASSERT_TRUE(d.modalsDone());
     EXPECT_EQ(d.boxTexts().mid(d.boxTexts().size() - 2), (QStringList{QStringLiteral("收缩压过高！"), QStringLiteral("舒张压过高！")}))
         << "no more warnings after the two";
 
