@@ -146,6 +146,7 @@ TEST_F(Sheets, DiabetesCellRules)
         {"SSY, SZY", "'130', '0'", "lblXy", "130/0"},
         {"ZS, XCZS", "'250', '200'", "LblSyqk", "250/200"},
         {"ZS, XCZS", "'250', '0'", "LblSyqk", "250"},
+        {"ZS, XCZS", "'250', ''", "LblSyqk", "250"},  // an empty target adds no "/"
         {"ZS, XCZS", "'0', '200'", "LblSyqk", "/"},
         {"ZS, XCZS", "null, null", "LblSyqk", "/"},  // no staple food: the template, the fill goes on
         {"ZS, KFXT", "null, '6.8'", "lblKfxt", "6.8mmol/L"},
