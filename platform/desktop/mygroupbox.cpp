@@ -169,6 +169,7 @@ myGroupBox::myGroupBox(QWidget* parent) : QWidget(parent)
     LstValue->setFont(songti());
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setAutoFillBackground(true);  // the open bottom row covers the host's controls
     Label1 = new QLabel(QStringLiteral("选择"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     TxtValue = new QLineEdit(Frame1);
@@ -212,7 +213,16 @@ myGroupBox::myGroupBox(QWidget* parent) : QWidget(parent)
     wasOpen_ = isListOpen();
 
     connect(cmdSelect, &QPushButton::clicked, this, &myGroupBox::toggleList);
-    connect(LstValue, &QListWidget::itemClicked, this, [this] { previewFromMarks(); });
+    // A click on an item toggles its mark, on the item's text as on its box. The box toggles
+    // it by itself on the release, before the click is reported; a click that left the mark
+    // as it was at the press was on the text.
+    LstValue->viewport()->installEventFilter(this);
+    connect(LstValue, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item->checkState() == markAtPress_)
+            item->setCheckState(markAtPress_ == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        markAtPress_ = item->checkState();
+        previewFromMarks();
+    });
     connect(TxtValue, &QLineEdit::textChanged, this, &myGroupBox::markByNumber);
     connect(cmdOK, &QPushButton::clicked, this, &myGroupBox::commit);
     connect(CmdCancel, &QPushButton::clicked, this, &myGroupBox::cancel);
@@ -426,6 +436,16 @@ void myGroupBox::sizeChanged()
         wasOpen_ = open;
         emit listOpenChanged(open);
     }
+}
+
+bool myGroupBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LstValue->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const QListWidgetItem* item = LstValue->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        markAtPress_ = item ? item->checkState() : Qt::Unchecked;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void myGroupBox::mousePressEvent(QMouseEvent* event)

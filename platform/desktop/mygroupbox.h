@@ -97,6 +97,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void place(QWidget* w, int left, int top, int width, int height);
@@ -120,6 +121,7 @@ private:
     QString list_;
     QVariantMap kept_;  // by lower-case name
     bool wasOpen_ = false;
+    int markAtPress_ = Qt::Unchecked;  // the mark of the item under the last press in the list
 };
 
 }  // namespace platform::desktop

@@ -107,7 +107,7 @@ struct Group {
 const Group kGxyGroups[] = {{2850, 1730, "       症       状"}, {4590, 1920, "       体       征"},
                             {6510, 2550, "      生活方式指导"}, {10770, 3300, "      用药情况"}, {14100, 780, " 转诊"}};
 const Group kTnbGroups[] = {{2190, 1730, "       症       状"}, {3930, 1920, "       体       征"},
-                            {5850, 2550, "      生活方式指导"}, {8730, 420, "辅助检查"}, {11490, 3300, "      用药情况"},
+                            {5850, 2550, "      生活方式指导"}, {8730, 915, "辅助检查"}, {11490, 3300, "      用药情况"},
                             {14820, 780, " 转诊"}};
 
 const char kGxySymptoms[] = "1无症状      \n2头痛头晕    \n3恶心呕吐    \n4眼花耳鸣    \n5呼吸困难    \n6心悸胸闷    \n"
@@ -266,6 +266,7 @@ void FrmPrtSf::build()
     LblTitle->setAlignment(Qt::AlignCenter);
     const int titleTop = gxy ? 930 : 240;
     place(LblTitle, 0, titleTop, kPageWidth, 450);
+    const int nameTop = gxy ? 1380 : 720;
     QFont nameFont = base;
     nameFont.setPointSize(12);
     QFont nameBold = nameFont;
@@ -273,16 +274,16 @@ void FrmPrtSf::build()
     LblName = label(QStringLiteral("姓名:"), nameBold);
     LblName->setObjectName(QStringLiteral("LblName"));
     LblName->setWordWrap(false);
-    place(LblName, 600, titleTop + 450, 2925, 360);
+    place(LblName, 600, nameTop, 2925, 360);
     TxtName = new QLineEdit(Picture1);
     TxtName->setObjectName(QStringLiteral("TxtName"));
     TxtName->setFont(nameFont);
     TxtName->setFrame(false);
-    TxtName->setGeometry(twipsToPixelsX(3600, this), twipsToPixelsY(titleTop + 450, this), twipsToPixelsX(2400, this),
+    TxtName->setGeometry(twipsToPixelsX(3600, this), twipsToPixelsY(nameTop, this), twipsToPixelsX(2400, this),
                          twipsToPixelsY(360, this));
     auto* number = label(QStringLiteral("编号□□□-□□□□□"), nameFont);
     number->setObjectName(QStringLiteral("Label1"));
-    place(number, 8400, titleTop + 450, 3000, 360);
+    place(number, 8400, nameTop, 3000, 360);
 
     const auto [captions, captionsEnd] = gxy ? std::pair{std::begin(kGxyCaptions), std::end(kGxyCaptions)}
                                              : std::pair{std::begin(kTnbCaptions), std::end(kTnbCaptions)};

@@ -7,6 +7,7 @@
 #include "platform/desktop/formbuilder.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
+#include "platform/desktop/twips.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/database.h"
 #include "workstation/shell/forms.h"
@@ -16,6 +17,7 @@
 #include "workstation/core/helpers.h"
 #include "workstation/followup/modgxytnb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -23,8 +25,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace FollowUp {
@@ -237,6 +242,40 @@ void message(QWidget* parent, const QString& text)
     platform::seams::msgBox(parent, text, platform::seams::vbOKOnly);
 }
 
+// A box shown while a mouse button is down would take the release from the control being
+// clicked (保存 would never see its click): the message then waits until the click is done.
+class AfterTheClick : public QObject {
+public:
+    AfterTheClick(QWidget* parent, const QString& text) : QObject(parent), parent_(parent), text_(text)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, parent_, [parent = parent_, text = text_] { message(parent, text); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* parent_;
+    QString text_;
+    bool done_ = false;
+};
+
+void messageOnLeaving(QWidget* parent, const QString& text)
+{
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        message(parent, text);
+    else
+        new AfterTheClick(parent, text);
+}
+
 
 }  // namespace
 
@@ -271,8 +310,16 @@ QWidget* FrmSf::makeControl(const QString& name, QWidget* parent)
     QWidget* w = nullptr;
     const QString n = name.toLower();
     if (n == u"mygroupbox1") {
+        // The picker lies over a place of its closed height in the row, outside the layout: its
+        // open list covers the rows below, and a new layout of the form does not close it.
         myGroupBox1 = new platform::desktop::myGroupBox(parent);
-        w = myGroupBox1;
+        myGroupBox1->setObjectName(name);
+        controls_.insert(n, myGroupBox1);
+        symptomPlace_ = new QWidget(parent);
+        symptomPlace_->setObjectName(QStringLiteral("myGroupBox1Place"));
+        symptomPlace_->setFixedHeight(myGroupBox1->MyTxt->height());
+        symptomPlace_->installEventFilter(this);
+        return symptomPlace_;
     } else if (n.startsWith(u"cob")) {
         auto* c = new QComboBox(parent);
         c->setEditable(true);
@@ -338,7 +385,7 @@ void FrmSf::build()
             if (*c.caption) {
                 auto* cap = new QLabel(QString::fromUtf8(c.caption), details_);
                 const QString t = cap->text();
-                if (t == u"转归:" || t == u"症状:" || t == u"血压" || t == u"随访日期:" ||
+                if (t == u"转归:" || t == u"症状:" || (gxy && t == u"血压") || t == u"随访日期:" ||
                     (!gxy && (t == u"随访方式:" || t == u"空腹血糖")))
                     cap->setStyleSheet(QStringLiteral("color: red"));
                 if (!*c.control) {
@@ -391,7 +438,8 @@ void FrmSf::build()
     connect(edit(QStringLiteral("TxtGTz")), &QLineEdit::textChanged, this, &FrmSf::updateBmi);
     connect(edit(QStringLiteral("TxtHeight")), &QLineEdit::textChanged, this, &FrmSf::updateBmi);
 
-    // Pressure warnings on leaving the box.
+    // Pressure warnings on leaving the box: once for a value, which stays; the focus goes on
+    // and the save takes the value as it is.
     const std::pair<const char*, std::pair<double, const char*>> warnings[] = {{"TxtGxy", {160, "收缩压过高！"}},
                                                                                {"TxtDxy", {95, "舒张压过高！"}}};
     for (const auto& [name, limit] : warnings) {
@@ -399,13 +447,13 @@ void FrmSf::build()
         auto* v = new platform::desktop::ValidateOnLeave(box);
         const double max = limit.first;
         const QString text = QString::fromUtf8(limit.second);
-        connect(v, &platform::desktop::ValidateOnLeave::validate, this, [this, box, max, text](bool& cancel) {
-            if (isNumeric(box->text()) && box->text().trimmed().toDouble() > max) {
-                message(this, text);
-                cancel = true;
-                // After the focus is back in the box.
-                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-            }
+        auto warned = std::make_shared<bool>(false);
+        connect(box, &QLineEdit::textChanged, this, [warned] { *warned = false; });
+        connect(v, &platform::desktop::ValidateOnLeave::validate, this, [this, box, max, text, warned](bool&) {
+            if (*warned || !isNumeric(box->text()) || !(box->text().trimmed().toDouble() > max))
+                return;
+            *warned = true;
+            messageOnLeaving(this, text);
         });
     }
     // Drug names (and the insulin kinds): completed from the dictionary when left.
@@ -421,21 +469,34 @@ void FrmSf::build()
                 [box](bool&) { ModGxyTnb::CompleteDrugName(box); });
         connect(v, &platform::desktop::ValidateOnLeave::lostFocus, this, [] { ModGxyTnb::gDrugNameAtFocus.clear(); });
     }
-    new platform::desktop::EnterAsTab(details_);
+    // Enter moves on from the drug-name boxes only; the number boxes drop it.
+    for (const QString& name : drugBoxes)
+        new platform::desktop::EnterAsTab(edit(name));
 
     if (!gxy)
         setNextVisitDate();
     setInputState(false);
+    // The designed client area: the list's columns need its width.
+    resize(platform::desktop::twipsToPixelsX(gxy ? 14520 : 15465, this),
+           platform::desktop::twipsToPixelsY(gxy ? 9765 : 10260, this));
     doctor->setText(glbPublic::gUserName);
 }
 
 bool FrmSf::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == symptomPlace_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        const QRect place = symptomPlace_->geometry();
+        myGroupBox1->setGeometry(place.x(), place.y(), place.width(),
+                                 myGroupBox1->isListOpen() ? myGroupBox1->height() : place.height());
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
         if (box && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             qint16 code = 0;
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return QWidget::eventFilter(watched, event);  // "\t" is a move, not a character
             if (key->key() == Qt::Key_Backspace)
                 code = 8;
             else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -584,6 +645,25 @@ void FrmSf::loadRecord(const QString& condition)
     }
 }
 
+QString FrmSf::personalRecordNumber(const QString& lsh)
+{
+    try {
+        const auto rs = fennrow_core::ExecuteSQLText(
+            *fennrow_core::NewGateway(),
+            QStringLiteral("select GRBJH from ") + tableOf(disease_) + QStringLiteral(" where jlzt=0 and hcard_no=") +
+                textLiteral(TxtCardNo->text()) +
+                QStringLiteral(" and GRBJH is not null and GRBJH<>'' order by case when lsh=") + textLiteral(lsh) +
+                QStringLiteral(" then 0 else 1 end, SFRQ desc"));
+        if (rs && rs->isOpen() && !rs->eof())
+            return fennrow_core::TrimmedText(*rs, QStringLiteral("GRBJH"));
+        return {};
+    } catch (...) {
+        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".personalRecordNumber")));
+        // An edited visit keeps the number it was loaded with.
+        return lsh.isEmpty() ? QString() : std::as_const(*record_)[u"GRBJH"];
+    }
+}
+
 void FrmSf::ClearFields()
 {
     for (QWidget* w : std::as_const(controls_)) {
@@ -656,7 +736,7 @@ void FrmSf::CollectRecord()
         }
     }
     using namespace glbPublic;
-    r[u"GRBJH"].clear();
+    r[u"GRBJH"] = personalRecordNumber(EditMode == u"Add" ? QString() : CurrentLsh);
     r[u"SHZT"] = QStringLiteral("0");
     r[u"DJFS"] = QStringLiteral("0");
     r[u"JLZT"] = QStringLiteral("0");
@@ -731,6 +811,23 @@ void FrmSf::ShowRecord()
             break;
         }
     }
+}
+
+void FrmSf::comeForward()
+{
+    const auto forward = [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->raise();
+            if (QMdiArea* area = sub->mdiArea())
+                area->setActiveSubWindow(sub);
+        }
+        raise();
+        window()->activateWindow();
+        CmdAdd->setFocus(Qt::OtherFocusReason);
+    };
+    forward();
+    // Once more after the input that opened the form, which the other screen may go on handling.
+    QTimer::singleShot(0, this, forward);
 }
 
 void FrmSf::showListRow()
@@ -880,6 +977,7 @@ void FrmGxySf::setPatient(const QString& address, const QString& age, const QStr
     lblSex->setText(sex);
     lblTel->setText(tel);
     lblChargeType->setText(chargeType);
+    comeForward();
 }
 
 FrmTnbSf::FrmTnbSf(QWidget* parent) : FrmSf(Disease::Diabetes, parent) {}
@@ -897,6 +995,7 @@ void FrmTnbSf::setPatient(const QString& address, const QString& age, const QStr
     lblSex->setText(sex);
     lblTel->setText(tel);
     lblChargeType->setText(chargeType);
+    comeForward();
 }
 
 }  // namespace FollowUp

@@ -106,6 +106,8 @@ public:
     void remove();
     void print();
     void showListRow();
+    // Handed a patient by another screen: in front of it, active, with the keyboard.
+    void comeForward();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,12 +119,16 @@ private:
     void setNextVisitDate();
     void updateBmi();
     QString sheetName() const;
+    // The patient's personal record number, as the patient's visits carry it: the one of the
+    // visit `lsh` when it has one, else the latest visit's (empty for a patient without one).
+    QString personalRecordNumber(const QString& lsh);
 
     Disease disease_;
     std::unique_ptr<FollowUpRecord> record_;
     QHash<QString, QWidget*> controls_;
     QGroupBox* header_ = nullptr;
     QGroupBox* details_ = nullptr;
+    QWidget* symptomPlace_ = nullptr;  // the picker's place in its row
 };
 
 class FrmGxySf : public FrmSf, public Consultation::FrmGxySf {

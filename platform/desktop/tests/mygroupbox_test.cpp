@@ -2,10 +2,13 @@
 #include "platform/desktop/twips.h"
 #include "platform/seams/testsession.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -124,6 +127,52 @@ TEST(MyGroupBox, ClickPreviewsWithoutCommitting)
     EXPECT_TRUE(box->isMarked(2));
 }
 
+// A click of the hand on an item: on its text or on its check box, each toggles the mark once
+// and rebuilds the preview.
+TEST(MyGroupBox, AClickOnAnItemTogglesItsMark)
+{
+    TestSession session;
+    auto box = picker();
+    box->resize(twipsToPixelsX(6000), twipsToPixelsY(345));
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    box->cmdSelect->click();
+    ASSERT_TRUE(box->isListOpen());
+    QListWidget* list = box->LstValue;
+    const auto checkBoxOf = [list](int row) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(list);
+        opt.rect = list->visualItemRect(list->item(row));
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list).center();
+    };
+    const auto textOf = [list](int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        return QPoint(r.left() + r.width() / 2, r.center().y());
+    };
+    struct Case {
+        const char* where;
+        int row;
+        bool onText;
+        bool marked;
+        const char* preview;
+    };
+    const Case cases[] = {
+        {"text of 头痛头晕", 1, true, true, "头痛头晕;"},
+        {"box of 恶心呕吐", 2, false, true, "头痛头晕;恶心呕吐;"},
+        {"text of 恶心呕吐 again", 2, true, false, "头痛头晕;"},
+        {"box of 头痛头晕 again", 1, false, false, ""},
+        {"text of 无症状", 0, true, true, "无症状;"},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, c.onText ? textOf(c.row) : checkBoxOf(c.row));
+        EXPECT_EQ(box->isMarked(c.row), c.marked) << c.where;
+        EXPECT_EQ(box->Text(), QString::fromUtf8(c.preview)) << c.where;
+    }
+    box->cmdOK->click();
+    EXPECT_EQ(box->Bm(), "1/");
+}
+
 TEST(MyGroupBox, NumberBoxMarksItems)
 {
     struct Case { QString typed; int marked; };  // -1: nothing marked
@@ -183,6 +232,35 @@ TEST(MyGroupBox, OpensAndClosesByHeight)
     // Resize keeps the button at the right end.
     EXPECT_EQ(box->cmdSelect->x() + box->cmdSelect->width(), box->width());
     EXPECT_EQ(box->MyTxt->width(), box->width() - box->cmdSelect->width());
+}
+
+// Open, the bottom row covers what the host has below the picker: nothing of it shows through.
+TEST(MyGroupBox, TheOpenBottomRowCoversTheHost)
+{
+    TestSession session;
+    QWidget host;
+    host.resize(twipsToPixelsX(8000), twipsToPixelsY(5000));
+    auto* below = new QLabel(&host);
+    below->setAutoFillBackground(true);
+    QPalette red = below->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    below->setPalette(red);
+    below->setGeometry(host.rect());
+    auto* box = new myGroupBox(&host);
+    for (const QString& item : symptoms)
+        box->AddList(item);
+    box->setGeometry(0, 0, twipsToPixelsX(7200), twipsToPixelsY(345));
+    box->raise();
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    box->cmdSelect->click();
+    ASSERT_TRUE(box->isListOpen());
+    const QImage shown = host.grab(QRect(box->Frame1->mapTo(&host, QPoint(0, 0)), box->Frame1->size())).toImage();
+    int redPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            redPixels += shown.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_EQ(redPixels, 0);
 }
 
 TEST(MyGroupBox, PropertiesReportChangesAndKeepValues)

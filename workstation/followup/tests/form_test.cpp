@@ -12,7 +12,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace followuptest;
@@ -248,16 +251,169 @@ TEST_F(Forms_, PressureWarningsOnLeavingTheBox)
         box->setText(QString::fromLatin1(c.value));
         f->edit("TxtHeight")->setFocus();
         QCoreApplication::processEvents();
-        if (*c.warning) {
+        if (*c.warning)
             EXPECT_EQ(messageTexts(session), QStringList{QString::fromUtf8(c.warning)});
-            EXPECT_EQ(QApplication::focusWidget(), box);
-            EXPECT_EQ(box->selectedText(), QString::fromLatin1(c.value));
-            box->setText("100");
-            f->edit("TxtHeight")->setFocus();
-        } else {
+        else
             EXPECT_TRUE(session.messages().empty()) << c.box << c.value;
-        }
+        // The warning only tells: the value stays and the focus goes where it was sent.
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.value));
+        EXPECT_EQ(QApplication::focusWidget(), f->edit("TxtHeight")) << c.box << c.value;
     }
+}
+
+// By keys and a click, on both forms: 170/100 warns once for each box on leaving it, and 保存
+// stores the visit with these values.
+TEST_F(Forms_, AHighPressureWarnsOnceAndIsSaved)
+{
+    for (const Disease disease : {Disease::Hypertension, Disease::Diabetes}) {
+        session.clearRecords();
+        std::unique_ptr<FrmSf> f;
+        if (disease == Disease::Hypertension)
+            f = open<FrmGxySf>();
+        else
+            f = open<FrmTnbSf>();
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        fillRequired(*f);
+        QLineEdit* systolic = f->edit("TxtGxy");
+        QLineEdit* diastolic = f->edit("TxtDxy");
+        systolic->clear();
+        diastolic->clear();
+        systolic->setFocus();
+        QTest::keyClicks(systolic, "170");
+        QTest::keyClick(systolic, Qt::Key_Tab);
+        EXPECT_EQ(messageTexts(session), QStringList{"收缩压过高！"});
+        EXPECT_EQ(QApplication::focusWidget(), diastolic);
+        // Back into the box and out again unchanged: no second warning.
+        QTest::keyClick(diastolic, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), systolic);
+        QTest::keyClick(systolic, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), diastolic);
+        QTest::keyClicks(diastolic, "100");
+        // Straight to 保存: the click goes through, the warning follows it.
+        QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(session.messages().size(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messageTexts(session), (QStringList{"收缩压过高！", "舒张压过高！"}));
+        EXPECT_EQ(f->EditMode, "");
+        const char* table = disease == Disease::Hypertension ? "JB_GXY_SFJL" : "JB_TNB_SFJL";
+        EXPECT_EQ(rows(QStringLiteral("select SSY, SZY from outpdoctor.dbo.%1").arg(QString::fromLatin1(table))),
+                  (QList<QStringList>{{"170", "100"}}))
+            << table;
+    }
+}
+
+// Enter moves on from the drug-name and insulin-kind boxes; a number box drops it and keeps
+// the focus.
+TEST_F(Forms_, EnterMovesOnFromTheDrugNamesOnly)
+{
+    struct Case {
+        Disease disease;
+        const char* box;
+        bool movesOn;
+    };
+    const Case cases[] = {
+        {Disease::Hypertension, "TxtYwmc0", true}, {Disease::Hypertension, "TxtYwmc3", true},
+        {Disease::Hypertension, "TxtGxy", false},  {Disease::Hypertension, "TxtMr0", false},
+        {Disease::Diabetes, "TxtYdsZl1", true},    {Disease::Diabetes, "TxtKfxt", false},
+        {Disease::Diabetes, "TxtZS", false},
+    };
+    auto gxy = open<FrmGxySf>();
+    auto tnb = open<FrmTnbSf>();
+    for (FrmSf* f : {static_cast<FrmSf*>(gxy.get()), static_cast<FrmSf*>(tnb.get())}) {
+        f->show();
+        f->CmdAdd->click();
+    }
+    for (const Case& c : cases) {
+        FrmSf* f = c.disease == Disease::Hypertension ? static_cast<FrmSf*>(gxy.get()) : tnb.get();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QLineEdit* box = f->edit(c.box);
+        box->setFocus();
+        box->setText("12");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget() != box, c.movesOn) << c.box;
+        EXPECT_EQ(box->text(), "12") << c.box;
+    }
+}
+
+// The patient's personal record number goes with each visit saved: a new one takes it from the
+// patient's visits, an edited one keeps its own.
+TEST_F(Forms_, VisitsKeepThePatientsRecordNumber)
+{
+    run("outpdoctor", "insert into JB_TNB_SFJL (LSH, GRBJH, HCard_no, SFRQ, ZG, MQZZMC, KFXT, JLZT) values "
+                      "('due1', 'JK900004', 'C1', '2024-05-02 09:00:00', '继续访问', '多饮;', '6', 0)");
+    auto f = open<FrmTnbSf>();
+    ASSERT_EQ(f->vsFgDetail->rows(), 2);
+    fillRequired(*f);
+    f->cmdSave->click();
+    ASSERT_TRUE(session.messages().empty()) << messageTexts(session).join("|").toStdString();
+    EXPECT_EQ(rows("select GRBJH from outpdoctor.dbo.JB_TNB_SFJL where LSH <> 'due1'"), QList<QStringList>{{"JK900004"}});
+
+    // The stored visit edited and saved again.
+    for (int r = 1; r < f->vsFgDetail->rows(); ++r)
+        if (f->vsFgDetail->textMatrix(r, 0) == u"due1")
+            f->vsFgDetail->setRow(r);
+    emit f->vsFgDetail->dblClick();
+    f->CmdEdit->click();
+    f->edit("TxtSfyj")->setText("复查");
+    f->cmdSave->click();
+    ASSERT_TRUE(session.messages().empty()) << messageTexts(session).join("|").toStdString();
+    EXPECT_EQ(rows("select SFYJ, GRBJH from outpdoctor.dbo.JB_TNB_SFJL where LSH = 'due1'"),
+              (QList<QStringList>{{"复查", "JK900004"}}));
+
+    // A patient without one saves none.
+    auto g = open<FrmGxySf>();
+    fillRequired(*g);
+    g->cmdSave->click();
+    EXPECT_EQ(rows("select GRBJH from outpdoctor.dbo.JB_GXY_SFJL"), QList<QStringList>{{""}});
+}
+
+// The red captions as drawn: 血压 on the hypertension form only.
+TEST_F(Forms_, TheBloodPressureCaptionIsRedOnTheHypertensionFormOnly)
+{
+    const auto redPixels = [](FrmSf& f) {
+        f.show();
+        for (QLabel* l : f.findChildren<QLabel*>())
+            if (l->text() == u"血压") {
+                const QImage image = l->grab().toImage();
+                int red = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        red += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+                    }
+                return red;
+            }
+        return -1;
+    };
+    auto gxy = open<FrmGxySf>();
+    auto tnb = open<FrmTnbSf>();
+    EXPECT_GT(redPixels(*gxy), 0);
+    EXPECT_EQ(redPixels(*tnb), 0);
+}
+
+// The open symptom list lies over the fields below it and stays open while the form is resized.
+TEST_F(Forms_, TheSymptomListStaysOpenWhenTheFormIsResized)
+{
+    auto f = open<FrmGxySf>();
+    f->resize(1000, 700);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->CmdAdd->click();
+    f->myGroupBox1->cmdSelect->click();
+    ASSERT_TRUE(f->myGroupBox1->isListOpen());
+    for (const QSize size : {QSize(1100, 760), QSize(980, 690)}) {
+        f->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->myGroupBox1->isListOpen()) << size.width();
+        // over the blood pressure row, and as wide as its line
+        EXPECT_GT(f->myGroupBox1->geometry().bottom(), f->edit("TxtGxy")->geometry().bottom()) << size.width();
+        EXPECT_GT(f->myGroupBox1->width(), f->width() / 2) << size.width();
+    }
+    f->myGroupBox1->cmdSelect->click();
+    EXPECT_FALSE(f->myGroupBox1->isListOpen());
 }
 
 TEST_F(Forms_, ListedVisitsLoadEditAndDelete)
@@ -379,6 +535,48 @@ TEST_F(Forms_, RegisteredUnderTheirNames)
         EXPECT_EQ(static_cast<FrmSf*>(w)->TxtCardNo->text(), "C1");
         delete w;
     }
+}
+
+// Opened, the diabetes form has its designed client width: the five listed columns show whole.
+TEST_F(Forms_, TheDiabetesListShowsItsColumnsWhole)
+{
+    FollowUp::RegisterForms();
+    QWidget* w = Forms::open("FrmTnbSf", {}, nullptr);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* f = static_cast<FrmSf*>(w);
+    EXPECT_EQ(f->vsFgDetail->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(f->vsFgDetail->viewport()->width(), f->vsFgDetail->columnViewportPosition(5) + f->vsFgDetail->columnWidth(5));
+    delete w;
+}
+
+// Handed a patient by another screen of the main window, the form comes in front of it with the
+// keyboard, also when that screen takes the focus back while it finishes its own input.
+TEST_F(Forms_, HandedAPatientTheFormComesInFront)
+{
+    QMdiArea area;
+    area.resize(1200, 900);
+    auto* screen = new QWidget;
+    auto* screenBox = new QLineEdit(screen);
+    QMdiSubWindow* screenSub = area.addSubWindow(screen);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(screenSub);
+    screenBox->setFocus();
+    // As the consultation screen does: the form opened and shown, the patient handed over, and
+    // then the screen's own handling goes on.
+    auto* form = new FrmGxySf;
+    QMdiSubWindow* formSub = area.addSubWindow(form);
+    formSub->show();
+    area.setActiveSubWindow(formSub);
+    static_cast<Consultation::FollowUpForm*>(form)->setPatient("城关", "64岁", "张三", "汉族", "111", "男", "222", "医保",
+                                                               "C1");
+    screenBox->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isAncestorOf(QApplication::focusWidget()); }, 2000));
+    EXPECT_EQ(area.activeSubWindow(), formSub);
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), formSub);
+    EXPECT_EQ(form->TxtCardNo->text(), "C1");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The printable follow-up sheets: the statement, the cell rules, pages of four visits, the
 // reset between patients and the printed PDF.
 #include "followupfixture.h"
+#include "platform/desktop/twips.h"
 #include "platform/printing/printer.h"
 #include "workstation/followup/frmprtsf.h"
 
@@ -54,6 +55,32 @@ TEST_F(Sheets, StatementsAndSplitting)
     // Opened from the menu: the templates alone.
     EXPECT_EQ(g.cellText("LblXltz", 0), "1良好  2一般  3差□");
     EXPECT_EQ(t.cellText("LblJcrq", 3), "检查日期：    月    日");
+}
+
+// Where the sheets place the name line and the diabetes sheet's 辅助检查 group.
+TEST_F(Sheets, NameLineAndGroupsWhereThePageHasThem)
+{
+    FrmPrtGxySf g;
+    FrmPrtTnbSf t;
+    using platform::desktop::twipsToPixelsY;
+    const std::pair<FrmPrtSf*, int> nameLines[] = {{&g, 1380}, {&t, 720}};
+    for (const auto& [sheet, twips] : nameLines) {
+        EXPECT_EQ(sheet->LblName->y(), twipsToPixelsY(twips, sheet)) << twips;
+        EXPECT_EQ(sheet->TxtName->y(), twipsToPixelsY(twips, sheet)) << twips;
+    }
+    // The group stands beside its three rows: 糖化血红蛋白, 检查日期 and 其他检查.
+    QLabel* group = nullptr;
+    for (QLabel* l : t.findChildren<QLabel*>())
+        if (QString(l->text()).remove(u'\n') == u"辅助检查")
+            group = l;
+    ASSERT_NE(group, nullptr);
+    QWidget* otherChecks = nullptr;
+    for (QLabel* l : t.findChildren<QLabel*>())
+        if (l->text() == u"其他检查*")
+            otherChecks = l;
+    ASSERT_NE(otherChecks, nullptr);
+    EXPECT_EQ(group->y(), twipsToPixelsY(8730, &t));
+    EXPECT_NEAR(group->geometry().bottom(), otherChecks->geometry().bottom(), 1);
 }
 
 TEST_F(Sheets, HypertensionCellRules)
@@ -119,6 +146,7 @@ TEST_F(Sheets, DiabetesCellRules)
         {"SSY, SZY", "'130', '0'", "lblXy", "130/0"},
         {"ZS, XCZS", "'250', '200'", "LblSyqk", "250/200"},
         {"ZS, XCZS", "'250', '0'", "LblSyqk", "250"},
+        {"ZS, XCZS", "'250', ''", "LblSyqk", "250"},  // an empty target adds no "/"
         {"ZS, XCZS", "'0', '200'", "LblSyqk", "/"},
         {"ZS, XCZS", "null, null", "LblSyqk", "/"},  // no staple food: the template, the fill goes on
         {"ZS, KFXT", "null, '6.8'", "lblKfxt", "6.8mmol/L"},
