@@ -173,7 +173,7 @@ QString ClsClinic::InsertClinicMaster(const QString& strpatient_id, const QStrin
     } catch (const AlreadyReported&) {
         return {};
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsClinic.InsertClinicMaster"));
+        ReportFailure();
         return {};
     }
 }
@@ -222,7 +222,7 @@ QString ClsClinic::InsertClinicMasterIC(const QString& strpatient_id, const QStr
     } catch (const AlreadyReported&) {
         return {};
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsClinic.InsertClinicMasterIC"));
+        ReportFailure();
         return {};
     }
 }
@@ -257,7 +257,7 @@ QString ClsClinic::GetClincNo()
         }
         return gClinicId;
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsClinic.GetClincNo"));
+        ReportFailure();
         return {};
     }
 }

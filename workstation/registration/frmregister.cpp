@@ -13,7 +13,7 @@
 #include "platform/runtime/currency_ops.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/shell/forms.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
@@ -347,7 +347,7 @@ void FrmRegister::LoadLists()
     } catch (...) {
         wait.restore();
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadLists")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -367,9 +367,7 @@ void FrmRegister::LoadPatient(const QString& condition)
 {
     RecordsetPtr rs;
     try {
-        auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            throw rt::ConversionError(rt::ConversionError::InvalidArgument);
+        auto connection = fennrow_core::RequireConnection();
         rs = connection->execute(
             QStringLiteral("select a.*,b.Card_Position from outpadm.dbo.outp_patient_master a left outer join "
                            "outpdoctor.dbo.CardMoney_Master b  on a.HCard_NO=b.Card_No and a.PersonNo=b.PersonNo "
@@ -409,7 +407,7 @@ void FrmRegister::LoadPatient(const QString& condition)
         CmdRegister->setFocus();
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadPatient")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -519,7 +517,7 @@ void FrmRegister::LoadClinicFees()
     } catch (...) {
         wait.restore();
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadClinicFees")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -548,7 +546,7 @@ void FrmRegister::AddFeeRow(int row, const QString& itemClass, const QString& it
         rs->close();
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.AddFeeRow")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -607,7 +605,7 @@ std::optional<RegistrationFeeArray> FrmRegister::BuildFeeArray(bool paid)
         }
         return a;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.BuildFeeArray")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return std::nullopt;
     }
 }
@@ -653,7 +651,7 @@ void FrmRegister::registerVisit()
         }
     } catch (...) {
         wait.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.CmdRegister_Click")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

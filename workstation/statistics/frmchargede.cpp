@@ -154,7 +154,7 @@ void frmChargeDe::cmdExit_Click()
     try {
         close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmChargeDe")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -208,7 +208,7 @@ void frmChargeDe::LoadItemClasses()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmChargeDe")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -302,6 +302,6 @@ void frmChargeDe::LoadReceipt()
         closeQuietly(detail);
         closeQuietly(payments);
         closeQuietly(master);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmChargeDe")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }

@@ -141,7 +141,7 @@ void frmStatisticWindow::cmdTotal_Click()
     } catch (...) {
         closeQuietly(rs);
         hourglass.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -171,7 +171,7 @@ void frmStatisticWindow::PrintStatistic()
         seams::showModal(preview.get());
     } catch (...) {
         hourglass.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     vsFa->setBackColorFixed(desk::oleColor(desk::syscolor::ActiveBorder));
 }

@@ -107,7 +107,7 @@ void CFPrinting::PrintPrescriptionHeader(frmPrintPre& preview, const QString& pr
         vs.setFontBold(false);
         PrintRowTop = rt::CLng(vs.currentY() + 400);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -278,7 +278,7 @@ void CFPrinting::PrintPrescription(Grid* grid, int kind)
         vs.endDoc();
         seams::showModal(preview.get());
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
