@@ -1,6 +1,7 @@
 #include "platform/files/folders.h"
 
 #include "platform/files/paths.h"
+#include "platform/settings/appsettings.h"
 
 #include <QDir>
 #include <QSettings>
@@ -9,19 +10,29 @@
 namespace platform::files {
 namespace {
 
-QString setting(const QString& key)
+const QString kApp = QStringLiteral("Fennrow");
+const QString kSection = QStringLiteral("Folders");
+
+// Where desks set up before the folders joined the other settings kept them (Fennrow.conf).
+QString earlierSetting(const QString& key)
 {
-    QSettings settings(QStringLiteral("Fennrow"), QStringLiteral("Fennrow"));
-    return settings.value(QStringLiteral("Folders/") + key).toString();
+    return QSettings(kApp, kApp).value(kSection + u'/' + key).toString();
 }
 
 void setSetting(const QString& key, const QString& value)
 {
-    QSettings settings(QStringLiteral("Fennrow"), QStringLiteral("Fennrow"));
-    if (value.isEmpty())
-        settings.remove(QStringLiteral("Folders/") + key);
-    else
-        settings.setValue(QStringLiteral("Folders/") + key, value);
+    if (value.isEmpty()) {
+        settings::deleteSetting(kApp, kSection, key);
+        QSettings(kApp, kApp).remove(kSection + u'/' + key);
+    } else {
+        settings::saveSetting(kApp, kSection, key, value);
+    }
+}
+
+QString setting(const QString& key)
+{
+    const QString value = settings::getSetting(kApp, kSection, key);
+    return value.isEmpty() ? earlierSetting(key) : value;
 }
 
 // The setting (resolved like any other path) or the default, created when missing.
@@ -52,6 +63,8 @@ void setWorkstationFolder(const QString& path) { setSetting(QStringLiteral("Work
 QString dataFolder() { return folder(QStringLiteral("Data"), [] { return workstationFolder() + QStringLiteral("/data"); }); }
 
 void setDataFolder(const QString& path) { setSetting(QStringLiteral("Data"), path); }
+
+QString dataFolderSetting() { return setting(QStringLiteral("Data")); }
 
 QString sharedFolder() { return folder(QStringLiteral("PubTxt"), [] { return workstationFolder() + QStringLiteral("/PubTxt"); }); }
 

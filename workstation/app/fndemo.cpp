@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <cstdio>
 #include <iterator>
 
@@ -44,10 +43,7 @@ int usage()
 
 int where()
 {
-    // The setting of platform/files/folders.cpp, read without making the folder it names.
-    const QString configured = QSettings(QStringLiteral("Fennrow"), QStringLiteral("Fennrow"))
-                                   .value(QStringLiteral("Folders/Data"))
-                                   .toString();
+    const QString configured = platform::files::dataFolderSetting();
     if (!configured.isEmpty())
         print(stdout, QStringLiteral("configured ") + configured);
     else

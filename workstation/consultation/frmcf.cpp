@@ -631,7 +631,7 @@ void frmCF::Form_Load()
         try {
             f();
         } catch (...) {
-            glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+            glbPublic::ReportError(glbPublic::CaughtError());
         }
     };
     step([&] {
@@ -842,7 +842,7 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         cboCf->addItem(QStringLiteral("第1单"));
         cboCf->setCurrentIndex(0);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -1146,11 +1146,16 @@ void frmCF::CmdLoadModel_Click()
 void frmCF::cmdMRModel_Click()
 {
     try {
-        const QStringList texts = {
-            txtPatientTalk->text(), txtExamSee->text(), txtExamResult->text(),
-            Tag(txtDiagnosis), txtDiagnosis->toolTip(), txtDiagnosis->text(),
-            Tag(TxtDiag2), TxtDiag2->toolTip(), TxtDiag2->text(),
-            Tag(txtDiag3), txtDiag3->toolTip(), txtDiag3->text(),
+        // The diagnoses as the record keeps them: the grid's rows (name, code), a box's where
+        // the grid has no such row.
+        auto diagnosis = [this](int row, QLineEdit* box) -> QStringList {
+            if (row < vsXYZD->rows() && !platform::runtime::Trim(vsXYZD->textMatrix(row, 1)).isEmpty())
+                return {vsXYZD->textMatrix(row, 2), QString(), vsXYZD->textMatrix(row, 1)};
+            return {Tag(box), box->toolTip(), box->text()};
+        };
+        const QStringList texts = QStringList{txtPatientTalk->text(), txtExamSee->text(), txtExamResult->text()} +
+                                  diagnosis(1, txtDiagnosis) + diagnosis(2, TxtDiag2) + diagnosis(3, txtDiag3) +
+                                  QStringList{
             txtDispose->text(), txtJws->text(), TxtHys->text(), TxtYjs->text(), txtGmS->text(), txtJzs->text(),
             CobHy->currentText(), txtXbS->text(), txtJY->text(), txtCnDiag->text(), Tag(txtCnDiag), txtMemo->text(),
         };
@@ -1161,7 +1166,7 @@ void frmCF::cmdMRModel_Click()
                             save->GetMrContext(texts);
                     });
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

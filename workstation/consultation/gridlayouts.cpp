@@ -167,7 +167,7 @@ void frmCF::FormatPrescriptionGrids()
         start(vsXYZD, 0, QStringLiteral("序号|<诊断名称|<诊断代码"));
         widths(vsXYZD, {{0, 800}, {1, 4000}, {2, 1000}});
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -81,14 +81,14 @@ void LoadDeptCache()
         if (i > 0)
             emptyFrom(gDeptList, i);
         closeQuietly(rs);
-        ReportError(CaughtError(QStringLiteral("glbPublic.LoadDeptCache")));
+        ReportError(CaughtError());
     }
 }
 
 void LoadClinicalDepts()
 {
     fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr = 0 or clinic_attr=1"),
-                          QStringLiteral("glbPublic.LoadClinicalDepts"), gClinicalDepts,
+                          gClinicalDepts,
                           {std::pair{QStringLiteral("dept_name"), &ClinicalDeptEntry::Name},
                            std::pair{QStringLiteral("dept_Code"), &ClinicalDeptEntry::Code}});
 }
@@ -129,7 +129,7 @@ void LoadFreqAndAdministration()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        ReportError(CaughtError(QStringLiteral("glbPublic.LoadFreqAndAdministration")));
+        ReportError(CaughtError());
     }
 }
 
@@ -158,8 +158,7 @@ FieldTable<QString, 2> gPrescTypes;
 
 void LoadCnDiagnoses()
 {
-    fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.Cn_Diagnose "), QStringLiteral("Common.LoadCnDiagnoses"),
-                          gCnDiagnoses,
+    fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.Cn_Diagnose "), gCnDiagnoses,
                           {std::pair{QStringLiteral("Name"), &CnDiagnosisEntry::Name},
                            std::pair{QStringLiteral("py_code"), &CnDiagnosisEntry::InputCode},
                            std::pair{QStringLiteral("Code"), &CnDiagnosisEntry::Code}});

@@ -32,7 +32,7 @@ std::shared_ptr<platform::data::Connection> OpenAdoConnection()
             const QString detail = glbPublic::MaskLiterals(source.error);
             text += QStringLiteral("\r\n\r\n") + detail;
             glbPublic::WriteErrorLog(glbPublic::ErrorLogLine(
-                glbPublic::ErrorRecord(platform::data::code::ConnectionFailed, QStringLiteral("Maint.OpenAdoConnection"),
+                glbPublic::ErrorRecord(platform::data::code::ConnectionFailed, Fennrow::programTitle(),
                                        detail),
                 detail, QDateTime::currentDateTime()));
         }
@@ -62,7 +62,7 @@ QDateTime GetServerDate(bool dateOnly)
     } catch (const automation::Error& e) {
         glbPublic::ReportError(e);
     } catch (const std::exception& e) {
-        glbPublic::ReportError(glbPublic::ErrorRecord(automation::hr::Fail, QStringLiteral("Common.GetServerDate"),
+        glbPublic::ReportError(glbPublic::ErrorRecord(automation::hr::Fail, Fennrow::programTitle(),
                                                       QString::fromLocal8Bit(e.what())));
     }
     return runtime::zeroDate();

@@ -11,7 +11,7 @@ namespace {
 
 using platform::automation::Error;
 
-const QString kSource = QStringLiteral("Fennrow");
+const QString kSource = Fennrow::programTitle();
 
 [[noreturn]] void fileError(qint32 number, const QString& text, const QString& detail)
 {
@@ -40,7 +40,7 @@ void RefreshLocalDictionaries(const QString& serverFolder, const QString& localF
         for (const char* method : kCopies)
             copyWith(*copier, method, serverFolder, localFolder);
     } catch (...) {
-        ReportError(CaughtError(QStringLiteral("glbPublic.RefreshLocalDictionaries")));
+        ReportError(CaughtError());
     }
 }
 

@@ -53,17 +53,17 @@ void emptyFrom(OneBasedArray<T>& array, int from)
 // Runs sql on a new own connection and, when it gives rows, makes the array one element per
 // row: for each pair {field, member}, the member of element i gets the text of the field in row
 // i. The members named are all of T's (texts); an array filled again writes its new texts into
-// the room of the old ones. Failures are reported under source; the elements set before one
+// the room of the old ones. Failures are reported; the elements set before one
 // stay, the others are empty.
 template <class T, int N>
-void fillFromOwnConnection(const QString& sql, const QString& source, OneBasedArray<T>& array,
+void fillFromOwnConnection(const QString& sql, OneBasedArray<T>& array,
                            const std::pair<QString, QString T::*> (&fields)[N])
 {
     static_assert(sizeof(T) == N * sizeof(QString), "every member of the element is set from a field");
     platform::data::RecordsetPtr rs;
     int i = 0;  // the element being set, once the array is made
     try {
-        auto conn = RequireConnection(source);
+        auto conn = RequireConnection();
         rs = conn->execute(sql);
         if (rs->isOpen() && !rs->eof()) {
             int index[N];
@@ -91,17 +91,17 @@ void fillFromOwnConnection(const QString& sql, const QString& source, OneBasedAr
         if (i > 0)
             emptyFrom(array, i);
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(source));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
 // Runs sql on a new own connection and hands each row to onRow; a failure is reported.
 template <class F>
-void eachRow(const QString& sql, const QString& source, F onRow)
+void eachRow(const QString& sql, F onRow)
 {
     platform::data::RecordsetPtr rs;
     try {
-        auto conn = RequireConnection(source);
+        auto conn = RequireConnection();
         rs = conn->execute(sql);
         while (rs->isOpen() && !rs->eof()) {
             onRow(*rs);
@@ -110,7 +110,7 @@ void eachRow(const QString& sql, const QString& source, F onRow)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(source));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -20,8 +20,9 @@ platform::automation::ObjectPtr NewGateway();
 platform::data::RecordsetPtr ExecuteSQLText(platform::automation::Object& gateway, const QString& sql);
 
 // A new own connection (Maint::OpenAdoConnection); raises the error of using a missing
-// connection when there is none.
-std::shared_ptr<platform::data::Connection> RequireConnection(const QString& source);
+// connection (91, the program as its source) when there is none, also after the open's own
+// failure message.
+std::shared_ptr<platform::data::Connection> RequireConnection();
 
 // The text of a field: Null as empty, trimmed of blanks.
 QString TrimmedText(const platform::data::Recordset& rs, const QString& field);

@@ -80,5 +80,7 @@ bool LogStatements();
 namespace Fennrow {
 // The program title: the application title, log file name and default message-box title.
 inline constexpr char16_t ProgramTitle[] = u"门诊医生站";
+// The title as a text: also the source of the errors that the program's own code raises.
+inline QString programTitle() { return QString::fromUtf16(ProgramTitle); }
 QString programFolder();
 }  // namespace Fennrow

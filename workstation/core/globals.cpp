@@ -70,19 +70,24 @@ QString gLastRequestNo;
 QString gClinicId;
 QString gClinicType;
 
-ErrorRecord CaughtError(const QString& source)
+ErrorRecord CaughtError()
 {
+    const QString program = Fennrow::programTitle();
     try {
         throw;
     } catch (const platform::automation::Error& e) {
         ErrorRecord r(e);
         if (r.Source.isEmpty())
-            r.Source = source;
+            r.Source = program;
         return r;
     } catch (const platform::runtime::ConversionError& e) {
-        return ErrorRecord(e.number(), source, QString::fromLatin1(e.what()));
+        // the desk's runtime says a Null in its own words
+        const QString text = e.kind == platform::runtime::ConversionError::InvalidUseOfNull
+                                 ? QStringLiteral("无效使用 Null")
+                                 : QString::fromLatin1(e.what());
+        return ErrorRecord(e.number(), program, text);
     } catch (const std::exception& e) {
-        return ErrorRecord(platform::automation::hr::Fail, source, QString::fromLocal8Bit(e.what()));
+        return ErrorRecord(platform::automation::hr::Fail, program, QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -102,11 +107,12 @@ platform::data::RecordsetPtr ExecuteSQLText(platform::automation::Object& gatewa
     return rs ? rs : platform::data::Recordset::closed();
 }
 
-std::shared_ptr<platform::data::Connection> RequireConnection(const QString& source)
+std::shared_ptr<platform::data::Connection> RequireConnection()
 {
     auto conn = Maint::OpenAdoConnection();
     if (!conn)
-        throw platform::automation::Error(91, QStringLiteral("Object variable or With block variable not set"), source);
+        throw platform::automation::Error(91, QStringLiteral("Object variable or With block variable not set"),
+                                          Fennrow::programTitle());
     return conn;
 }
 
@@ -203,7 +209,7 @@ void LoadGlobalParameters()
         if (auto v = parameter(g, QStringLiteral("门诊医生站打印理疗单的门诊收据类别")))
             gPhysioRcptClass = platform::runtime::Trim(*v);
     } catch (const std::exception&) {
-        ReportError(CaughtError(QStringLiteral("Common.LoadGlobalParameters")));
+        ReportError(CaughtError());
     }
 }
 

@@ -82,9 +82,10 @@ extern int gDocFormKind;
 // The application name of the workstation settings.
 inline constexpr char16_t SettingsApp[] = u"Fennrow";
 
-// The error record of the exception being handled; call it inside a catch block. Errors
-// that carry no source of their own get `source`.
-ErrorRecord CaughtError(const QString& source);
+// The error record of the exception being handled; call it inside a catch block. An error
+// that carries no source of its own was raised by the program's own code: its source is the
+// program title.
+ErrorRecord CaughtError();
 
 }  // namespace glbPublic
 

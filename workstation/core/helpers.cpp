@@ -23,12 +23,12 @@ namespace {
 RecordsetPtr throughGateway(const QString& sql) { return ExecuteSQLText(*NewGateway(), sql); }
 
 // The same, a failure reported and no recordset.
-RecordsetPtr reported(const QString& sql, const QString& source)
+RecordsetPtr reported(const QString& sql)
 {
     try {
         return throughGateway(sql);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(source));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return nullptr;
 }
@@ -47,8 +47,7 @@ namespace Common {
 
 RecordsetPtr SelectOutpPatients(const QString& condition)
 {
-    return reported(QStringLiteral("select * from outpadm.dbo.outp_patient_master where ") + condition,
-                    QStringLiteral("Common.SelectOutpPatients"));
+    return reported(QStringLiteral("select * from outpadm.dbo.outp_patient_master where ") + condition);
 }
 
 void FillExamPartList(QObject* groupBox, const QString& examClass)
@@ -62,7 +61,7 @@ void FillExamPartList(QObject* groupBox, const QString& examClass)
     RecordsetPtr rs;
     try {
         invokeByName(groupBox, "Clear");
-        auto conn = RequireConnection(QStringLiteral("Common.FillExamPartList"));
+        auto conn = RequireConnection();
         rs = conn->execute(sql);
         while (rs->isOpen() && !rs->eof()) {
             const QString part = textOf(rs->value(u"PartName"));
@@ -72,7 +71,7 @@ void FillExamPartList(QObject* groupBox, const QString& examClass)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.FillExamPartList")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -81,7 +80,7 @@ QString GetExamPerformDept(const QString& examClass)
     QString dept;
     bool first = true;
     eachRow(QStringLiteral("select * from hiscomm.dbo.SQD_Class where exam_class = ") + textLiteral(rt::Trim(examClass)),
-            QStringLiteral("Common.GetExamPerformDept"), [&](platform::data::Recordset& rs) {
+            [&](platform::data::Recordset& rs) {
                 if (first)
                     dept = rt::Trim(textOf(rs.value(u"PerFormBy")));
                 first = false;
@@ -120,7 +119,7 @@ QString GetAgeText(const QDateTime& birthDate, const QDate& today)
             text += QString::number(d) + u'天';
         return text;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.GetAgeText")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return QStringLiteral("0");
 }
@@ -134,7 +133,7 @@ QString GetAgeYears(const QDateTime& birthDate, const QDate& today)
             throw platform::automation::Error(13, QStringLiteral("Type mismatch"));
         return rt::Format(today.year() - birthDate.date().year(), QStringLiteral("##岁"));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.GetAgeYears")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return QStringLiteral("0");
 }
@@ -145,7 +144,7 @@ QVariant RoundTo2(const QString& number)
         const double value = number.contains(u',') ? rt::CDbl(number) : rt::Val(number);
         return rt::Round(value, 2);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.RoundTo2")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return QVariant();
 }
@@ -195,14 +194,12 @@ namespace glbPublic {
 
 RecordsetPtr SelectPatientMasters(const QString& condition)
 {
-    return reported(QStringLiteral("select * from medrec.dbo.patient_master where ") + condition,
-                    QStringLiteral("glbPublic.SelectPatientMasters"));
+    return reported(QStringLiteral("select * from medrec.dbo.patient_master where ") + condition);
 }
 
 RecordsetPtr SelectPrescMasters(const QString& condition)
 {
-    return reported(QStringLiteral("select * from outpdoctor.dbo.presc_master where ") + condition,
-                    QStringLiteral("glbPublic.SelectPrescMasters"));
+    return reported(QStringLiteral("select * from outpdoctor.dbo.presc_master where ") + condition);
 }
 
 RecordsetPtr SelectOutpMedRecs(const QString& condition)
@@ -212,8 +209,7 @@ RecordsetPtr SelectOutpMedRecs(const QString& condition)
 
 RecordsetPtr SelectPrescDetails(const QString& condition)
 {
-    return reported(QStringLiteral("select * from outpdoctor.dbo.presc_detail where ") + condition,
-                    QStringLiteral("glbPublic.SelectPrescDetails"));
+    return reported(QStringLiteral("select * from outpdoctor.dbo.presc_detail where ") + condition);
 }
 
 RecordsetPtr SelectClinicMasters(const QString& condition)
@@ -224,20 +220,18 @@ RecordsetPtr SelectClinicMasters(const QString& condition)
                              "from outpadm.dbo.clinic_master a,outpadm.dbo.outp_patient_master b where "
                              "a.HCard_No=b.HCard_No and ")
             : QStringLiteral("select * from outpadm.dbo.clinic_master a where ");
-    return reported(sql + condition, QStringLiteral("glbPublic.SelectClinicMasters"));
+    return reported(sql + condition);
 }
 
 RecordsetPtr SelectMrModels(const QString& condition)
 {
     return reported(QStringLiteral("select * from OutpDoctor.dbo.Outp_Mr_Model where  ") + condition +
-                        QStringLiteral(" order by model_name"),
-                    QStringLiteral("glbPublic.SelectMrModels"));
+                        QStringLiteral(" order by model_name"));
 }
 
 RecordsetPtr SelectBillItemClasses(const QString& condition)
 {
-    return reported(QStringLiteral("select * from hiscomm.dbo.bill_item_class_dict where  ") + condition,
-                    QStringLiteral("glbPublic.SelectBillItemClasses"));
+    return reported(QStringLiteral("select * from hiscomm.dbo.bill_item_class_dict where  ") + condition);
 }
 
 QString CycleListItem(const QString& list, const QString& current, qint16 step)

@@ -12,7 +12,7 @@
 namespace Mdl_common {
 namespace {
 
-const QString Source = QStringLiteral("Mdl_common");
+const QString Source = Fennrow::programTitle();
 
 // Runtime error numbers of the file statements.
 constexpr qint32 FileNotFound = 53;
@@ -95,7 +95,7 @@ bool LoadFileIntoBlob(platform::data::Recordset& rs, const QString& fileName, co
         platform::files::removeFile(file.fileName());
         return true;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(Source));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
 }

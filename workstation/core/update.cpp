@@ -191,7 +191,7 @@ void RecordVersion(const QString& version, const QString& operatorName)
                        QStringLiteral(" where not exists (select * from hiscomm.dbo.xt_version where appname = ") + app +
                        u')');
     } catch (const std::exception&) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("up_version.RecordVersion")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -206,7 +206,7 @@ QString GetVersionText()
         return u'V' + fennrow_core::TrimmedText(*rs, QStringLiteral("version")) + QString(20, u' ') +
                fennrow_core::TrimmedText(*rs, QStringLiteral("operator"));
     } catch (const std::exception&) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("up_version.GetVersionText")), QStringLiteral("获得版本"));
+        glbPublic::ReportError(glbPublic::CaughtError(), QStringLiteral("获得版本"));
     }
     return QString();
 }
@@ -232,7 +232,7 @@ bool AddColumnIfMissing(const QString& column, const QString& typeText, const QS
 {
     std::shared_ptr<platform::data::Connection> conn;
     try {
-        conn = fennrow_core::RequireConnection(QStringLiteral("ModUpDate.AddColumnIfMissing"));
+        conn = fennrow_core::RequireConnection();
         // An exact name (the column's own collation decides letter case), no LIKE wildcards.
         const QString present = QStringLiteral("select * from ") + database + QStringLiteral(".dbo.syscolumns where name = '") +
                                 glbPublic::EscapeQuotes(column) + QStringLiteral("' and id = object_id('") + database +
@@ -256,7 +256,7 @@ bool AddColumnIfMissing(const QString& column, const QString& typeText, const QS
         conn->commitTransaction();
         return true;
     } catch (const std::exception&) {
-        const glbPublic::ErrorRecord err = glbPublic::CaughtError(QStringLiteral("ModUpDate.AddColumnIfMissing"));
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError();
         try {
             if (conn && conn->inTransaction())
                 conn->rollbackTransaction();

@@ -75,7 +75,7 @@ QString ClsOutPat::Add(const QString& HcardNo, const QString& PatientId, const Q
         w.commit();
         return personNo;
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsOutPat.Add"));
+        ReportFailure();
         return {};
     }
 }
@@ -133,7 +133,7 @@ QString ClsOutPat::UpDate(const QString& PerNo, const QString& HcardNo, const QS
         w.commit();
         return PerNo;
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsOutPat.UpDate"));
+        ReportFailure();
         return QStringLiteral("False");
     }
 }

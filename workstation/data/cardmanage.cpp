@@ -109,7 +109,7 @@ bool ClsCardManage::ReChargeICCard(const QString& HcardNo, const QString& PerNo,
         w.commit();
         return true;
     } catch (...) {
-        ReportFailure(kSource);
+        ReportFailure();
         return false;
     }
 }
@@ -120,7 +120,7 @@ bool ClsCardManage::ReChargeICCard(WriterConnection& joined, const QString& Hcar
     try {
         return pay(joined, HcardNo, PerNo, costs, Status, TheCZFlag, true);
     } catch (...) {
-        ReportFailure(kSource);
+        ReportFailure();
         return false;
     }
 }
@@ -136,7 +136,7 @@ bool ClsCardManage::CardMoneyLog(const QString& HcardNo, const QString& strLog)
                                                        dateLiteral(QDateTime::currentDateTime())}));
         return true;
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsCardManage.CardMoneyLog"));
+        ReportFailure();
         return false;
     }
 }

@@ -348,7 +348,7 @@ bool ClsPresc::AddPrescNew(const QString& strRegist_NO, const QString& strpatien
         return true;
     } catch (...) {
         LbPrescNo.clear();
-        ReportFailure(QStringLiteral("ClsPresc.AddPrescNew"));
+        ReportFailure();
         return false;
     }
 }
@@ -382,7 +382,7 @@ bool ClsPresc::DelPresc(const QString& prescNo, const QString& RegistNo)
         w.commit();
         return true;
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsPresc.DelPresc"));
+        ReportFailure();
         return false;
     }
 }
@@ -461,7 +461,7 @@ bool ClsPresc::PrescReturn(const QString& prescNo, bool IsPham)
         w.commit();
         return true;
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsPresc.PrescReturn"));
+        ReportFailure();
         return false;
     }
 }

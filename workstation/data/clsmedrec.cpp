@@ -108,7 +108,7 @@ qint32 clsMedrec::UpdateMr(qint32 MRid, const QString& DeptCode, const QString& 
         w.commit();
         return changed;
     } catch (...) {
-        ReportFailure(QStringLiteral("clsMedrec.UpdateMr"));
+        ReportFailure();
         return 0;
     }
 }
@@ -160,7 +160,7 @@ qint32 clsMedrec::AddMr(const QString& PatientId, const QString& RegistNo, const
         w.commit();
         return id;
     } catch (...) {
-        ReportFailure(QStringLiteral("clsMedrec.AddMr"));
+        ReportFailure();
         return 0;
     }
 }
@@ -177,7 +177,7 @@ void clsMedrec::AddManageDoc(const QString& Patient, const QString& RegNo, const
               glbPublic::EscapeQuotes(RegNo) + u'\'');
         w.commit();
     } catch (...) {
-        ReportFailure(QStringLiteral("clsMedrec.AddManageDoc"));
+        ReportFailure();
     }
 }
 
@@ -215,7 +215,7 @@ qint32 clsMedrec::AddMrModel(const QString& ModelCode, const QString& ModelName,
         w.commit();
         return id;
     } catch (...) {
-        ReportFailure(QStringLiteral("clsMedrec.AddMrModel"));
+        ReportFailure();
         return 0;
     }
 }
@@ -273,6 +273,6 @@ void clsMedrec::UpdateMrModel(const QString& ModelId, const QString& ModelCode, 
         w.run(sql);
         w.commit();
     } catch (...) {
-        ReportFailure(QStringLiteral("clsMedrec.UpdateMrModel"));
+        ReportFailure();
     }
 }

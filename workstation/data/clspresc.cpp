@@ -289,7 +289,7 @@ bool ClsPresc::AddPresc(const QString& strRegist_NO, const QString& strpatient_i
         return true;
     } catch (...) {
         LbPrescNo.clear();
-        ReportFailure(QStringLiteral("ClsPresc.AddPresc"));
+        ReportFailure();
         return false;
     }
 }
@@ -342,7 +342,7 @@ bool ClsPresc::AddPrescSQD(const QString& strRegist_NO, const QString& strpatien
         return true;
     } catch (...) {
         LbPrescNo.clear();
-        ReportFailure(QStringLiteral("ClsPresc.AddPrescSQD"));
+        ReportFailure();
         return false;
     }
 }
@@ -391,6 +391,6 @@ void ClsPresc::Insertexamappoints(
         WriterConnection w(WriterConnection::NoTransaction);
         w.run(sql);
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsPresc.Insertexamappoints"));
+        ReportFailure();
     }
 }

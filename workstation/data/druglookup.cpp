@@ -220,7 +220,7 @@ qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, 
     } catch (...) {
         if (rows)
             rows->close();
-        ReportFailure(QStringLiteral("Common.FillDrugLineFromStock"));
+        ReportFailure();
         return -1;
     }
 }
@@ -240,7 +240,7 @@ namespace glbPublic {
 
 namespace {
 
-qint16 fillFromDrugPicker(const QString& source, const QString& call, bool viaText, const QString& itemClass,
+qint16 fillFromDrugPicker(const QString& call, bool viaText, const QString& itemClass,
                           const QPoint& position, OrderItemLine& line)
 {
     RecordsetPtr rows;
@@ -266,7 +266,7 @@ qint16 fillFromDrugPicker(const QString& source, const QString& call, bool viaTe
     } catch (...) {
         if (rows)
             rows->close();
-        ReportFailure(source);
+        ReportFailure();
         return -1;
     }
 }
@@ -276,8 +276,7 @@ qint16 fillFromDrugPicker(const QString& source, const QString& call, bool viaTe
 qint16 FillDrugLineByPinyin(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
                             const QPoint& position, OrderItemLine& line)
 {
-    return fillFromDrugPicker(QStringLiteral("glbPublic.FillDrugLineByPinyin"),
-                              QStringLiteral("outpdoctor.dbo.getphambypym ('") + EscapeQuotes(pharmacy) +
+    return fillFromDrugPicker(QStringLiteral("outpdoctor.dbo.getphambypym ('") + EscapeQuotes(pharmacy) +
                                   QStringLiteral("','") + EscapeQuotes(itemClass) + QStringLiteral("','") +
                                   inputCode + QStringLiteral("')"),
                               false, itemClass, position, line);
@@ -286,8 +285,7 @@ qint16 FillDrugLineByPinyin(const QString& pharmacy, const QString& itemClass, c
 qint16 FillDrugLineForTemplate(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
                                const QPoint& position, OrderItemLine& line)
 {
-    return fillFromDrugPicker(QStringLiteral("glbPublic.FillDrugLineForTemplate"),
-                              QStringLiteral(" outpdoctor.dbo.GetPhambypym '") + EscapeQuotes(pharmacy) +
+    return fillFromDrugPicker(QStringLiteral(" outpdoctor.dbo.GetPhambypym '") + EscapeQuotes(pharmacy) +
                                   QStringLiteral("','") + EscapeQuotes(itemClass) + QStringLiteral("', '") +
                                   platform::runtime::Trim(inputCode) + QStringLiteral("','2' "),
                               true, itemClass, position, line);
@@ -310,7 +308,7 @@ bool GetDrugMedicareClass(const QString& drugCode, const QString& drugSpec, Drug
         rs->close();
         return true;
     } catch (...) {
-        ReportFailure(QStringLiteral("glbPublic.GetDrugMedicareClass"));
+        ReportFailure();
         return false;
     }
 }
@@ -328,7 +326,7 @@ QString GetSupplierName(const QString& supplierId)
         rs->close();
         return name;
     } catch (...) {
-        ReportFailure(QStringLiteral("glbPublic.GetSupplierName"));
+        ReportFailure();
         return {};
     }
 }

@@ -23,7 +23,7 @@ namespace {
 std::optional<QString> toxiProperty(const QString& drugCode, const QString& drugSpec)
 {
     try {
-        auto cn = fennrow_core::RequireConnection(QStringLiteral("Common.GetDrugToxiProperty"));
+        auto cn = fennrow_core::RequireConnection();
         auto rs = cn->execute(QStringLiteral("select * from phamstorenew.dbo.pham_basic_info where  pham_code='") +
                               glbPublic::EscapeQuotes(drugCode) + QStringLiteral("' and pham_spec='") +
                               glbPublic::EscapeQuotes(drugSpec) + u'\'');
@@ -35,7 +35,7 @@ std::optional<QString> toxiProperty(const QString& drugCode, const QString& drug
         rs->close();
         return result;
     } catch (...) {
-        outpdata::ReportFailure(QStringLiteral("Common.GetDrugToxiProperty"));
+        outpdata::ReportFailure();
         return std::nullopt;
     }
 }

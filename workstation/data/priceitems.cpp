@@ -75,7 +75,7 @@ qint16 SearchPriceItems(const QString& performedBy, const QString& itemClass, co
     } catch (...) {
         if (rows)
             rows->close();
-        ReportFailure(QStringLiteral("glbPublic.SearchPriceItems"));
+        ReportFailure();
         return -1;
     }
 }
@@ -108,7 +108,7 @@ QString GetItemPrice(const QString& code, const QString& kind, const QString& dr
         rs->close();
         return price;
     } catch (...) {
-        ReportFailure(QStringLiteral("Common.GetItemPrice"));
+        ReportFailure();
         return {};
     }
 }

@@ -179,7 +179,7 @@ QString ClsClinic::InsertClinicMaster(const QString& strpatient_id, const QStrin
     } catch (const AlreadyReported&) {
         return {};
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsClinic.InsertClinicMaster"));
+        ReportFailure();
         return {};
     }
 }
@@ -235,7 +235,7 @@ QString ClsClinic::InsertClinicMasterIC(const QString& strpatient_id, const QStr
     } catch (const AlreadyReported&) {
         return {};
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsClinic.InsertClinicMasterIC"));
+        ReportFailure();
         return {};
     }
 }
@@ -270,7 +270,7 @@ QString ClsClinic::GetClincNo()
         }
         return gClinicId;
     } catch (...) {
-        ReportFailure(QStringLiteral("ClsClinic.GetClincNo"));
+        ReportFailure();
         return {};
     }
 }

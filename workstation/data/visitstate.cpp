@@ -41,7 +41,7 @@ qint32 GetVisitStatus(const QString& registNo, const QString& doctorName)
                 return 2;
         return 3;
     } catch (...) {
-        ReportFailure(QStringLiteral("Common.GetVisitStatus"));
+        ReportFailure();
         return 0;
     }
 }
@@ -56,7 +56,7 @@ bool SetRegistStatus(const QString& status, const QString& registNo)
         w.commit();
         return changed > 0;
     } catch (...) {
-        ReportFailure(QStringLiteral("Common.SetRegistStatus"));
+        ReportFailure();
         return false;
     }
 }
@@ -76,7 +76,7 @@ QDateTime GetVisitListStartDate()
 }
 
 namespace {
-bool clearAuditFlag(const QString& condition, const QString& source)
+bool clearAuditFlag(const QString& condition)
 {
     try {
         WriterConnection w;
@@ -86,7 +86,7 @@ bool clearAuditFlag(const QString& condition, const QString& source)
         w.commit();
         return changed > 0;
     } catch (...) {
-        ReportFailure(source);
+        ReportFailure();
         return false;
     }
 }
@@ -96,8 +96,7 @@ bool ClearLastPrescAuditFlag(const QString& registNo, const QString& /*unused*/)
 {
     const bool cleared =
         clearAuditFlag(QStringLiteral("regist_no='") + esc(registNo) + QStringLiteral("' and presc_no='") +
-                           esc(glbPublic::gLastPrescNo) + u'\'',
-                       QStringLiteral("Common.ClearLastPrescAuditFlag"));
+                           esc(glbPublic::gLastPrescNo) + u'\'');
     if (cleared)
         glbPublic::gLastPrescNo.clear();
     return cleared;
@@ -105,7 +104,7 @@ bool ClearLastPrescAuditFlag(const QString& registNo, const QString& /*unused*/)
 
 bool ClearPrescAuditFlag(const QString& prescNo)
 {
-    return clearAuditFlag(QStringLiteral("presc_no='") + esc(prescNo) + u'\'', QStringLiteral("Common.ClearPrescAuditFlag"));
+    return clearAuditFlag(QStringLiteral("presc_no='") + esc(prescNo) + u'\'');
 }
 
 bool SavePatientContact(const QString& registNo, const QString& patientId, const QString& doctor,
@@ -124,7 +123,7 @@ bool SavePatientContact(const QString& registNo, const QString& patientId, const
         w.commit();
         return changed > 0;
     } catch (...) {
-        ReportFailure(QStringLiteral("Common.SavePatientContact"));
+        ReportFailure();
         return false;
     }
 }
@@ -148,7 +147,7 @@ void UpdateChargeType(const QString& chargeType, const QString& patientKey, cons
               QStringLiteral("' where regist_no='") + esc(Trim(registNo)) + u'\'' + differs);
         w.commit();
     } catch (...) {
-        ReportFailure(QStringLiteral("Common.UpdateChargeType"));
+        ReportFailure();
     }
 }
 
@@ -163,7 +162,7 @@ bool SetRecordAdmitFlag(const QString& patientId, const QString& registNo)
         w.commit();
         return changed > 0;
     } catch (...) {
-        ReportFailure(QStringLiteral("Common.SetRecordAdmitFlag"));
+        ReportFailure();
         return false;
     }
 }
@@ -178,7 +177,7 @@ QString GetResponsibleDoctor(const QString& cardNo)
         if (rs->isOpen() && !rs->eof())
             doctor = TrimValue(rs->value(u"ZrDoctor"));
     } catch (...) {
-        ReportFailure(QStringLiteral("Common.GetResponsibleDoctor"));
+        ReportFailure();
     }
     return doctor;
 }

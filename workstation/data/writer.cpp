@@ -63,7 +63,7 @@ void WriterConnection::begin()
     transaction_ = true;
 }
 
-void ReportFailure(const QString& source) { glbPublic::ReportError(glbPublic::CaughtError(source)); }
+void ReportFailure() { glbPublic::ReportError(glbPublic::CaughtError()); }
 
 void Raise(qint32 number, const QString& source, const QString& description)
 {

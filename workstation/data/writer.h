@@ -41,9 +41,9 @@ private:
     bool transaction_ = false;
 };
 
-// The error being handled, to glbPublic::ReportError with no text of its own; errors that
-// carry no source get `source`. Call inside a catch block.
-void ReportFailure(const QString& source);
+// The error being handled, to glbPublic::ReportError with no text of its own. Call inside a
+// catch block.
+void ReportFailure();
 
 // Whether a number may be below zero: counts and amounts (a quantity, a price, a cost, a
 // repetition) may not.

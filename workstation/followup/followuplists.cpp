@@ -68,7 +68,7 @@ QString Fields::date(int i) const
 ResponsibleDoctors::ResponsibleDoctors()
 {
     try {
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("Common.GetResponsibleDoctor"));
+        auto conn = fennrow_core::RequireConnection();
         const auto rs = conn->execute(QStringLiteral("select cardNo, ZrDoctor from member.dbo.member_master"));
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
             const QString key = cardKey(rs->text(0));
@@ -76,7 +76,7 @@ ResponsibleDoctors::ResponsibleDoctors()
                 byCard_.insert(key, rs->text(1).trimmed());
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.GetResponsibleDoctor")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -400,7 +400,7 @@ void FrmPrtSf::GetPrnDetail(const QString& condition)
     const QString colon = disease_ == Disease::Hypertension ? QStringLiteral("姓名:") : QStringLiteral("姓名：");
     LblName->setText(colon);
     try {
-        auto conn = fennrow_core::RequireConnection(objectName() + QStringLiteral(".GetPrnDetail"));
+        auto conn = fennrow_core::RequireConnection();
         const auto rs = conn->execute(statement(condition));
         for (int n = 0; rs && rs->isOpen() && !rs->eof(); rs->moveNext(), ++n) {
             if (n > 0 && n % 4 == 0)
@@ -412,7 +412,7 @@ void FrmPrtSf::GetPrnDetail(const QString& condition)
         }
         LblName->setText(colon + TxtName->text());
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".GetPrnDetail")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     show(pages_.front());
 }

@@ -196,7 +196,7 @@ void FrmQrySfjl::RunQuery()
             vsDetail->setTextMatrix(r, 15, f.text(7));
         });
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmQrySfjl.RunQuery")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     addTotalsRow(*vsDetail);
 }

@@ -43,7 +43,7 @@ public:
     CheckStates()
     {
         try {
-            auto conn = fennrow_core::RequireConnection(QStringLiteral("FrmQryTj.GetCheckState"));
+            auto conn = fennrow_core::RequireConnection();
             if (conn->road() != platform::data::Road::Embedded) {
                 perRow_ = true;
                 return;
@@ -55,7 +55,7 @@ public:
             for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
                 done_.insert(cardKey(rs->text(0)), rs->value(1).toInt() != 0);
         } catch (...) {
-            glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmQryTj.GetCheckState")));
+            glbPublic::ReportError(glbPublic::CaughtError());
         }
     }
     QString of(const QString& cardNo) const
@@ -276,7 +276,7 @@ void FrmQryTj::QueryHealthChecks()
         g.setTextMatrix(total, 1, QStringLiteral("合计："));
         g.setTextMatrix(total, 3, QString::number(total - 1) + QStringLiteral("人"));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmQryTj.QueryHealthChecks")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -284,7 +284,7 @@ QString FrmQryTj::GetCheckState(const QString& cardNo)
 {
     QString state = QStringLiteral("未体检");
     try {
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("FrmQryTj.GetCheckState"));
+        auto conn = fennrow_core::RequireConnection();
         const auto rs = conn->execute(QStringLiteral("select * from outpdoctor..outp_wd_rec where card_no='") +
                                       esc(cardNo) + u'\'');
         if (rs && rs->isOpen() && !rs->eof()) {
@@ -295,7 +295,7 @@ QString FrmQryTj::GetCheckState(const QString& cardNo)
                 state = QStringLiteral("已体检");
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmQryTj.GetCheckState")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return state;
 }

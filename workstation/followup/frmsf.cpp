@@ -597,7 +597,7 @@ void FrmSf::GetvsfgDetail(const QString& cardNo)
                 vsFgDetail->setTextMatrix(r, c, rs->text(cols[c]));
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".GetvsfgDetail")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -617,7 +617,7 @@ void FrmSf::GetOutPatInfo(const QString& cardNo)
         lblAddress->setText(fennrow_core::TrimmedText(*rs, QStringLiteral("Address")));
         TxtCardNo->setText(fennrow_core::TrimmedText(*rs, QStringLiteral("HCard_no")));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".GetOutPatInfo")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -625,7 +625,7 @@ void FrmSf::loadRecord(const QString& condition)
 {
     ClearFields();
     try {
-        auto conn = fennrow_core::RequireConnection(objectName() + QStringLiteral(".loadRecord"));
+        auto conn = fennrow_core::RequireConnection();
         const auto rs = conn->execute(QStringLiteral("select * from ") + tableOf(disease_) +
                                       QStringLiteral(" where jlzt=0 and ") + condition);
         if (!rs || !rs->isOpen() || rs->eof())
@@ -641,7 +641,7 @@ void FrmSf::loadRecord(const QString& condition)
             (*record_)[name] = rs->text(i);
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".loadRecord")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -658,7 +658,7 @@ QString FrmSf::personalRecordNumber(const QString& lsh)
             return fennrow_core::TrimmedText(*rs, QStringLiteral("GRBJH"));
         return {};
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".personalRecordNumber")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         // An edited visit keeps the number it was loaded with.
         return lsh.isEmpty() ? QString() : std::as_const(*record_)[u"GRBJH"];
     }

@@ -55,7 +55,7 @@ bool keyTaken(const QString& table, const QString& lsh)
 }
 
 template <class Record>
-bool insert(const QString& table, const Record& record, const QString& source)
+bool insert(const QString& table, const Record& record)
 {
     Record row = record;
     for (int attempt = 0;; ++attempt) {
@@ -63,7 +63,7 @@ bool insert(const QString& table, const Record& record, const QString& source)
             run(insertSql(table, row, Record::columns()));
             return true;
         } catch (...) {
-            const glbPublic::ErrorRecord err = glbPublic::CaughtError(source);
+            const glbPublic::ErrorRecord err = glbPublic::CaughtError();
             // Another save of the same login took the key in the same second: the next one.
             bool retry = false;
             try {
@@ -82,34 +82,35 @@ bool insert(const QString& table, const Record& record, const QString& source)
 }
 
 bool update(const QString& table, const FollowUpRecord& record, const QStringList& columns, const QStringList& kept,
-            const QString& keyName, const QString& source)
+            const QString& keyName)
 {
     try {
         run(updateSql(table, record, columns, kept, keyName));
         if (!keyTaken(table, record[u"LSH"])) {
-            glbPublic::ReportError(glbPublic::ErrorRecord(0, source, QStringLiteral("该随访记录已被删除，未能保存。")));
+            glbPublic::ReportError(
+                glbPublic::ErrorRecord(0, Fennrow::programTitle(), QStringLiteral("该随访记录已被删除，未能保存。")));
             return false;
         }
         return true;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(source));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
 }
 
-void remove(const QString& table, const QString& lsh, const QString& source)
+void remove(const QString& table, const QString& lsh)
 {
     try {
         run(QStringLiteral("delete from ") + table + QStringLiteral(" where lsh=") + textLiteral(lsh));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(source));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
-bool needsFollowUp(const QString& cardNo, const QString& disease, const QString& source)
+bool needsFollowUp(const QString& cardNo, const QString& disease)
 {
     try {
-        auto conn = fennrow_core::RequireConnection(source);
+        auto conn = fennrow_core::RequireConnection();
         const auto rs = conn->execute(QStringLiteral("outpdoctor..Up_GetIsNotMb  '") + glbPublic::EscapeQuotes(cardNo) +
                                       QStringLiteral("','") + disease + QStringLiteral("' "));
         gFollowUpDoctor.clear();
@@ -118,7 +119,7 @@ bool needsFollowUp(const QString& cardNo, const QString& disease, const QString&
         gFollowUpDoctor = fennrow_core::TrimmedText(*rs, QStringLiteral("ZrDoctor"));
         return fennrow_core::TrimmedText(*rs, QStringLiteral("result")) == u"0";
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(source));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
 }
@@ -161,34 +162,34 @@ QString DiabetesUpdateSql(const DiabetesFollowUpRecord& record)
 
 bool InsertHypertensionRecord(const HypertensionFollowUpRecord& record)
 {
-    return insert(QString::fromUtf16(HypertensionTable), record, QStringLiteral("ModGxyTnb.InsertHypertensionRecord"));
+    return insert(QString::fromUtf16(HypertensionTable), record);
 }
 
 bool UpdateHypertensionRecord(const HypertensionFollowUpRecord& record)
 {
     return update(QString::fromUtf16(HypertensionTable), record, HypertensionFollowUpRecord::columns(),
-                  HypertensionKeptColumns(), QStringLiteral("lsh"), QStringLiteral("ModGxyTnb.UpdateHypertensionRecord"));
+                  HypertensionKeptColumns(), QStringLiteral("lsh"));
 }
 
 void DeleteHypertensionRecord(const QString& lsh)
 {
-    remove(QString::fromUtf16(HypertensionTable), lsh, QStringLiteral("ModGxyTnb.DeleteHypertensionRecord"));
+    remove(QString::fromUtf16(HypertensionTable), lsh);
 }
 
 bool InsertDiabetesRecord(const DiabetesFollowUpRecord& record)
 {
-    return insert(QString::fromUtf16(DiabetesTable), record, QStringLiteral("ModGxyTnb.InsertDiabetesRecord"));
+    return insert(QString::fromUtf16(DiabetesTable), record);
 }
 
 bool UpdateDiabetesRecord(const DiabetesFollowUpRecord& record)
 {
     return update(QString::fromUtf16(DiabetesTable), record, DiabetesFollowUpRecord::columns(), DiabetesKeptColumns(),
-                  QStringLiteral("LSH"), QStringLiteral("ModGxyTnb.UpdateDiabetesRecord"));
+                  QStringLiteral("LSH"));
 }
 
 void DeleteDiabetesRecord(const QString& lsh)
 {
-    remove(QString::fromUtf16(DiabetesTable), lsh, QStringLiteral("ModGxyTnb.DeleteDiabetesRecord"));
+    remove(QString::fromUtf16(DiabetesTable), lsh);
 }
 
 QString NewSerialNumber(const QString& table, const QString& after)
@@ -208,19 +209,19 @@ QString NewSerialNumber(const QString& table, const QString& after)
             key = login + when.toString(format);
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("ModGxyTnb.NewSerialNumber")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return key;
 }
 
 bool NeedsHypertensionFollowUp(const QString& cardNo)
 {
-    return needsFollowUp(cardNo, QStringLiteral("高血压"), QStringLiteral("ModGxyTnb.NeedsHypertensionFollowUp"));
+    return needsFollowUp(cardNo, QStringLiteral("高血压"));
 }
 
 bool NeedsDiabetesFollowUp(const QString& cardNo)
 {
-    return needsFollowUp(cardNo, QStringLiteral("糖尿病"), QStringLiteral("ModGxyTnb.NeedsDiabetesFollowUp"));
+    return needsFollowUp(cardNo, QStringLiteral("糖尿病"));
 }
 
 bool FindPriceItemByPinyin(const QString& itemClass, const QString& inputCode, PickedItem& item)
@@ -234,7 +235,7 @@ bool FindPriceItemByPinyin(const QString& itemClass, const QString& inputCode, P
             return false;
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("ModGxyTnb.FindPriceItemByPinyin")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return true;
 }

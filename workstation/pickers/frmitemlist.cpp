@@ -283,7 +283,7 @@ void frmItemList::Form_Load()
         closeQuietly(rs);
         gateway.reset();
     } catch (...) {
-        const glbPublic::ErrorRecord err = glbPublic::CaughtError(objectName());
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError();
         closeQuietly(rs);
         gateway.reset();
         glbPublic::ReportError(err);
@@ -300,7 +300,7 @@ void frmItemList::ListPreparations(const QString& sql)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -357,7 +357,7 @@ void frmItemList::LoadComposition(const QString& code)
     } catch (...) {
         hourglass.restore();
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -378,7 +378,7 @@ void frmItemList::QueryStock(const QString& code)
     } catch (...) {
         hourglass.restore();
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -531,7 +531,7 @@ void frmItemList::cmdPrintZJ_Click()
         vs.endDoc();
         seams::showModal(preview.get());
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -588,6 +588,6 @@ void frmItemList::PrintSheetHeader(frmPrintPre& preview)
         vs.setFontBold(false);
         sheet_.B = vs.currentY() + 500;
     } catch (...) {
-        ReportError(CaughtError(objectName()));
+        ReportError(CaughtError());
     }
 }

@@ -75,7 +75,7 @@ void PickerWindow::ChooseCurrentRow()
         isOk = false;
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
-        const glbPublic::ErrorRecord err = glbPublic::CaughtError(objectName());
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError();
         seams::messageBox(this, seams::Icon::None, err.Source, glbPublic::ShownDescription(err.Description), seams::Buttons::OK);
         return;
     }

@@ -208,7 +208,7 @@ void frmCFList::CmdQuery_Click()
         if (g.rows() == 1)
             seams::messageBox(this, seams::Icon::Information, QStringLiteral("提示"), QStringLiteral("没有处方数据！"));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

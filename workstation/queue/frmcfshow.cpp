@@ -21,7 +21,6 @@ using glbPublic::EscapeQuotes;
 using platform::data::RecordsetPtr;
 
 namespace {
-const QString kSource = Queue::ErrorSource(QStringLiteral("frmCFShow"));
 bool hasRows(const RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->eof(); }
 QString trimmedLiteral(const QString& v) { return platform::data::textLiteral(rt::Trim(v)); }
 }  // namespace
@@ -80,7 +79,7 @@ void frmCFShow::SetupGrid()
     try {
         Queue::SetupDrugLinesGrid(*vsFc);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -110,7 +109,7 @@ void frmCFShow::ShowMulitPresc(QString& RegNo)
             cboCf_Click();
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -130,7 +129,7 @@ void frmCFShow::FillPrescChooser()
             cboCf->hide();
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -153,7 +152,7 @@ void frmCFShow::ShowPrescOfVisit(const QString& registNo, const QString& ordinal
         }
         FillLines(rs->text(QStringLiteral("presc_no")));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -185,7 +184,7 @@ void frmCFShow::ShowPrescByNo(const QString& prescNo)
         }
         FillLines(rt::Trim(prescNo));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

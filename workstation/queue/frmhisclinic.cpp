@@ -22,8 +22,6 @@ using glbPublic::EscapeQuotes;
 using platform::data::RecordsetPtr;
 
 namespace {
-const QString kSource = Queue::ErrorSource(QStringLiteral("frmHisClinic"));
-
 void closeQuietly(const RecordsetPtr& rs)
 {
     if (rs && rs->isOpen())
@@ -149,7 +147,7 @@ void frmHisClinic::LoadTreatmentOrders()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -197,6 +195,6 @@ void frmHisClinic::vsFgPrMaster_DblClick()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }

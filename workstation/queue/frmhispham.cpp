@@ -29,8 +29,6 @@ using glbPublic::EscapeQuotes;
 using platform::data::RecordsetPtr;
 
 namespace {
-const QString kSource = Queue::ErrorSource(QStringLiteral("frmHisPham"));
-
 void closeQuietly(const RecordsetPtr& rs)
 {
     if (rs && rs->isOpen())
@@ -210,7 +208,7 @@ void frmHisPham::LoadPrescMasters()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -275,7 +273,7 @@ void frmHisPham::vsFgPrMaster_DblClick()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -342,7 +340,7 @@ void frmHisPham::ImportTickedRows()
         }
         cf->RefreshWin();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -23,8 +23,6 @@ using glbPublic::EscapeQuotes;
 using platform::data::RecordsetPtr;
 
 namespace {
-const QString kSource = Queue::ErrorSource(QStringLiteral("frmHistory"));
-
 QWidget* frameOf(QWidget* w)
 {
     return qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
@@ -154,7 +152,7 @@ void frmHistory::GetPatHistory(QString& RegNo)
             cboCf_Click();
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -198,7 +196,7 @@ void frmHistory::ShowHistoryPresc(const QString& registNo, const QString& ordina
         if (details)
             Queue::FillDrugLines(*vsFc, *details, Queue::ZeroPackage::Empty);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -258,7 +258,7 @@ void frmVisited::CmdQuery_Click()
         }
     } catch (...) {
         hourglass.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -334,7 +334,7 @@ bool frmVisited::TxtDoctor_Validate()
     } catch (...) {
         if (rs && rs->isOpen())
             rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return keep;
 }
@@ -443,7 +443,7 @@ void frmVisited::PrintVisitRegister()
         seams::showModal(&preview);
     } catch (...) {
         hourglass.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

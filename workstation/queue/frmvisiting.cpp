@@ -26,10 +26,6 @@ namespace seams = platform::seams;
 using glbPublic::EscapeQuotes;
 using platform::data::RecordsetPtr;
 
-namespace {
-const QString kSource = Queue::ErrorSource(QStringLiteral("frmVisiting"));
-}
-
 frmVisiting::frmVisiting(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmVisiting"));
@@ -168,7 +164,7 @@ void frmVisiting::CmdQuery_Click()
         }
     } catch (...) {
         hourglass.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

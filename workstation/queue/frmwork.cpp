@@ -350,7 +350,7 @@ void frmWork::LoadWaitingTree()
         visits.clear();
     };
     try {
-        auto conn = fennrow_core::RequireConnection(kSource);
+        auto conn = fennrow_core::RequireConnection();
         const QDate start = Common::GetVisitListStartDate().date();
         const RecordsetPtr rs = conn->execute(WaitingTreeQuery(scope, start));
         QSet<QString> keys;
@@ -380,7 +380,7 @@ void frmWork::LoadWaitingTree()
     } catch (...) {
         addVisits();
         hourglass.restore();
-        const glbPublic::ErrorRecord err = glbPublic::CaughtError(kSource);
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError();
         seams::messageBox(this, seams::Icon::Critical, {}, glbPublic::ShownDescription(err.Description));
         return;
     }
@@ -465,7 +465,7 @@ void frmWork::tvTreeList_NodeClick(QTreeWidgetItem* node)
             }
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -495,7 +495,7 @@ void frmWork::LoadVisitHistory(const QString& patientId, const QString& historyK
         }
         history->setExpanded(true);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -519,6 +519,6 @@ void frmWork::LocateVisit()
                 (*it)->setExpanded(true);
             }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }

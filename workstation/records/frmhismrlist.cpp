@@ -6,7 +6,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/glbpublic.h"
@@ -82,9 +82,7 @@ void FrmHisMrListDialog::InitRecordGrid()
 void FrmHisMrListDialog::GetPatMrList(const QString& patientId)
 {
     try {
-        const auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            return;  // the connection has said why
+        const auto connection = fennrow_core::RequireConnection();
         const auto rs =
             connection->execute(QStringLiteral("select * from outpdoctor.dbo.outp_med_rec where patient_id='") +
                                 glbPublic::EscapeQuotes(patientId) + u'\'');
@@ -102,7 +100,7 @@ void FrmHisMrListDialog::GetPatMrList(const QString& patientId)
         if (vsFm->rows() > 1)
             vsFm->setRow(1);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmHisMrList")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -124,7 +122,7 @@ void FrmHisMrListDialog::CmdUse_Click()
     try {
         takeOverRecord()(mrId);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmHisMrList")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return;
     }
     accept();
@@ -232,7 +230,7 @@ void frmMRShow::GetVisitPatient(QString& patient_id, QString& regist_no, QString
                 mr_id = QStringLiteral("0");
                 clearSections();
                 glbPublic::ReportError(
-                    glbPublic::ErrorRecord(13, QStringLiteral("frmMRShow"), QStringLiteral("病历号不是数字: ") + typed));
+                    glbPublic::ErrorRecord(13, Fennrow::programTitle(), QStringLiteral("病历号不是数字: ") + typed));
                 return;
             }
             condition += QStringLiteral(" and mr_id=") + QString::number(id);
@@ -267,7 +265,7 @@ void frmMRShow::GetVisitPatient(QString& patient_id, QString& regist_no, QString
         mr_id = QString::number(rs->value(u"mr_id").toLongLong());
         rs->close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmMRShow")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

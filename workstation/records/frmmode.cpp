@@ -14,6 +14,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/helpers.h"
@@ -49,7 +50,7 @@ using platform::runtime::Trim;
 
 namespace {
 
-const QString kSource = QStringLiteral("FrmMode");
+const QString kSource = Fennrow::programTitle();
 
 QString folderFile(const QString& name)
 {
@@ -283,7 +284,7 @@ void FrmModeWindow::Fill()
                 rich::setFieldText(doc, f.id, DTPTjrq->value().toString(QStringLiteral("yyyy年MM月dd日")));
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -314,9 +315,7 @@ void FrmModeWindow::SetDocType() { DocType = docKind(kind_).docType; }
 bool FrmModeWindow::FetchTemplate(const QString& modName)
 {
     try {
-        const auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            return false;
+        const auto connection = fennrow_core::RequireConnection();
         const auto rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.big_model where mod_name=") +
                                             textLiteral(modName));
         bool written = false;
@@ -325,7 +324,7 @@ bool FrmModeWindow::FetchTemplate(const QString& modName)
         rs->close();
         return written;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
 }
@@ -334,9 +333,7 @@ bool FrmModeWindow::SaveTemplate(const QString& fileName, const QString& modName
 {
     std::shared_ptr<platform::data::Connection> connection;
     try {
-        connection = Maint::OpenAdoConnection();
-        if (!connection)
-            return false;
+        connection = fennrow_core::RequireConnection();
         // Cleared and copied in one transaction: a failed copy leaves the old template.
         connection->beginTransaction();
         connection->execute(QStringLiteral("update outpdoctor.dbo.big_model set word=NULL where mod_name=") +
@@ -352,7 +349,7 @@ bool FrmModeWindow::SaveTemplate(const QString& fileName, const QString& modName
         seams::msgBox(this, QStringLiteral("保存成功!！"));
         return true;
     } catch (...) {
-        const glbPublic::ErrorRecord err = glbPublic::CaughtError(kSource);
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError();
         try {
             if (connection)
                 connection->rollbackTransaction();
@@ -375,9 +372,7 @@ void FrmModeWindow::LoadDocument(const QString& key, const QString& cardNo)
 {
     try {
         SetDocType();
-        const auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            return;
+        const auto connection = fennrow_core::RequireConnection();
         const auto rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.outp_wd_rec") +
                                             documentCondition(cardNo, key, DocType));
         if (rs->isOpen() && !rs->eof()) {
@@ -388,7 +383,7 @@ void FrmModeWindow::LoadDocument(const QString& key, const QString& cardNo)
         }
         rs->close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -397,9 +392,7 @@ bool FrmModeWindow::SaveDocument(const QString& key, const QString& cardNo, cons
     std::shared_ptr<platform::data::Connection> connection;
     try {
         SetDocType();
-        connection = Maint::OpenAdoConnection();
-        if (!connection)
-            return false;
+        connection = fennrow_core::RequireConnection();
         // The write lock comes first, so two saves of one key cannot both insert.
         connection->beginTransaction();
         const QString where = documentCondition(cardNo, key, DocType);
@@ -423,7 +416,7 @@ bool FrmModeWindow::SaveDocument(const QString& key, const QString& cardNo, cons
         connection->commitTransaction();
         return true;
     } catch (...) {
-        const glbPublic::ErrorRecord err = glbPublic::CaughtError(kSource);
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError();
         try {
             if (connection)
                 connection->rollbackTransaction();
@@ -473,9 +466,7 @@ void FrmModeWindow::FindMember()
             sql += QStringLiteral(" and jkdano like '%") + EscapeQuotes(dabh) + QStringLiteral("%'");
         patName.clear();
         CardNO.clear();
-        const auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            return;
+        const auto connection = fennrow_core::RequireConnection();
         const auto rs = connection->execute(sql);
         if (rs->isOpen() && !rs->eof()) {
             patName = Common::TrimValue(rs->value(u"Name"));
@@ -485,7 +476,7 @@ void FrmModeWindow::FindMember()
         }
         rs->close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -594,7 +585,7 @@ void FrmModeWindow::Print()
         if (!PrintPages(*printer, copies, first, to))
             glbPublic::ReportError(glbPublic::ErrorRecord(482, kSource, QStringLiteral("打印失败")));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -634,7 +625,7 @@ void FrmModeWindow::ShowFieldInfo(int fieldId)
             chooser.CobField->setCurrentIndex(at);
         seams::showModal(&chooser);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -17,10 +17,6 @@ namespace Records {
 
 using platform::desktop::Grid;
 
-namespace {
-const QString kSource = QStringLiteral("frmMrInput");
-}
-
 frmMrInputDialog::frmMrInputDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMrInput"));
@@ -106,7 +102,7 @@ void frmMrInputDialog::fill(const QString& condition)
         if (vsFm->rows() > 1)
             vsFm->setRow(1);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/helpers.h"
@@ -37,8 +37,6 @@ using platform::runtime::Trim;
 namespace seams = platform::seams;
 
 namespace {
-
-const QString kSource = QStringLiteral("frmMrModel");
 
 // Design sizes of the fixed parts, in twips.
 constexpr int kLeftWidth = 3585;
@@ -244,7 +242,7 @@ void frmMrModel::LoadTemplateList()
             ShowTemplate(vsFm->textMatrix(1, 0).toInt());
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -291,7 +289,7 @@ void frmMrModel::ShowTemplate(qint32 modelId)
         ModelLoginId = s("login_id");
         rs->close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -471,7 +469,7 @@ void frmMrModel::cmdSave_Click()
         EditState.clear();
         SetEditState(QStringLiteral("LOCATE"));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -482,9 +480,7 @@ void frmMrModel::cmdDel_Click()
         return;
     }
     try {
-        const auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            return;  // the connection has said why
+        const auto connection = fennrow_core::RequireConnection();
         connection->execute(QStringLiteral("delete outpdoctor.dbo.outp_mr_model where model_id=") +
                             QString::number(ModelId));
         ShownRow = 0;
@@ -500,7 +496,7 @@ void frmMrModel::cmdDel_Click()
         vsFm->setRow(r);
         ShowTemplate(vsFm->textMatrix(r, 0).toInt());
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -563,7 +559,7 @@ void frmMrModel::Diagnosis_Validate(QLineEdit* box, bool& cancel)
         // After the focus has come back, the whole text is selected for retyping.
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -62,6 +62,8 @@ frmSaveAsModelDialog::frmSaveAsModelDialog(QWidget* parent) : QDialog(parent)
     placeTwips(CmdCancel, 2700, 2400, 1100, 375);
     platform::desktop::ValidateOnLeave::setCausesValidation(CmdCancel, false);
     resize(platform::desktop::twipsToPixelsX(4500, this), platform::desktop::twipsToPixelsY(3000, this));
+    // Enter moves on to the next field, as in the record it comes from.
+    new platform::desktop::EnterAsTab(this);
 
     auto* name = new platform::desktop::ValidateOnLeave(txtMdName);
     connect(name, &platform::desktop::ValidateOnLeave::gotFocus, this, [this] { NameAtFocus = txtMdName->text(); });
@@ -103,7 +105,7 @@ void frmSaveAsModelDialog::cmdSave_Click()
             return;  // reported by the writer; the dialog stays for another try
         accept();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmSaveAsModel")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -152,7 +152,7 @@ void frmAddUnit::ProposeUnitCode()
         const QVariant highest = rs && rs->isOpen() && !rs->eof() ? rs->value(u"UnitCode") : QVariant();
         txtunitcode->setText(ProposeCodeAfter(highest));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmAddUnit.ProposeUnitCode")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -170,7 +170,7 @@ void frmAddUnit::LoadUnitTypes()
         CobTypeName->setCurrentIndex(-1);
         rs->close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmAddUnit.LoadUnitTypes")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -187,7 +187,7 @@ bool frmAddUnit::ImportTransSupplyInput()
         copier->call(u"LocalCopyUnitContract", glbPublic::gPubTxtPath, Fennrow::programFolder());
         return true;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmAddUnit.ImportTransSupplyInput")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
 }
@@ -212,7 +212,7 @@ void frmAddUnit::save()
     try {
         executeSql(rt::Trim(sql));
     } catch (...) {
-        const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmAddUnit.cmdSave"));
+        const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         return;
     }

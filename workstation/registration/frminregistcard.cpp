@@ -15,7 +15,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "platform/settings/machine.h"
-#include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/shell/frmcode.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
@@ -67,14 +67,6 @@ QString textOf(const Recordset& rs, QStringView field) { return Common::TrimValu
 
 // The entry equal to the text is chosen; none when the list does not hold it.
 void chooseEntry(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text, Qt::MatchExactly)); }
-
-std::shared_ptr<platform::data::Connection> requireConnection(const QString& source)
-{
-    auto connection = Maint::OpenAdoConnection();
-    if (!connection)
-        throw platform::automation::Error(91, QStringLiteral("数据源连接失败"), source);
-    return connection;
-}
 
 // The card file: the card line, the patient's boxes in cells (the country kept hidden), the
 // password lines and the buttons. Captions of boxes a save needs are red, the phones' blue.
@@ -189,7 +181,7 @@ void frmInRegistCard::buildControls()
                 searchPerson();
             }
         } catch (...) {
-            const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmInRegistCard"));
+            const glbPublic::ErrorRecord e = glbPublic::CaughtError();
             seams::messageBox(this, seams::Icon::Critical, QStringLiteral("错误"), glbPublic::ShownDescription(e.Description));
         }
     });
@@ -286,7 +278,7 @@ void frmInRegistCard::loadForm()
                     cboChargeType->addItem(rt::CStr(rs->value(u"charge_type_name")));
             closeQuietly(rs);
         } catch (...) {
-            const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmInRegistCard"));
+            const glbPublic::ErrorRecord e = glbPublic::CaughtError();
             wait.restore();
             seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         }
@@ -306,7 +298,7 @@ void frmInRegistCard::loadForm()
         }
     } catch (...) {
         wait.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.Form_Load")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -380,7 +372,7 @@ void frmInRegistCard::LoadPatient(const QString& condition)
 {
     RecordsetPtr rs;
     try {
-        auto connection = requireConnection(QStringLiteral("frmInRegistCard.LoadPatient"));
+        auto connection = fennrow_core::RequireConnection();
         rs = connection->execute(QStringLiteral("select * from outpadm.dbo.outp_patient_master  where ") + condition);
         if (rs && rs->isOpen() && !rs->eof()) {
             rs->moveFirst();
@@ -416,7 +408,7 @@ void frmInRegistCard::LoadPatient(const QString& condition)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.LoadPatient")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -425,7 +417,7 @@ void frmInRegistCard::LoadCardAccount(const QString& condition)
     passwordTyped_ = true;
     RecordsetPtr rs;
     try {
-        auto connection = requireConnection(QStringLiteral("frmInRegistCard.LoadCardAccount"));
+        auto connection = fennrow_core::RequireConnection();
         rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.CardMoney_Master where ") + condition);
         if (rs && rs->isOpen() && !rs->eof()) {
             rs->moveFirst();
@@ -435,7 +427,7 @@ void frmInRegistCard::LoadCardAccount(const QString& condition)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.LoadCardAccount")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -503,7 +495,7 @@ void frmInRegistCard::lookUpNation(bool& cancel)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.txtNation_Validate")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -679,6 +671,6 @@ void frmInRegistCard::save()
         }
         accept();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmInRegistCard.cbSave_Click")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
@@ -302,7 +303,7 @@ void frmMzPatientQuery::runQuery()
     try {
         where = BuildCondition();
     } catch (...) {
-        const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmMzPatientQuery"));
+        const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         return;
     }
@@ -324,9 +325,7 @@ void frmMzPatientQuery::FillPatientGrid(const QString& where)
 {
     RecordsetPtr rs;
     try {
-        auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            throw platform::automation::Error(91, QStringLiteral("数据源连接失败"), QStringLiteral("frmMzPatientQuery"));
+        auto connection = fennrow_core::RequireConnection();
         rs = connection->execute(QStringLiteral("select * from outpadm.dbo.outp_patient_master ") + where);
         if (rs && rs->isOpen() && !rs->eof()) {
             vfgQuery->setUpdatesEnabled(false);
@@ -361,7 +360,7 @@ void frmMzPatientQuery::FillPatientGrid(const QString& where)
         vfgQuery->setUpdatesEnabled(true);
         if (rs && rs->isOpen())
             rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmMzPatientQuery.FillPatientGrid")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -13,7 +13,7 @@
 #include "platform/runtime/currency_ops.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/shell/forms.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
@@ -351,7 +351,7 @@ void FrmRegister::LoadLists()
     } catch (...) {
         wait.restore();
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadLists")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -371,9 +371,7 @@ void FrmRegister::LoadPatient(const QString& condition)
 {
     RecordsetPtr rs;
     try {
-        auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            throw rt::ConversionError(rt::ConversionError::InvalidArgument);
+        auto connection = fennrow_core::RequireConnection();
         rs = connection->execute(
             QStringLiteral("select a.*,b.Card_Position from outpadm.dbo.outp_patient_master a left outer join "
                            "outpdoctor.dbo.CardMoney_Master b  on a.HCard_NO=b.Card_No and a.PersonNo=b.PersonNo "
@@ -413,7 +411,7 @@ void FrmRegister::LoadPatient(const QString& condition)
         CmdRegister->setFocus();
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadPatient")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -523,7 +521,7 @@ void FrmRegister::LoadClinicFees()
     } catch (...) {
         wait.restore();
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.LoadClinicFees")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -552,7 +550,7 @@ void FrmRegister::AddFeeRow(int row, const QString& itemClass, const QString& it
         rs->close();
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.AddFeeRow")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -611,7 +609,7 @@ std::optional<RegistrationFeeArray> FrmRegister::BuildFeeArray(bool paid)
         }
         return a;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.BuildFeeArray")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return std::nullopt;
     }
 }
@@ -662,7 +660,7 @@ void FrmRegister::registerVisit()
         }
     } catch (...) {
         wait.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("FrmRegister.CmdRegister_Click")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -39,36 +39,33 @@ void FillClinicDeptCombos(QComboBox* nameCombo, QComboBox* codeCombo)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.FillClinicDeptCombos")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
 namespace {
-void fillWithEmptyFirst(QComboBox* combo, const QString& sql, const char* field, const QString& source)
+void fillWithEmptyFirst(QComboBox* combo, const QString& sql, const char* field)
 {
     combo->clear();
     combo->addItem(QString());
     const QString name = QString::fromLatin1(field);
-    eachRow(sql, source, [&](platform::data::Recordset& rs) { combo->addItem(textOf(rs.value(name))); });
+    eachRow(sql, [&](platform::data::Recordset& rs) { combo->addItem(textOf(rs.value(name))); });
 }
 }  // namespace
 
 void FillExamClassCombo(QComboBox* combo)
 {
-    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.SQD_Class "), "Exam_class",
-                       QStringLiteral("Common.FillExamClassCombo"));
+    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.SQD_Class "), "Exam_class");
 }
 
 void FillSpecimenCombo(QComboBox* combo)
 {
-    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.speciman_dict "), "speciman_name",
-                       QStringLiteral("Common.FillSpecimenCombo"));
+    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.speciman_dict "), "speciman_name");
 }
 
 void FillTechDeptCombo(QComboBox* combo)
 {
     eachRow(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr=6"),
-            QStringLiteral("Common.FillTechDeptCombo"),
             [&](platform::data::Recordset& rs) { combo->addItem(textOf(rs.value(u"dept_name"))); });
 }
 
@@ -85,7 +82,7 @@ void FillSheetTemplateGrid(const QString& examClass, platform::desktop::Grid* gr
     sql += QStringLiteral(" and (isshare = '2' or (isshare = '0' and operator = ") +
            textLiteral(rt::Trim(glbPublic::gLoginId)) + QStringLiteral("))");
     grid->setRows(1);
-    eachRow(sql, QStringLiteral("Common.FillSheetTemplateGrid"), [&](platform::data::Recordset& rs) {
+    eachRow(sql, [&](platform::data::Recordset& rs) {
         const int r = grid->rows();
         grid->setRows(r + 1);
         grid->setTextMatrix(r, 0, textOf(rs.value(u"lab_sheet_id")));
@@ -152,7 +149,7 @@ void FillPrescTypeCombo(QComboBox* combo)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.FillPrescTypeCombo")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -120,7 +120,7 @@ void frmChangePW::showOldPasswordError()
 
 void frmChangePW::showError()
 {
-    const glbPublic::ErrorRecord err = glbPublic::CaughtError(QStringLiteral("frmChangePW"));
+    const glbPublic::ErrorRecord err = glbPublic::CaughtError();
     seams::messageBox(this, seams::Icon::None, err.Source, glbPublic::MaskSecrets(err.Description));
 }
 
@@ -210,7 +210,7 @@ bool CheckStaffPassword(const QString& deptCode, const QString& staffName, const
     ModUpDate::AddColumnIfMissing(QStringLiteral("passwd"), QStringLiteral("Varchar (20) default('')"),
                                   QStringLiteral("staff_dict"), QStringLiteral("hiscomm"));
     try {
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("Common.CheckStaffPassword"));
+        auto conn = fennrow_core::RequireConnection();
         if (!singleStaffRow(*conn, deptCode, staffName))
             return false;
         auto rs = conn->execute(QStringLiteral("select * from hiscomm.dbo.staff_dict") + staffWhere(deptCode, staffName) +
@@ -219,7 +219,7 @@ bool CheckStaffPassword(const QString& deptCode, const QString& staffName, const
         rs->close();
         return found;
     } catch (const std::exception&) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.CheckStaffPassword")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return false;
 }
@@ -229,7 +229,7 @@ bool SetStaffPassword(const QString& deptCode, const QString& staffName, const Q
     ModUpDate::AddColumnIfMissing(QStringLiteral("passwd"), QStringLiteral("Varchar (20)"), QStringLiteral("staff_dict"),
                                   QStringLiteral("hiscomm"));
     try {
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("Common.SetStaffPassword"));
+        auto conn = fennrow_core::RequireConnection();
         if (!singleStaffRow(*conn, deptCode, staffName))
             return false;
         qint64 changed = 0;
@@ -238,7 +238,7 @@ bool SetStaffPassword(const QString& deptCode, const QString& staffName, const Q
                       &changed);
         return changed > 0;
     } catch (const std::exception&) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.SetStaffPassword")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return false;
 }
@@ -246,14 +246,14 @@ bool SetStaffPassword(const QString& deptCode, const QString& staffName, const Q
 std::optional<bool> StaffPasswordIsSet(const QString& deptCode, const QString& staffName)
 {
     try {
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("Common.StaffPasswordIsSet"));
+        auto conn = fennrow_core::RequireConnection();
         auto rs = conn->execute(QStringLiteral("select passwd from hiscomm.dbo.staff_dict") + staffWhere(deptCode, staffName));
         std::optional<bool> set;
         for (; rs->isOpen() && !rs->eof(); rs->moveNext())
             set = set.value_or(false) || !fennrow_core::TrimmedText(*rs, QStringLiteral("passwd")).isEmpty();
         return set;
     } catch (const std::exception&) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.StaffPasswordIsSet")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return std::nullopt;
 }

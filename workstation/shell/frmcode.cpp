@@ -199,7 +199,7 @@ void frmCode::GetItems2()
     } catch (...) {
         unsetCursor();
         lvListView->setUpdatesEnabled(true);
-        const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("Fennrow"));
+        const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         platform::seams::messageBox(this, platform::seams::Icon::None, e.Source, glbPublic::ShownDescription(e.Description));
         return;
     }

@@ -175,7 +175,7 @@ void frmLogin::load()
             txtPwd->clear();
         }
     } catch (const std::exception&) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmLogin")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -195,7 +195,7 @@ void frmLogin::FillUserList(const QString& /*deptCode*/)
         if (cboName->count() > 0)
             cboName->setCurrentIndex(0);
     } catch (const std::exception&) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmLogin.FillUserList")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -250,7 +250,7 @@ void frmLogin::cmdOK_Click()
         accept();
     } catch (const std::exception&) {
         // Shown, not logged; the attempt is not counted.
-        const ErrorRecord err = CaughtError(QStringLiteral("frmLogin"));
+        const ErrorRecord err = CaughtError();
         seams::messageBox(this, seams::Icon::None, err.Source, MaskSecrets(err.Description));
     }
 }
@@ -264,7 +264,7 @@ void CompleteLogin(const QString& deptCode, const QString& userName)
     using namespace glbPublic;
     try {
         ModUpDate::UpgradeSchema();
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("Common.CompleteLogin"));
+        auto conn = fennrow_core::RequireConnection();
         auto rs = conn->execute(QStringLiteral("select * from hiscomm.dbo.staff_dict where name = '") + EscapeQuotes(userName) +
                                 QStringLiteral("' and dept_code = '") + EscapeQuotes(deptCode) + u'\'');
         if (rs->isOpen() && !rs->eof()) {
@@ -277,7 +277,7 @@ void CompleteLogin(const QString& deptCode, const QString& userName)
         gQueryLevel = QueryLevelOf(gRights);
         rs->close();
     } catch (const std::exception&) {
-        ReportError(CaughtError(QStringLiteral("Common.CompleteLogin")));
+        ReportError(CaughtError());
     }
 }
 

@@ -415,7 +415,7 @@ void frmMain::TmWjz_Timer()
             box->lblWjz->setText(ModWjz::gCriticalAlertText);
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmMain")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

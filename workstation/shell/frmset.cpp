@@ -204,7 +204,7 @@ void frmSet::lookUpPharmacy(QLineEdit* box, desktop::ValidateOnLeave* guard, boo
             platform::seams::beep();
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmSet")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         box->setText(remembered);  // the previous name, with the code it still has
     }
 }

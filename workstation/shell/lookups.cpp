@@ -28,7 +28,7 @@ bool findByPym(ObjectPtr& object, const char* progId, const QString& typed)
     return object->call(u"FindByPym", args).toBool();
 }
 
-bool pickCodeName(const char* progId, const char* source, const QString& typed, Common::PickedCodeName& result)
+bool pickCodeName(const char* progId, const QString& typed, Common::PickedCodeName& result)
 {
     if (typed.isEmpty())
         return false;
@@ -41,7 +41,7 @@ bool pickCodeName(const char* progId, const char* source, const QString& typed, 
         }
         return true;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QString::fromLatin1(source)));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return false;
 }
@@ -58,7 +58,7 @@ bool PickDeptByInputCode(const QString& typed)
     platform::data::RecordsetPtr rs;
     bool taken = false;
     try {
-        auto conn = RequireConnection(QStringLiteral("Common.PickDeptByInputCode"));
+        auto conn = RequireConnection();
         rs = conn->execute(QStringLiteral("select * from hiscomm.dbo.dept_dict where input_code like '%") +
                            glbPublic::EscapeQuotes(rt::Trim(typed)) + QStringLiteral("%'"));
         const qsizetype n = rs->isOpen() ? rs->recordCount() : 0;
@@ -79,7 +79,7 @@ bool PickDeptByInputCode(const QString& typed)
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.PickDeptByInputCode")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
     return taken;
@@ -150,19 +150,19 @@ bool PickCnDiagnosis(const QString& typed, QString& code, QString& mainCode, QSt
         return false;
     } catch (...) {
         pick.reset();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.PickCnDiagnosis")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return false;
 }
 
 bool PickArea(const QString& typed, PickedCodeName& result)
 {
-    return pickCodeName("Pellary.LocalAreaInput", "Common.PickArea", typed, result);
+    return pickCodeName("Pellary.LocalAreaInput", typed, result);
 }
 
 bool PickContractUnit(const QString& typed, PickedCodeName& result)
 {
-    return pickCodeName("Pellary.LocalUnitcontractInput", "Common.PickContractUnit", typed, result);
+    return pickCodeName("Pellary.LocalUnitcontractInput", typed, result);
 }
 
 QString GetPinyin(const QString& text)
@@ -187,7 +187,7 @@ bool PickDiagnosisICD10(const QString& typed, QVariant& code1, QVariant& code2, 
         code1 = code2 = name = QString();
         return false;
     } catch (...) {
-        ReportError(CaughtError(QStringLiteral("glbPublic.PickDiagnosisICD10")));
+        ReportError(CaughtError());
     }
     return false;
 }

@@ -86,7 +86,7 @@ void PrintMedicalRecord(const QString& name, const QString& sex, const QString& 
         vs.endDoc();
         platform::seams::showModal(&pre);
     } catch (...) {
-        ReportError(CaughtError(QStringLiteral("glbPublic.PrintMedicalRecord")));
+        ReportError(CaughtError());
     }
 }
 

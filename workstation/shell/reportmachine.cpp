@@ -9,6 +9,7 @@
 #include "platform/settings/appsettings.h"
 #include "platform/text/gbk.h"
 #include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 
 #include <QHash>
@@ -21,7 +22,6 @@ PhysioSheet PhysioSheetValues;
 namespace {
 
 const QString Source = QStringLiteral("reportMachine");
-constexpr qint32 ObjectNotSet = 91;  // no connection to run the query on
 
 using platform::automation::Error;
 using platform::printing::FontStyle;
@@ -29,10 +29,7 @@ using platform::printing::Report;
 
 platform::data::RecordsetPtr runQuery(const QString& query)
 {
-    auto conn = Maint::OpenAdoConnection();
-    if (!conn)
-        throw Error(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"), Source);
-    return conn->execute(query);
+    return fennrow_core::RequireConnection()->execute(query);
 }
 
 // ---- the built-in kit --------------------------------------------------------------------
@@ -257,7 +254,7 @@ void PrintPhysioSheet(qint32 owner, const QString& prescNo, const QVariant& unus
         else
             PreviewReport(owner, QStringLiteral("mzlld"), query, fields, values);
     } catch (...) {
-        const glbPublic::ErrorRecord err = glbPublic::CaughtError(Source);
+        const glbPublic::ErrorRecord err = glbPublic::CaughtError();
         glbPublic::ReportError(err, err.Source);
     }
 }

@@ -71,7 +71,7 @@ QString valueText(const QString& alias, const QString& second, const QString& fi
 
 }  // namespace
 
-QString LabCriticalStatement(const QString& startText, const QString& endText, const QString& deptCode)
+QString LabCriticalStatement(const QString& startText, const QString& endText, const std::optional<QString>& deptCode)
 {
     const QString other = QStringLiteral("ut_check_result_other");
     QString sql =
@@ -114,8 +114,8 @@ QString LabCriticalStatement(const QString& startText, const QString& endText, c
             " and UT_Check_Patient.Patient_Kind=1"
             " and UT_Check_Result.test_date between '") +
         EscapeQuotes(startText) + QStringLiteral("' and '") + EscapeQuotes(endText) + u'\'';
-    if (!deptCode.isEmpty())
-        sql += QStringLiteral(" and UT_Check_patient.require_bm='") + EscapeQuotes(deptCode) + u'\'';
+    if (deptCode)
+        sql += QStringLiteral(" and UT_Check_patient.require_bm='") + EscapeQuotes(*deptCode) + u'\'';
     return sql + QStringLiteral(" order by UT_Check_Result.test_date");
 }
 
@@ -148,7 +148,7 @@ bool HasLabCriticalValues()
         return true;
     } catch (...) {
         statistics::closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("ModWjz.HasLabCriticalValues")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return false;
 }
@@ -178,7 +178,7 @@ bool HasExamCriticalValues()
         return true;
     } catch (...) {
         statistics::closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("ModWjz.HasExamCriticalValues")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return false;
 }
@@ -210,7 +210,7 @@ int GetCriticalPollInterval()
         return minutes;
     } catch (...) {
         statistics::closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("ModWjz.GetCriticalPollInterval")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return 5;
 }
@@ -230,7 +230,7 @@ void AcknowledgeExam()
         }
         gCriticalAlertText.clear();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("ModWjz.AcknowledgeExamCritical")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

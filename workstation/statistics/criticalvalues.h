@@ -7,6 +7,7 @@
 #include "workstation/shell/modwjz.h"
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,8 @@ namespace ModWjz {
 extern std::vector<std::pair<QString, QString>> gCriticalExamList;
 
 // The laboratory statement for the period (texts as the server compares them) and the
-// requesting department (no condition when empty).
-QString LabCriticalStatement(const QString& startText, const QString& endText, const QString& deptCode);
+// requesting department (no condition without one; an empty code is a condition too).
+QString LabCriticalStatement(const QString& startText, const QString& endText, const std::optional<QString>& deptCode);
 // The unread outpatient examination values of the day for the department.
 QString ExamCriticalStatement(const QString& startText, const QString& endText, const QString& deptCode);
 

@@ -156,7 +156,7 @@ void frmChargeDe::cmdExit_Click()
     try {
         close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmChargeDe")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -210,7 +210,7 @@ void frmChargeDe::LoadItemClasses()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmChargeDe")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -305,6 +305,6 @@ void frmChargeDe::LoadReceipt()
         closeQuietly(detail);
         closeQuietly(payments);
         closeQuietly(master);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmChargeDe")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }

@@ -160,7 +160,7 @@ void frmReceiptQuery::Form_Load()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmReceiptQuery")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     mskStartDate->setValue(QDate::currentDate());
     mskEndDate->setValue(QDate::currentDate());
@@ -233,7 +233,7 @@ void frmReceiptQuery::cmdQuery_Click()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmReceiptQuery")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     cmdQuery->setEnabled(true);
     vfgReceipt->setEnabled(true);

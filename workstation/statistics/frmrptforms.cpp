@@ -58,7 +58,7 @@ QString ageYears(const platform::data::Recordset& rs)
 
 void showErrorText()
 {
-    const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmRptForms"));
+    const glbPublic::ErrorRecord e = glbPublic::CaughtError();
     seams::messageBox(nullptr, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
 }
 

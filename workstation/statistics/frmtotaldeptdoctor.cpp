@@ -9,7 +9,7 @@
 #include "platform/seams/seams.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "workstation/core/caches.h"
-#include "workstation/core/database.h"
+#include "workstation/core/gateway.h"
 #include "workstation/shell/frmprintpre.h"
 #include "workstation/shell/frmwait.h"
 #include "workstation/core/glbpublic.h"
@@ -121,7 +121,7 @@ void frmTotalDeptDoctor::Form_Load()
         mClassEntries = LoadReckonClasses();
     } catch (...) {
         mClassEntries = {ClassEntry{}};
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctor")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     FormatFeeGrid(*vsFa, mClassEntries, QStringLiteral("科室名称"), QStringLiteral("医生"));
     Common::FillClinicDeptCombos(comDeptName, comDeptCode);
@@ -162,9 +162,7 @@ void frmTotalDeptDoctor::RunStatistic(const QString& start, const QString& end)
 {
     platform::data::RecordsetPtr rs;
     try {
-        auto connection = Maint::OpenAdoConnection();
-        if (!connection)
-            return;  // its message was shown
+        auto connection = fennrow_core::RequireConnection();
         const int at = comDeptCode->currentIndex();
         rs = connection->execute(StatisticCall(start, end, at >= 0 ? comDeptCode->itemText(at) : QString()));
         int used = 1;
@@ -195,7 +193,7 @@ void frmTotalDeptDoctor::RunStatistic(const QString& start, const QString& end)
         SetTotalRowColour(desk::oleColor(desk::syscolor::InfoBackground));
     } catch (...) {
         closeQuietly(rs);
-        const glbPublic::ErrorRecord e = glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctor"));
+        const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         seams::msgBox(this, glbPublic::ShownDescription(e.Description));
     }
 }
@@ -208,7 +206,7 @@ void frmTotalDeptDoctor::AddTotals()
         vsFa->addItem(QString(), 2);
         PutColumnTotals(*vsFa, 2, 3, last + 1);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctor")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -289,7 +287,7 @@ void frmTotalDeptDoctor::CmdPrint_Click()
         preview.reset();
         restore();
         hourglass.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctor")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -299,7 +297,7 @@ void frmTotalDeptDoctor::CmdOutFile_Click()
     const auto done = platform::spreadsheet::exportGrid(*vsFa, QStringLiteral("科室医生医疗费用统计"));
     hourglass.restore();
     if (!done.error.isEmpty())
-        glbPublic::ReportError(glbPublic::ErrorRecord(0, QStringLiteral("frmTotalDeptDoctor"), done.error));
+        glbPublic::ReportError(glbPublic::ErrorRecord(0, Fennrow::programTitle(), done.error));
 }
 
 void frmTotalDeptDoctor::cmdExit_Click()

@@ -48,7 +48,7 @@ void frmTotalDeptDoctorDetail::Form_Load()
         mClassEntries = LoadReckonClasses();
     } catch (...) {
         mClassEntries = {ClassEntry{}};
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctorDetail")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     FormatFeeGrid(*vsFa, mClassEntries, QStringLiteral("收据号"), QStringLiteral("姓名"));
     Search(BeginDate_, EndDate_, Doctor_, DeptCode_);
@@ -104,7 +104,7 @@ void frmTotalDeptDoctorDetail::Search(const QString& start, const QString& end, 
             AddTotals();
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctorDetail")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -116,7 +116,7 @@ void frmTotalDeptDoctorDetail::AddTotals()
         vsFa->setRows(last + 2);
         PutColumnTotals(*vsFa, last + 1, 2, last);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmTotalDeptDoctorDetail")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -129,5 +129,5 @@ void frmTotalDeptDoctorDetail::cmdDC_Click()
     const auto done = platform::spreadsheet::exportGrid(*vsFa, QStringLiteral("明细记录"), at);
     wait.restore();
     if (!done.error.isEmpty())
-        glbPublic::ReportError(glbPublic::ErrorRecord(0, QStringLiteral("frmTotalDeptDoctorDetail"), done.error));
+        glbPublic::ReportError(glbPublic::ErrorRecord(0, Fennrow::programTitle(), done.error));
 }

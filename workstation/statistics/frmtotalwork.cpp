@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,6 +71,9 @@ void frmStatisticWindow::showEvent(QShowEvent* event)
 void frmStatisticWindow::Form_Load()
 {
     loaded_ = true;
+    // at the top left of the main window, whatever the windows opened before it
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->move(0, 0);
     const QDate today = QDate::currentDate();
     dtStart->setValue(QDate(today.year(), today.month(), 1));
     dtEnd->setValue(today);
@@ -141,7 +145,7 @@ void frmStatisticWindow::cmdTotal_Click()
     } catch (...) {
         closeQuietly(rs);
         hourglass.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -171,7 +175,7 @@ void frmStatisticWindow::PrintStatistic()
         seams::showModal(preview.get());
     } catch (...) {
         hourglass.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     vsFa->setBackColorFixed(desk::oleColor(desk::syscolor::ActiveBorder));
 }

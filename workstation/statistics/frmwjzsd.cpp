@@ -161,7 +161,7 @@ void frmWJZSD::Form_Load()
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     InitGrid();
 }
@@ -241,7 +241,7 @@ void frmWJZSD::QueryExam(const QString& start, const QString& end, const QString
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -249,14 +249,15 @@ void frmWJZSD::QueryLab(const QString& start, const QString& end, const QString&
 {
     platform::data::RecordsetPtr rs;
     try {
-        const QString sql = ModWjz::LabCriticalStatement(start, end, dept);
+        const QString sql =
+            ModWjz::LabCriticalStatement(start, end, dept.isEmpty() ? std::nullopt : std::optional(dept));
         auto conn = Common::OpenLisConnection();
         rs = conn->execute(sql);
         FillLab(*rs);
         closeQuietly(rs);
     } catch (...) {
         closeQuietly(rs);
-        glbPublic::ReportError(glbPublic::CaughtError(objectName()));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

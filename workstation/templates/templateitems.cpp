@@ -133,7 +133,7 @@ void TemplateWindow::SetUpItemGrid()
             g.setColHidden(S::ClassCode, true);
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".SetUpItemGrid")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -162,7 +162,7 @@ void TemplateWindow::loadTemplate(const QString& name, const QString& tag, Conne
     Grid& g = *vfgLabItems;
     try {
         if (!conn)
-            conn = fennrow_core::RequireConnection(objectName());
+            conn = fennrow_core::RequireConnection();
         seams::OverrideCursor wait;
         const TemplateTag t = SplitTemplateTag(kind_, tag);
         const QString id = Sql::idText(t.Id);
@@ -209,7 +209,7 @@ void TemplateWindow::loadTemplate(const QString& name, const QString& tag, Conne
             }
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".LoadTemplate")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -223,7 +223,7 @@ void TemplateWindow::loadSheetTemplate(const QString& name, const QString& tag, 
     Grid& g = *vfgLabItems;
     try {
         if (!conn)
-            conn = fennrow_core::RequireConnection(objectName());
+            conn = fennrow_core::RequireConnection();
         seams::OverrideCursor wait;
         const TemplateTag t = SplitTemplateTag(kind_, tag);
         const QString id = Sql::idText(t.Id);
@@ -320,7 +320,7 @@ void TemplateWindow::loadSheetTemplate(const QString& name, const QString& tag, 
             }
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".LoadSheetTemplate")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -413,7 +413,7 @@ void TemplateWindow::FillRowFromDrug(const QString& classCode, const QString& dr
         g.setTextMatrix(r, D::Amount, QStringLiteral("1"));
         g.setTextMatrix(r, D::PackSpec, packSpec);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".FillRowFromDrug")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -430,7 +430,7 @@ void TemplateWindow::FillRowFromPriceItem(const QString& classCode, const QStrin
         g.setTextMatrix(r, S::ClassCode, classCode);
         g.setTextMatrix(r, S::Price, price);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".FillRowFromPriceItem")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -452,7 +452,7 @@ bool TemplateWindow::CheckRowItem(int row)
         }
         return true;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".CheckRowItem")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
 }
@@ -472,7 +472,7 @@ void TemplateWindow::UpdateTotalCost()
         }
         LblCost->setText(rt::Format(sum, QStringLiteral("###0.00")));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".UpdateTotalCost")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -502,7 +502,7 @@ void TemplateWindow::CmdAdd_Click()
             g.setTextMatrix(CurrentRow, D::Freq, firstCacheEntry(glbPublic::gFrequencies));
             g.setTextMatrix(CurrentRow, D::Usage, firstCacheEntry(glbPublic::gAdministrations));
         } catch (...) {
-            glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".CmdAdd")));
+            glbPublic::ReportError(glbPublic::CaughtError());
         }
     }
     g.setFocus();
@@ -591,7 +591,7 @@ void TemplateWindow::vfgLabItems_ValidateEdit(int row, int col, bool& cancel)
                 validateDrugName(row, cancel);
             }
         } catch (...) {
-            glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".vfgLabItems_ValidateEdit")));
+            glbPublic::ReportError(glbPublic::CaughtError());
         }
         return;
     }
@@ -603,7 +603,7 @@ void TemplateWindow::vfgLabItems_ValidateEdit(int row, int col, bool& cancel)
         else
             UpdateTotalCost();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".vfgLabItems_ValidateEdit")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -722,7 +722,7 @@ void TemplateWindow::vfgLabItems_AfterEdit(int row, int col)
             sheetClassAfterEdit(row);
         UpdateTotalCost();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".vfgLabItems_AfterEdit")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -826,7 +826,7 @@ void TemplateWindow::txtLab_LostFocus(int index)
         txtLab[1]->setText(glbPublic::GetPinyinInitials(name));
     } catch (...) {
         // The input code stays as it was.
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".txtLab_LostFocus")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -879,7 +879,7 @@ void TemplateWindow::validateDept(bool& cancel)
         DeptTextAtFocus = txtLab[0]->text();
     } catch (...) {
         pick.reset();
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".txtLab_Validate")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

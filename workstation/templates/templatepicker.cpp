@@ -203,7 +203,7 @@ void TemplatePicker::SetUpTemplateGrid()
 void TemplatePicker::LoadTemplates()
 {
     try {
-        auto conn = fennrow_core::RequireConnection(objectName());
+        auto conn = fennrow_core::RequireConnection();
         QString sql = QStringLiteral("select * from outpdoctor.dbo.%1 where isuse=1 ").arg(QString::fromUtf16(table(kind_).master));
         if (OptDept->value())
             sql += QStringLiteral(" and isshare=1 and orderby = '") + Sql::quoted(glbPublic::gUserDeptCode) + u'\'';
@@ -217,7 +217,7 @@ void TemplatePicker::LoadTemplates()
         rs_ = conn->execute(sql);
         QApplication::restoreOverrideCursor();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".LoadTemplates")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -84,7 +84,7 @@ void TemplateWindow::CmdPrint_Click()
         setSelectionBack(g, oleColor(SysColor10));
         preview.reset();
     } catch (...) {
-        const auto err = glbPublic::CaughtError(objectName() + QStringLiteral(".CmdPrint"));
+        const auto err = glbPublic::CaughtError();
         preview.reset();
         setSelectionBack(g, oleColor(SysColor10));
         printPrepareRow(oleColor(SysColor24));

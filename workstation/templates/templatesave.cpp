@@ -47,7 +47,7 @@ void TemplateWindow::cmdSave_Click()
     bool begun = false;
     try {
         if (!isDrug())
-            conn = fennrow_core::RequireConnection(objectName());
+            conn = fennrow_core::RequireConnection();
         if (g.rows() <= 1) {
             hint(this, QStringLiteral("项目里没有数据，不能保存!"));
             return;
@@ -91,7 +91,7 @@ void TemplateWindow::cmdSave_Click()
             examClass = CobType->currentText();
         }
         if (isDrug())
-            conn = fennrow_core::RequireConnection(objectName());
+            conn = fennrow_core::RequireConnection();
 
         const bool edit = WindowState == u"Editting";
         const bool rightZ = glbPublic::gRights.contains(u'Z');
@@ -209,7 +209,7 @@ void TemplateWindow::cmdSave_Click()
         conn.reset();
         setViewing();
     } catch (...) {
-        const auto err = glbPublic::CaughtError(objectName() + QStringLiteral(".cmdSave"));
+        const auto err = glbPublic::CaughtError();
         if (begun && conn) {
             try {
                 conn->rollbackTransaction();

@@ -540,7 +540,7 @@ void TemplateWindow::fillTemplateTree(const QString& filter, ConnectionPtr conn)
 {
     try {
         if (!conn)
-            conn = fennrow_core::RequireConnection(objectName());
+            conn = fennrow_core::RequireConnection();
         QString sql;
         if (glbPublic::gRights.contains(u'Z', Qt::CaseInsensitive))
             sql = QStringLiteral("select * from outpdoctor.dbo.%1 where 1=1 ").arg(masterTable()) + filter;
@@ -580,7 +580,7 @@ void TemplateWindow::fillTemplateTree(const QString& filter, ConnectionPtr conn)
             LastLoadedId = firstId;
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(objectName() + QStringLiteral(".FillTemplateTree")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -690,7 +690,7 @@ void TemplateWindow::mnuDeleteLab_Click()
     bool begun = false;
     try {
         QTreeWidgetItem* node = selectedNode();
-        conn = fennrow_core::RequireConnection(objectName());
+        conn = fennrow_core::RequireConnection();
         if (!node)
             return;
         const QString tag = node->data(0, Qt::UserRole).toString();
@@ -736,7 +736,7 @@ void TemplateWindow::mnuDeleteLab_Click()
             LastLoadedId = SplitTemplateTag(kind_, nextTag).Id;
         }
     } catch (...) {
-        const auto err = glbPublic::CaughtError(objectName() + QStringLiteral(".mnuDeleteLab"));
+        const auto err = glbPublic::CaughtError();
         if (begun && conn) {
             try {
                 conn->rollbackTransaction();

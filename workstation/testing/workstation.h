@@ -10,6 +10,7 @@
 #include "platform/testing/testenv.h"
 #include "workstation/core/globals.h"
 
+#include <QFile>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -25,6 +26,14 @@ inline void clearLoginState()
     for (QString* v : {&gLoginId, &gUserName, &gUserDeptCode, &gUserDeptName, &gUserPassword, &gStaffNo, &gRights,
                        &gQueryLevel, &gOperatorNo})
         v->clear();
+}
+
+// The machine's data source without its user: Maint::OpenAdoConnection gives none, silently.
+inline void withoutConnection()
+{
+    QFile f(platform::testing::homeDir() + QStringLiteral("/odbc/odbc.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[ODBC Data Sources]\nmssql=Fennrow Embedded\n[mssql]\nDriver=Fennrow Embedded\n");
 }
 
 // One value of a statement; an invalid QVariant without rows.

@@ -1,9 +1,11 @@
 #include "platform/files/folders.h"
+#include "platform/settings/appsettings.h"
 #include "platform/files/paths.h"
 #include "platform/testing/testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -133,4 +135,35 @@ TEST(Folders, DefaultsLiveUnderTheDataHomeAndFollowTheSettings)
     setWorkstationFolder(QString());
     setDataFolder(QString());
     setSharedFolder(QString());
+}
+
+// The folders are read from the workstation settings (Fennrow.ini, [Folders]); a desk whose
+// folder stands only in Fennrow.conf keeps it.
+TEST(Folders, TheDataFolderIsReadFromTheSettingsFileAndTheEarlierFileStillCounts)
+{
+    setDataFolder(QString());
+    const QString ini = caseDir() + u"/from-ini"_qs, conf = caseDir() + u"/from-conf"_qs;
+    struct Case {
+        const char* name;
+        QString inIni, inConf, expected;
+    } cases[] = {
+        {"only the settings file", ini, {}, ini},
+        {"only the earlier file", {}, conf, conf},
+        {"both: the settings file", ini, conf, ini},
+    };
+    for (const Case& c : cases) {
+        platform::settings::deleteSetting(u"Fennrow"_qs, u"Folders"_qs, u"Data"_qs);
+        QSettings(u"Fennrow"_qs, u"Fennrow"_qs).remove(u"Folders/Data"_qs);
+        if (!c.inIni.isEmpty())
+            platform::settings::saveSetting(u"Fennrow"_qs, u"Folders"_qs, u"Data"_qs, c.inIni);
+        if (!c.inConf.isEmpty())
+            QSettings(u"Fennrow"_qs, u"Fennrow"_qs).setValue(u"Folders/Data"_qs, c.inConf);
+        EXPECT_EQ(dataFolderSetting(), c.expected) << c.name;
+        EXPECT_EQ(dataFolder(), c.expected) << c.name;
+    }
+    setDataFolder(caseDir() + u"/set"_qs);
+    EXPECT_EQ(platform::settings::getSetting(u"Fennrow"_qs, u"Folders"_qs, u"Data"_qs), caseDir() + u"/set"_qs);
+    setDataFolder(QString());
+    EXPECT_EQ(dataFolderSetting(), QString());
+    EXPECT_EQ(platform::settings::getSetting(u"Fennrow"_qs, u"Folders"_qs, u"Data"_qs), QString());
 }

@@ -196,7 +196,7 @@ void InsuranceTabImpl::cmdClear_Click()
         }
     } catch (...) {
         cursor.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF.cmdClear_Click")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -286,7 +286,7 @@ void InsuranceTabImpl::QueryResidentsInsurance()
                         QStringLiteral("frmCF.QueryResidentsInsurance"));
     } catch (...) {
         cursor.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF.QueryResidentsInsurance")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -381,7 +381,7 @@ void InsuranceTabImpl::QueryPrefectureInsurance()
                               QStringLiteral("查询失败：[") + args.value(6).toString() + u']');
     } catch (...) {
         cursor.restore();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF.QueryPrefectureInsurance")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

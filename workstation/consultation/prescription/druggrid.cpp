@@ -52,43 +52,43 @@ void PrescriptionTabImpl::connectDrugGrid()
     cf.txtJS->setText(QStringLiteral("1"));
 
     // Nothing a handler raises leaves it: it is reported and the event ends.
-    auto guarded = [](const char* source, auto&& f) {
+    auto guarded = [](auto&& f) {
         try {
             f();
         } catch (...) {
-            glbPublic::ReportError(glbPublic::CaughtError(QString::fromLatin1(source)));
+            glbPublic::ReportError(glbPublic::CaughtError());
         }
     };
     using platform::desktop::OptionButton;
     using platform::desktop::ValidateOnLeave;
-    QObject::connect(cf.opt1, &OptionButton::optionClick, &cf, [=, this] { guarded("frmCF.opt1_Click", [this] { opt1_Click(); }); });
-    QObject::connect(cf.opt2, &OptionButton::optionClick, &cf, [=, this] { guarded("frmCF.opt2_Click", [this] { opt2_Click(); }); });
-    QObject::connect(cf.opt3, &OptionButton::optionClick, &cf, [=, this] { guarded("frmCF.opt3_Click", [this] { opt3_Click(); }); });
+    QObject::connect(cf.opt1, &OptionButton::optionClick, &cf, [=, this] { guarded([this] { opt1_Click(); }); });
+    QObject::connect(cf.opt2, &OptionButton::optionClick, &cf, [=, this] { guarded([this] { opt2_Click(); }); });
+    QObject::connect(cf.opt3, &OptionButton::optionClick, &cf, [=, this] { guarded([this] { opt3_Click(); }); });
     QObject::connect(cf.txtJS, &QLineEdit::textChanged, &cf,
-                     [=, this] { guarded("frmCF.txtJS_Change", [this] { txtJS_Change(); }); });
+                     [=, this] { guarded([this] { txtJS_Change(); }); });
     auto* leave = new ValidateOnLeave(cf.txtJS);
     QObject::connect(leave, &ValidateOnLeave::validate, &cf, [=, this](bool& cancel) {
-        guarded("frmCF.txtJS_Validate", [&] { txtJS_Validate(cancel); });
+        guarded([&] { txtJS_Validate(cancel); });
     });
 
     QObject::connect(g, &Grid::beforeEdit, &cf, [=, this](int r, int c, bool& cancel) {
-        guarded("frmCF.vsFc_BeforeEdit", [&] { vsFc_BeforeEdit(r, c, cancel); });
+        guarded([&] { vsFc_BeforeEdit(r, c, cancel); });
     });
     QObject::connect(g, &Grid::validateEdit, &cf, [=, this](int r, int c, bool& cancel) {
-        guarded("frmCF.vsFc_ValidateEdit", [&] { vsFc_ValidateEdit(r, c, cancel); });
+        guarded([&] { vsFc_ValidateEdit(r, c, cancel); });
     });
     QObject::connect(g, &Grid::afterEdit, &cf,
-                     [=, this](int r, int c) { guarded("frmCF.vsFc_AfterEdit", [&] { vsFc_AfterEdit(r, c); }); });
+                     [=, this](int r, int c) { guarded([&] { vsFc_AfterEdit(r, c); }); });
     QObject::connect(g, &Grid::keyDown, &cf, [=, this](int& key, int shift) {
-        guarded("frmCF.vsFc_KeyDown", [&] { vsFc_KeyDown(key, shift); });
+        guarded([&] { vsFc_KeyDown(key, shift); });
     });
     QObject::connect(g, &Grid::keyDownEdit, &cf, [=, this](int r, int c, int& key, int shift) {
-        guarded("frmCF.vsFc_KeyDownEdit", [&] { vsFc_KeyDownEdit(r, c, key, shift); });
+        guarded([&] { vsFc_KeyDownEdit(r, c, key, shift); });
     });
     QObject::connect(g, &Grid::rowColChange, &cf,
-                     [=, this] { guarded("frmCF.vsFc_CurrentCellChanged", [this] { vsFc_CurrentCellChanged(); }); });
+                     [=, this] { guarded([this] { vsFc_CurrentCellChanged(); }); });
     QObject::connect(g, &Grid::mouseDown, &cf, [=, this](int button, int shift, int x, int y) {
-        guarded("frmCF.vsFc_MouseDown", [&] { vsFc_MouseDown(button, shift, x, y); });
+        guarded([&] { vsFc_MouseDown(button, shift, x, y); });
     });
 }
 
@@ -136,7 +136,7 @@ void PrescriptionTabImpl::FormatDrugGrid()
         g->setTextMatrix(1, DrugCol::GroupNo2, QStringLiteral("1"));
         g->setTextMatrix(1, DrugCol::GroupPos, QStringLiteral("1"));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF.FormatDrugGrid")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -348,7 +348,7 @@ void PrescriptionTabImpl::vsFc_BeforeEdit(int row, int col, bool& cancel)
             screen().state().mLastCellText = screen().vsFc->textMatrix(row, DrugCol::Name);
     } catch (...) {
         cancel = false;
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF.vsFc_BeforeEdit")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -429,7 +429,7 @@ void PrescriptionTabImpl::vsFc_ValidateEdit(int row, int col, bool& cancel)
         EnableRowButtons(true);
         g->setEditText(g->textMatrix(row, DrugCol::Name));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF.vsFc_ValidateEdit")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

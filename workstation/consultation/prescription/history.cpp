@@ -19,7 +19,6 @@
 #include <QColor>
 #include <QLabel>
 
-
 namespace Consultation {
 
 namespace rt = platform::runtime;
@@ -28,8 +27,6 @@ using platform::data::RecordsetPtr;
 using platform::desktop::Grid;
 
 namespace {
-
-const QString kSource = QStringLiteral("frmCF");
 
 bool hasRows(const RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->eof(); }
 
@@ -140,7 +137,7 @@ void PrescriptionTabImpl::LoadHistoryPrescriptions(bool isDrug)
         }
         rs->close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -222,7 +219,7 @@ void PrescriptionTabImpl::vsFgPrMaster_DblClick()
         rs->close();
         cf.lblHisTotal->setText(rt::Format(rt::Val(master.textMatrix(r, 3)), QStringLiteral("##,###.00")));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -283,7 +280,7 @@ void PrescriptionTabImpl::vsFcPrMaster_DblClick()
         }
         rs->close();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

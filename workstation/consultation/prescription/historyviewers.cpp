@@ -48,7 +48,7 @@ void ShowPacsReport(const QString& examNo, const QString& arg)
 QString GetPrescRcptNo(const QString& prescNo)
 {
     try {
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("Common.GetPrescRcptNo"));
+        auto conn = fennrow_core::RequireConnection();
         auto rs = conn->execute(QStringLiteral("select * from outpdoctor.dbo.Presc_Master where presc_no='") +
                                 glbPublic::EscapeQuotes(prescNo) + u'\'');
         if (!rs->isOpen() || rs->eof())
@@ -60,7 +60,7 @@ QString GetPrescRcptNo(const QString& prescNo)
         rs->close();
         return number;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("Common.GetPrescRcptNo")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return {};
 }
@@ -75,7 +75,7 @@ QString GetPrescExamNo(const QString& prescNo, const QString& performedBy)
                       glbPublic::EscapeQuotes(rt::Trim(prescNo)) + u'\'';
         if (!performedBy.isEmpty())
             sql += QStringLiteral(" and b.performed_by='") + glbPublic::EscapeQuotes(rt::Trim(performedBy)) + u'\'';
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("Common.GetPrescExamNo"));
+        auto conn = fennrow_core::RequireConnection();
         auto rs = conn->execute(sql);
         if (rs->isOpen() && !rs->eof()) {
             rs->moveFirst();

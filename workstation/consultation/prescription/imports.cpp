@@ -203,7 +203,7 @@ void PrescriptionTabImpl::SelectPhamList(const QString&, const QString& Sheetid,
             }
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -235,7 +235,7 @@ void PrescriptionTabImpl::SelectPhamListFromHis(const QString& lRow, const QStri
     Grid& g = *cf_.vsFc;
     auto& st = cf_.state();
     try {
-        auto conn = fennrow_core::RequireConnection(kSource);
+        auto conn = fennrow_core::RequireConnection();
         dropEmptyLastRow(g);
         const QPoint position = gridPosition(g);
         const RecordsetPtr rs = conn->execute(QStringLiteral("select * from outpdoctor.dbo.presc_detail where presc_no='") +
@@ -284,7 +284,7 @@ void PrescriptionTabImpl::SelectPhamListFromHis(const QString& lRow, const QStri
         conn.reset();
         UpdatePrescriptionTotal();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -379,7 +379,7 @@ void PrescriptionTabImpl::AddToEqualRow(const QString& itemClass, const QString&
         }
     } catch (...) {
         merged = false;
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -197,7 +197,7 @@ bool PrescriptionTabImpl::BuildOrderDetail(bool drugs)
         }
         return true;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
 }

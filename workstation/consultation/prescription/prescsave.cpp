@@ -41,8 +41,6 @@ using rt::Trim;
 
 namespace {
 
-const QString kSource = QStringLiteral("frmCF");
-
 QString cell(const frmCF::Grid* g, int row, int col) { return g->textMatrix(row, col); }
 
 // "提示" boxes of the order check have no icon; the others no title of their own.
@@ -246,14 +244,13 @@ void PrescriptionTabImpl::SavePrescription(const QString& auditFlag)
     } catch (...) {
         hourglass.restore();
         s.mSafetyXml.clear();
-        ReportError(CaughtError(kSource));
+        ReportError(CaughtError());
     }
 }
 
 // ---- totals and row checks ----
 
 namespace {
-
 // The herbal dose count of the box: its integer part, "1" written back below 1.
 qint64 doseCount(QLineEdit* box)
 {
@@ -286,7 +283,7 @@ void PrescriptionTabImpl::UpdatePrescriptionTotal()
         total = total * rt::CCur(double(n));
         cf_.lblTotal->setText(rt::Format(total, QStringLiteral("###0.00")));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -421,7 +418,7 @@ void PrescriptionTabImpl::CheckOrder(bool isDrug, bool& ok)
         }
         ok = true;
     } catch (...) {
-        plain(&cf_, glbPublic::CaughtError(kSource).Description);
+        plain(&cf_, glbPublic::CaughtError().Description);
         ok = false;
     }
 }
@@ -587,7 +584,7 @@ void PrescriptionTabImpl::VoidPrescription(const QString& prescNo, bool isDrug)
         const QString flag = fennrow_core::TrimmedText(*rs, QStringLiteral("prescFlag")).toUpper();
         plain(&cf_, flag == u"T" ? QStringLiteral("此单已经收费，不能作废！") : QStringLiteral("此单已经作废，不用重复作废！"));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -626,7 +623,7 @@ void PrescriptionTabImpl::CancelPrescription()
         service->call(u"DeletePresc", args);
         ClearDrugGrid();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

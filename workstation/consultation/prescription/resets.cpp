@@ -112,7 +112,7 @@ void PrescriptionTabImpl::LoadSavedPrescription(const QString& prescNo)
     frmCF& cf = cf_;
     platform::desktop::Grid* g = cf.vsFc;
     try {
-        auto cn = fennrow_core::RequireConnection(QStringLiteral("frmCF"));
+        auto cn = fennrow_core::RequireConnection();
         auto rs = cn->execute(QStringLiteral("select * from outpdoctor.dbo.presc_detail where presc_no='") +
                               glbPublic::EscapeQuotes(prescNo) + QStringLiteral("' order by presc_sno"));
         if (!rs->isOpen() || rs->eof()) {
@@ -151,7 +151,7 @@ void PrescriptionTabImpl::LoadSavedPrescription(const QString& prescNo)
         }
         cf.lblTotal->setText(rt::Format(total, QStringLiteral("###0.00")));
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

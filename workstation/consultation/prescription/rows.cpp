@@ -31,7 +31,7 @@ void guarded(F&& f)
     try {
         f();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -216,7 +216,7 @@ void PrescriptionTabImpl::LoadVisitPrescriptionList()
                 list.addItem(QStringLiteral("第") + ordinal + QStringLiteral("单"));
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     list.setCurrentIndex(-1);
     rs->close();

@@ -101,7 +101,7 @@ QString PrescriptionTabImpl::BuildSafetyXml(const QString& body)
         x += body + QStringLiteral("</prescriptions></safe>");
         return x;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return QString();
     }
 }
@@ -139,7 +139,7 @@ void PrescriptionTabImpl::SendDrugInfoToSafetyKit(const QString& name, const QSt
     try {
         callKit(KitDrugInfo, text);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -164,7 +164,7 @@ bool PrescriptionTabImpl::PrescriptionSafetyAllowsSave()
         }
         return true;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return false;
     }
 }
@@ -183,7 +183,7 @@ void PrescriptionTabImpl::CmdDtpw_Click()
             if (result == KitSerious)
                 seams::msgBox(&cf, QStringLiteral("处方存在严重配伍问题！请检查！"), seams::vbOKOnly, title);
         } catch (...) {
-            seams::msgBox(&cf, glbPublic::CaughtError(QStringLiteral("frmCF")).Description, seams::vbOKOnly, title);
+            seams::msgBox(&cf, glbPublic::CaughtError().Description, seams::vbOKOnly, title);
         }
     }
     st.mSafetyXml.clear();

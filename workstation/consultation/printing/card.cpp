@@ -104,7 +104,7 @@ void CFPrinting::PrintTreatmentSheetHeader(frmPrintPre& preview, const QString& 
         vs.setFontBold(false);
         PrintRowTop = rt::CLng(vs.currentY() + 500);
     } catch (...) {
-        ReportError(CaughtError(kSource));
+        ReportError(CaughtError());
     }
 }
 
@@ -247,7 +247,7 @@ void CFPrinting::infusionCard(Grid* grid, int kind, const QString& prescNo)
         vs.endDoc();
         seams::showModal(preview.get());
     } catch (...) {
-        ReportError(CaughtError(kSource));
+        ReportError(CaughtError());
     }
 }
 

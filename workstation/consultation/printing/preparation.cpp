@@ -60,7 +60,7 @@ void CFPrinting::LoadPreparationComposition(const QString& code, const QString& 
     } catch (...) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        ReportError(CaughtError(kSource));
+        ReportError(CaughtError());
     }
 }
 
@@ -130,7 +130,7 @@ void CFPrinting::PrintPreparationPrescription(Grid* grid, int /*kind*/, int row)
         vs.endDoc();
         seams::showModal(preview.get());
     } catch (...) {
-        ReportError(CaughtError(kSource));
+        ReportError(CaughtError());
     }
 }
 

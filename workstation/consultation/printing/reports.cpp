@@ -127,11 +127,11 @@ std::shared_ptr<Connection> OpenReportConnection()
     using namespace platform::settings;
     const QString user = getSetting(kApp, QStringLiteral("Setting"), QStringLiteral("ReportUser"), QString());
     if (user.isEmpty())
-        return fennrow_core::RequireConnection(kSource);
+        return fennrow_core::RequireConnection();
     QString server;
     if (readMachineValue(RootKey::LocalMachine, QStringLiteral("Software\\ODBC\\ODBC.INI\\mssql"),
                          QStringLiteral("server"), server) != machine_error::Success)
-        return fennrow_core::RequireConnection(kSource);
+        return fennrow_core::RequireConnection();
     const QString password =
         loadSecret(kApp, QStringLiteral("Setting"), QStringLiteral("ReportPassword")).value_or(QString());
     auto c = std::make_shared<Connection>();
@@ -360,7 +360,7 @@ void CFPrinting::requestReport(bool laboratory, const QString& prescNo, const QS
                  gReqPaperHeight);
         showReport(r, r.caption, view_.window);
     } catch (...) {
-        ReportError(CaughtError(kSource));
+        ReportError(CaughtError());
     }
 }
 
@@ -406,7 +406,7 @@ void CFPrinting::PrintPrescriptionReport(const QString& prescNo)
         r.bottomMargin = PrescBottomMargin(r.paperHeight, bottom, r.topMargin);
         showReport(r, r.caption, view_.window);
     } catch (...) {
-        ReportError(CaughtError(kSource));
+        ReportError(CaughtError());
     }
 }
 

@@ -156,7 +156,7 @@ void CFPrinting::reprintRequest(Grid* list, bool laboratory)
     } catch (...) {
         if (rs && rs->isOpen())
             rs->close();
-        ReportError(CaughtError(kSource));
+        ReportError(CaughtError());
     }
 }
 

@@ -118,7 +118,7 @@ void CFPrinting::PrintPrescriptionHeader(frmPrintPre& preview, const QString& pr
         vs.setFontBold(false);
         PrintRowTop = rt::CLng(vs.currentY() + 400);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -289,7 +289,7 @@ void CFPrinting::PrintPrescription(Grid* grid, int kind)
         vs.endDoc();
         seams::showModal(preview.get());
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -312,7 +312,7 @@ std::optional<CFPrinting::SlipIssue> CFPrinting::reprintedIssue(const QString& p
                          rt::Format(written, QStringLiteral("YYYY年MM月DD日"))};
     } catch (...) {
         // the slip is still printed, with the loaded visit's number and today's date
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return std::nullopt;
     }
 }

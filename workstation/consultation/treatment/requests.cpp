@@ -268,7 +268,7 @@ void OrdersTabImpl::RequestsPart::LoadLabSheets(const QString& specimen)
     const QString where = QStringLiteral(" where sqd_type='C' and exam_class ='") + glbPublic::EscapeQuotes(specimen) + u'\'';
     RecordsetPtr rs;
     try {
-        auto conn = fennrow_core::RequireConnection(QStringLiteral("frmCF"));
+        auto conn = fennrow_core::RequireConnection();
         rs = conn->execute(QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master") + where);
         lab.setRows(1);
         const bool any = rs->isOpen() && !rs->eof();
@@ -292,7 +292,7 @@ void OrdersTabImpl::RequestsPart::LoadLabSheets(const QString& specimen)
     } catch (...) {
         if (rs && rs->isOpen())
             rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

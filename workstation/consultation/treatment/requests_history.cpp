@@ -22,8 +22,6 @@ using platform::desktop::Grid;
 
 namespace {
 
-const QString kSource = QStringLiteral("frmCF");
-
 QString statusText(const QString& flag)
 {
     const QString f = rt::Trim(flag).toUpper();
@@ -90,7 +88,7 @@ void OrdersTabImpl::RequestsPart::LoadHistoryRequests(const QString& prefix, Gri
     } catch (...) {
         if (rs && rs->isOpen())
             rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -119,7 +117,7 @@ bool OrdersTabImpl::RequestsPart::VoidUncharged(const QString& prescNo)
 {
     qint64 changed = 0;
     {
-        auto conn = fennrow_core::RequireConnection(kSource);
+        auto conn = fennrow_core::RequireConnection();
         conn->execute(QStringLiteral("Update outpdoctor.dbo.presc_master set prescflag='C' where presc_no='") +
                           glbPublic::EscapeQuotes(prescNo) +
                           QStringLiteral("' and upper(ltrim(rtrim(isnull(prescflag,'')))) not in ('T','C')"),
@@ -149,7 +147,7 @@ void OrdersTabImpl::RequestsPart::voidSelected(Grid* grid, const QString& prefix
         if (VoidUncharged(prescNo))
             LoadHistoryRequests(prefix, grid);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

@@ -34,8 +34,6 @@ using F = OrderDetailArray::Field;
 
 namespace {
 
-const QString kSource = QStringLiteral("frmCF");
-
 void ok(QWidget* parent, const QString& text) { seams::msgBox(parent, text, seams::vbOKOnly); }
 
 // One current price row of a template item, with the item's own class, 规格 and
@@ -90,7 +88,7 @@ bool OrdersTabImpl::RequestsPart::appendTemplateLines(const QString& sheetId, co
                        "where i.lab_sheet_id=") +
         QString::number(id) +
         QStringLiteral(" and p.item_code=i.lab_item_code and p.stop_date > getdate() order by i.lab_item_no");
-    auto conn = fennrow_core::RequireConnection(kSource);
+    auto conn = fennrow_core::RequireConnection();
     const RecordsetPtr rs = conn->execute(sql);
     std::vector<std::vector<PricedItem>> items;
     for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
@@ -201,7 +199,6 @@ bool OrdersTabImpl::RequestsPart::hasPricedLine() const
 }
 
 namespace {
-
 // The request's total: the sum of its lines' costs.
 QString lineTotal(const OrderDetailArray& lines)
 {
@@ -224,7 +221,7 @@ void OrdersTabImpl::RequestsPart::printAfterSave(const QString& estimate, const 
         printer->PrintRequestForm(glbPublic::gLastRequestNo, date, rt::CCur(rt::Val(estimate)), className, part,
                                   urgent, notes, cf_.state().mRequestItems);
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -251,7 +248,7 @@ void OrdersTabImpl::RequestsPart::SaveExamRequest()
     try {
         BuildExamRequestLines();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return;
     }
     if (!hasPricedLine()) {
@@ -292,7 +289,7 @@ void OrdersTabImpl::RequestsPart::SaveLabRequest()
     try {
         ticked = BuildLabRequestLines();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return;
     }
     if (!ticked) {

@@ -40,12 +40,12 @@ QString trimmed(const Grid* g, int row, int col) { return rt::Trim(g->textMatrix
 
 // A handler's unexpected failure is reported and the event ends.
 template <typename F>
-void guarded(const char* source, F&& f)
+void guarded(F&& f)
 {
     try {
         f();
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QString::fromLatin1(source)));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -85,53 +85,53 @@ void OrdersTabImpl::connectTreatment()
 
     Grid* s = cf.vsFcClinicS;
     QObject::connect(s, &Grid::beforeEdit, &cf, [this](int r, int c, bool& cancel) {
-        guarded("frmCF.vsFcClinicS_BeforeEdit", [&] { vsFcClinicS_BeforeEdit(r, c, cancel); });
+        guarded([&] { vsFcClinicS_BeforeEdit(r, c, cancel); });
     });
     QObject::connect(s, &Grid::validateEdit, &cf, [this](int r, int c, bool& cancel) {
-        guarded("frmCF.vsFcClinicS_ValidateEdit", [&] { vsFcClinicS_ValidateEdit(r, c, cancel); });
+        guarded([&] { vsFcClinicS_ValidateEdit(r, c, cancel); });
     });
     QObject::connect(s, &Grid::afterEdit, &cf, [this](int r, int c) {
-        guarded("frmCF.vsFcClinicS_AfterEdit", [&] { vsFcClinicS_AfterEdit(r, c); });
+        guarded([&] { vsFcClinicS_AfterEdit(r, c); });
     });
     QObject::connect(s, &Grid::keyDown, &cf, [this](int& key, int shift) {
-        guarded("frmCF.vsFcClinicS_KeyDown", [&] { vsFcClinicS_KeyDown(key, shift); });
+        guarded([&] { vsFcClinicS_KeyDown(key, shift); });
     });
     QObject::connect(s, &Grid::rowColChange, &cf,
-                     [this] { guarded("frmCF.vsFcClinicS_RowColChange", [&] { vsFcClinicS_RowColChange(); }); });
+                     [this] { guarded([&] { vsFcClinicS_RowColChange(); }); });
 
     Grid* p = cf.vsFcClinic;
     QObject::connect(p, &Grid::beforeEdit, &cf, [this](int r, int c, bool& cancel) {
-        guarded("frmCF.vsFcClinic_BeforeEdit", [&] { vsFcClinic_BeforeEdit(r, c, cancel); });
+        guarded([&] { vsFcClinic_BeforeEdit(r, c, cancel); });
     });
     QObject::connect(p, &Grid::validateEdit, &cf, [this](int r, int c, bool& cancel) {
-        guarded("frmCF.vsFcClinic_ValidateEdit", [&] { vsFcClinic_ValidateEdit(r, c, cancel); });
+        guarded([&] { vsFcClinic_ValidateEdit(r, c, cancel); });
     });
     QObject::connect(p, &Grid::afterEdit, &cf, [this](int r, int c) {
-        guarded("frmCF.vsFcClinic_AfterEdit", [&] { vsFcClinic_AfterEdit(r, c); });
+        guarded([&] { vsFcClinic_AfterEdit(r, c); });
     });
     QObject::connect(p, &Grid::keyDown, &cf, [this](int& key, int shift) {
-        guarded("frmCF.vsFcClinic_KeyDown", [&] { vsFcClinic_KeyDown(key, shift); });
+        guarded([&] { vsFcClinic_KeyDown(key, shift); });
     });
     QObject::connect(p, &Grid::rowColChange, &cf,
-                     [this] { guarded("frmCF.vsFcClinic_RowColChange", [&] { vsFcClinic_RowColChange(); }); });
+                     [this] { guarded([&] { vsFcClinic_RowColChange(); }); });
 
     QObject::connect(cf.CmdAddClinic, &QPushButton::clicked, &cf,
-                     [this] { guarded("frmCF.CmdAddClinic_Click", [&] { CmdAddClinic_Click(); }); });
+                     [this] { guarded([&] { CmdAddClinic_Click(); }); });
     QObject::connect(cf.CmdCliDel, &QPushButton::clicked, &cf,
-                     [this] { guarded("frmCF.CmdCliDel_Click", [&] { CmdCliDel_Click(); }); });
+                     [this] { guarded([&] { CmdCliDel_Click(); }); });
     QObject::connect(cf.CmdZsd, &QPushButton::clicked, &cf,
-                     [this] { guarded("frmCF.CmdZsd_Click", [&] { CmdZsd_Click(); }); });
+                     [this] { guarded([&] { CmdZsd_Click(); }); });
     QObject::connect(cf.cmdSaveCli, &QPushButton::clicked, &cf,
-                     [this] { guarded("frmCF.cmdSaveCli_Click", [&] { cmdSaveCli_Click(); }); });
+                     [this] { guarded([&] { cmdSaveCli_Click(); }); });
     QObject::connect(cf.ChkLLxm, &platform::desktop::CheckBox::checkClick, &cf,
-                     [this](bool) { guarded("frmCF.ChkLLxm_Click", [&] { ChkLLxm_Click(); }); });
+                     [this](bool) { guarded([&] { ChkLLxm_Click(); }); });
     QObject::connect(cf.CobDiagZL, &platform::desktop::myGroupBox::listOpenChanged, &cf,
                      [&cf] { FitPickerList(cf.CobDiagZL); });
     QObject::connect(cf.txtLLCs, &QLineEdit::textChanged, &cf,
-                     [this] { guarded("frmCF.txtLLCs_Change", [&] { txtLLCs_Change(); }); });
+                     [this] { guarded([&] { txtLLCs_Change(); }); });
     auto* leave = new platform::desktop::ValidateOnLeave(cf.txtLLCs);
     QObject::connect(leave, &platform::desktop::ValidateOnLeave::validate, &cf, [this](bool& cancel) {
-        guarded("frmCF.txtLLCs_Validate", [&] { txtLLCs_Validate(cancel); });
+        guarded([&] { txtLLCs_Validate(cancel); });
     });
 }
 

@@ -154,7 +154,7 @@ void OrdersTabImpl::SaveTreatmentOrder()
         }
         cf.txtLLCs->setText(QStringLiteral("1"));
     } catch (...) {
-        ReportError(CaughtError(QStringLiteral("frmCF")));
+        ReportError(CaughtError());
     }
 }
 

@@ -34,8 +34,6 @@ using namespace treatment;
 
 namespace {
 
-const QString kSource = QStringLiteral("frmCF");
-
 bool hasRows(const RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->eof(); }
 
 QString trimmed(const Grid* g, int row, int col) { return rt::Trim(g->textMatrix(row, col)); }
@@ -166,7 +164,7 @@ void OrdersTabImpl::SelectSheetList(const QString& lRow, const QString& Sheetid,
                 break;
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     for (const RecordsetPtr& rs : {items, master})
         if (rs && rs->isOpen())
@@ -210,7 +208,7 @@ void OrdersTabImpl::SelectSheetListMaster(const QString& lRow, const QString& Sh
                 break;
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     if (items && items->isOpen())
         items->close();
@@ -236,7 +234,7 @@ bool OrdersTabImpl::MergeIntoEntryRow(const QString& itemClass, const QString& c
             return true;
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(kSource));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
     return false;
 }

@@ -350,7 +350,7 @@ void MedicalRecordTab::cmdAddMR_Click()
         seams::msgBox(&cf_, QStringLiteral("添加病例门诊成功！"), seams::vbOKOnly);
         s_.mFromTemplate = false;
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -392,7 +392,7 @@ void MedicalRecordTab::vsXYZD_ValidateEdit(int row, int col, bool& /*cancel*/)
         g->setTextMatrix(row, 2, code1.toString());
         g->setEditText(name.toString());
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -430,7 +430,7 @@ void MedicalRecordTab::WesternDiagnosis_Validate(QLineEdit* box, bool& cancel)
         setCodes(box, QStringLiteral("0000"), QStringLiteral("0000"));
     } catch (...) {
         cancel = false;
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -457,7 +457,7 @@ void MedicalRecordTab::txtCnDiag_Validate(bool& /*cancel*/)
             s_.mFocusText = box->text();
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -507,7 +507,7 @@ void MedicalRecordTab::copyFrom(const std::function<RecordsetPtr()>& select, con
     } catch (...) {
         if (rs)
             rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -546,7 +546,7 @@ void MedicalRecordTab::ApplyRecordTemplate()
                             });
                     });
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return;
     }
     if (id <= 0 || !ok)
@@ -565,7 +565,7 @@ void MedicalRecordTab::GetAllListBox()
     } catch (...) {
         if (rs)
             rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 

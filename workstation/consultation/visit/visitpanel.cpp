@@ -135,7 +135,7 @@ void PatientPanel::TxtCardNo_Validate(bool& /*cancel*/)
             try {
                 cf_.recordTab()->LoadMedicalRecord();
             } catch (...) {
-                glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+                glbPublic::ReportError(glbPublic::CaughtError());
             }
         }
     }
@@ -228,7 +228,7 @@ void PatientPanel::FindVisitByCardNo(const QString& cardNo, const QString& visit
     } catch (...) {
         if (rs)
             rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -265,7 +265,7 @@ void PatientPanel::LoadPatientDetails()
     } catch (...) {
         if (rs)
             rs->close();
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
     }
 }
 
@@ -329,7 +329,7 @@ void PatientPanel::CmdBrRy_Click()
             return;
         }
     } catch (...) {
-        glbPublic::ReportError(glbPublic::CaughtError(QStringLiteral("frmCF")));
+        glbPublic::ReportError(glbPublic::CaughtError());
         return;
     }
     if (seams::msgBox(&cf_, QStringLiteral("是否收治病人入院！点【是】收治病人入院！"), seams::vbYesNo,

@@ -1,17 +1,24 @@
 #include "workstation/core/database.h"
 
 #include "platform/automation/classstore.h"
+#include "platform/automation/error.h"
+#include "platform/automation/hresult.h"
 #include "platform/data/connection.h"
+#include "platform/runtime/conversions.h"
 #include "platform/seams/testsession.h"
 #include "platform/settings/appsettings.h"
 #include "platform/testing/datafolder.h"
 #include "platform/testing/testenv.h"
 #include "platform/text/gbk.h"
+#include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
+#include "workstation/core/globals.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace seams = platform::seams;
 
@@ -170,3 +177,71 @@ TEST(ReportError, AFailedStatementThroughTheGatewayShowsAndLogsNoValue)
         EXPECT_FALSE(text.contains(QStringLiteral("Neil")));
     }
 }
+// An error of the program's own code names the program; a service's error keeps its source. A
+// Null where a text is needed says so in the desk's words.
+TEST(CaughtError, TheProgramIsTheSourceOfItsOwnErrors)
+{
+    using platform::automation::Error;
+    using platform::runtime::ConversionError;
+    const QString program = Fennrow::programTitle();
+    const struct {
+        const char* name;
+        std::function<void()> raise;
+        qint32 number;
+        QString source, description;
+    } cases[] = {
+        {"a service's error", [] { throw Error(5, QStringLiteral("x"), QStringLiteral("Quillet.Users.1")); }, 5,
+         QStringLiteral("Quillet.Users.1"), QStringLiteral("x")},
+        {"an own error without a source", [] { throw Error(9, QStringLiteral("下标越界")); }, 9, program,
+         QStringLiteral("下标越界")},
+        {"a Null as text", [] { throw ConversionError(ConversionError::InvalidUseOfNull); }, 94, program,
+         QStringLiteral("无效使用 Null")},
+        {"an overflow", [] { throw ConversionError(ConversionError::Overflow); }, 6, program,
+         QStringLiteral("Overflow")},
+        {"any other failure", [] { throw std::runtime_error("bad"); }, platform::automation::hr::Fail, program,
+         QStringLiteral("bad")},
+    };
+    for (const auto& c : cases) {
+        glbPublic::ErrorRecord r;
+        try {
+            c.raise();
+        } catch (...) {
+            r = glbPublic::CaughtError();
+        }
+        EXPECT_EQ(r.Number, c.number) << c.name;
+        EXPECT_EQ(r.Source, c.source) << c.name;
+        EXPECT_EQ(r.Description, c.description) << c.name;
+    }
+}
+
+// Each case in a process of its own: the ODBC configuration is read once per process here.
+// The data source without its user; a data source whose driver cannot be loaded.
+const char kWithoutUser[] = "[ODBC Data Sources]\nmssql=Fennrow Embedded\n[mssql]\nDriver=Fennrow Embedded\n";
+const char kUnreachable[] = "[ODBC Data Sources]\nmssql=Nowhere\n[mssql]\nDriver=/nonexistent/driver.so\nlastuser=u\n";
+struct NoConnection {
+    const char* name;
+    const char* odbc;
+    int messages;  // the open's own message when it fails
+};
+void PrintTo(const NoConnection& c, std::ostream* os) { *os << c.name; }
+class RequireConnectionTest : public ::testing::TestWithParam<NoConnection> {};
+
+TEST_P(RequireConnectionTest, NoConnectionIsTheProgramsErrorAfterTheOpensOwnMessage)
+{
+    seams::TestSession session;
+    writeOdbc(QString::fromLatin1(GetParam().odbc));
+    try {
+        fennrow_core::RequireConnection();
+        ADD_FAILURE() << "a connection";
+    } catch (const platform::automation::Error& e) {
+        EXPECT_EQ(e.number(), 91);
+        EXPECT_EQ(e.source(), Fennrow::programTitle());
+        EXPECT_EQ(e.description(), u"Object variable or With block variable not set");
+    }
+    EXPECT_EQ(session.messages().size(), GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, RequireConnectionTest,
+    ::testing::Values(NoConnection{"NoUser", kWithoutUser, 0}, NoConnection{"OpenFails", kUnreachable, 1}),
+    [](const auto& test) { return std::string(test.param.name); });

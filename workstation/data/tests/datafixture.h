@@ -144,11 +144,5 @@ protected:
 }  // namespace writertest
 
 namespace writertest {
-// The machine's data source without its user: Maint::OpenAdoConnection gives none.
-inline void withoutConnection()
-{
-    QFile f(platform::testing::homeDir() + QStringLiteral("/odbc/odbc.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[ODBC Data Sources]\nmssql=Fennrow Embedded\n[mssql]\nDriver=Fennrow Embedded\n");
-}
+using workstationtest::withoutConnection;
 }  // namespace writertest

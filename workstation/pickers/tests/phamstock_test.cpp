@@ -375,7 +375,7 @@ TEST_F(DrugPickers, AValueThatDoesNotConvertKeepsTheWindowOpenWithItsError)
         EXPECT_FALSE(p.isOk);
         EXPECT_TRUE(p.isVisible());
         ASSERT_EQ(session.messages().size(), 1);
-        EXPECT_EQ(session.messages()[0].title, "frmPhamStock");
+        EXPECT_EQ(session.messages()[0].title, Fennrow::programTitle());
         EXPECT_EQ(session.messages()[0].buttons, platform::seams::Buttons::OK);
         EXPECT_FALSE(session.messages()[0].text.isEmpty());
     }
@@ -483,7 +483,7 @@ TEST_F(DrugPickers, ACopyThatFailsGivesTheCallerNothing)
     EXPECT_EQ(glbPublic::FillDrugLineByPinyin("XF", "A", "TBMF", QPoint(0, 0), line), -1);
     EXPECT_EQ(line.PhamCode, "before");
     ASSERT_EQ(session.messages().size(), 1);
-    EXPECT_EQ(session.messages()[0].title, "frmPhamStock");
+    EXPECT_EQ(session.messages()[0].title, Fennrow::programTitle());
 }
 
 TEST_F(DrugPickers, TheStockResolutionOpensTheBatchPickerWithTheDrugsName)

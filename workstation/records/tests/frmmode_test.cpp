@@ -125,6 +125,41 @@ TEST_F(DocumentWindow, QueryFindsThePatientAndTheSheetIsStoredOncePerYear)
     EXPECT_TRUE(w->TTxtMain->toPlainText().startsWith(u"第二次"));
 }
 
+// With the data source but not its user the open gives no connection and no message: each step
+// of the store then says so in the program's box and its log, and stores nothing.
+TEST_F(DocumentWindow, WithoutAConnectionEveryStoreStepIsReportedAndStoresNothing)
+{
+    auto w = window(0);
+    w->txtName->setText(QStringLiteral("王六"));
+    const QString file = platform::testing::homeDir() + QStringLiteral("/doc.rtf");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 x}");
+    f.close();
+    const QString templateWord = QStringLiteral("select word from outpdoctor.big_model where mod_name = '体检表'");
+    const QVariant before = scalar(templateWord);
+    workstationtest::withoutConnection();
+    const std::pair<const char*, std::function<bool()>> steps[] = {
+        {"FetchTemplate", [&] { return w->FetchTemplate(QStringLiteral("体检表")); }},
+        {"SaveTemplate", [&] { return w->SaveTemplate(file, QStringLiteral("体检表")); }},
+        {"LoadDocument", [&] { w->LoadDocument(QStringLiteral("2026"), QStringLiteral("C2")); return false; }},
+        {"SaveDocument", [&] { return w->SaveDocument(QStringLiteral("2026"), QStringLiteral("C2"), file); }},
+        {"FindMember", [&] { w->FindMember(); return !w->CardNO.isEmpty(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        session.clearRecords();
+        QFile::remove(glbPublic::ErrorLogPath());
+        EXPECT_FALSE(step()) << name;
+        ASSERT_EQ(session.messages().size(), 1) << name;
+        EXPECT_EQ(session.messages()[0].title, Fennrow::programTitle()) << name;
+        EXPECT_EQ(session.messages()[0].text, u"Object variable or With block variable not set") << name;
+        QFile log(glbPublic::ErrorLogPath());
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << name;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from outpdoctor.outp_wd_rec")).toInt(), 0);
+    EXPECT_EQ(scalar(templateWord), before);
+}
+
 TEST_F(DocumentWindow, AnOldRowWithoutTypeIsTheHealthCheckSheet)
 {
     run(QStringLiteral("insert into outp_wd_rec (card_no, tjnf, type, word) values ('C2', '2026', null, X'00');"));

@@ -221,6 +221,21 @@ TEST_F(MrModel, DeleteRemovesTheOwnTemplateAndShowsTheNextOne)
     EXPECT_EQ(messages(), (QStringList{"只能修改自已创建的模板!", "只能删除自已创建的模板!"}));
 }
 
+TEST_F(MrModel, DeleteWithoutAConnectionSaysSoAndKeepsTheTemplate)
+{
+    run(QStringLiteral("insert into outp_mr_model (model_id, model_name, login_id, property, dept_code) values "
+                       "(1, 'A', 'zhangs', 3, '0101');"));
+    auto w = window();
+    ASSERT_EQ(ids(*w), QStringList{"1"});
+    workstationtest::withoutConnection();
+    w->cmdDel->click();
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_EQ(session.messages()[0].title, Fennrow::programTitle());
+    EXPECT_EQ(session.messages()[0].text, u"Object variable or With block variable not set");
+    EXPECT_EQ(ids(*w), QStringList{"1"});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from outpdoctor.outp_mr_model")).toInt(), 1);
+}
+
 TEST_F(MrModel, EmptyListForAUserWithoutTemplates)
 {
     auto w = window();

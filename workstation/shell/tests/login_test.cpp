@@ -262,6 +262,19 @@ TEST_F(Login, NoNameSelectedAndServiceErrorsAreShownNotLoggedNorCounted)
     EXPECT_FALSE(f.OK);
 }
 
+TEST_F(Login, ANullUserNameIsShownInTheProgramsWords)
+{
+    frmLogin f;
+    ASSERT_EQ(f.cboName->currentText(), u"张三");
+    run(QStringLiteral("hiscomm"), QStringLiteral("update users set user_name = null where login_id = 'zhangs';"));
+    f.txtPwd->setText(QStringLiteral("1"));
+    f.cmdOK->click();
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_EQ(session.messages()[0].title, Fennrow::programTitle());
+    EXPECT_EQ(session.messages()[0].text, u"无效使用 Null");
+    EXPECT_FALSE(f.OK);
+}
+
 TEST_F(Login, CloseEndsAtOnceAndEnterMovesOn)
 {
     remember("LoginId", QStringLiteral("before"));

@@ -5,6 +5,7 @@
 #include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
+#include "workstation/core/glbpublic.h"
 #include "workstation/core/tests/dicttest.h"
 
 #include <QTest>
@@ -152,7 +153,7 @@ TEST(FrmCode, ANullInTheFifthRowIsShownAfterFourRowsThatCanStillBeChosen)
     f.GetItems2();
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_EQ(session.messages()[0].buttons, platform::seams::Buttons::OK);
-    EXPECT_EQ(session.messages()[0].title, u"Fennrow");
+    EXPECT_EQ(session.messages()[0].title, Fennrow::programTitle());
     EXPECT_FALSE(session.messages()[0].text.isEmpty());
     EXPECT_EQ(f.rowCount(), 4);
     EXPECT_EQ(f.Nts->absolutePosition(), 5);  // where it stopped

@@ -319,6 +319,8 @@ TEST_F(LabStatementTest, SelectsTheDaysCriticalValuesOfTheDepartment)
     EXPECT_EQ(names(), (QStringList{u"甲/7.2/45岁"_qs, u"乙/6.5/45岁"_qs, u"丙/9.9/45岁"_qs, u"丁/30/45岁"_qs,
                                     u"戊/8/45岁"_qs}));
     EXPECT_EQ(names(QStringLiteral("02'x")), QStringList{u"o'dept/7.0/45岁"_qs});
+    // a login without a department code alerts on no department's values
+    EXPECT_EQ(names(QString()), QStringList{});
 }
 
 TEST_F(LabStatementTest, TakesTheSecondValueTheRecheckAndAnEmptyAge)
@@ -357,7 +359,7 @@ TEST_F(LabStatementTest, RegisterFillsTheLaboratoryLayout)
     f.OptJY->setChecked(true);
     f.InitGrid();
     auto rs = lab->execute(ModWjz::LabCriticalStatement(today() + QStringLiteral(" 00:00:00"),
-                                                         today() + QStringLiteral(" 23:59:59"), QString()));
+                                                         today() + QStringLiteral(" 23:59:59"), std::nullopt));
     f.FillLab(*rs);
     ASSERT_EQ(f.VsfCharge->rows(), 4);
     auto row = [&](int r) {

@@ -127,6 +127,42 @@ TEST_F(DeptDoctorTotals, RowsTotalsAndMergesOfAllDepartments)
     EXPECT_EQ(g.displayText(4, 2), "25.70");
 }
 
+// Without a connection the statistic ends with the box of the error's description; when the
+// data source cannot be opened its own message comes first. Each case in a process of its own:
+// the ODBC configuration is read once per process here.
+// The data source without its user; a data source whose driver cannot be loaded.
+const char kWithoutUser[] = "[ODBC Data Sources]\nmssql=Fennrow Embedded\n[mssql]\nDriver=Fennrow Embedded\n";
+const char kUnreachable[] = "[ODBC Data Sources]\nmssql=Nowhere\n[mssql]\nDriver=/nonexistent/driver.so\nlastuser=u\n";
+struct NoConnection {
+    const char* name;
+    const char* odbc;
+    int boxes;
+};
+void PrintTo(const NoConnection& c, std::ostream* os) { *os << c.name; }
+class DeptDoctorTotalsWithout : public DeptDoctorTotals, public ::testing::WithParamInterface<NoConnection> {};
+
+TEST_P(DeptDoctorTotalsWithout, AConnectionTheStatisticEndsWithTheErrorsBox)
+{
+    auto f = open("2");
+    QFile ini(platform::testing::homeDir() + QStringLiteral("/odbc/odbc.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(GetParam().odbc);
+    ini.close();
+    f->cmdSearch_Click();
+    const QStringList texts = stattest::messageTexts(session);
+    ASSERT_EQ(texts.size(), GetParam().boxes);
+    if (GetParam().boxes == 2) {
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("数据源连接失败"))) << texts[0].toStdString();
+    }
+    EXPECT_EQ(texts.back(), QStringLiteral("Object variable or With block variable not set"));
+    EXPECT_EQ(f->vsFa->rows(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, DeptDoctorTotalsWithout,
+    ::testing::Values(NoConnection{"NoUser", kWithoutUser, 1}, NoConnection{"OpenFails", kUnreachable, 2}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(DeptDoctorTotals, OwnRecordsWithScopeZeroAndAnEmptyPeriod)
 {
     glbPublic::gUserName = "李医生";

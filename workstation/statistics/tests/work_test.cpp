@@ -7,6 +7,8 @@
 
 #include "platform/printing/tests/pdfread.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 
@@ -199,4 +201,18 @@ TEST_F(WorkStatistics, PrintShowsTheLastStatisticsPeriod)
     const QString printed = pdf.getAllText(0).text();
     for (const char* t : {"王医生", "李医生", "O'Neil", "合计", "诊疗人次", "73.6"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t;
+}
+
+// Both statistics windows open at the top left of the main window, also after another window.
+TEST_F(WorkStatistics, TheWindowsOpenAtTheTopLeftOfTheFrame)
+{
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    area.addSubWindow(new QWidget)->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{new frmTotalWork, new frmTotalCharge}) {
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        frame->show();
+        EXPECT_EQ(frame->pos(), QPoint(0, 0)) << w->objectName().toStdString();
+    }
 }
