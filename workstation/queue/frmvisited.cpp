@@ -341,8 +341,8 @@ bool frmVisited::TxtDoctor_Validate()
 
 void frmVisited::vsFa_MouseDown(int button, int, int x, int y)
 {
-    if (button == 2 && vsFa->rows() > 1)
-        actbar->popupBand(QStringLiteral("tbPopMenu"), vsFa->viewport()->mapToGlobal(QPoint(x, y)));
+    if (button == 2)
+        Queue::PopupOnLine(*vsFa, *actbar, QStringLiteral("tbPopMenu"), x, y);
 }
 
 void frmVisited::actbar_ToolClick(const QString& name)

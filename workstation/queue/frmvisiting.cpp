@@ -174,8 +174,8 @@ void frmVisiting::CmdQuery_Click()
 
 void frmVisiting::vsFa_MouseDown(int button, int, int x, int y)
 {
-    if (button == 2 && vsFa->rows() > 1)
-        actbar->popupBand(QStringLiteral("tbPopMenu"), vsFa->viewport()->mapToGlobal(QPoint(x, y)));
+    if (button == 2)
+        Queue::PopupOnLine(*vsFa, *actbar, QStringLiteral("tbPopMenu"), x, y);
 }
 
 QString frmVisiting::CurrentRegistNo() const

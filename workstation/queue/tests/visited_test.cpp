@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace queuetest;
 namespace xlsx = platform::spreadsheet::testing;
@@ -300,6 +301,26 @@ TEST_F(Visited, ToolsOpenTheRecordPrescriptionsAndTreatments)
     EXPECT_TRUE(session.popups().isEmpty()) << "no menu on an empty grid";
     list->vsFa_MouseDown(2, 0, 1, 1);
     EXPECT_EQ(session.popups().size(), 1);
+}
+
+TEST_F(Visited, TheMenuActsOnTheLineRightClicked)
+{
+    glbPublic::gQueryLevel = QStringLiteral("2");
+    list->show();
+    list->CmdQuery_Click();
+    ASSERT_GE(list->vsFa->rows(), 3);
+    QString shown;
+    for (int clicked : {2, 1}) {
+        list->vsFa->setRow(3 - clicked);
+        session.answerModal([&](QDialog* d) {
+            shown = qobject_cast<frmCFShow*>(d)->registNo();
+            return 0;
+        });
+        session.answerPopup(QStringLiteral("处方"));
+        QTest::mouseClick(list->vsFa->viewport(), Qt::RightButton, {}, list->vsFa->cellRect(clicked, 2).center());
+        EXPECT_EQ(shown, list->vsFa->textMatrix(clicked, 15)) << clicked;
+        EXPECT_EQ(list->vsFa->row(), clicked);
+    }
 }
 
 TEST_F(Visited, RegisterLayoutOnThePrintDocument)
