@@ -155,13 +155,16 @@ void UpdateChargeType(const QString& chargeType, const QString& patientKey, cons
 bool SetRecordAdmitFlag(const QString& patientId, const QString& registNo)
 {
     using platform::runtime::Trim;
+    const QString visit = QStringLiteral(" where regist_no='") + esc(Trim(registNo)) +
+                          QStringLiteral("' and patient_id='") + esc(Trim(patientId)) + u'\'';
     try {
-        WriterConnection w;
-        const qint32 changed =
-            w.runCounted(QStringLiteral("update outpdoctor..outp_med_rec set zyflag=1 where regist_no='") +
-                         esc(Trim(registNo)) + QStringLiteral("' and patient_id='") + esc(Trim(patientId)) + u'\'');
-        w.commit();
-        return changed > 0;
+        auto gateway = fennrow_core::NewGateway();
+        fennrow_core::ExecuteSQLText(*gateway, QStringLiteral("update outpdoctor..outp_med_rec set zyflag=1") + visit);
+        // The gateway gives no count: the visit is admitted when it has a flagged record.
+        const RecordsetPtr flagged = fennrow_core::ExecuteSQLText(
+            *gateway, QStringLiteral("select count(*) as flagged from outpdoctor..outp_med_rec") + visit +
+                          QStringLiteral(" and zyflag=1"));
+        return flagged->isOpen() && !flagged->eof() && platform::runtime::CLng(flagged->value(u"flagged")) > 0;
     } catch (...) {
         ReportFailure(QStringLiteral("Common.SetRecordAdmitFlag"));
         return false;

@@ -182,6 +182,17 @@ TEST_F(VisitState, AdmitFlagAndResponsibleDoctor)
               (std::vector<QStringList>{{"R1", "1"}, {"R1", "1"}, {"R2", "0"}}));
     EXPECT_FALSE(Common::SetRecordAdmitFlag(QStringLiteral("P1"), QStringLiteral("R3")));
 
+    // A failed update is the gateway's: its source and text in the box.
+    run(QStringLiteral("outpdoctor"), QStringLiteral("create trigger no_admit before update on outp_med_rec begin "
+                                                     "select raise(abort, 'admission refused'); end;"));
+    EXPECT_FALSE(Common::SetRecordAdmitFlag(QStringLiteral("P1"), QStringLiteral("R2")));
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_EQ(session.messages()[0].title, u"Quillet.SQLExcute.1");
+    EXPECT_TRUE(session.messages()[0].text.contains(u"admission refused")) << session.messages()[0].text.toStdString();
+    EXPECT_EQ(one(QStringLiteral("select zyflag from outpdoctor..outp_med_rec where regist_no='R2'")), u"0");
+    run(QStringLiteral("outpdoctor"), QStringLiteral("drop trigger no_admit"));
+    session.clearRecords();
+
     run(QStringLiteral("member"), QStringLiteral("insert into member_master (cardNo, ZrDoctor) values ('M1', ' 张医生 '), "
                                                  "('M2', null);"));
     EXPECT_EQ(Common::GetResponsibleDoctor(QStringLiteral("M1")), u"张医生");
