@@ -162,10 +162,8 @@ void frmVisiting::CmdQuery_Click()
             g.setTextMatrix(r, 7, QStringLiteral("免费号："));
             g.setTextMatrix(r, 8, free + QStringLiteral("人次"));
         }
-        if (lines == 0) {
-            hourglass.restore();
+        if (lines == 0)  // the pointer comes back after the box
             seams::messageBox(this, seams::Icon::Information, QStringLiteral("提示"), QStringLiteral("没有待诊病人数据！"));
-        }
     } catch (...) {
         hourglass.restore();
         glbPublic::ReportError(glbPublic::CaughtError(kSource));

@@ -7,6 +7,7 @@
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/datepicker.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -70,7 +71,14 @@ TEST_F(Visiting, AnEmptyOrReversedRangeShowsZeroTotalsAndTheMessage)
     visit(QStringLiteral("R1"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), today());
     list->dtStart->setValue(QDate::currentDate());
     list->dtEnd->setValue(QDate::currentDate().addDays(-1));
+    bool busy = false;
+    session.answerMessage([&](const platform::seams::MessageRecord&) {
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return 0;
+    });
     list->CmdQuery_Click();
+    EXPECT_TRUE(busy) << "the pointer comes back after the box";
+    EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_EQ(gridRows(*list->vsFa, 0, 9), QStringList{QStringLiteral("|合计：|0人次|||普通号：|0人次|免费号：|0人次|")});
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_EQ(session.messages()[0].text, u"没有待诊病人数据！");
