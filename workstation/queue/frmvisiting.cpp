@@ -40,6 +40,10 @@ frmVisiting::frmVisiting(QWidget* parent) : QWidget(parent)
     dtEnd = new desk::DatePicker(picBtn);
     CmdQuery = new QPushButton(QStringLiteral("检索(&Q)"), picBtn);
     cmdClose = new QPushButton(QStringLiteral("关闭(&X)"), picBtn);
+    dtStart->setObjectName(QStringLiteral("dtStart"));
+    dtEnd->setObjectName(QStringLiteral("dtEnd"));
+    CmdQuery->setObjectName(QStringLiteral("CmdQuery"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     auto* row = new QHBoxLayout(picBtn);
     row->addWidget(new QLabel(QStringLiteral("就诊日期:"), picBtn));
     row->addWidget(dtStart);

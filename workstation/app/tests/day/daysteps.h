@@ -99,4 +99,12 @@ inline const QList<DrugLine> kPatentDrugs = {
 bool writePrescription(Driver& d, const QString& kind, const QList<DrugLine>& drugs,
                        const std::function<void()>& beforeConfirmation = {});
 
+// A right-click on a cell of a grid, then a click on the entry of that text in the pop-up
+// menu that opens. False when the cell is not on the screen or the menu has no such entry.
+bool rightClickCellEntry(Driver& d, const QString& gridName, int row, int col, const QString& entry);
+
+// On the treatment tab: the input code typed into the name cell of the entry row, Enter, and
+// the picker's first offer taken by Enter.
+bool pickTreatmentItem(Driver& d, int row, const QString& inputCode);
+
 }  // namespace day
