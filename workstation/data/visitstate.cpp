@@ -19,6 +19,7 @@ QString esc(const QString& text) { return glbPublic::EscapeQuotes(text); }
 
 qint32 GetVisitStatus(const QString& registNo, const QString& doctorName)
 {
+    glbPublic::gVisitOtherDoctor.clear();
     try {
         auto gateway = fennrow_core::NewGateway();
         const RecordsetPtr visit = fennrow_core::ExecuteSQLText(
@@ -36,9 +37,11 @@ qint32 GetVisitStatus(const QString& registNo, const QString& doctorName)
                           u'\'');
         if (!doctors->isOpen() || doctors->eof())
             return 2;
+        const QString first = doctors->text(u"order_doctor");
         for (doctors->moveFirst(); !doctors->eof(); doctors->moveNext())
             if (doctors->text(u"order_doctor") == doctorName)
                 return 2;
+        glbPublic::gVisitOtherDoctor = first;
         return 3;
     } catch (...) {
         ReportFailure(QStringLiteral("Common.GetVisitStatus"));

@@ -42,8 +42,11 @@ TEST_F(VisitState, StatusByStoredValueAndDoctorRows)
         for (const QString& d : c.doctors)
             run(QStringLiteral("outpdoctor"),
                 QStringLiteral("insert into DoctorManagePat (Regist_NO, Order_Doctor) values ('%1', '%2');").arg(regist, d));
+        glbPublic::gVisitOtherDoctor = QStringLiteral("前一次");
         EXPECT_EQ(Common::GetVisitStatus(regist, QStringLiteral("王医生")), c.expected);
         EXPECT_EQ(session.messages().size(), c.reported ? 1 : 0);
+        // The other doctor is named only when the visit is another's.
+        EXPECT_EQ(glbPublic::gVisitOtherDoctor, c.expected == 3 && !c.doctors.isEmpty() ? c.doctors.first() : QString());
     }
     session.clearRecords();
     platform::data::StatementRecording rec;
