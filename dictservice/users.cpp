@@ -94,8 +94,9 @@ QVariant Users::ChangePassword(const QString& loginId, const QString& oldPasswor
                          u'\'' + QStringLiteral(" where login_id = '") + q(loginId) +
                          QStringLiteral("' and password = '") + q(oldPassword) + u'\'',
                      Failure::MessageOrUnknown, {newPassword, oldPassword});
-    // Only a changed row is a changed password (a wrong old password changes nothing).
-    return changed > 0 ? QVariant::fromValue<short>(1) : QVariant(false);
+    // A boolean flag; only a changed row is a changed password (a wrong old password changes
+    // nothing).
+    return QVariant(changed > 0);
 }
 
 ObjectPtr Users::FindByCasherNO(const QString& CasherNo)

@@ -126,6 +126,8 @@ TEST_F(QuilletClasses, ChangePasswordAnswersWhetherARowChanged)
     EXPECT_EQ(rsOf(users->call(u"Login", QStringLiteral("lis"), QStringLiteral("1")))->recordCount(), 1);
     const QVariant right = users->call(u"ChangePassword", QStringLiteral("lis"), QStringLiteral("1"), QStringLiteral("2"));
     EXPECT_EQ(right.toInt(), 1);
+    EXPECT_EQ(right.typeId(), QMetaType::Bool);
+    EXPECT_EQ(wrong.typeId(), QMetaType::Bool);
     EXPECT_EQ(rsOf(users->call(u"Login", QStringLiteral("lis"), QStringLiteral("2")))->recordCount(), 1);
 }
 

@@ -266,7 +266,8 @@ constexpr FormRow kPrescRows[] = {
     {"cmdCYCF", Kind::Button, "成药处方", 7300, 30, 900, 360, "prescTools"},
     {"CmdDtpw", Kind::Button, "配伍禁忌", 8260, 30, 900, 360, "prescTools", {.tip = "分析处方中的配伍禁忌等"}},
     {"CmdPrnPresc", Kind::Button, "打印输液卡", 9220, 30, 1000, 360, "prescTools", {.tip = "打印处方", .hidden = true}},
-    {"lblTotal", Kind::Label, "预计金额:", 10280, 30, 1800, 360, "prescTools"},
+    {"lblTotalCaption", Kind::Label, "预计金额:", 10280, 30, 900, 360, "prescTools"},
+    {"lblTotal", Kind::Label, "", 11180, 30, 900, 360, "prescTools"},
 };
 
 constexpr FormRow kHisPrescRows[] = {
@@ -336,7 +337,7 @@ constexpr FormRow kLabRows[] = {
     {"VsFgLab", Kind::Grid, "", 60, 270, 10600, 2050, "Frame8"},
     {"CmdSelAllCli", Kind::Button, "全选", 10720, 300, 1200, 375, "Frame8"},
     {"CmdDeSelCli", Kind::Button, "全不选", 10720, 750, 1200, 375, "Frame8"},
-    {"CmdSaveLab", Kind::Button, "保存", 10720, 1200, 1200, 375, "Frame8"},
+    {"CmdSaveLab", Kind::Button, "保存", 10720, 1200, 1200, 375, "Frame8", {.tip = "保存检验申请单"}},
     {"CmdClearCli", Kind::Button, "清除", 10720, 1650, 1200, 375, "Frame8"},
     {"Frame11", Kind::Frame, "历史检验信息", 0, 3750, 12000, 2250},
     {"vsLSJY", Kind::Grid, "", 60, 270, 10600, 1900, "Frame11"},

@@ -67,6 +67,7 @@ QString gHospitalName;
 int gDocFormKind = 0;
 QString gLastPrescNo;
 QString gLastRequestNo;
+QString gVisitOtherDoctor;
 QString gClinicId;
 QString gClinicType;
 

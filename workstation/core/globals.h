@@ -71,6 +71,9 @@ extern QString gHospitalName;
 // ---- last saves of this workstation ----------------------------------------------------------
 extern QString gLastPrescNo;    // the prescription saved last (empty after a failed save)
 extern QString gLastRequestNo;  // the request number taken last
+// The doctor who accepted the visit asked about last, when it was another's
+// (Common::GetVisitStatus answering 3); empty otherwise.
+extern QString gVisitOtherDoctor;
 
 // ---- the doctor's clinic (set by ClsClinic::GetClincNo) -------------------------------------
 extern QString gClinicId;

@@ -180,14 +180,16 @@ void ClsPresc::WriteDispensingLine(WriterConnection& w, const QString& dispensin
          numberField(prescD, F::costs, i, "costs"), numberField(prescD, F::charges, i, "charges"), q(F::Dosage),
          textLiteral(prescD.at(F::Frequency, i) + u'|' + prescD.at(F::Usage, i)), q(F::presctype), textLiteral(prescNo),
          q(F::order_no), q(F::order_sub_no), textLiteral(Memo)}));
-    // Only when the batch still holds what the check found: another save may have taken it.
+    // Only when the batch still holds what the check found: another save may have taken it. A
+    // Null usable quantity passed the check and stays Null.
     const qint32 changed = w.runCounted(
         QStringLiteral("update [phamstorenew].[dbo].[pham_stock_table] set usable_quantity=usable_quantity -") +
         amount + QStringLiteral(" where  storage = '") + esc(prescD.at(F::performed_by, i)) +
         QStringLiteral("' and   pham_code = '") + esc(prescD.at(F::item_code, i)) +
         QStringLiteral("' and pham_spec ='") + esc(prescD.at(F::item_spec, i)) +
         QStringLiteral("' and batch_time = '") + esc(prescD.at(F::batch_no, i)) +
-        QStringLiteral("' and usable_quantity >= ") + rt::CStr(need));
+        QStringLiteral("' and (usable_quantity is null or usable_quantity >= ") + rt::CStr(need) +
+        QStringLiteral(")"));
     if (changed == 0)
         shortage(prescD, i);
 }

@@ -218,7 +218,7 @@ QString takePrescNo(WriterConnection& w)
 }
 
 // Refuses a drug line whose batch has no stock row or less usable stock than the line needs
-// (amount × repetition).
+// (amount × repetition); a batch whose usable quantity is Null is not compared.
 double checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
 {
     using F = OrderDetailArray;
@@ -234,7 +234,7 @@ double checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
         Raise(1000, stockSource, QStringLiteral("药品【") + name + QStringLiteral("】无库存总帐记录!"));
     const double need = platform::runtime::CDbl(platform::runtime::CStr(amount * repetition));
     const QVariant usable = rs->value(u"usable_quantity");
-    if (usable.isNull() || need > usable.toDouble())
+    if (!usable.isNull() && need > usable.toDouble())
         Raise(1000, stockSource,
               QStringLiteral("药品【") + name + QStringLiteral("】规格【") + lines.at(F::item_spec, line) +
                   QStringLiteral("】批次【") + lines.at(F::batch_no, line) + QStringLiteral("】库存不足!"));

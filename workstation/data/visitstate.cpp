@@ -19,6 +19,7 @@ QString esc(const QString& text) { return glbPublic::EscapeQuotes(text); }
 
 qint32 GetVisitStatus(const QString& registNo, const QString& doctorName)
 {
+    glbPublic::gVisitOtherDoctor.clear();
     try {
         auto gateway = fennrow_core::NewGateway();
         const RecordsetPtr visit = fennrow_core::ExecuteSQLText(
@@ -36,9 +37,11 @@ qint32 GetVisitStatus(const QString& registNo, const QString& doctorName)
                           u'\'');
         if (!doctors->isOpen() || doctors->eof())
             return 2;
+        const QString first = doctors->text(u"order_doctor");
         for (doctors->moveFirst(); !doctors->eof(); doctors->moveNext())
             if (doctors->text(u"order_doctor") == doctorName)
                 return 2;
+        glbPublic::gVisitOtherDoctor = first;
         return 3;
     } catch (...) {
         ReportFailure();
@@ -154,13 +157,16 @@ void UpdateChargeType(const QString& chargeType, const QString& patientKey, cons
 bool SetRecordAdmitFlag(const QString& patientId, const QString& registNo)
 {
     using platform::runtime::Trim;
+    const QString visit = QStringLiteral(" where regist_no='") + esc(Trim(registNo)) +
+                          QStringLiteral("' and patient_id='") + esc(Trim(patientId)) + u'\'';
     try {
-        WriterConnection w;
-        const qint32 changed =
-            w.runCounted(QStringLiteral("update outpdoctor..outp_med_rec set zyflag=1 where regist_no='") +
-                         esc(Trim(registNo)) + QStringLiteral("' and patient_id='") + esc(Trim(patientId)) + u'\'');
-        w.commit();
-        return changed > 0;
+        auto gateway = fennrow_core::NewGateway();
+        fennrow_core::ExecuteSQLText(*gateway, QStringLiteral("update outpdoctor..outp_med_rec set zyflag=1") + visit);
+        // The gateway gives no count: the visit is admitted when it has a flagged record.
+        const RecordsetPtr flagged = fennrow_core::ExecuteSQLText(
+            *gateway, QStringLiteral("select count(*) as flagged from outpdoctor..outp_med_rec") + visit +
+                          QStringLiteral(" and zyflag=1"));
+        return flagged->isOpen() && !flagged->eof() && platform::runtime::CLng(flagged->value(u"flagged")) > 0;
     } catch (...) {
         ReportFailure();
         return false;

@@ -252,10 +252,8 @@ void frmVisited::CmdQuery_Click()
         fail.dismiss();
         if (filled > 0)
             g.setRow(filled);  // the last line is the current one, as after filling line by line
-        if (count == 0) {
-            hourglass.restore();
+        if (count == 0)  // the pointer comes back after the box
             seams::messageBox(this, seams::Icon::Information, QStringLiteral("提示"), QStringLiteral("没有已诊病人数据！"));
-        }
     } catch (...) {
         hourglass.restore();
         glbPublic::ReportError(glbPublic::CaughtError());
@@ -283,7 +281,7 @@ void frmVisited::FillPatientDetails(const QString& patientId, int row)
     g.setTextMatrix(row, 3, text(u"Sex"));
     if (oneCard) {
         const QDateTime birth = rt::fromSqlText(rt::Trim(rs->text(u"BirthDay")));
-        g.setTextMatrix(row, 4, birth.isValid() ? Common::GetAgeYears(birth) : QStringLiteral("0"));
+        g.setTextMatrix(row, 4, Common::GetAgeYears(birth));  // an unusable birthday: "0", reported
         g.setTextMatrix(row, 5, text(u"Occupation"));
         g.setTextMatrix(row, 6, text(u"Address"));
         g.setTextMatrix(row, 7, text(u"Phone"));
@@ -341,8 +339,8 @@ bool frmVisited::TxtDoctor_Validate()
 
 void frmVisited::vsFa_MouseDown(int button, int, int x, int y)
 {
-    if (button == 2 && vsFa->rows() > 1)
-        actbar->popupBand(QStringLiteral("tbPopMenu"), vsFa->viewport()->mapToGlobal(QPoint(x, y)));
+    if (button == 2)
+        Queue::PopupOnLine(*vsFa, *actbar, QStringLiteral("tbPopMenu"), x, y);
 }
 
 void frmVisited::actbar_ToolClick(const QString& name)
@@ -439,8 +437,7 @@ void frmVisited::PrintVisitRegister()
         vs.setTableCell(platform::printing::TableSetting::RowHeight, 1, 0, last, 12, 0.20 * 1440);
         vs.endTable();
         vs.endDoc();
-        hourglass.restore();
-        seams::showModal(&preview);
+        seams::showModal(&preview);  // the pointer comes back when the preview closes
     } catch (...) {
         hourglass.restore();
         glbPublic::ReportError(glbPublic::CaughtError());

@@ -36,6 +36,10 @@ frmVisiting::frmVisiting(QWidget* parent) : QWidget(parent)
     dtEnd = new desk::DatePicker(picBtn);
     CmdQuery = new QPushButton(QStringLiteral("检索(&Q)"), picBtn);
     cmdClose = new QPushButton(QStringLiteral("关闭(&X)"), picBtn);
+    dtStart->setObjectName(QStringLiteral("dtStart"));
+    dtEnd->setObjectName(QStringLiteral("dtEnd"));
+    CmdQuery->setObjectName(QStringLiteral("CmdQuery"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     auto* row = new QHBoxLayout(picBtn);
     row->addWidget(new QLabel(QStringLiteral("就诊日期:"), picBtn));
     row->addWidget(dtStart);
@@ -158,10 +162,8 @@ void frmVisiting::CmdQuery_Click()
             g.setTextMatrix(r, 7, QStringLiteral("免费号："));
             g.setTextMatrix(r, 8, free + QStringLiteral("人次"));
         }
-        if (lines == 0) {
-            hourglass.restore();
+        if (lines == 0)  // the pointer comes back after the box
             seams::messageBox(this, seams::Icon::Information, QStringLiteral("提示"), QStringLiteral("没有待诊病人数据！"));
-        }
     } catch (...) {
         hourglass.restore();
         glbPublic::ReportError(glbPublic::CaughtError());
@@ -170,8 +172,8 @@ void frmVisiting::CmdQuery_Click()
 
 void frmVisiting::vsFa_MouseDown(int button, int, int x, int y)
 {
-    if (button == 2 && vsFa->rows() > 1)
-        actbar->popupBand(QStringLiteral("tbPopMenu"), vsFa->viewport()->mapToGlobal(QPoint(x, y)));
+    if (button == 2)
+        Queue::PopupOnLine(*vsFa, *actbar, QStringLiteral("tbPopMenu"), x, y);
 }
 
 QString frmVisiting::CurrentRegistNo() const

@@ -22,6 +22,16 @@ namespace Queue {
 
 QString ErrorSource(const QString& form) { return QStringLiteral("Fennrow.") + form; }
 
+void PopupOnLine(platform::desktop::Grid& grid, platform::desktop::ActionBar& bar, const QString& band, int x, int y)
+{
+    if (grid.rows() < 2)
+        return;
+    const int line = grid.mouseRow();
+    if (line >= grid.fixedRows() && line < grid.rows())
+        grid.setRow(line);
+    bar.popupBand(band, grid.viewport()->mapToGlobal(QPoint(x, y)));
+}
+
 QString FieldText(const platform::data::Recordset& rs, const QString& field, bool trimmed)
 {
     const QString text = rs.text(field);

@@ -12,6 +12,7 @@ class QWidget;
 class frmCF;
 
 namespace platform::desktop {
+class ActionBar;
 class Grid;
 }
 
@@ -48,6 +49,11 @@ void SetupDrugLinesGrid(platform::desktop::Grid& grid);
 // "B" hides them. 总量 of a line whose Package_Spec is 0 is empty or its Amount.
 enum class ZeroPackage { Empty, Amount };
 void FillDrugLines(platform::desktop::Grid& grid, platform::data::Recordset& details, ZeroPackage zero);
+
+// A list's right-click: with a line below the header, the line under the pointer (x, y in the
+// grid's viewport) becomes the current line, so that the band's tools act on the line the
+// doctor clicked, and the band opens at the pointer.
+void PopupOnLine(platform::desktop::Grid& grid, platform::desktop::ActionBar& bar, const QString& band, int x, int y);
 
 // The window's role as the main window reads it.
 void SetTag(QWidget* w, const QString& tag);

@@ -431,7 +431,9 @@ void PrescriptionTabImpl::CheckRightsAndStock(bool& stop)
     stop = false;
     const qint64 n = doseCount(cf_.txtJS);
     frmCF::Grid* g = cf_.vsFc;
-    std::unique_ptr<FrmMzJs> dialog;  // one per run: what was typed stays from row to row
+    // One per run: what was typed stays from row to row, and so does its OK, which only a
+    // stored answer sets and only Exit clears.
+    std::unique_ptr<FrmMzJs> dialog;
     for (int i = 1; i < g->rows(); ++i) {
         const QString code = cell(g, i, Code), name = cell(g, i, Name), drugSpec = cell(g, i, DrugSpec);
         QString drugClass;  // read once for the right and the agent's data below
@@ -462,7 +464,6 @@ void PrescriptionTabImpl::CheckRightsAndStock(bool& stop)
         if (!dialog)
             dialog = std::make_unique<FrmMzJs>(&cf_);
         FrmMzJs& d = *dialog;
-        d.OK = false;
         d.PatID = Trim(cf_.lblPatientId->text());
         d.RegistNo = Trim(cf_.lblVisitNo->text());
         if (!Trim(cf_.lblPhone->text()).isEmpty())

@@ -172,7 +172,7 @@ TEST(FrmCF, WindowControlsAndCaptions)
         {"optZY", "住院"}, {"cmdClear", "市医保IE"}, {"cmdSYBQuery", "处方查询"}, {"CmdXYZDAdd", "+"},
         {"CmdXYZDDel", "-"}, {"CmdHisMr", "历史病历"}, {"CmdLgbl", "留观病历"}, {"CmdXYtx", "血液透析病历"},
         {"CmdLoadModel", "调用模板"}, {"cmdMRModel", "存为模板(&M)"}, {"CmdUse", "用上次病历"},
-        {"cmdMrPrivew", "预览病历(&V)"}, {"lblTotal", "预计金额:"}, {"lblJs", "中药剂数:"}, {"Label46", "诊断:"},
+        {"cmdMrPrivew", "预览病历(&V)"}, {"lblTotalCaption", "预计金额:"}, {"lblJs", "中药剂数:"}, {"Label46", "诊断:"},
         {"Label13", "处方类别:"}, {"Label17", "药房:"}, {"Label55", "次"}, {"CmdAddClinic", "新增"},
         {"CmdCliDel", "删除"}, {"cmdSaveCli", "保存"}, {"CmdZsd", "模板"}, {"CmdPrnPresc", "打印输液卡"},
         {"cmdPrintJC", "打印"}, {"cmdCancleJC", "作废"}, {"cmdPrintJY", "打印"}, {"cmdCancleJY", "作废"},
@@ -195,7 +195,7 @@ TEST(FrmCF, WindowControlsAndCaptions)
         {"cmdTrans", "保存处方！"}, {"CmdPreDel", "删除选中行数据"}, {"cmdDelete", "删除当前处方!"},
         {"cmdChkPresc", "保存完即审核"}, {"CmdDtpw", "分析处方中的配伍禁忌等"}, {"CmdPrnPresc", "打印处方"},
         {"cmdPrintJC", "打印检查申请单"}, {"cmdCancleJC", "作废检查申请单"}, {"cmdPrintJY", "打印检验申请单"},
-        {"cmdCancleJY", "作废检验申请单"},
+        {"cmdCancleJY", "作废检验申请单"}, {"CmdSaveLab", "保存检验申请单"},
     };
     for (const Tip& t : tips)
         EXPECT_EQ(own(cf, QString::fromLatin1(t.name)).value(0)->toolTip(), QString::fromUtf8(t.tip)) << t.name;

@@ -58,6 +58,27 @@ int appendRow(Grid* g)
     return g->rows() - 1;
 }
 
+void renumber(Grid* g)
+{
+    for (int i = 1; i < g->rows(); ++i)
+        g->setTextMatrix(i, Col::No, QString::number(i));
+}
+
+// The price row of single-item entry row E: entry rows holding the same item share that
+// item's price rows in order, the n-th of them owning the n-th; 0 when E has none.
+int ownPriceRow(const Grid* s, const Grid* p, int E)
+{
+    const QString C = trimmed(s, E, Col::Code), T = trimmed(s, E, Col::Tymdm);
+    int n = 0;
+    for (int i = 1; i < E; ++i)
+        if (trimmed(s, i, Col::Code) == C && trimmed(s, i, Col::Tymdm) == T)
+            ++n;
+    for (int r = 1; r < p->rows(); ++r)
+        if (OwnerTest(C, T, cell(p, r, Col::Code), cell(p, r, Col::Tymdm)) != Owner::None && n-- == 0)
+            return r;
+    return 0;
+}
+
 // A point of the screen in twips.
 QPoint screenTwips(const QWidget* w, const QPoint& local)
 {
@@ -298,10 +319,14 @@ void OrdersTabImpl::PutPickedTreatmentItem(const QString&, const QString&, const
     const int E = s->row();
     if (E < 1 || E >= s->rows())
         return;
-    // A single item picked anew: the price rows of the item it replaces go with it.
-    const QString oldCode = trimmed(s, E, Col::Code), oldTymdm = trimmed(s, E, Col::Tymdm);
-    if (E != 1 && !oldCode.isEmpty() && !oldTymdm.isEmpty())
-        DeleteTreatmentPriceRows(cell(s, E, Col::Sequence), oldTymdm, oldCode);
+    // A single item picked anew: the price row of the item it replaces goes with it, never
+    // the price row of another entry row holding the same item.
+    if (E != 1 && !trimmed(s, E, Col::Code).isEmpty() && !trimmed(s, E, Col::Tymdm).isEmpty())
+        if (const int own = ownPriceRow(s, p, E)) {
+            p->removeItem(own);
+            renumber(p);
+            ShowTreatmentTotal();
+        }
 
     const QString price = priceText(item.Retail);
     const QString deptName = glbPublic::GetDeptName(item.PerformedBy);
@@ -488,8 +513,7 @@ void OrdersTabImpl::DeleteTreatmentPriceRows(const QString&, const QString& T, c
     for (int n = g->rows() - 1; n >= 1; --n)
         if (OwnerTest(C, T, cell(g, n, Col::Code), cell(g, n, Col::Tymdm)) != Owner::None)
             g->removeItem(n);
-    for (int i = 1; i < g->rows(); ++i)
-        g->setTextMatrix(i, Col::No, QString::number(i));
+    renumber(g);
     ShowTreatmentTotal();
 }
 

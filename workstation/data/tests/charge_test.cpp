@@ -374,6 +374,28 @@ TEST_F(ChargeTest, ShortStockLeavesNothing)
     }
 }
 
+// A batch whose usable quantity is Null is not short: both writers save the line, and the
+// charged save's decrease leaves the quantity as it is.
+TEST_F(ChargeTest, ABatchWithoutUsableQuantityIsNotShort)
+{
+    run(QStringLiteral("phamstorenew"),
+        QStringLiteral("update pham_stock_table set usable_quantity=null where pham_code='Y001'"));
+    QString no;
+    Save s;
+    EXPECT_TRUE(s.presc(no)) << messages().join(u'\n').toStdString();
+    EXPECT_FALSE(no.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("outpdoctor..presc_detail"), QStringLiteral("presc_no='") + no + u'\''), 1);
+
+    Charge c;
+    c.s.lines = linesOf({drugLine(1)});
+    no.clear();
+    EXPECT_TRUE(c.save(no)) << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(session.messages().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("outpbill..outp_charge_detail")), 1);
+    EXPECT_EQ(count(QStringLiteral("phamstorenew..Outp_Presc_Detail_Temp")), 1);
+    EXPECT_EQ(stock(QStringLiteral("Y001")), u"<null>");
+}
+
 // Laboratory items of department 12 (with an "I" item), an examination item of 0405, and a
 // laboratory item of department 7 without a stored number.
 TEST_F(ChargeTest, AppointmentsPerClassAndDepartment)

@@ -42,8 +42,11 @@ TEST_F(VisitState, StatusByStoredValueAndDoctorRows)
         for (const QString& d : c.doctors)
             run(QStringLiteral("outpdoctor"),
                 QStringLiteral("insert into DoctorManagePat (Regist_NO, Order_Doctor) values ('%1', '%2');").arg(regist, d));
+        glbPublic::gVisitOtherDoctor = QStringLiteral("前一次");
         EXPECT_EQ(Common::GetVisitStatus(regist, QStringLiteral("王医生")), c.expected);
         EXPECT_EQ(session.messages().size(), c.reported ? 1 : 0);
+        // The other doctor is named only when the visit is another's.
+        EXPECT_EQ(glbPublic::gVisitOtherDoctor, c.expected == 3 && !c.doctors.isEmpty() ? c.doctors.first() : QString());
     }
     session.clearRecords();
     platform::data::StatementRecording rec;
@@ -181,6 +184,17 @@ TEST_F(VisitState, AdmitFlagAndResponsibleDoctor)
     EXPECT_EQ(rows(QStringLiteral("select regist_no, zyflag from outpdoctor..outp_med_rec order by mr_id")),
               (std::vector<QStringList>{{"R1", "1"}, {"R1", "1"}, {"R2", "0"}}));
     EXPECT_FALSE(Common::SetRecordAdmitFlag(QStringLiteral("P1"), QStringLiteral("R3")));
+
+    // A failed update is the gateway's: its source and text in the box.
+    run(QStringLiteral("outpdoctor"), QStringLiteral("create trigger no_admit before update on outp_med_rec begin "
+                                                     "select raise(abort, 'admission refused'); end;"));
+    EXPECT_FALSE(Common::SetRecordAdmitFlag(QStringLiteral("P1"), QStringLiteral("R2")));
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_EQ(session.messages()[0].title, u"Quillet.SQLExcute.1");
+    EXPECT_TRUE(session.messages()[0].text.contains(u"admission refused")) << session.messages()[0].text.toStdString();
+    EXPECT_EQ(one(QStringLiteral("select zyflag from outpdoctor..outp_med_rec where regist_no='R2'")), u"0");
+    run(QStringLiteral("outpdoctor"), QStringLiteral("drop trigger no_admit"));
+    session.clearRecords();
 
     run(QStringLiteral("member"), QStringLiteral("insert into member_master (cardNo, ZrDoctor) values ('M1', ' 张医生 '), "
                                                  "('M2', null);"));

@@ -19,6 +19,7 @@
 #include "workstation/records/frmhismrlist.h"
 #include "workstation/records/recordforms.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace queuetest;
 namespace xlsx = platform::spreadsheet::testing;
@@ -190,13 +192,40 @@ TEST_F(Visited, OneCardDetailsByPersonNumberAndNonNumericIdsSkipped)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// A birthday the age cannot be worked out from: "0", and the age routine says why.
+TEST_F(Visited, AnUnusableBirthdayIsReportedByTheAgeRoutine)
+{
+    glbPublic::gOneCardMode = 1;
+    glbPublic::gQueryLevel = QStringLiteral("2");
+    sql(QStringLiteral("update outpdoctor.dbo.outp_med_rec set Patient_ID='00572' where regist_no='R1';"
+                       "insert into outpadm.dbo.outp_patient_master (HCard_NO, personno, name, sex, birthday) values "
+                       "('H1','572','张一','女',null)"));
+    list->CmdQuery_Click();
+    const Grid& g = *list->vsFa;
+    int line = 0;
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 15) == u"R1")
+            line = r;
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(g.textMatrix(line, 4), u"0");
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_EQ(session.messages()[0].title, u"Common.GetAgeYears");
+}
+
 TEST_F(Visited, EmptyRangeShowsTheMessage)
 {
     list->dtStart->setValue(QDate::currentDate());
     list->dtEnd->setValue(QDate::currentDate().addDays(-1));
+    bool busy = false;
+    session.answerMessage([&](const platform::seams::MessageRecord&) {
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return 0;
+    });
     list->CmdQuery_Click();
     EXPECT_EQ(list->vsFa->rows(), 1);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("没有已诊病人数据！")});
+    EXPECT_TRUE(busy) << "the pointer comes back after the box";
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_F(Visited, ApostrophesAndReversedDatesRunWithoutAnSqlError)
@@ -302,6 +331,26 @@ TEST_F(Visited, ToolsOpenTheRecordPrescriptionsAndTreatments)
     EXPECT_EQ(session.popups().size(), 1);
 }
 
+TEST_F(Visited, TheMenuActsOnTheLineRightClicked)
+{
+    glbPublic::gQueryLevel = QStringLiteral("2");
+    list->show();
+    list->CmdQuery_Click();
+    ASSERT_GE(list->vsFa->rows(), 3);
+    QString shown;
+    for (int clicked : {2, 1}) {
+        list->vsFa->setRow(3 - clicked);
+        session.answerModal([&](QDialog* d) {
+            shown = qobject_cast<frmCFShow*>(d)->registNo();
+            return 0;
+        });
+        session.answerPopup(QStringLiteral("处方"));
+        QTest::mouseClick(list->vsFa->viewport(), Qt::RightButton, {}, list->vsFa->cellRect(clicked, 2).center());
+        EXPECT_EQ(shown, list->vsFa->textMatrix(clicked, 15)) << clicked;
+        EXPECT_EQ(list->vsFa->row(), clicked);
+    }
+}
+
 TEST_F(Visited, RegisterLayoutOnThePrintDocument)
 {
     glbPublic::gQueryLevel = QStringLiteral("2");
@@ -318,7 +367,9 @@ TEST_F(Visited, RegisterLayoutOnThePrintDocument)
     QString pageHeader;
     QTemporaryDir dir;
     QString pdf = dir.filePath(QStringLiteral("register.pdf"));
+    bool busy = false;
     session.answerModal([&](QDialog* d) {
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         auto* p = qobject_cast<frmPrintPre*>(d);
         auto& vs = p->vsPrint();
         items = vs.allItems();
@@ -336,6 +387,8 @@ TEST_F(Visited, RegisterLayoutOnThePrintDocument)
     });
     list->CmdPrint_Click();
     ASSERT_EQ(session.modals().size(), 1);
+    EXPECT_TRUE(busy) << "the pointer comes back when the preview closes";
+    EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_EQ(head, QStringLiteral("日期:%1 到 %2          医生：王医生")
                         .arg(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1)
                                  .toString(QStringLiteral("yyyy年MM月dd日")),

@@ -7,8 +7,10 @@
 #include "platform/desktop/actionbar.h"
 #include "platform/desktop/datepicker.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 using namespace queuetest;
 
@@ -69,7 +71,14 @@ TEST_F(Visiting, AnEmptyOrReversedRangeShowsZeroTotalsAndTheMessage)
     visit(QStringLiteral("R1"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), today());
     list->dtStart->setValue(QDate::currentDate());
     list->dtEnd->setValue(QDate::currentDate().addDays(-1));
+    bool busy = false;
+    session.answerMessage([&](const platform::seams::MessageRecord&) {
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return 0;
+    });
     list->CmdQuery_Click();
+    EXPECT_TRUE(busy) << "the pointer comes back after the box";
+    EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_EQ(gridRows(*list->vsFa, 0, 9), QStringList{QStringLiteral("|合计：|0人次|||普通号：|0人次|免费号：|0人次|")});
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_EQ(session.messages()[0].text, u"没有待诊病人数据！");
@@ -130,6 +139,56 @@ TEST_F(Visiting, ToolsOpenANewScreenOrTheDisplayAndIgnoreTheTotalsLine)
         count += qobject_cast<frmCF*>(w) != nullptr;
     EXPECT_EQ(count, 2);
     EXPECT_EQ(session.modals().size(), 1);
+}
+
+// A right-click acts on the line under the pointer, not on the line that was current.
+TEST_F(Visiting, TheMenuActsOnTheLineRightClicked)
+{
+    visit(QStringLiteral("R1"), QStringLiteral("P1"), QStringLiteral("王小明"), QStringLiteral("男"), today());
+    visit(QStringLiteral("R2"), QStringLiteral("P2"), QStringLiteral("马超"), QStringLiteral("男"), today());
+    presc(QStringLiteral("X1"), QStringLiteral("R1"), QStringLiteral("P1"), 1);
+    presc(QStringLiteral("X2"), QStringLiteral("R2"), QStringLiteral("P2"), 1);
+    list->show();
+    list->CmdQuery_Click();
+    ASSERT_EQ(list->vsFa->rows(), 4);
+    auto lineOf = [&](const QString& no) {
+        for (int r = 1; r < list->vsFa->rows(); ++r)
+            if (list->vsFa->textMatrix(r, 8) == no)
+                return r;
+        return -1;
+    };
+    auto click = [&](Qt::MouseButton button, int r) {
+        QTest::mouseClick(list->vsFa->viewport(), button, {}, list->vsFa->cellRect(r, 2).center());
+    };
+    struct Case {
+        const char* current;
+        const char* clicked;
+    };
+    for (const Case c : {Case{"R1", "R2"}, Case{"R2", "R1"}}) {
+        const QString clicked = QString::fromLatin1(c.clicked);
+        SCOPED_TRACE(c.clicked);
+        click(Qt::LeftButton, lineOf(QString::fromLatin1(c.current)));
+        ASSERT_EQ(list->vsFa->row(), lineOf(QString::fromLatin1(c.current)));
+
+        session.answerPopup(QStringLiteral("接诊病人"));
+        click(Qt::RightButton, lineOf(clicked));
+        frmCF* opened = nullptr;
+        for (QWidget* w : Forms::loadedForms(main->mdiArea))
+            if (auto* cf = qobject_cast<frmCF*>(w))
+                opened = cf;
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->lblVisitNo->text(), clicked);
+
+        click(Qt::LeftButton, lineOf(QString::fromLatin1(c.current)));
+        QString shown;
+        session.answerModal([&](QDialog* d) {
+            shown = qobject_cast<frmCFShow*>(d)->registNo();
+            return 0;
+        });
+        session.answerPopup(QStringLiteral("处方"));
+        click(Qt::RightButton, lineOf(clicked));
+        EXPECT_EQ(shown, clicked);
+    }
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include "platform/desktop/grid.h"
 
 #include <QTreeWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QHash>
-#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -406,6 +406,51 @@ bool choosePdfInPreview(Driver& d, QWidget* preview, const QString& pdfFile)
 {
     choosePdfInPrintDialog(d, pdfFile);
     return clickWindowMenu(d, preview, QStringLiteral("设置"), QStringLiteral("打印设置"));
+}
+
+bool rightClickCellEntry(Driver& d, const QString& gridName, int row, int col, const QString& entry)
+{
+    auto* grid = d.find<platform::desktop::Grid>(gridName);
+    const QRect cell = grid ? grid->cellRect(row, col) : QRect();
+    if (!cell.isValid() || !grid->viewport()->rect().contains(cell.center())) {
+        d.fail(QStringLiteral("cell %1,%2 of %3 is not on the screen").arg(row).arg(col).arg(gridName));
+        return false;
+    }
+    // The menu runs its own loop: its entry is clicked from a timer once it shows.
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && a->text() == entry) {
+                chosen = true;
+                d.click(menu, menu->actionGeometry(a).center());
+                return;
+            }
+        menu->close();
+    });
+    poll.start();
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cell.center());
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, cell.center());
+    d.waitFor([&] { return !poll.isActive(); }, 3000);
+    poll.stop();
+    if (!chosen)
+        d.fail(QStringLiteral("no entry %1 in the menu of %2").arg(entry, gridName));
+    return chosen;
+}
+
+bool pickTreatmentItem(Driver& d, int row, const QString& inputCode)
+{
+    if (!d.clickCell(QStringLiteral("vsFcClinicS"), row, 3))
+        return false;
+    d.type(inputCode);
+    d.whenModal(QStringLiteral("FrmZlxm"), [&d](QWidget*) { d.key(Qt::Key_Return); });
+    d.key(Qt::Key_Return);
+    return d.modalsDone();
 }
 
 }  // namespace day

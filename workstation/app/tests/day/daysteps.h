@@ -124,4 +124,12 @@ void choosePdfInPrintDialog(Driver& d, const QString& pdfFile);
 // (choosePdfInPrintDialog).
 bool choosePdfInPreview(Driver& d, QWidget* preview, const QString& pdfFile);
 
+// A right-click on a cell of a grid, then a click on the entry of that text in the pop-up
+// menu that opens. False when the cell is not on the screen or the menu has no such entry.
+bool rightClickCellEntry(Driver& d, const QString& gridName, int row, int col, const QString& entry);
+
+// On the treatment tab: the input code typed into the name cell of the entry row, Enter, and
+// the picker's first offer taken by Enter.
+bool pickTreatmentItem(Driver& d, int row, const QString& inputCode);
+
 }  // namespace day

@@ -224,6 +224,8 @@ TEST_F(Resets, LoadSavedPrescription)
         EXPECT_EQ(cf().vsFc->textMatrix(2, e.col), QString::fromUtf8(e.row2));
     }
     EXPECT_EQ(cf().lblTotal->text(), "43.75");
+    // The total stands beside its caption, which stays.
+    EXPECT_EQ(cf().findChild<QLabel*>(QStringLiteral("lblTotalCaption"))->text(), "预计金额:");
 
     // No such prescription: one empty row of the current kind, total "0", one dose.
     cf().state().mPrescSent = false;

@@ -486,6 +486,29 @@ TEST_F(PrescChecks, AgentDialog)
     EXPECT_TRUE(stop);
     ASSERT_EQ(session.modals().size(), 1);
     EXPECT_EQ(messages(), QStringList{"病人信息没有保存：本医生没有接诊此病人，请先接诊！"});
+
+    // The dialog's answer holds for the run: entries stored for the first narcotic row, a
+    // later row whose store fails does not take that back, and the save goes on.
+    grid->setRows(1);
+    add(morphine());
+    add(diazepam());
+    cf->CobPrescType->setEditText(QString());
+    run(QStringLiteral("outpdoctor"),
+        QStringLiteral("insert into DoctorManagePat (regist_no, patient_id, order_doctor) values ('R1', 'P1', '张三')"));
+    session.clearRecords();
+    session.answerModal([](QDialog* d) {
+        static_cast<FrmMzJs*>(d)->cmdOK->click();
+        return d->result();
+    });
+    session.answerModal([this](QDialog* d) {
+        run(QStringLiteral("outpdoctor"), QStringLiteral("delete from DoctorManagePat"));
+        static_cast<FrmMzJs*>(d)->cmdOK->click();
+        return d->result();
+    });
+    tab->CheckRightsAndStock(stop);
+    EXPECT_EQ(session.modals().size(), 2);
+    EXPECT_EQ(messages(), QStringList{"病人信息没有保存：本医生没有接诊此病人，请先接诊！"});
+    EXPECT_FALSE(stop);
 }
 
 TEST_F(PrescChecks, AgentDialogValidation)

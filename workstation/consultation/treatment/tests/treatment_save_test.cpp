@@ -149,6 +149,40 @@ TEST_F(TreatmentSave, BlankRowsGoAndUnpricedItemsStopTheSave)
     EXPECT_EQ(p->rows(), 3);  // the blank row went
 }
 
+TEST_F(TreatmentSave, PickingARowAnewKeepsTheOtherRowsOfTheSameItem)
+{
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> rows;  // input code, item code
+        int repicked;
+        std::vector<QStringList> lines;  // item code, costs, charges
+        const char* total;
+    };
+    const std::pair<const char*, const char*> X{"ZPLL", "L0003"}, Y{"JMSY", "L0001"}, Z{"ZJ", "L0002"};
+    const Case cases[] = {
+        {{X, X}, 1, {{"L0001", "8", "8"}, {"L0003", "12.5", "12.5"}}, "20.5"},
+        {{X, X}, 2, {{"L0003", "12.5", "12.5"}, {"L0001", "8", "8"}}, "20.5"},
+        {{X, Z, X}, 3, {{"L0003", "12.5", "12.5"}, {"L0002", "30", "30"}, {"L0001", "8", "8"}}, "50.5"},
+        {{X, X, Z}, 2, {{"L0003", "12.5", "12.5"}, {"L0002", "30", "30"}, {"L0001", "8", "8"}}, "50.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.repicked);
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            if (r > 0)
+                tab->CmdAddClinic_Click();
+            ASSERT_TRUE(pick(int(r) + 1, QString::fromUtf8(c.rows[r].first), QString::fromUtf8(c.rows[r].second)));
+        }
+        ASSERT_TRUE(pick(c.repicked, QString::fromUtf8(Y.first), QString::fromUtf8(Y.second)));
+        session.clearRecords();
+        cf->cmdSaveCli->click();
+        EXPECT_EQ(messages(), QStringList({"处置保存成功"})) << messages().join('\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("select item_code, costs, charges from outpdoctor.dbo.presc_detail "
+                                      "order by presc_sno")),
+                  c.lines);
+        EXPECT_EQ(one(QStringLiteral("select total_charges from outpdoctor.dbo.presc_master")), c.total);
+        run(QStringLiteral("outpdoctor"), QStringLiteral("delete from presc_detail; delete from presc_master;"));
+    }
+}
+
 TEST_F(TreatmentSave, TheOrderChecksRefuseBeforeWriting)
 {
     twoItems();
