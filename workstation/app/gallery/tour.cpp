@@ -53,6 +53,8 @@ const QStringList kSeparateWindows = {
 
 // The grids whose caption row stays empty by design.
 const QStringList kGridsWithoutCaptions = {QStringLiteral("vsFFeeDisp")};
+// Child windows that place themselves at the client area's top left as they load.
+const QStringList kAtTopLeft = {QStringLiteral("frmTotalWork"), QStringLiteral("frmTotalDeptDoctor")};
 
 QString run(const QString& program, const QStringList& args)
 {
@@ -167,7 +169,9 @@ Shot Tour::shot(const QString& name, const QString& state, QWidget* form, QWidge
     s.expectation.screen = QRect(QPoint(0, 0), size_);
     s.expectation.gridsWithoutCaptions = kGridsWithoutCaptions;
     // A window with a role is laid out by the frame; the others open centred.
-    s.expectation.placement = Forms::tagOf(form).isEmpty() ? Placement::Centred : Placement::Anywhere;
+    s.expectation.placement = !Forms::tagOf(form).isEmpty() ? Placement::Anywhere
+                              : kAtTopLeft.contains(name)    ? Placement::AtPosition
+                                                             : Placement::Centred;
     return s;
 }
 

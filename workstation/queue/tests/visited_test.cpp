@@ -209,7 +209,7 @@ TEST_F(Visited, AnUnusableBirthdayIsReportedByTheAgeRoutine)
     ASSERT_GT(line, 0);
     EXPECT_EQ(g.textMatrix(line, 4), u"0");
     ASSERT_EQ(session.messages().size(), 1);
-    EXPECT_EQ(session.messages()[0].title, u"Common.GetAgeYears");
+    EXPECT_EQ(session.messages()[0].title, u"门诊医生站");  // the program's own error
 }
 
 TEST_F(Visited, EmptyRangeShowsTheMessage)
