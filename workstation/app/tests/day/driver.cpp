@@ -409,6 +409,10 @@ void Driver::click(QWidget* w, QPoint at)
     activateTopWindow();
     if (!onScreen(w, at.isNull() ? w->rect().center() : at))
         return;
+    // On X the server's crossing events for a window just mapped are taken in first, so that
+    // none arrives between the press and the release and calls the button up.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
     const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
     timed(QStringLiteral("click ") + name, [&] {
         // a hand's press and release arrive apart: what the press posted (the commit of a cell
