@@ -401,13 +401,23 @@ bool Driver::onScreen(QWidget* w, QPoint at)
     return false;
 }
 
+bool Driver::notBlocked(QWidget* w)
+{
+    // a modal window takes the mouse from every other window, as on a desktop
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == w || modal->isAncestorOf(w))
+        return true;
+    fail(QStringLiteral("%1 cannot be clicked: %2 is open").arg(describe(w), describe(modal)));
+    return false;
+}
+
 void Driver::click(QWidget* w, QPoint at)
 {
     if (!w)
         return;
     const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     activateTopWindow();
-    if (!onScreen(w, at.isNull() ? w->rect().center() : at))
+    if (!notBlocked(w) || !onScreen(w, at.isNull() ? w->rect().center() : at))
         return;
     const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
     timed(QStringLiteral("click ") + name, [&] {
@@ -465,7 +475,7 @@ void Driver::dblClick(QWidget* w, QPoint at)
     if (!w)
         return;
     activateTopWindow();
-    if (!onScreen(w, at.isNull() ? w->rect().center() : at))
+    if (!notBlocked(w) || !onScreen(w, at.isNull() ? w->rect().center() : at))
         return;
     const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
     timed(QStringLiteral("double-click ") + w->objectName(), [&] {
@@ -636,7 +646,7 @@ bool Driver::modalsDone(int timeoutMs)
 
 void Driver::handle(QWidget* window)
 {
-    if (handling_.contains(window))
+    if (handling_.contains(window) || (roaming_ && expected_.empty()))
         return;
     const bool isBox = qobject_cast<QMessageBox*>(window) != nullptr;
     const bool matches =
