@@ -14,6 +14,7 @@
 #include "workstation/app/tests/day/driver.h"
 #include "workstation/app/tests/monkey/monkeyjudge.h"
 
+#include "platform/data/literals.h"
 #include "platform/testing/testenv.h"
 #include "workstation/shell/frmmain.h"
 
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -47,6 +49,7 @@ namespace {
 
 constexpr int kHangSeconds = 10;
 constexpr int kShownEvents = 50;
+constexpr int kStuckSeconds = 60;
 
 // Exit codes of the child; the parent reads a signal as a crash.
 enum ChildExit : int { Sound = 0, NoStart = 2, Hung = 3, InternalBox = 4, Damaged = 5 };
@@ -315,8 +318,10 @@ private:
 
     void key(int n, QWidget* window)
     {
+        // the keyboard goes to the focus widget of the window that takes the input; with a menu
+        // open, to the menu, as the desktop delivers it
         QWidget* to = QApplication::focusWidget();
-        if (!to || (to->window() != window && !QApplication::activePopupWidget()))
+        if (!to || to->window() != window)
             to = window;
         const int kind = below(100);
         Qt::Key k;
@@ -424,6 +429,9 @@ int runChild(int argc, char** argv, const Options& o)
         return NoStart;
     }
     driver.setRoaming(true);
+    // random keys may change the doctor's password; the next start logs in with the first one
+    const QString byLogin = QStringLiteral(" from hiscomm.dbo.users where login_id = 'zhangs'");
+    const QVariant password = driver.query(QStringLiteral("select password") + byLogin);
     int internal = 0;
     {
         Monkey monkey(o, driver);
@@ -431,6 +439,9 @@ int runChild(int argc, char** argv, const Options& o)
             monkey.start();
             if (app.exec() != StartAgain)
                 break;
+            driver.setRoaming(false);
+            driver.execute(QStringLiteral("update hiscomm.dbo.users set password = %1 where login_id = 'zhangs'")
+                               .arg(password.isValid() ? platform::data::textLiteral(password.toString()) : QStringLiteral("null")));
             if (!driver.logIn(QStringLiteral("zhangs"), QStringLiteral("1"))) {
                 say(QStringLiteral("the workstation did not start again"));
                 return NoStart;
@@ -489,14 +500,27 @@ int judge(const QString& self, const Options& o)
         if (errors.size() > 20000)
             errors = errors.right(20000);
     };
-    while (!child.waitForFinished(200))
+    // a run that says nothing for a minute is stuck (waiting for something the input never gives)
+    QElapsedTimer quiet;
+    quiet.start();
+    bool stuck = false;
+    while (!child.waitForFinished(200)) {
+        if (child.canReadLine())
+            quiet.restart();
         read();
+        if (quiet.elapsed() > kStuckSeconds * 1000) {
+            stuck = true;
+            child.kill();
+        }
+    }
     read();
     const QString rest = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
     if (!rest.isEmpty())
         last.push_back(rest);
     QString failure;
-    if (child.exitStatus() == QProcess::CrashExit)
+    if (stuck)
+        failure = QStringLiteral("stuck: no event for %1 s").arg(kStuckSeconds);
+    else if (child.exitStatus() == QProcess::CrashExit)
         failure = QStringLiteral("crash");
     else if (child.exitCode() != Sound)
         failure = QStringLiteral("exit code %1").arg(child.exitCode());
