@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,8 +162,15 @@ void Driver::useDeskScreen(const QString& folder)
 
 void Driver::makeHome(const QString& name)
 {
+    useHome(temp_.path() + QStringLiteral("/home-") + name, {});
     name_ = name;
-    home_ = temp_.path() + QStringLiteral("/home-") + name;
+}
+
+void Driver::useHome(const QString& home, const QString& dataFolder)
+{
+    name_ = QFileInfo(home).fileName();
+    home_ = home;
+    dataFolder_ = dataFolder;
     for (const auto& [variable, path] : platform::testing::makeHomeFolders(home_))
         qputenv(variable.constData(), path.toLocal8Bit());
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})

@@ -59,6 +59,9 @@ public:
     // A fresh home (HOME, the XDG folders and the settings paths) in a temporary folder that
     // goes with the driver.
     void makeHome(const QString& name);
+    // The home and data folder of a workstation that ran before, in another process: the
+    // program started again on the same data (see restartedDay below).
+    void useHome(const QString& home, const QString& dataFolder);
     // The default data folder of this home made with the demo hospital, as scripts/run does.
     // FENNROW_DAY_DATA names a data folder to share instead (it is prepared, not made).
     QString makeDemoFolder();

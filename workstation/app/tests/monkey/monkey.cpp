@@ -300,11 +300,15 @@ private:
                 .arg(p.y()));
         QPointer<QWidget> alive(receiver);
         if (twice) {
+            // the second click of a hand comes after the event loop turned: what the first
+            // closed is gone by then
             QTest::mouseClick(receiver, button, {}, p);
-            if (alive)
-                QTest::mouseDClick(receiver, button, {}, p);
-            if (alive)
-                QTest::mouseRelease(receiver, button, {}, p);
+            QTimer::singleShot(0, this, [alive, button, p] {
+                if (alive)
+                    QTest::mouseDClick(alive, button, {}, p);
+                if (alive)
+                    QTest::mouseRelease(alive, button, {}, p);
+            });
         } else {
             QTest::mousePress(receiver, button, {}, p);
             if (alive)
