@@ -411,9 +411,10 @@ bool Driver::onScreen(QWidget* w, QPoint at)
 
 bool Driver::notBlocked(QWidget* w)
 {
-    // a modal window takes the mouse from every other window, as on a desktop
+    // a modal window takes the mouse from every other window, as on a desktop; a menu or list
+    // popped up (from it) lies above it
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == w || modal->isAncestorOf(w))
+    if (!modal || modal == w || modal->isAncestorOf(w) || w->window()->windowType() == Qt::Popup)
         return true;
     fail(QStringLiteral("%1 cannot be clicked: %2 is open").arg(describe(w), describe(modal)));
     return false;

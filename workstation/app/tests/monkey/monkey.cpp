@@ -23,6 +23,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QApplication>
@@ -144,14 +145,17 @@ protected:
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow() || qobject_cast<QMenu*>(w))
+        // the screens of the main window count as windows seen
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->widget())
+            w = sub->widget();
+        else if (!w->isWindow() || qobject_cast<QMenu*>(w))
             return false;
         const QString name = nameOf(w);
         if (!windows_.contains(name)) {
             windows_.insert(name);
             say(QStringLiteral("window %1 [%2]").arg(name, oneLine(w->windowTitle())));
         }
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             ++boxes_;
             const bool internal = monkey::isInternalError(box->text()) || monkey::isInternalError(box->informativeText());
             internal_ += internal ? 1 : 0;

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct MonkeyRun {
@@ -33,22 +36,33 @@ MonkeyRun runMonkey(const QStringList& args)
 
 }  // namespace
 
-class RandomInput : public ::testing::TestWithParam<int> {};
-
-// A seed's 2,000 events: no crash, no hang, no internal error box, every data file sound.
-TEST_P(RandomInput, HoldsUp)
+// Three seeds of 2,000 events each, run at once: no crash, no hang, no internal error box, every
+// data file sound.
+TEST(RandomInput, SeededRunsHoldUp)
 {
-    const MonkeyRun run = runMonkey({QStringLiteral("--seed"), QString::number(GetParam()), QStringLiteral("--events"),
-                               QStringLiteral("2000")});
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("done: 2000 events"))) << run.output.toStdString();
+    const int seeds[] = {1, 2, 3};
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int seed : seeds) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessChannelMode(QProcess::MergedChannels);
+        runs.back()->start(QStringLiteral(MONKEY), {QStringLiteral("--seed"), QString::number(seed),
+                                                    QStringLiteral("--events"), QStringLiteral("2000")});
+    }
+    for (auto& run : runs) {
+        const bool finished = run->waitForFinished(170000);
+        if (!finished)
+            run->kill();
+        const std::string output = QString::fromUtf8(run->readAll()).toStdString();
+        EXPECT_TRUE(finished) << output;
+        EXPECT_EQ(run->exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(run->exitCode(), 0) << output;
+        EXPECT_NE(output.find("done: 2000 events"), std::string::npos) << output;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Values(1, 2, 3));
 
 // Each way a run can fail, caused on purpose at event 30: the run fails, says why, and prints the
 // seed and the events before it for a replay.
-TEST(RandomInputJudge, SeesCrashHangAndInternalBox)
+TEST(RandomInput, JudgeSeesCrashHangAndInternalBox)
 {
     const struct {
         const char* inject;
@@ -71,7 +85,7 @@ TEST(RandomInputJudge, SeesCrashHangAndInternalBox)
     }
 }
 
-TEST(RandomInputJudge, TellsInternalErrorsFromTheProgramsMessages)
+TEST(RandomInput, JudgeTellsInternalErrorsFromTheProgramsMessages)
 {
     const struct {
         const char* text;
@@ -94,7 +108,7 @@ TEST(RandomInputJudge, TellsInternalErrorsFromTheProgramsMessages)
         EXPECT_EQ(monkey::isInternalError(QString::fromUtf8(c.text)), c.internal) << c.text;
 }
 
-TEST(RandomInputJudge, IntegrityOfEveryFile)
+TEST(RandomInput, JudgeChecksTheIntegrityOfEveryFile)
 {
     const QString folder = platform::testing::makeDataFolder();
     platform::testing::runOn(folder, QStringLiteral("outpdoctor"),
