@@ -40,11 +40,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <random>
 #include <thread>
+
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -423,8 +429,25 @@ private:
     std::thread watchdog_;
 };
 
+// A crash's stack on stderr, whose end the parent prints: the failing seed can be read without
+// a debugger. Then the signal's own end, which the parent sees as the crash.
+void printStackOnCrash()
+{
+#if __has_include(<execinfo.h>)
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(signal, [](int caught) {
+            void* frames[64];
+            const int n = backtrace(frames, 64);
+            backtrace_symbols_fd(frames, n, STDERR_FILENO);
+            std::signal(caught, SIG_DFL);
+            std::raise(caught);
+        });
+#endif
+}
+
 int runChild(int argc, char** argv, const Options& o)
 {
+    printStackOnCrash();
     platform::testing::isolateHome();
     day::Driver::useDeskScreen(platform::testing::homeDir());
     QApplication app(argc, argv);
@@ -504,7 +527,10 @@ int judge(const QString& self, const Options& o)
                     verdict << QStringLiteral("  after ") + last.back();
             }
         }
-        errors += child.readAllStandardError();
+        // the offscreen platform's notes on what it cannot do say nothing of the run
+        for (const QByteArray& line : child.readAllStandardError().split('\n'))
+            if (!line.isEmpty() && !line.contains("This plugin does not support"))
+                errors += line + '\n';
         if (errors.size() > 20000)
             errors = errors.right(20000);
     };
