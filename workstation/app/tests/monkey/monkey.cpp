@@ -156,6 +156,10 @@ protected:
             w = sub->widget();
         else if (!w->isWindow() || qobject_cast<QMenu*>(w))
             return false;
+        if (w->isWindow() && (w->isModal() || w->windowModality() != Qt::NonModal)) {
+            modals_.removeAll(w);
+            modals_ << w;
+        }
         const QString name = nameOf(w);
         if (!windows_.contains(name)) {
             windows_.insert(name);
@@ -191,13 +195,19 @@ private:
 
     int below(int n) { return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(random_)); }
 
-    // The window that takes the input: an open menu, a modal window, the active window.
-    static QWidget* target()
+    // The window that takes the input: an open menu, a modal window, the active window. Input
+    // here is delivered to widgets directly, past the desktop's blocking, so a modal window
+    // still shown holds it also while none is active (between a box's close and its return).
+    QWidget* target()
     {
         if (QWidget* popup = QApplication::activePopupWidget())
             return popup;
         if (QWidget* modal = QApplication::activeModalWidget())
             return modal;
+        modals_.removeAll(nullptr);
+        for (qsizetype i = modals_.size() - 1; i >= 0; --i)
+            if (modals_[i]->isVisible())
+                return modals_[i];
         if (QWidget* active = QApplication::activeWindow())
             return active;
         return frmMain::instance();
@@ -423,6 +433,7 @@ private:
     int boxes_ = 0;
     int internal_ = 0;
     QSet<QString> windows_;
+    QList<QPointer<QWidget>> modals_;  // in the order shown
     QTimer heartbeat_;
     std::atomic<qint64> lastTurn_{0};
     std::atomic<bool> stop_{false};
