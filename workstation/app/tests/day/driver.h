@@ -15,7 +15,8 @@
 // without a window manager a maximised window is made to fill the screen's work area. A window
 // that opens is worked in once it is exposed. A click is a
 // press and a release with the events in between delivered, as from a hand; only what is shown
-// on the screen can be clicked, and while a modal window is open only what is in it. Each input's wait (until the program returned or showed a window)
+// on the screen can be clicked, and while a modal window is open only what is in it (or in a
+// menu popped up above it). Each input's wait (until the program returned or showed a window)
 // is recorded for the day's benchmark.
 //
 // The session of platform/seams is on with real windows: boxes and dialogs show as they do for
@@ -60,7 +61,7 @@ public:
     // goes with the driver.
     void makeHome(const QString& name);
     // The home and data folder of a workstation that ran before, in another process: the
-    // program started again on the same data (see restartedDay below).
+    // program started again on the same data (restartInNewProcess, daysteps.h).
     void useHome(const QString& home, const QString& dataFolder);
     // The default data folder of this home made with the demo hospital, as scripts/run does.
     // FENNROW_DAY_DATA names a data folder to share instead (it is prepared, not made).
