@@ -4,7 +4,10 @@
 
 #include "platform/data/dialect/dialect.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
+#include <vector>
 
 using namespace writertest;
 using childprocess::outputLines;
@@ -208,5 +211,73 @@ TEST_F(ChargeReliability, KilledSavesLeaveAllOrNothing)
               QStringLiteral("12%1").arg(committed + 1, 6, 10, QChar(u'0')));
     EXPECT_EQ(one(QStringLiteral("select rcpt_no from outpbill..outp_rcpt_no where operation_no='12'")),
               QStringLiteral("12%1").arg(committed + 2, 6, 10, QChar(u'0')));
+    expectEveryFileIntact(folder);
+}
+
+// A small clinic on one data folder: twenty processes, each a doctor working through 25 visits
+// at once (accept, the first record, a drug prescription saved with charge, an examination
+// request). Every save whole, no number drawn twice, every file intact; the worst wait printed.
+TEST_F(ChargeReliability, TwentyDoctorsOnOneFolder)
+{
+    constexpr int kDoctors = 20, kVisits = 25, kAll = kDoctors * kVisits;
+    QStringList visits;
+    for (int p = 0; p < kDoctors; ++p)
+        for (int v = 1; v <= kVisits; ++v)
+            visits << QStringLiteral("('Q%1-%2', 'K%1-%2', 0)").arg(p).arg(v);
+    run(QStringLiteral("outpadm"),
+        QStringLiteral("insert into clinic_master (Regist_NO, patient_id, regist_status) values ") + visits.join(u','));
+    run(QStringLiteral("phamstorenew"),
+        QStringLiteral("update pham_stock_table set quantity = 100000, usable_quantity = 100000 where pham_code = 'Y001'"));
+    auto children = childprocess::startChildren(kChild, kDoctors, [&](int p) {
+        return QStringList{QStringLiteral("clinic"), folder, QString::number(p), QString::number(kVisits)};
+    });
+    std::set<QString> prescNos, rcptNos, requestNos, records;
+    std::vector<long> waits;
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(240000));
+        ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+        for (const QString& l : outputLines(*child)) {
+            const QStringList f = l.split(u' ');
+            ASSERT_NE(f[0], u"F") << l.toStdString();
+            if (f[0] == u"W") {
+                waits.push_back(f[1].toLong());
+                continue;
+            }
+            ASSERT_EQ(f.size(), 3) << l.toStdString();
+            if (f[0] == u"A") {
+                EXPECT_GT(f[2].toInt(), 0) << l.toStdString();
+                EXPECT_TRUE(records.insert(f[2]).second) << "record number twice: " << l.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(prescNos.insert(f[1]).second) << "prescription number twice: " << l.toStdString();
+            auto& second = f[0] == u"S" ? rcptNos : requestNos;
+            EXPECT_FALSE(f[2].isEmpty()) << l.toStdString();
+            EXPECT_TRUE(second.insert(f[2]).second) << "number twice: " << l.toStdString();
+        }
+    }
+    EXPECT_EQ(records.size(), std::size_t(kAll));
+    EXPECT_EQ(rcptNos.size(), std::size_t(kAll));
+    EXPECT_EQ(requestNos.size(), std::size_t(kAll));
+    ASSERT_EQ(waits.size(), std::size_t(4 * kAll));
+    std::sort(waits.begin(), waits.end());
+    std::printf("worst wait of %zu saves by %d processes: %.1f ms (99th percentile %.1f ms, median %.1f ms)\n",
+                waits.size(), kDoctors, waits.back() / 1000.0, waits[waits.size() * 99 / 100] / 1000.0,
+                waits[waits.size() / 2] / 1000.0);
+    // every save whole: each visit accepted by its doctor with one record, its prescription with its line,
+    // receipt and charge line, its request with its line
+    EXPECT_EQ(one(QStringLiteral("select count(*) from outpadm..clinic_master where regist_status = 4")), QString::number(kAll));
+    EXPECT_EQ(count(QStringLiteral("outpdoctor..outp_med_rec")), kAll);
+    EXPECT_EQ(one(QStringLiteral("select count(distinct Order_Doctor) from outpdoctor..DoctorManagePat")),
+              QString::number(kDoctors));
+    EXPECT_EQ(count(QStringLiteral("outpdoctor..presc_master")), 2 * kAll);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from outpdoctor..presc_master m where (select count(*) from "
+                                 "outpdoctor..presc_detail d where d.presc_no = m.presc_no) <> 1")),
+              u"0");
+    EXPECT_EQ(count(QStringLiteral("outpbill..outp_rcpt_master")), kAll);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from outpdoctor..presc_master m where m.exam_no is null and (select "
+                                 "count(*) from outpbill..outp_charge_detail c where c.rcpt_no = m.rcpt_no) <> 1")),
+              u"0");
+    EXPECT_EQ(one(QStringLiteral("select usable_quantity from phamstorenew..pham_stock_table where pham_code='Y001'")),
+              QString::number(100000 - kAll));
     expectEveryFileIntact(folder);
 }

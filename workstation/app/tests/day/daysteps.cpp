@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QProcess>
 
 namespace day {
 
@@ -451,6 +453,48 @@ bool pickTreatmentItem(Driver& d, int row, const QString& inputCode)
     d.whenModal(QStringLiteral("FrmZlxm"), [&d](QWidget*) { d.key(Qt::Key_Return); });
     d.key(Qt::Key_Return);
     return d.modalsDone();
+}
+
+}  // namespace day
+
+namespace day {
+
+namespace {
+const char kRestart[] = "FENNROW_DAY_RESTART";
+}  // namespace
+
+bool restartInNewProcess(Driver& d, const QString& test, const QStringList& values, QString* output)
+{
+    if (!d.triggerMenu(QStringLiteral("系统"), QStringLiteral("退出")))
+        return false;
+    if (d.session().endRequests() != QList<int>{0}) {
+        d.fail(QStringLiteral("系统 → 退出 did not end the program"));
+        return false;
+    }
+    d.quit();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kRestart), (QStringList{d.home(), d.dataFolder()} + values).join(u'\n'));
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    const bool finished = again.waitForFinished(300000);
+    if (!finished) {
+        again.kill();
+        again.waitForFinished();
+    }
+    *output = QString::fromLocal8Bit(again.readAll());
+    return finished && again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0 &&
+           output->contains(QStringLiteral("[       OK ] ") + test);
+}
+
+QStringList takeOverRestartedDay(Driver& d)
+{
+    const QStringList handed = qEnvironmentVariable(kRestart).split(u'\n');
+    if (handed.size() < 2)
+        return {};
+    d.useHome(handed[0], handed[1]);
+    return handed.mid(2);
 }
 
 }  // namespace day

@@ -133,3 +133,18 @@ bool rightClickCellEntry(Driver& d, const QString& gridName, int row, int col, c
 bool pickTreatmentItem(Driver& d, int row, const QString& inputCode);
 
 }  // namespace day
+
+namespace day {
+
+// The program ended as a doctor ends it, 系统 → 退出 (the end recorded by the seams), and every
+// window closed; then this test program started again as a new process on the same home and
+// data folder, running the one test `test` (a test name for --gtest_filter) with `values` handed
+// over. True when that test passed; what it printed in `output`. State kept only in this
+// process's memory does not reach it.
+bool restartInNewProcess(Driver& d, const QString& test, const QStringList& values, QString* output);
+
+// In the process so started: the driver given the home and data folder of the first, and the
+// values handed over; empty (the driver untouched) in a process not started so.
+QStringList takeOverRestartedDay(Driver& d);
+
+}  // namespace day

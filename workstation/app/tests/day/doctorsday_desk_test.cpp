@@ -199,8 +199,11 @@ TEST_F(DoctorsDay, RegistrationDesk)
             d.key(Qt::Key_Return);
             EXPECT_TRUE(d.modalsDone());
             EXPECT_EQ(d.shownText(QStringLiteral("txtNation")), QStringLiteral("汉族"));
-            if (d.focus() && d.focus()->objectName() == u"TxtCardNo")
-                d.key(Qt::Key_Return);
+            // Enter went on to the next box, the social-insurance card number, and the pick
+            // leaves the focus there
+            QWidget* inCard = d.activeWindow() ? d.activeWindow()->focusWidget() : nullptr;
+            EXPECT_EQ(inCard ? inCard->objectName() : QString(), QStringLiteral("TxtCardNo"));
+            d.key(Qt::Key_Return);
             EXPECT_TRUE(d.pickComboItem(QStringLiteral("cboChargeType"), QStringLiteral("自费")));
             d.click(QStringLiteral("txtUnitPhone"));
             d.type(QStringLiteral("13800000000"));

@@ -348,41 +348,11 @@ TEST_F(DoctorsDay, EndingAndRestart)
     EXPECT_EQ(d.shownText(QStringLiteral("lblVisitNo")), QString());
     EXPECT_EQ(d.shownText(QStringLiteral("TxtCardNo")), QString());
 
-    // the program started again: the doctor's own patient, also after the visit ended
-    d.quit();
-    ASSERT_NO_FATAL_FAILURE(logIn());
-    ASSERT_TRUE(openConsultation(d));
-    const QString entry = QStringLiteral("王小明(%1)").arg(registNo);
-    EXPECT_FALSE(visitEntries(d).contains(entry)) << "ended: not waiting in the department";
-    ASSERT_TRUE(d.pickComboItem(QStringLiteral("cboClass"), QStringLiteral("本医生待诊病人")));
-    EXPECT_TRUE(visitEntries(d).contains(entry));
-
-    // the visit opened again (no accept prompt), its prescription reused from 历史处方
-    ASSERT_TRUE(d.clickTreeItem(QStringLiteral("tvTreeList"), entry));
-    EXPECT_EQ(d.shownText(QStringLiteral("lblVisitNo")), registNo);
-    ASSERT_TRUE(reusePrescription(d));
-    auto* grid = d.find<platform::desktop::Grid>(QStringLiteral("vsFc"));
-    ASSERT_NE(grid, nullptr);
-    QStringList names;
-    for (int r = 1; r < grid->rows(); ++r)
-        if (!grid->textMatrix(r, 13).isEmpty())
-            names << grid->textMatrix(r, 3);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("阿莫西林胶囊"), QStringLiteral("布洛芬缓释胶囊"), QStringLiteral("硝苯地平缓释片")}));
-
-    // 退出 on the queue panel closes the consultation screen with it
-    d.click(QStringLiteral("frmWork"), QStringLiteral("cmdClose"));
-    EXPECT_TRUE(d.waitFor([&] { return !d.find(QStringLiteral("frmCF")) && !d.find(QStringLiteral("frmWork")); }));
-    // with the queue closed the shortcut bar is back: among the seen patients once 检索 ran
-    ASSERT_TRUE(searchSeenPatients(d));
-    auto* seen = d.find<platform::desktop::Grid>(QStringLiteral("vsFa"));
-    ASSERT_NE(seen, nullptr);
-    QStringList seenTexts;
-    for (int r = 1; r < seen->rows(); ++r)
-        for (int c = 0; c < seen->cols(); ++c)
-            seenTexts << seen->textMatrix(r, c);
-    EXPECT_TRUE(seenTexts.contains(QStringLiteral("王小明"))) << seenTexts.join(u'|').toStdString();
-    EXPECT_GT(d.find(QStringLiteral("frmVisited"))->height(), 200) << "the list opens at a size that shows it";
-
+    // the program ended through 系统 → 退出 and started again as a new process on the same data
+    // (doctorsday_monkey59_test.cpp)
+    QString output;
+    EXPECT_TRUE(restartInNewProcess(d, QStringLiteral("DoctorsDayAgain.AfterEndingAndRestart"), {registNo}, &output))
+        << output.toStdString();
 }
 
 TEST_F(DoctorsDay, TreatmentAndRequests)

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,8 +162,15 @@ void Driver::useDeskScreen(const QString& folder)
 
 void Driver::makeHome(const QString& name)
 {
+    useHome(temp_.path() + QStringLiteral("/home-") + name, {});
     name_ = name;
-    home_ = temp_.path() + QStringLiteral("/home-") + name;
+}
+
+void Driver::useHome(const QString& home, const QString& dataFolder)
+{
+    name_ = QFileInfo(home).fileName();
+    home_ = home;
+    dataFolder_ = dataFolder;
     for (const auto& [variable, path] : platform::testing::makeHomeFolders(home_))
         qputenv(variable.constData(), path.toLocal8Bit());
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
@@ -401,13 +409,24 @@ bool Driver::onScreen(QWidget* w, QPoint at)
     return false;
 }
 
+bool Driver::notBlocked(QWidget* w)
+{
+    // a modal window takes the mouse from every other window, as on a desktop; a menu or list
+    // popped up (from it) lies above it
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == w || modal->isAncestorOf(w) || w->window()->windowType() == Qt::Popup)
+        return true;
+    fail(QStringLiteral("%1 cannot be clicked: %2 is open").arg(describe(w), describe(modal)));
+    return false;
+}
+
 void Driver::click(QWidget* w, QPoint at)
 {
     if (!w)
         return;
     const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     activateTopWindow();
-    if (!onScreen(w, at.isNull() ? w->rect().center() : at))
+    if (!notBlocked(w) || !onScreen(w, at.isNull() ? w->rect().center() : at))
         return;
     // On X the server's crossing events for a window just mapped are taken in first, so that
     // none arrives between the press and the release and calls the button up.
@@ -469,7 +488,7 @@ void Driver::dblClick(QWidget* w, QPoint at)
     if (!w)
         return;
     activateTopWindow();
-    if (!onScreen(w, at.isNull() ? w->rect().center() : at))
+    if (!notBlocked(w) || !onScreen(w, at.isNull() ? w->rect().center() : at))
         return;
     const auto [target, p] = underMouse(w, at.isNull() ? w->rect().center() : at);
     timed(QStringLiteral("double-click ") + w->objectName(), [&] {
@@ -640,7 +659,7 @@ bool Driver::modalsDone(int timeoutMs)
 
 void Driver::handle(QWidget* window)
 {
-    if (handling_.contains(window))
+    if (handling_.contains(window) || (roaming_ && expected_.empty()))
         return;
     const bool isBox = qobject_cast<QMessageBox*>(window) != nullptr;
     const bool matches =

@@ -15,7 +15,8 @@
 // without a window manager a maximised window is made to fill the screen's work area. A window
 // that opens is worked in once it is exposed. A click is a
 // press and a release with the events in between delivered, as from a hand; only what is shown
-// on the screen can be clicked. Each input's wait (until the program returned or showed a window)
+// on the screen can be clicked, and while a modal window is open only what is in it (or in a
+// menu popped up above it). Each input's wait (until the program returned or showed a window)
 // is recorded for the day's benchmark.
 //
 // The session of platform/seams is on with real windows: boxes and dialogs show as they do for
@@ -59,6 +60,9 @@ public:
     // A fresh home (HOME, the XDG folders and the settings paths) in a temporary folder that
     // goes with the driver.
     void makeHome(const QString& name);
+    // The home and data folder of a workstation that ran before, in another process: the
+    // program started again on the same data (restartInNewProcess, daysteps.h).
+    void useHome(const QString& home, const QString& dataFolder);
     // The default data folder of this home made with the demo hospital, as scripts/run does.
     // FENNROW_DAY_DATA names a data folder to share instead (it is prepared, not made).
     QString makeDemoFolder();
@@ -111,6 +115,9 @@ public:
     void whenModal(const QString& name, std::function<void(QWidget*)> step);
     // Waits until the queued modal steps are done; fails naming the first still waiting.
     bool modalsDone(int timeoutMs = 10000);
+    // While roaming, a modal window nobody expected is no failure: it stays open for the input
+    // that follows (random input works in whatever window opens).
+    void setRoaming(bool on) { roaming_ = on; }
     // The texts of the message boxes answered so far.
     const QStringList& boxTexts() const { return boxTexts_; }
 
@@ -165,6 +172,7 @@ private:
     void openWait(const QString& input);
     void activateTopWindow();
     bool onScreen(QWidget* w, QPoint at);
+    bool notBlocked(QWidget* w);
     void closeWait();
 
     FailureHandler onFailure_;
@@ -184,6 +192,7 @@ private:
     QString step_;
     QList<Wait> waits_;
     int shots_ = 0;
+    bool roaming_ = false;
 };
 
 }  // namespace day
