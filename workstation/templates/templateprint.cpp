@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <memory>
 
 namespace seams = platform::seams;
@@ -76,15 +77,27 @@ void TemplateWindow::CmdPrint_Click()
     platform::desktop::Grid& g = *vfgLabItems;
     if (g.rows() <= 1)
         return;
+    // The window can be closed while its preview is open (a key's delayed press of 退出): the
+    // preview, its child, goes with it, and nothing of either is touched after that.
+    const QPointer<TemplateWindow> self(this);
     std::unique_ptr<frmPrintPre> preview;
     try {
         preview = std::make_unique<frmPrintPre>(this);
         BuildPrintDocument(*preview);
         seams::showModal(preview.get());
+        if (!self) {
+            (void)preview.release();
+            return;
+        }
         setSelectionBack(g, oleColor(SysColor10));
         preview.reset();
     } catch (...) {
         const auto err = glbPublic::CaughtError();
+        if (!self) {
+            (void)preview.release();
+            glbPublic::ReportError(err);
+            return;
+        }
         preview.reset();
         setSelectionBack(g, oleColor(SysColor10));
         printPrepareRow(oleColor(SysColor24));

@@ -8,6 +8,7 @@
 
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -136,6 +137,26 @@ TEST_F(TemplatePrint, HeaderNamesTheTemplateAndTheDepartment)
         EXPECT_NEAR(shown.paperMm.height(), 279.4, 0.01);
         EXPECT_EQ(shown.pdfPages, 1);
     }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+// The window closed while its print preview is open takes the preview with it; the print
+// touches neither afterwards.
+TEST_F(TemplatePrint, TheWindowClosedUnderItsPreviewEndsThePrint)
+{
+    QPointer<TemplateWindow> w = new frmsetsheet;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    select(*w, QStringLiteral("单3行"));
+    bool shown = false;
+    session.answerModal([&](QDialog* d) {
+        shown = dynamic_cast<frmPrintPre*>(d) != nullptr;
+        w->Command1_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(QDialog::Rejected);
+    });
+    w->CmdPrint_Click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
