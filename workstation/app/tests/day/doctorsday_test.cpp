@@ -349,9 +349,9 @@ TEST_F(DoctorsDay, EndingAndRestart)
     EXPECT_EQ(d.shownText(QStringLiteral("TxtCardNo")), QString());
 
     // the program ended through 系统 → 退出 and started again as a new process on the same data
-    // (doctorsday_monkey59_test.cpp)
+    // (doctorsday_restart_test.cpp)
     QString output;
-    EXPECT_TRUE(restartInNewProcess(d, QStringLiteral("DoctorsDayAgain.AfterEndingAndRestart"), {registNo}, &output))
+    EXPECT_TRUE(restartInNewProcess(d, QStringLiteral("ChildEntry.DayAfterEndingAndRestart"), {registNo}, &output))
         << output.toStdString();
 }
 

@@ -10,8 +10,8 @@
 
 using namespace day;
 
-// Started by restartInNewProcess only (daysteps.h); skipped in an ordinary run.
-class DoctorsDayAgain : public ::testing::Test {
+// Started by restartInNewProcess only (daysteps.h), never by ctest; skipped in an ordinary run.
+class ChildEntry : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -26,7 +26,7 @@ protected:
 };
 
 // The second half of DoctorsDay.EndingAndRestart: the visit ended there, its number handed over.
-TEST_F(DoctorsDayAgain, AfterEndingAndRestart)
+TEST_F(ChildEntry, DayAfterEndingAndRestart)
 {
     const QString registNo = handed.value(0);
     ASSERT_FALSE(registNo.isEmpty());
