@@ -205,6 +205,7 @@ TEST(PellaryPhonetic, CharactersOfSeveralReadingsTakeTheirCommonOne)
         {u"说明", u"SHUO MING", u"SM"},        // not shui
         {u"行医", u"XING YI", u"XY"},          // not hang
         {u"北京市", u"BEI JING SHI", u"BJS"},  // not fu
+        {u"咳嗽", u"KE SOU", u"KS"},           // not hai
         {u"长春", u"CHANG CHUN", u"CC"},
         {u"重庆", u"CHONG QING", u"CQ"},
         {u"单据", u"CHAN JU", u"CJ"},

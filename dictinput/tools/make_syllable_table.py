@@ -13,8 +13,8 @@ is left out: its archaic readings would move everyday characters to earlier rows
 lüe -> lue). Readings without a row (de, e, shun, zou ...) place nothing.
 
 A character with several readings is left out of the rows before the row of its
-customary reading (the first of kMandarin), so that the lowest row gives that reading:
-红 reads hong, not gong. The characters the telling rows and examples pin (PINNED) keep
+customary reading (the first of kMandarin, or CUSTOMARY where kMandarin gives a rarer
+one), so that the lowest row gives that reading: 红 reads hong, not gong; 咳 ke, not hai. The characters the telling rows and examples pin (PINNED) keep
 every row.
 
 A few rows are fixed by hand (see FIXED_ROWS, NUMERALS, EXTRA) and override the
@@ -77,6 +77,10 @@ NUMERALS = {
 
 # Characters placed in a row that the data does not give them.
 EXTRA = {"匹": ["ya"]}
+
+# Customary readings where kMandarin's first is not the everyday one: 咳 (kMandarin hai)
+# is read ke in 咳嗽.
+CUSTOMARY = {"咳": "ke"}
 
 # Characters whose rows stay as the data gives them: the telling rows and examples of the
 # table keep their first rows (广 an, 厂 an, 长 chang, 重 chong, 单 chan, 区 ou, 匹 ya).
@@ -146,7 +150,7 @@ def build_rows(readings, customary):
                  if any(i not in FIXED_ROWS for i in rows)}
     members = collections.defaultdict(list)  # syllable -> [(char, level)]
     for ch, level in gb2312_characters():
-        own = customary.get(ch)
+        own = CUSTOMARY.get(ch, customary.get(ch))
         for r in sorted(readings.get(ch, set()) | set(EXTRA.get(ch, []))):
             if r not in ids:
                 continue

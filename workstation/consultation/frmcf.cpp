@@ -1025,11 +1025,11 @@ void frmCF::TabStrWork_Click(int previousTab)
     } else if (now == TabExam) {
         TxtZS->setText(txtPatientTalk->text());
         txtBs->setText(txtXbS->text());
-        txtClin_diag->setText(txtDiagnosis->text());
+        txtClin_diag->setText(recordDiagnosis(1).last());
         if (ordersTab_)
             ordersTab_->LoadHistoryRequests(QStringLiteral("JY"));
     } else if (now == TabLab) {
-        TxtClindiag->setText(txtDiagnosis->text());
+        TxtClindiag->setText(recordDiagnosis(1).last());
         if (ordersTab_)
             ordersTab_->LoadHistoryRequests(QStringLiteral("HY"));
     } else if (now == TabRecord) {
@@ -1144,18 +1144,19 @@ void frmCF::CmdLoadModel_Click()
         recordTab_->ApplyRecordTemplate();
 }
 
+QStringList frmCF::recordDiagnosis(int n) const
+{
+    if (n < vsXYZD->rows() && !platform::runtime::Trim(vsXYZD->textMatrix(n, 1)).isEmpty())
+        return {vsXYZD->textMatrix(n, 2), QString(), vsXYZD->textMatrix(n, 1)};
+    const QLineEdit* box = n == 1 ? txtDiagnosis : n == 2 ? TxtDiag2 : txtDiag3;
+    return {Tag(box), box->toolTip(), box->text()};
+}
+
 void frmCF::cmdMRModel_Click()
 {
     try {
-        // The diagnoses as the record keeps them: the grid's rows (name, code), a box's where
-        // the grid has no such row.
-        auto diagnosis = [this](int row, QLineEdit* box) -> QStringList {
-            if (row < vsXYZD->rows() && !platform::runtime::Trim(vsXYZD->textMatrix(row, 1)).isEmpty())
-                return {vsXYZD->textMatrix(row, 2), QString(), vsXYZD->textMatrix(row, 1)};
-            return {Tag(box), box->toolTip(), box->text()};
-        };
         const QStringList texts = QStringList{txtPatientTalk->text(), txtExamSee->text(), txtExamResult->text()} +
-                                  diagnosis(1, txtDiagnosis) + diagnosis(2, TxtDiag2) + diagnosis(3, txtDiag3) +
+                                  recordDiagnosis(1) + recordDiagnosis(2) + recordDiagnosis(3) +
                                   QStringList{
             txtDispose->text(), txtJws->text(), TxtHys->text(), TxtYjs->text(), txtGmS->text(), txtJzs->text(),
             CobHy->currentText(), txtXbS->text(), txtJY->text(), txtCnDiag->text(), Tag(txtCnDiag), txtMemo->text(),

@@ -226,6 +226,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The record's n-th diagnosis (1 to 3) as its save takes it: code, second code and name of
+    // the western-diagnosis grid's row n, or of the n-th diagnosis box where that row is blank.
+    QStringList recordDiagnosis(int n) const;
     void buildPanel();
     void buildRecordTab(QWidget* page);
     void buildClinicTab(QWidget* page);

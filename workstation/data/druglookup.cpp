@@ -2,6 +2,7 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/object.h"
+#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
@@ -15,6 +16,7 @@
 
 using platform::data::Recordset;
 using platform::data::RecordsetPtr;
+using platform::data::textLiteral;
 namespace rt = platform::runtime;
 
 namespace outpdata {
@@ -276,18 +278,17 @@ qint16 fillFromDrugPicker(const QString& call, bool viaText, const QString& item
 qint16 FillDrugLineByPinyin(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
                             const QPoint& position, OrderItemLine& line)
 {
-    return fillFromDrugPicker(QStringLiteral("outpdoctor.dbo.getphambypym ('") + EscapeQuotes(pharmacy) +
-                                  QStringLiteral("','") + EscapeQuotes(itemClass) + QStringLiteral("','") +
-                                  inputCode + QStringLiteral("')"),
+    return fillFromDrugPicker(QStringLiteral("outpdoctor.dbo.getphambypym (") + textLiteral(pharmacy) +
+                                  u',' + textLiteral(itemClass) + u',' + textLiteral(inputCode) + u')',
                               false, itemClass, position, line);
 }
 
 qint16 FillDrugLineForTemplate(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
                                const QPoint& position, OrderItemLine& line)
 {
-    return fillFromDrugPicker(QStringLiteral(" outpdoctor.dbo.GetPhambypym '") + EscapeQuotes(pharmacy) +
-                                  QStringLiteral("','") + EscapeQuotes(itemClass) + QStringLiteral("', '") +
-                                  platform::runtime::Trim(inputCode) + QStringLiteral("','2' "),
+    return fillFromDrugPicker(QStringLiteral(" outpdoctor.dbo.GetPhambypym ") + textLiteral(pharmacy) + u',' +
+                                  textLiteral(itemClass) + QStringLiteral(", ") +
+                                  textLiteral(platform::runtime::Trim(inputCode)) + QStringLiteral(",'2' "),
                               true, itemClass, position, line);
 }
 

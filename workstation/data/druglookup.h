@@ -34,8 +34,8 @@ QString GetPharmacyCode(const QString& itemClass);
 
 namespace glbPublic {
 
-// The drugs of the pharmacy whose input code begins with the typed code (apostrophes already
-// doubled by the caller), chosen in frmPhamStock (also for a single row), then the price step.
+// The drugs of the pharmacy whose input code begins with the typed code (as typed: it goes into
+// the call as a literal), chosen in frmPhamStock (also for a single row), then the price step.
 qint16 FillDrugLineByPinyin(const QString& pharmacy, const QString& itemClass, const QString& inputCode,
                             const QPoint& position, OrderItemLine& line);
 

@@ -614,7 +614,6 @@ void TemplateWindow::validateDrugName(int row, bool& cancel)
     g.setTextMatrix(row, D::Name, t);
     if (t == NameBeforeEdit)
         return;
-    t = glbPublic::EscapeQuotes(t);
     const QString k = RowClassCode(row);
     if (!t.isEmpty() && !k.isEmpty()) {
         PickedLine = OrderItemLine{};

@@ -412,12 +412,13 @@ void PrescriptionTabImpl::vsFc_ValidateEdit(int row, int col, bool& cancel)
         }
         g->setTextMatrix(row, DrugCol::DoseCount, doses);
 
+        // The marker shows the code with its apostrophes doubled; the look-up takes it as typed.
         const QString inputCode = glbPublic::EscapeQuotes(typed);
         if (inputCode.isEmpty() || itemClass.isEmpty())
             return;
 
         OrderItemLine line;
-        if (glbPublic::FillDrugLineByPinyin(pharmacy, itemClass, inputCode, position, line) != 0) {
+        if (glbPublic::FillDrugLineByPinyin(pharmacy, itemClass, typed, position, line) != 0) {
             if (const int r = g->row(); r >= g->fixedRows())
                 g->setTextMatrix(r, DrugCol::Name, inputCode + QStringLiteral("(无库存)"));
             cancel = true;

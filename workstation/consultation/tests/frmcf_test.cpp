@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace platform::desktop;
 using platform::seams::TestSession;
@@ -420,6 +421,40 @@ TEST(FrmCF, RequestTabsCopyTheRecordAndLoadHistory)
     cf.TabStrWork->setCurrentIndex(frmCF::TabLab);
     EXPECT_EQ(cf.TxtClindiag->text(), "上感");
     EXPECT_EQ(s.log.calls, (QStringList{"LoadHistoryRequests(JY)", "LoadHistoryRequests(HY)"}));
+}
+
+TEST(FrmCF, RequestTabsTakeTheRecordsFirstDiagnosisFromItsGrid)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> grid;  // name, code of rows 1, 2, ...
+        const char* box;
+        const char* diagnosis;
+    };
+    const Case cases[] = {
+        {"the grid's first row", {{"急性上呼吸道感染", "J06.900"}, {"高血压", "I10.x00"}}, "", "急性上呼吸道感染"},
+        {"the grid before the box", {{"支气管炎", "J40.x00"}}, "上感", "支气管炎"},
+        {"a blank first row: the box", {{" ", ""}, {"高血压", "I10.x00"}}, "上感", "上感"},
+        {"no grid row: the box", {}, "上感", "上感"},
+        {"nothing at all", {}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        frmCF& cf = *s.cf;
+        cf.vsXYZD->setRows(int(c.grid.size()) + 1);
+        for (std::size_t r = 0; r < c.grid.size(); ++r) {
+            cf.vsXYZD->setTextMatrix(int(r) + 1, 1, QString::fromUtf8(c.grid[r].first));
+            cf.vsXYZD->setTextMatrix(int(r) + 1, 2, QString::fromUtf8(c.grid[r].second));
+        }
+        cf.txtDiagnosis->setText(QString::fromUtf8(c.box));
+        cf.txtClin_diag->setText("typed");
+        cf.TxtClindiag->setText("typed");
+        cf.TabStrWork->setCurrentIndex(frmCF::TabExam);
+        EXPECT_EQ(cf.txtClin_diag->text(), QString::fromUtf8(c.diagnosis));
+        cf.TabStrWork->setCurrentIndex(frmCF::TabLab);
+        EXPECT_EQ(cf.TxtClindiag->text(), QString::fromUtf8(c.diagnosis));
+    }
 }
 
 TEST(FrmCF, HistoryOrderLabelRule)

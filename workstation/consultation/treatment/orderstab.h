@@ -64,7 +64,8 @@ public:
     void SpreadTreatmentQuantity(const QString& value, const QString& T, const QString& sequence, const QString& C);
     void SpreadTreatmentDept(const QString& value, const QString& T, const QString& sequence, const QString& C);
     void SpreadTreatmentNote(const QString& value, const QString& T, const QString& sequence, const QString& C);
-    void DeleteTreatmentPriceRows(const QString& sequence, const QString& T, const QString& C);
+    // Removes the price rows the entry row owns, and none of another entry row holding the same item.
+    void DeleteTreatmentPriceRows(int entryRow);
     void CmdAddClinic_Click();
     void CmdCliDel_Click();
     // Amounts and total of the price grid and of the entry grid; the physiotherapy count.

@@ -21,9 +21,12 @@
 #include "workstation/data/priceitems.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <vector>
 
 namespace Consultation {
 
@@ -64,19 +67,26 @@ void renumber(Grid* g)
         g->setTextMatrix(i, Col::No, QString::number(i));
 }
 
-// The price row of single-item entry row E: entry rows holding the same item share that
-// item's price rows in order, the n-th of them owning the n-th; 0 when E has none.
-int ownPriceRow(const Grid* s, const Grid* p, int E)
+// The price rows entry row E owns. Entry rows holding the same item (code and composite code)
+// share the price rows it owns in order: of each price line (code and composite code) the n-th
+// entry row owns the n-th. Rows ascending; none for a blank row.
+std::vector<int> ownPriceRows(const Grid* s, const Grid* p, int E)
 {
     const QString C = trimmed(s, E, Col::Code), T = trimmed(s, E, Col::Tymdm);
+    std::vector<int> own;
+    if (C.isEmpty() || T.isEmpty())
+        return own;
     int n = 0;
     for (int i = 1; i < E; ++i)
         if (trimmed(s, i, Col::Code) == C && trimmed(s, i, Col::Tymdm) == T)
             ++n;
-    for (int r = 1; r < p->rows(); ++r)
-        if (OwnerTest(C, T, cell(p, r, Col::Code), cell(p, r, Col::Tymdm)) != Owner::None && n-- == 0)
-            return r;
-    return 0;
+    QHash<std::pair<QString, QString>, int> seen;
+    for (int r = 1; r < p->rows(); ++r) {
+        const QString c = cell(p, r, Col::Code), t = cell(p, r, Col::Tymdm);
+        if (OwnerTest(C, T, c, t) != Owner::None && seen[{rt::Trim(c), t}]++ == n)
+            own.push_back(r);
+    }
+    return own;
 }
 
 // A point of the screen in twips.
@@ -319,14 +329,10 @@ void OrdersTabImpl::PutPickedTreatmentItem(const QString&, const QString&, const
     const int E = s->row();
     if (E < 1 || E >= s->rows())
         return;
-    // A single item picked anew: the price row of the item it replaces goes with it, never
-    // the price row of another entry row holding the same item.
+    // A single item picked anew: the price rows of the item it replaces go with it, never
+    // those of another entry row holding the same item.
     if (E != 1 && !trimmed(s, E, Col::Code).isEmpty() && !trimmed(s, E, Col::Tymdm).isEmpty())
-        if (const int own = ownPriceRow(s, p, E)) {
-            p->removeItem(own);
-            renumber(p);
-            ShowTreatmentTotal();
-        }
+        DeleteTreatmentPriceRows(E);
 
     const QString price = priceText(item.Retail);
     const QString deptName = glbPublic::GetDeptName(item.PerformedBy);
@@ -496,9 +502,7 @@ void OrdersTabImpl::CmdCliDel_Click()
     const int R = g->row();
     if (R < 1 || R >= g->rows())
         return;
-    const QString T = trimmed(g, R, Col::Tymdm), C = trimmed(g, R, Col::Code);
-    if (!T.isEmpty() && !C.isEmpty())
-        DeleteTreatmentPriceRows(cell(g, R, Col::Sequence), T, C);
+    DeleteTreatmentPriceRows(R);
     g->removeItem(R);
     for (int i = 1; i < g->rows(); ++i) {
         g->setTextMatrix(i, Col::No, QString::number(i));
@@ -506,13 +510,15 @@ void OrdersTabImpl::CmdCliDel_Click()
     }
 }
 
-void OrdersTabImpl::DeleteTreatmentPriceRows(const QString&, const QString& T, const QString& C)
+void OrdersTabImpl::DeleteTreatmentPriceRows(int entryRow)
 {
     Grid* g = cf_.vsFcClinic;
-    // Every row is tested in full; removing one leaves the rows above where they were.
-    for (int n = g->rows() - 1; n >= 1; --n)
-        if (OwnerTest(C, T, cell(g, n, Col::Code), cell(g, n, Col::Tymdm)) != Owner::None)
-            g->removeItem(n);
+    const std::vector<int> own = ownPriceRows(cf_.vsFcClinicS, g, entryRow);
+    if (own.empty())
+        return;
+    // Bottom up: removing one leaves the rows above where they were.
+    for (auto r = own.rbegin(); r != own.rend(); ++r)
+        g->removeItem(*r);
     renumber(g);
     ShowTreatmentTotal();
 }

@@ -218,8 +218,10 @@ TEST_F(ByPinyin, ListsTheMatchingBatchesWithStockInTheirOrder)
         {"tbq", {"D5|1g|2024-01-01"}},                  // one row: the picker still opens
         {"xkl", {"D1|0.25g|2024-01-01", "D1|0.25g|2024-02-01", "D1|0.25g|2024-03-01", "D1|0.5g|2024-01-15"}},
         {"DXP", {"D3|5mg|2024-02-01"}},                 // the empty batch left out
-        {"OB''", {"D'6|x'y|2024-01-01"}},               // typed OB', doubled by the caller
-        {"x'' or ''1''=''1", {}},
+        {"OB'", {"D'6|x'y|2024-01-01"}},                // as typed: the look-up doubles it
+        {"x' or '1'='1", {}},
+        {"'); drop table pham_stock_table --", {}},
+        {"OB''", {}},                                   // a doubled apostrophe is two apostrophes
         {"%", {}},
         {"NOTHING", {}},
     };
@@ -242,6 +244,34 @@ TEST_F(ByPinyin, ListsTheMatchingBatchesWithStockInTheirOrder)
         EXPECT_EQ(line.PhamCode, "");
     }
     EXPECT_TRUE(session.messages().isEmpty());
+}
+
+TEST_F(ByPinyin, AHostileCodeOnEitherRoadFindsNothingAndChangesNothing)
+{
+    using Fill = qint16 (*)(const QString&, const QString&, const QString&, const QPoint&, OrderItemLine&);
+    const std::pair<const char*, Fill> roads[] = {{"prescription", glbPublic::FillDrugLineByPinyin},
+                                                  {"template", glbPublic::FillDrugLineForTemplate}};
+    const char* hostile[] = {"'", "x' or '1'='1", "'); drop table pham_stock_table --",
+                             "', '2'; delete from pham_stock_table --"};
+    for (const auto& [road, fill] : roads) {
+        for (const char* code : hostile) {
+            SCOPED_TRACE(std::string(road) + ": " + code);
+            shown().clear();
+            OrderItemLine line = usedLine();
+            EXPECT_EQ(fill(QStringLiteral("XF"), QStringLiteral("A"), QString::fromUtf8(code), {}, line), -1);
+            EXPECT_TRUE(shown().empty());
+            EXPECT_EQ(line.PhamCode, "");
+        }
+        // The stock is still there: a plain code still lists its batches.
+        SCOPED_TRACE(road);
+        shown().clear();
+        session.answerModal(closeWithoutChoice());
+        OrderItemLine line = usedLine();
+        EXPECT_EQ(fill(QStringLiteral("XF"), QStringLiteral("A"), QStringLiteral("DXP"), {}, line), -1);
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].rows, QStringList({"D3|5mg|2024-02-01"}));
+    }
+    EXPECT_TRUE(session.messages().isEmpty()) << "no failure reported";
 }
 
 TEST_F(ByPinyin, TheChoiceFillsTheLineWithTheBatchMarkAndPrices)

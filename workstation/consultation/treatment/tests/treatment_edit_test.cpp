@@ -115,6 +115,35 @@ TEST_F(TreatmentEdit, DeletingRemovesEveryOwnedPriceRow)
     }
 }
 
+TEST_F(TreatmentEdit, DeletingOneOfTwoRowsOfTheSameSheetKeepsTheOtherOnesPriceRows)
+{
+    // Sheet 11 entered twice: of each of the sheet's items the n-th entry row owns the n-th row.
+    struct Case {
+        int deleted;
+        QStringList codes, notes;
+    } cases[] = {
+        {1, {"L0002", "L0001", "H0001"}, {"other", "second", "second"}},
+        {2, {"L0001", "H0001", "L0002"}, {"first", "first", "other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        for (int r : {1, 2})
+            put(s, r, {{Col::Name, "输液套餐"}, {Col::Code, "11"}, {Col::Tymdm, "11"}, {Col::Quantity, "1"}});
+        put(p, 1, {{Col::Code, "L0001"}, {Col::Tymdm, "11"}, {Col::Note, "first"}});
+        put(p, 2, {{Col::Code, "H0001"}, {Col::Tymdm, "11"}, {Col::Note, "first"}});
+        put(p, 3, {{Col::Code, "L0002"}, {Col::Tymdm, "12"}, {Col::Note, "other"}});
+        put(p, 4, {{Col::Code, "L0001"}, {Col::Tymdm, "11"}, {Col::Note, "second"}});
+        put(p, 5, {{Col::Code, "H0001"}, {Col::Tymdm, "11"}, {Col::Note, "second"}});
+        s->select(c.deleted, Col::Name);
+        tab->CmdCliDel_Click();
+        EXPECT_EQ(column(p, Col::Code), c.codes);
+        EXPECT_EQ(column(p, Col::Note), c.notes);
+        EXPECT_EQ(column(s, Col::Code), QStringList({"11"}));
+        s->setRows(1);
+        p->setRows(1);
+    }
+}
+
 TEST_F(TreatmentEdit, ARowJustAboveARemovedOneIsTestedInFull)
 {
     // A split item owns its row under the sheet id (test B) and its row under its own code

@@ -183,6 +183,57 @@ TEST_F(TreatmentSave, PickingARowAnewKeepsTheOtherRowsOfTheSameItem)
     }
 }
 
+TEST_F(TreatmentSave, DeletingARowKeepsTheOtherRowsOfTheSameItem)
+{
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> rows;  // input code, item code
+        int deleted;
+        std::vector<QStringList> lines;  // item code, costs, charges
+        const char* total;
+    };
+    const std::pair<const char*, const char*> X{"ZPLL", "L0003"}, Z{"ZJ", "L0002"};
+    const Case cases[] = {
+        {{X, X}, 1, {{"L0003", "12.5", "12.5"}}, "12.5"},
+        {{X, X}, 2, {{"L0003", "12.5", "12.5"}}, "12.5"},
+        {{X, Z, X}, 1, {{"L0002", "30", "30"}, {"L0003", "12.5", "12.5"}}, "42.5"},
+        {{X, Z, X}, 3, {{"L0003", "12.5", "12.5"}, {"L0002", "30", "30"}}, "42.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            if (r > 0)
+                tab->CmdAddClinic_Click();
+            ASSERT_TRUE(pick(int(r) + 1, QString::fromUtf8(c.rows[r].first), QString::fromUtf8(c.rows[r].second)));
+        }
+        s->select(c.deleted, Col::Name);
+        ASSERT_TRUE(cf->CmdCliDel->isEnabled());
+        cf->CmdCliDel->click();
+        EXPECT_EQ(p->rows(), int(c.lines.size()) + 1) << "one price row per kept entry row";
+        session.clearRecords();
+        cf->cmdSaveCli->click();
+        EXPECT_EQ(messages(), QStringList({"处置保存成功"})) << messages().join('\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("select item_code, costs, charges from outpdoctor.dbo.presc_detail "
+                                      "order by presc_sno")),
+                  c.lines);
+        EXPECT_EQ(one(QStringLiteral("select total_charges from outpdoctor.dbo.presc_master")), c.total);
+        run(QStringLiteral("outpdoctor"), QStringLiteral("delete from presc_detail; delete from presc_master;"));
+    }
+    // X, Z, X less Z: both X rows keep their price rows, and the save refuses the repeated item.
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0)
+            tab->CmdAddClinic_Click();
+        ASSERT_TRUE(pick(r + 1, QString::fromUtf8(r == 1 ? Z.first : X.first),
+                         QString::fromUtf8(r == 1 ? Z.second : X.second)));
+    }
+    s->select(2, Col::Name);
+    cf->CmdCliDel->click();
+    EXPECT_EQ(column(p, Col::Code), QStringList({"L0003", "L0003"}));
+    session.clearRecords();
+    cf->cmdSaveCli->click();
+    EXPECT_EQ(messages(), QStringList({"计价项目中有重项!!中频理疗"}));
+    EXPECT_EQ(orders(), 0);
+}
+
 TEST_F(TreatmentSave, TheOrderChecksRefuseBeforeWriting)
 {
     twoItems();
