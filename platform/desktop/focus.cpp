@@ -62,9 +62,49 @@ protected:
     }
 };
 
+// The program-wide rules for a window's end (see focus.h): a window does not close under a
+// modal window of its own, and one about to be deleted gives up the focus first, so that the
+// focus-out handlers of its controls run while the whole window still stands.
+class WindowEnds : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Close && type != QEvent::DeferredDelete) || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (type == QEvent::Close) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != widget && holds(widget, modal)) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && holds(widget, focus))
+            focus->clearFocus();
+        return false;
+    }
+
+private:
+    // Whether `inner` is `outer` or stands in it, across window boundaries.
+    static bool holds(const QWidget* outer, const QWidget* inner)
+    {
+        for (const QWidget* w = inner; w; w = w->parentWidget())
+            if (w == outer)
+                return true;
+        return false;
+    }
+};
+
 void installButtonKeys()
 {
     qApp->installEventFilter(new ButtonKeys(qApp));
+    qApp->installEventFilter(new WindowEnds(qApp));
 }
 Q_COREAPP_STARTUP_FUNCTION(installButtonKeys)
 

@@ -52,6 +52,9 @@ QString controlText(const QWidget* widget);
 // Enter and the push buttons, in every window of the program: no button is pressed by
 // Enter because Qt made it a dialog's automatic default. Enter presses the button that
 // has the focus, or else the button a form made its default with setDefault(true).
+// And a window's end, in every program: a window does not close while a modal window of its
+// own is open (a key's delayed press of its 退出 would delete the modal window under its own
+// loop), and a window about to be deleted gives up the focus first.
 // Installed once when the application starts; nothing to call.
 
 // Enter in any control inside `root` is followed by a Tab stroke that moves the focus to

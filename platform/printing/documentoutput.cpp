@@ -313,7 +313,7 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error
     };
     const int count = int(d->pages.size());
     if (count == 0)
-        return fail(QStringLiteral("The document has no pages."));
+        return fail(QStringLiteral("文档没有页。"));
     if (fromPage == 0 && toPage == 0 && printer.printRange() == QPrinter::PageRange) {
         fromPage = printer.fromPage();
         toPage = printer.toPage();
@@ -323,7 +323,7 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error
     if (toPage <= 0 || toPage > count)
         toPage = count;
     if (fromPage > toPage)
-        return fail(QStringLiteral("The page range %1 to %2 lies outside the document's %3 pages.")
+        return fail(QStringLiteral("打印范围第%1页到第%2页不在文档的%3页之内。")
                         .arg(fromPage)
                         .arg(toPage)
                         .arg(count));
@@ -355,21 +355,21 @@ bool Document::print(QPrinter& printer, int fromPage, int toPage, QString* error
     if (!painter.begin(&printer)) {
         const QString target = printer.outputFileName();
         if (!target.isEmpty())
-            return fail(QStringLiteral("The file \"%1\" cannot be written.").arg(target));
+            return fail(QStringLiteral("文件“%1”无法写入。").arg(target));
         if (printer.printerName().isEmpty())
             return fail(QString::fromUtf16(NoPrinterText));
-        return fail(QStringLiteral("The printer \"%1\" cannot be opened.").arg(printer.printerName()));
+        return fail(QStringLiteral("打印机“%1”无法打开。").arg(printer.printerName()));
     }
     painter.translate(inset);
     for (int page = fromPage; page <= toPage; ++page) {
         if (page > fromPage && !printer.newPage()) {
             painter.end();
-            return fail(QStringLiteral("Printing stopped at page %1.").arg(page));
+            return fail(QStringLiteral("打印在第%1页中止。").arg(page));
         }
         render(painter, page);
     }
     if (!painter.end())
-        return fail(QStringLiteral("Printing did not finish."));
+        return fail(QStringLiteral("打印未能完成。"));
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         DrawnText drawn;
         for (int page = fromPage; page <= toPage; ++page)

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -301,6 +302,46 @@ TEST(FocusHelpers, KeyPreviewSeesKeysFirstAndMayTakeThem)
     EXPECT_EQ(codes, (QList<int>{key::F2, '1', 189, 'A'}));
     // Each key reaches the form once, also when the form changed it.
     EXPECT_EQ(typed, (QList<int>{'1', '-', 'a'}));
+}
+
+// A window under a modal window of its own stays open when it is asked to close, and closes
+// once the modal window is gone. A window deleted while one of its boxes has the focus runs
+// the box's focus-out handler while the window still stands.
+TEST(FocusHelpers, AWindowEndsOnlyWhenNothingOfItsOwnIsStillRunning)
+{
+    struct Form : QWidget {
+        QLineEdit* box = new QLineEdit(this);
+        QString left;  // what the box's handler read of the form on leaving
+        QString name = QStringLiteral("form");
+        Form()
+        {
+            connect(box, &QLineEdit::editingFinished, box, [this] { left = name; });
+        }
+    };
+    QString seenLeaving;
+    {
+        auto* form = new Form;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(form->box, &QLineEdit::editingFinished, [&seenLeaving, form] { seenLeaving = form->left; });
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        auto* modal = new QDialog(form);  // the form's child, deleted with it
+        modal->setWindowModality(Qt::ApplicationModal);
+        modal->show();
+        ASSERT_EQ(QApplication::activeModalWidget(), modal);
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(form->isVisible());
+        modal->hide();
+        QPointer<Form> alive(form);
+        form->activateWindow();
+        form->box->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), form->box);
+        QTest::keyClicks(form->box, QStringLiteral("x"));
+        EXPECT_TRUE(form->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+    }
+    EXPECT_EQ(seenLeaving, QStringLiteral("form"));
 }
 
 // Enter in a dialog presses the focused button or the form's own default, never a button

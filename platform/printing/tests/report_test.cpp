@@ -220,7 +220,7 @@ TEST(ReportWindow, ShowsTheCaptionZoomsAndPrintsToPdf)
     EXPECT_FALSE(w.printDocument());
     ASSERT_EQ(session.messages().size(), 1);
     EXPECT_EQ(session.messages()[0].title, QStringLiteral("清单"));
-    EXPECT_TRUE(session.messages()[0].text.contains(QStringLiteral("cannot be written")));
+    EXPECT_TRUE(session.messages()[0].text.contains(QStringLiteral("无法写入")));
     session.answerModal(QDialog::Rejected);
     w.cmdPrint->click();  // cancelled: nothing printed, nothing said
     EXPECT_EQ(session.messages().size(), 1);
