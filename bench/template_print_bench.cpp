@@ -1,7 +1,8 @@
 // Printing an order sheet of 300 lines: a new preview and its document built as the print does
 // up to showing it (paper, header, font, the grid over its pages, the page stamps)
-// against painting the same grid with Grid::paint onto the same pages of a bare QPdfWriter
-// (goal: at most 1.5 times). Run in a temporary home with its own embedded data folder.
+// against painting the same grid with Grid::paint onto the same pages recorded bare, one
+// QPicture a page (the preview's document records a display list too, and writes nothing;
+// goal: at most 1.5 times). Run in a temporary home with its own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/desktop/grid.h"
 #include "platform/printing/document.h"
@@ -11,10 +12,9 @@
 #include "workstation/core/globals.h"
 #include "workstation/templates/templatewindow.h"
 
-#include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QPicture>
 
 #include <chrono>
 #include <cstdio>
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
 
     using clock = std::chrono::steady_clock;
     std::vector<double> measured, bare;
-    int pages = 0;
+    int pages = 0, barePages = 0;
     for (int i = 0; i < 12; ++i) {
         // Steps up to the showing: a new preview and its document.
         const auto start = clock::now();
@@ -63,35 +63,30 @@ int main(int argc, char** argv)
             measured.push_back(std::chrono::duration<double>(clock::now() - start).count());
         }
 
-        // The same pages of a bare writer: 10 x 11 in, the document's margins.
+        // The same pages recorded bare: 10 x 11 in, the document's margins.
         platform::printing::Document layout;
         layout.setPaperSize(platform::printing::Paper10x11);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
         const auto bareStart = clock::now();
-        QPdfWriter writer(&out);
-        writer.setPageSize(QPageSize(layout.paperSizeMillimetres(), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        const double sx = writer.resolution() / 1440.0;
-        const QRectF area(layout.marginLeft() * sx, layout.marginTop() * sx,
-                          (layout.pageWidth() - layout.marginLeft() - layout.marginRight()) * sx,
-                          (layout.pageHeight() - layout.marginTop() - layout.marginBottom()) * sx);
+        std::vector<QPicture> sheets;
         int first = 0;
         while (first < g.rows()) {
-            painter.save();
+            QPicture& page = sheets.emplace_back();
+            const double sx = page.logicalDpiX() / 1440.0;
+            const QRectF area(layout.marginLeft() * sx, layout.marginTop() * sx,
+                              (layout.pageWidth() - layout.marginLeft() - layout.marginRight()) * sx,
+                              (layout.pageHeight() - layout.marginTop() - layout.marginBottom()) * sx);
+            QPainter painter(&page);
             painter.translate(area.topLeft());
             const int next = g.paint(painter, QRectF(QPointF(0, 0), area.size()), first);
-            painter.restore();
+            painter.end();
             if (next <= first || next >= g.rows())
                 break;
             first = next;
-            writer.newPage();
         }
-        painter.end();
+        barePages = int(sheets.size());
         bare.push_back(std::chrono::duration<double>(clock::now() - bareStart).count());
     }
-    std::printf("preview pages: %d\n", pages);
+    std::printf("preview pages: %d, bare pages: %d\n", pages, barePages);
     // The part of the measured time that only makes the preview window.
     std::vector<double> making;
     for (int i = 0; i < 12; ++i) {
@@ -100,7 +95,7 @@ int main(int argc, char** argv)
         making.push_back(std::chrono::duration<double>(clock::now() - start).count());
     }
     std::printf("making and unloading the preview window alone: %.2f ms\n", benchutil::median(making) * 1e3);
-    benchutil::reportRatio("template print preview document (300 lines) vs bare Grid::paint on QPdfWriter",
+    benchutil::reportRatio("template print preview document (300 lines) vs bare Grid::paint recorded",
                            benchutil::median(measured), benchutil::median(bare), 1.5);
     benchutil::printFirstMessage(ws.session);
     return 0;
