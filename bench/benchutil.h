@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <vector>
 
 #ifdef QT_WIDGETS_LIB
@@ -252,14 +253,20 @@ private:
         for (auto& [text, st] : prepared_)
             sqlite3_finalize(st);
         prepared_.clear();
+        failed_.clear();
     }
 
-    static void readRows(sqlite3_stmt* st)
+    // A failing statement is told (once per statement text), so that a bare side that does
+    // less than it should shows.
+    void readRows(sqlite3_stmt* st)
     {
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             for (int i = 0; i < sqlite3_column_count(st); ++i)
                 benchmark::DoNotOptimize(sqlite3_column_text(st, i));
         }
+        if (rc != SQLITE_DONE && failed_.insert(st).second)
+            std::fprintf(stderr, "bare: %s: %s\n", sqlite3_errmsg(db_), sqlite3_sql(st));
     }
 
     // The statement of a text, prepared on its first use and kept.
@@ -323,6 +330,7 @@ private:
     }
 
     std::map<QByteArray, sqlite3_stmt*> prepared_;  // by text or shape; null: the shape runs as text
+    std::set<sqlite3_stmt*> failed_;
 private:
     sqlite3* db_ = nullptr;
 };
