@@ -121,9 +121,9 @@ double screenSave()
 }
 
 // The statements of one save as the engine runs them: the procedures as engine statements,
-// the prescription number made replaceable.
+// the prescription, request and visit numbers made replaceable.
 struct Bare {
-    QString prescNo, requestNo;
+    QString prescNo, requestNo, registNo;
     QStringList statements;
     benchutil::BareEngine engine{g_folder, true};
 
@@ -132,6 +132,7 @@ struct Bare {
         screenSave();  // the doctor's row exists from now on, as in every later save
         platform::data::StatementRecording rec;
         screenSave();
+        registNo = QStringLiteral("S%1").arg(g_serial);  // each save on a visit of its own
         requestNo = glbPublic::gLastRequestNo;
         platform::data::Connection c;
         c.openFolder(platform::data::defaultDataFolder());
@@ -155,8 +156,10 @@ struct Bare {
         const QString toPresc = QStringLiteral("'B%1'").arg(n);
         const QString fromRequest = u'\'' + requestNo + u'\'';
         const QString toRequest = QStringLiteral("'R%1'").arg(n);
+        const QString fromRegist = u'\'' + registNo + u'\'';
+        const QString toRegist = QStringLiteral("'BV%1'").arg(n);
         engine.run(statements, [&](const QString& s) {
-            return QString(s).replace(fromPresc, toPresc).replace(fromRequest, toRequest);
+            return QString(s).replace(fromPresc, toPresc).replace(fromRequest, toRequest).replace(fromRegist, toRegist);
         });
     }
 };
