@@ -212,8 +212,6 @@ public:
     BareEngine(const BareEngine&) = delete;
     BareEngine& operator=(const BareEngine&) = delete;
 
-    sqlite3* handle() const { return db_; }
-
     // Runs the statements, each passed through `edit` first, in one write transaction; rows
     // are read.
     template <class Edit>
