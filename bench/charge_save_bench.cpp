@@ -162,38 +162,39 @@ int main(int argc, char** argv)
 
     // interleaved, so that both meet the same disk; the voids undo saves made for them
     constexpr int kRuns = 40;
-    double saveTime = 0, bareSaveTime = 0, returnTime = 0, bareReturnTime = 0, perFileSaveTime = 0;
-    for (int round = 0; round < 3; ++round) {
+    std::vector<double> saveTimes, bareSaveTimes, returnTimes, bareReturnTimes, perFileSaveTimes;
+    for (int round = 0; round < benchutil::rounds(); ++round) {
         QStringList numbers;
         auto start = clock_type::now();
         for (int i = 0; i < kRuns; ++i)
             numbers << save(QStringLiteral("S%1").arg(++g_serial));
-        saveTime += seconds(start);
+        saveTimes.push_back(seconds(start) / kRuns);
         start = clock_type::now();
         for (const QString& no : numbers)
             ClsPresc().PrescReturn(no, true);
-        returnTime += seconds(start);
+        returnTimes.push_back(seconds(start) / kRuns);
 
         const int first = g_serial + 1;
         start = clock_type::now();
         for (int i = 0; i < kRuns; ++i)
             bare().run(bare().saveStatements, ++g_serial);
-        bareSaveTime += seconds(start);
+        bareSaveTimes.push_back(seconds(start) / kRuns);
         start = clock_type::now();
         for (int i = 0; i < kRuns; ++i)
             bare().run(bare().returnStatements, first + i);
-        bareReturnTime += seconds(start);
+        bareReturnTimes.push_back(seconds(start) / kRuns);
 
         start = clock_type::now();
         for (int i = 0; i < kRuns; ++i)
             bare().run(bare().saveStatements, ++g_serial, false);
-        perFileSaveTime += seconds(start);
+        perFileSaveTimes.push_back(seconds(start) / kRuns);
     }
-    const int runs = 3 * kRuns;
-    benchutil::reportRatio("AddPrescNew 10 lines / bare transaction", saveTime / runs, bareSaveTime / runs, 1.3);
-    benchutil::reportRatio("PrescReturn 10 lines / bare transaction", returnTime / runs, bareReturnTime / runs, 1.3);
+    const double saveTime = benchutil::median(saveTimes), perFileSaveTime = benchutil::median(perFileSaveTimes);
+    benchutil::reportRatio("AddPrescNew 10 lines / bare transaction", saveTime, benchutil::median(bareSaveTimes), 1.3);
+    benchutil::reportRatio("PrescReturn 10 lines / bare transaction", benchutil::median(returnTimes),
+                           benchutil::median(bareReturnTimes), 1.3);
     std::printf("for comparison: AddPrescNew / bare transaction without the super-journal: %.2f (%.2f ms)\n",
-                saveTime / perFileSaveTime, 1000 * perFileSaveTime / runs);
+                saveTime / perFileSaveTime, 1000 * perFileSaveTime);
     std::printf("statements: save %lld, void %lld\n", static_cast<long long>(bare().saveStatements.size()),
                 static_cast<long long>(bare().returnStatements.size()));
     benchutil::printFirstMessage(session);

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -143,41 +144,58 @@ void fill(const QString& folder)
     sqlite3_close(db);
 }
 
-// The engine SQL stepped bare, every row read.
+// The engine SQL stepped bare, every row read: prepared once, planned once and read through a
+// memory map, as the embedded store runs it.
 class Bare {
 public:
     explicit Bare(const QString& folder)
     {
         sqlite3_open(":memory:", &db_);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
         sqlite3_enable_load_extension(db_, 1);
         char* error = nullptr;
         if (sqlite3_load_extension(db_, FNSQL_PATH, nullptr, &error) != SQLITE_OK)
             std::fprintf(stderr, "fnsql: %s\n", error ? error : "?");
         sqlite3_free(error);
-        for (const QString& name : platform::data::dialect::knownDatabases())
-            exec(db_, QStringLiteral("attach database '%1/%2.db' as %2").arg(folder, name));
-        exec(db_, QStringLiteral("attach database '%1/lab_db.db' as lab_db").arg(folder));
+        QStringList names = platform::data::dialect::knownDatabases();
+        names << QStringLiteral("lab_db");
+        for (const QString& name : names)
+            exec(db_, QStringLiteral("attach database '%1/%2.db' as %2; pragma %2.mmap_size=%3")
+                          .arg(folder, name)
+                          .arg(benchutil::kMappedBytes));
     }
-    ~Bare() { sqlite3_close(db_); }
+    ~Bare()
+    {
+        for (auto& [sql, st] : kept_)
+            sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
     int run(const QString& sql)
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db_));
-            return -1;
+        auto at = kept_.find(sql);
+        if (at == kept_.end()) {
+            const QByteArray text = sql.toUtf8();
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v3(db_, text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db_));
+                return -1;
+            }
+            at = kept_.emplace(sql, st).first;
         }
+        sqlite3_stmt* st = at->second;
         int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             ++rows;
             for (int i = 0; i < sqlite3_column_count(st); ++i)
                 benchmark::DoNotOptimize(sqlite3_column_text(st, i));
         }
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
         return rows;
     }
 
 private:
     sqlite3* db_ = nullptr;
+    std::map<QString, sqlite3_stmt*> kept_;
 };
 
 void report(const char* what, double measured, double bare, double limitMs)
@@ -208,12 +226,12 @@ int main(int argc, char** argv)
     const QString exam = ModWjz::ExamCriticalStatement(start, end, dept(0));
     const QString examBare = platform::data::dialect::rewrite(exam);
     std::printf("exam rows today: %d\n", bare.run(examBare));
-    const double examCheck = benchutil::timed([] {
+    const auto check = [] {
         ModWjz::gCriticalAlertText.clear();
         benchmark::DoNotOptimize(ModWjz::HasCriticalValues());
-    });
-    const double examBareTime = benchutil::timed([&] { bare.run(examBare); });
-    report("exam check, 500,000 reports", examCheck, examBareTime, 20);
+    };
+    const auto exams = benchutil::interleaved({check, [&] { bare.run(examBare); }});
+    report("exam check, 500,000 reports", exams[0], exams[1], 20);
     {
         // Once more with the examination indexes made here (as on a data folder made before the
         // schema had them, when its script runs again).
@@ -226,12 +244,8 @@ int main(int argc, char** argv)
         sqlite3_close(db);
         platform::data::releaseIdleConnections();
         Bare indexed(folder);
-        const double check = benchutil::timed([] {
-            ModWjz::gCriticalAlertText.clear();
-            benchmark::DoNotOptimize(ModWjz::HasCriticalValues());
-        });
-        const double plain = benchutil::timed([&] { indexed.run(examBare); });
-        report("exam check, indexed on result_date", check, plain, 20);
+        const auto t = benchutil::interleaved({check, [&] { indexed.run(examBare); }});
+        report("exam check, indexed on result_date", t[0], t[1], 20);
     }
 
     platform::data::Connection lab;
@@ -239,13 +253,13 @@ int main(int argc, char** argv)
     const QString labSql = ModWjz::LabCriticalStatement(start, end, dept(0));
     const QString labBare = platform::data::dialect::rewrite(labSql);
     std::printf("lab rows today: %d\n", bare.run(labBare));
-    const double labTime = benchutil::timed([&] {
-        auto rs = lab.execute(labSql);
-        for (; !rs->eof(); rs->moveNext())
-            benchmark::DoNotOptimize(rs->text(u"Name"));
-    });
-    const double labBareTime = benchutil::timed([&] { bare.run(labBare); });
-    report("lab statement, 300,000 results", labTime, labBareTime, 50);
+    const auto labs = benchutil::interleaved({[&] {
+                                                  auto rs = lab.execute(labSql);
+                                                  for (; !rs->eof(); rs->moveNext())
+                                                      benchmark::DoNotOptimize(rs->text(u"Name"));
+                                              },
+                                              [&] { bare.run(labBare); }});
+    report("lab statement, 300,000 results", labs[0], labs[1], 50);
     benchutil::printFirstMessage(ws.session);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The SQL road: a 10,000-row select into a Recordset against a bare sqlite3 step loop (and
-// against Qt's SQLite driver), and opening a connection per operation. Goal: the Recordset
-// select at most 1.3 times the step loop (medians of five interleaved rounds of both sides,
-// after the Google Benchmark runs).
+// against Qt's SQLite driver), and opening a connection per operation. Goals: the Recordset
+// select at most 1.3 times the step loop; a statement of a shape the connection has not met
+// at most 1.5 times a bare prepare of its rewritten text, run and finalized (medians of
+// interleaved rounds of both sides, after the Google Benchmark runs).
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/datafolder.h"
@@ -168,6 +169,48 @@ void BM_OpenUnpooledConnection(benchmark::State& state)
 }
 BENCHMARK(BM_OpenUnpooledConnection)->Unit(benchmark::kMicrosecond);
 
+// Seconds per statement of a shape the connection has not met (each text its own select-list
+// literal, which stays in the shape), against the same texts rewritten beforehand and
+// prepared, stepped and finalized bare; the medians of interleaved rounds.
+std::pair<double, double> firstTimeShapes(Connection& cn, sqlite3* bare)
+{
+    constexpr int kStatements = 300;
+    static int next = 0;
+    std::vector<double> ours, bares;
+    for (int round = 0; round < benchutil::rounds(); ++round) {
+        QStringList texts, rewritten;
+        for (int i = 0; i < kStatements; ++i) {
+            ++next;
+            texts << QStringLiteral("select id, name, %1 as n from hiscomm.dbo.bench where id = %2").arg(next).arg(i);
+            ++next;
+            rewritten << platform::data::dialect::rewrite(
+                QStringLiteral("select id, name, %1 as n from hiscomm.dbo.bench where id = %2").arg(next).arg(i));
+        }
+        ours.push_back(benchutil::timedRuns(
+            [&, i = 0]() mutable {
+                auto rs = cn.execute(texts[i++]);
+                benchmark::DoNotOptimize(rs->recordCount());
+            },
+            kStatements));
+        std::vector<QByteArray> sql;
+        for (const QString& r : rewritten)
+            sql.push_back(r.toUtf8());
+        bares.push_back(benchutil::timedRuns(
+            [&, i = 0]() mutable {
+                const QByteArray& text = sql[std::size_t(i++)];
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(bare, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+                    std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(bare));
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int c = 0; c < sqlite3_column_count(st); ++c)
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                sqlite3_finalize(st);
+            },
+            kStatements));
+    }
+    return {benchutil::median(ours), benchutil::median(bares)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -180,14 +223,23 @@ int main(int argc, char** argv)
     sqlite3* db = openBare();
     Connection cn;
     cn.openFolder(folder().dir.path());
-    std::vector<double> bare, recordset;
-    for (int i = 0; i < 5; ++i) {
-        bare.push_back(benchutil::timed([&] { bareStepLoop(db); }, std::chrono::milliseconds(300)));
-        recordset.push_back(benchutil::timed([&] { recordsetSelect(cn); }, std::chrono::milliseconds(300)));
-    }
+    const auto t = benchutil::interleaved({[&] { bareStepLoop(db); }, [&] { recordsetSelect(cn); }},
+                                          std::chrono::milliseconds(300), 5);
     sqlite3_close(db);
     std::printf("\n");
-    benchutil::reportRatio("10,000-row select into a Recordset / bare sqlite3 step loop", benchutil::median(recordset),
-                           benchutil::median(bare), 1.3);
+    benchutil::reportRatio("10,000-row select into a Recordset / bare sqlite3 step loop", t[1], t[0], 1.3);
+
+    sqlite3* attached = nullptr;
+    sqlite3_open(":memory:", &attached);
+    const QByteArray attach = "attach database '" + folder().hiscomm().toUtf8() + "' as hiscomm";
+    sqlite3_exec(attached, attach.constData(), nullptr, nullptr, nullptr);
+    const auto [shape, barePrepare] = firstTimeShapes(cn, attached);
+    sqlite3_close(attached);
+    benchutil::reportRatio("first-time statement shape / bare prepare of its rewritten text", shape, barePrepare, 1.5,
+                           4);
+    const double again = benchutil::timed(
+        [&] { benchmark::DoNotOptimize(cn.execute(u"select id, name, 1 as n from hiscomm.dbo.bench where id = 7")); },
+        std::chrono::milliseconds(300));
+    std::printf("  the same statement again through the connection: %.4f ms\n", again * 1e3);
     return 0;
 }

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kDrugs = 100000;
-constexpr int kRounds = 7;
 
 // A drug's input code: four to six letters, spread evenly over the alphabet.
 QString inputCode(int d)
@@ -216,15 +215,22 @@ int main(int argc, char** argv)
     g_bench.screen = &screen;
 
     sqlite3_open(":memory:", &g_bench.bare);
+    // Planned once and read through a memory map, as the embedded store runs its statements.
+    sqlite3_db_config(g_bench.bare, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     // The schema's collations come from the fnsql extension, as on the embedded road.
     sqlite3_enable_load_extension(g_bench.bare, 1);
     char* error = nullptr;
     if (sqlite3_load_extension(g_bench.bare, FNSQL_PATH, nullptr, &error) != SQLITE_OK)
         std::fprintf(stderr, "fnsql: %s\n", error ? error : "?");
     sqlite3_free(error);
-    const QByteArray attach = QStringLiteral("attach database '%1/phamstorenew.db' as phamstorenew").arg(folder).toUtf8();
+    const QByteArray attach = QStringLiteral("attach database '%1/phamstorenew.db' as phamstorenew; "
+                                             "pragma phamstorenew.mmap_size=%2")
+                                  .arg(folder)
+                                  .arg(benchutil::kMappedBytes)
+                                  .toUtf8();
     sqlite3_exec(g_bench.bare, attach.constData(), nullptr, nullptr, nullptr);
-    if (sqlite3_prepare_v2(g_bench.bare, kBareQuery, -1, &g_bench.query, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(g_bench.bare, kBareQuery, -1, SQLITE_PREPARE_PERSISTENT, &g_bench.query, nullptr) !=
+        SQLITE_OK)
         std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(g_bench.bare));
 
     benchmark::Initialize(&argc, argv);
@@ -233,12 +239,8 @@ int main(int argc, char** argv)
     for (int letters = 2; letters <= 4; ++letters) {
         g_bench.code = inputCode(4242).left(letters);
         // Rounds of both in turn, so that both meet the same machine; the medians are compared.
-        std::vector<double> commits, bares;
-        for (int round = 0; round < kRounds; ++round) {
-            commits.push_back(benchutil::timed([] { g_bench.commit(); }, std::chrono::milliseconds(400), 3));
-            bares.push_back(benchutil::timed([] { g_bench.bareQuery(); }, std::chrono::milliseconds(400), 3));
-        }
-        const double commit = benchutil::median(commits), bare = benchutil::median(bares);
+        const auto medians = benchutil::interleaved({[] { g_bench.commit(); }, [] { g_bench.bareQuery(); }});
+        const double commit = medians[0], bare = medians[1];
         const QByteArray what = QStringLiteral("commit of a %1-letter code (%2 rows) / its query bare")
                                     .arg(letters)
                                     .arg(g_bench.bareRows)

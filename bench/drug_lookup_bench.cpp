@@ -162,11 +162,6 @@ BENCHMARK(BM_PinyinProcedureBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPriceItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemStatementBare)->Unit(benchmark::kMillisecond);
 
-double timed(void (*body)()) { return benchutil::timed(body, std::chrono::milliseconds(1500)); }
-
-// Sums of three rounds.
-void report(const char* what, double lookup, double bare) { benchutil::reportRatio(what, lookup / 3, bare / 3, 1.5); }
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -184,15 +179,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    double lookup = 0, bare = 0, items = 0, itemsBare = 0;
-    for (int round = 0; round < 3; ++round) {
-        lookup += timed(pinyinLookup);
-        bare += timed(pinyinBare);
-        items += timed(itemLookup);
-        itemsBare += timed(itemBare);
-    }
-    report("FillDrugLineByPinyin / pinyin rows read bare", lookup, bare);
-    report("SearchPriceItems / its statement read bare", items, itemsBare);
+    const auto t = benchutil::interleaved({pinyinLookup, pinyinBare, itemLookup, itemBare});
+    benchutil::reportRatio("FillDrugLineByPinyin / pinyin rows read bare", t[0], t[1], 1.5);
+    benchutil::reportRatio("SearchPriceItems / its statement read bare", t[2], t[3], 1.5);
     benchutil::printFirstMessage(session);
     benchmark::Shutdown();
     return 0;

@@ -134,23 +134,17 @@ struct Bench {
     }
     void bareList()
     {
-        bare->run({QStringLiteral("select * from outpdoctor.presc_master where visit_no <>'0' and patient_id='PB' "
-                                  "order by visit_date desc")},
-                  [](const QString& s) { return s; });
+        bare->read({QStringLiteral("select * from outpdoctor.presc_master where visit_no <>'0' and patient_id='PB' "
+                                   "order by visit_date desc")});
     }
     void bareDetail()
     {
-        bare->run({QStringLiteral("select a.*,b.MATERIAL_PROPERTY from outpdoctor.presc_detail a left join "
-                                  "phamstorenew.Pham_Basic_info b on a.item_code = b.Pham_Code and a.item_spec "
-                                  "=b.Pham_Spec where a.presc_no='M1000' order by order_no,order_sub_no")},
-                  [](const QString& s) { return s; });
+        bare->read({QStringLiteral("select a.*,b.MATERIAL_PROPERTY from outpdoctor.presc_detail a left join "
+                                   "phamstorenew.Pham_Basic_info b on a.item_code = b.Pham_Code and a.item_spec "
+                                   "=b.Pham_Spec where a.presc_no='M1000' order by order_no,order_sub_no")});
     }
     // Each statement on its own, as the import runs them.
-    void bareImport()
-    {
-        for (const QString& statement : importStatements)
-            bare->run({statement}, [](const QString& s) { return s; });
-    }
+    void bareImport() { bare->read(importStatements); }
     // The list's select through the gateway, its rows read: the part below the grid.
     void gatewayList()
     {
@@ -222,23 +216,18 @@ int main(int argc, char** argv)
     benchutil::BareEngine engine(folder);
     g_bench.bare = &engine;
 
-    double list = 0, bareList = 0, detail = 0, bareDetail = 0, import = 0, bareImport = 0, gateway = 0, stock = 0;
-    for (int round = 0; round < 3; ++round) {
-        list += benchutil::timed([] { g_bench.list(); }, std::chrono::milliseconds(1000), 3);
-        bareList += benchutil::timed([] { g_bench.bareList(); }, std::chrono::milliseconds(1000), 3);
-        detail += benchutil::timed([] { g_bench.detail(); }, std::chrono::milliseconds(1000), 3);
-        bareDetail += benchutil::timed([] { g_bench.bareDetail(); }, std::chrono::milliseconds(1000), 3);
-        import += benchutil::timed([] { g_bench.import(); }, std::chrono::milliseconds(1000), 3);
-        bareImport += benchutil::timed([] { g_bench.bareImport(); }, std::chrono::milliseconds(1000), 3);
-        gateway += benchutil::timed([] { g_bench.gatewayList(); }, std::chrono::milliseconds(500), 3);
-        stock += benchutil::timed([] { g_bench.stockLookups(); }, std::chrono::milliseconds(500), 3);
-    }
-    benchutil::reportRatio("history list of 200 among 200,000 / its select bare", list / 3, bareList / 3, 1.5);
-    std::printf("history list under 100 ms: %.2f ms %s\n", list / 3 * 1e3, benchutil::verdict(list / 3 < 0.100));
-    benchutil::reportRatio("  of which the select through the gateway, rows read / bare", gateway / 3, bareList / 3, 1.3);
-    benchutil::reportRatio("20-line history detail / its select bare", detail / 3, bareDetail / 3, 1.5);
-    benchutil::reportRatio("20-item template import / its statements bare", import / 3, bareImport / 3, 2.0);
-    std::printf("  of which the 20 stock look-ups: %.2f ms\n", stock / 3 * 1e3);
+    const auto t = benchutil::interleaved({[] { g_bench.list(); }, [] { g_bench.bareList(); }, [] { g_bench.detail(); },
+                                           [] { g_bench.bareDetail(); }, [] { g_bench.import(); },
+                                           [] { g_bench.bareImport(); }, [] { g_bench.gatewayList(); },
+                                           [] { g_bench.stockLookups(); }});
+    const double list = t[0], bareList = t[1], detail = t[2], bareDetail = t[3], import = t[4], bareImport = t[5],
+                 gateway = t[6], stock = t[7];
+    benchutil::reportRatio("history list of 200 among 200,000 / its select bare", list, bareList, 1.5);
+    std::printf("history list under 100 ms: %.2f ms %s\n", list * 1e3, benchutil::verdict(list < 0.100));
+    benchutil::reportRatio("  of which the select through the gateway, rows read / bare", gateway, bareList, 1.3);
+    benchutil::reportRatio("20-line history detail / its select bare", detail, bareDetail, 1.5);
+    benchutil::reportRatio("20-item template import / its statements bare", import, bareImport, 2.0);
+    std::printf("  of which the 20 stock look-ups: %.2f ms\n", stock * 1e3);
     benchutil::printFirstMessage(workstation.session);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The residents' insurance query end to end against the agent stand-in (three library calls,
-// the result file of 1,000 records read into vsDetail), against a bare QTableWidget filled
-// with the same cells from the same file by a plain split loop (goal: at most 2 times, and
-// under 300 ms). Run in a temporary home with its own embedded data folder.
+// the result file of 1,000 records read into vsDetail), against a bare table model over the
+// same cells, split from the same file by a plain loop, in a shown QTableView (goal: at most
+// 2 times, and under 300 ms). Run in a temporary home with its own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/desktop/grid.h"
 #include "platform/testing/datafolder.h"
@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -45,23 +47,42 @@ QByteArray resultFile()
     return platform::text::encodeGbk(text);
 }
 
-// The plain loop: the file's records split by LF and TAB into a bare table.
-void bareFill(QTableWidget& t, const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QStringList records = platform::text::decodeGbk(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    t.setRowCount(0);
-    t.setColumnCount(Fields + 1);
-    t.setRowCount(int(records.size()));
-    for (int r = 0; r < records.size(); ++r) {
-        t.setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
-        const QStringList fields = records[r].split(u'\t');
-        for (int c = 0; c < fields.size(); ++c)
-            t.setItem(r, c + 1, new QTableWidgetItem(fields[c]));
+// A bare table: the cells row by row in one vector.
+class Cells : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& = {}) const override { return rows_; }
+    int columnCount(const QModelIndex& = {}) const override { return rows_ ? Fields + 1 : 0; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return cells_[std::size_t(i.row()) * (Fields + 1) + std::size_t(i.column())];
     }
-}
+
+    // The plain loop: the file's records split by LF and TAB into the cells.
+    void fill(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        const QStringList records = platform::text::decodeGbk(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        beginResetModel();
+        cells_.assign(std::size_t(records.size()) * (Fields + 1), QString());
+        for (int r = 0; r < records.size(); ++r) {
+            QString* row = &cells_[std::size_t(r) * (Fields + 1)];
+            row[0] = QString::number(r + 1);
+            const QStringList fields = records[r].split(u'\t');
+            for (int c = 0; c < fields.size() && c < Fields; ++c)
+                row[c + 1] = fields[c];
+        }
+        rows_ = int(records.size());
+        endResetModel();
+    }
+
+private:
+    std::vector<QString> cells_;
+    int rows_ = 0;
+};
 
 }  // namespace
 
@@ -99,17 +120,15 @@ int main(int argc, char** argv)
         std::printf("rows loaded: %d\n", cf->vsDetail->rows() - 1);
     session.clearRecords();
 
-    QTableWidget bare;
+    Cells cells;
+    QTableView bare;
+    bare.setModel(&cells);
     bare.resize(1200, 400);
     bare.show();
-    double queryTime = 0, bareTime = 0;
-    for (int round = 0; round < 3; ++round) {
-        queryTime += benchutil::timed([&] { tab->cmdSYBQuery_Click(); }, std::chrono::milliseconds(1500), 3);
-        bareTime += benchutil::timed([&] { bareFill(bare, result); }, std::chrono::milliseconds(1500), 3);
-    }
+    const auto t = benchutil::interleaved({[&] { tab->cmdSYBQuery_Click(); }, [&] { cells.fill(result); }},
+                                          std::chrono::milliseconds(1000));
     benchutil::printFirstMessage(session);
-    queryTime /= 3;
-    bareTime /= 3;
+    const double queryTime = t[0], bareTime = t[1];
     benchutil::reportRatio("residents' query, 1000 records x 86 cells, click to grid / bare table fill", queryTime,
                            bareTime, 2.0);
     std::printf("residents' query: %.1f ms (goal < 300 ms) %s\n", queryTime * 1e3,

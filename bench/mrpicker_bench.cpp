@@ -63,7 +63,7 @@ int main(int argc, char** argv)
             [&] { picker.txtInput->setText((n++ % 2) ? QStringLiteral("mb12") : QStringLiteral("MB12")); }, each));
         queries.push_back(
             benchutil::timed([&] { benchmark::DoNotOptimize(glbPublic::SelectMrModels(condition)); }, each));
-        bares.push_back(benchutil::timed([&] { engine.run({statement}, [](const QString& s) { return s; }); }, each));
+        bares.push_back(benchutil::timed([&] { engine.read({statement}); }, each));
     }
     const double keystroke = benchutil::median(keystrokes), query = benchutil::median(queries),
                  bare = benchutil::median(bares);

@@ -166,15 +166,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     // interleaved, so that both meet the same disk
-    double saveTime = 0, bareTime = 0;
-    for (int round = 0; round < 3; ++round) {
-        saveTime += benchutil::timed([] { savePresc(QStringLiteral("S%1").arg(++g_serial)); });
-        bareTime += benchutil::timed([] { bare().save(++g_serial); });
-    }
-    const double status = benchutil::timed(visitStatuses);
-    const double selects = benchutil::timed(bareSelects);
-    benchutil::reportRatio("AddPresc 10 lines / bare transaction", saveTime / 3, bareTime / 3, 1.3);
-    benchutil::reportRatio("GetVisitStatus x 200 / 400 bare selects", status, selects, 2);
+    const auto t = benchutil::interleaved({[] { savePresc(QStringLiteral("S%1").arg(++g_serial)); },
+                                           [] { bare().save(++g_serial); }, visitStatuses, bareSelects},
+                                          std::chrono::milliseconds(1000));
+    benchutil::reportRatio("AddPresc 10 lines / bare transaction", t[0], t[1], 1.3);
+    benchutil::reportRatio("GetVisitStatus x 200 / 400 bare selects", t[2], t[3], 2);
     benchutil::printFirstMessage(session);
     benchmark::Shutdown();
     return 0;

@@ -81,7 +81,6 @@ int main(int argc, char** argv)
     LoadDeptCache();
     Queue::RegisterQueueProcedures();
     benchutil::BareEngine engine(folder);
-    auto noEdit = [](const QString& s) { return s; };
 
     // The tree.
     frmWork work;
@@ -93,7 +92,7 @@ int main(int argc, char** argv)
         frmWork::WaitingTreeQuery(1, Common::GetVisitListStartDate().date()));
     QTreeWidget bareTree;
     auto bareTreeRun = [&] {
-        engine.run({treeSql}, noEdit);
+        engine.read({treeSql});
         bareTree.clear();
         for (int i = 0; i < kVisits; ++i) {
             auto* top = new QTreeWidgetItem(&bareTree, QStringList{QStringLiteral("病人(W%1)").arg(i)});
@@ -116,16 +115,10 @@ int main(int argc, char** argv)
         seenStatements << platform::data::dialect::rewrite(
             QStringLiteral("select * from medrec.dbo.patient_master where patient_id='QS%1'").arg(i, 5, 10, QLatin1Char('0')));
 
-    double tree = 0, bare = 0, list = 0, bareList = 0;
-    for (int round = 0; round < 3; ++round) {
-        tree += benchutil::timed([&] { work.LoadWaitingTree(); }, std::chrono::milliseconds(1000), 3);
-        bare += benchutil::timed(bareTreeRun, std::chrono::milliseconds(1000), 3);
-        list += benchutil::timed([&] { seen.CmdQuery_Click(); }, std::chrono::milliseconds(1000), 3);
-        bareList += benchutil::timed([&] { engine.run(seenStatements, noEdit); }, std::chrono::milliseconds(1000), 3);
-    }
-    benchutil::reportRatio("department tree of 500 visits / statement bare + 2,000 bare tree items", tree / 3, bare / 3,
-                           1.5);
-    benchutil::reportRatio("seen-patients list of 500 lines / its 501 statements bare", list / 3, bareList / 3, 1.5);
+    const auto t = benchutil::interleaved({[&] { work.LoadWaitingTree(); }, bareTreeRun, [&] { seen.CmdQuery_Click(); },
+                                           [&] { engine.read(seenStatements); }});
+    benchutil::reportRatio("department tree of 500 visits / statement bare + 2,000 bare tree items", t[0], t[1], 1.5);
+    benchutil::reportRatio("seen-patients list of 500 lines / its 501 statements bare", t[2], t[3], 1.5);
     // Where the list's time goes: the look-ups through the workstation's routine (a gateway
     // each) and the grid's cells.
     QStringList conditions, ids;
@@ -140,14 +133,10 @@ int main(int argc, char** argv)
     const auto bareBound = [&] {
         engine.runBound(QStringLiteral("select * from medrec.patient_master where patient_id=?"), ids);
     };
-    double lookupRounds = 0, bareBoundRounds = 0;
-    for (int round = 0; round < 5; ++round) {
-        lookupRounds += benchutil::timed(lookupsRun, std::chrono::milliseconds(500), 3);
-        bareBoundRounds += benchutil::timed(bareBound, std::chrono::milliseconds(500), 3);
-    }
-    benchutil::reportRatio("500 SelectPatientMasters / one bare statement prepared once and bound 500 times",
-                           lookupRounds / 5, bareBoundRounds / 5, 2.0);
-    const double lookups = lookupRounds / 5;
+    const auto bound = benchutil::interleaved({lookupsRun, bareBound}, std::chrono::milliseconds(500));
+    benchutil::reportRatio("500 SelectPatientMasters / one bare statement prepared once and bound 500 times", bound[0],
+                           bound[1], 2.0);
+    const double lookups = bound[0];
     const double cells = benchutil::timed([&] {
         seen.vsFa->setRows(1);
         seen.vsFa->setRows(kVisits + 1);

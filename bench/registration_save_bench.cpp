@@ -127,12 +127,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    double saveTime = 0, bareTime = 0;
-    for (int round = 0; round < 3; ++round) {
-        saveTime += benchutil::timed([] { registerVisit(); });
-        bareTime += benchutil::timed([] { bare().save(++g_serial); });
-    }
-    benchutil::reportRatio("InsertClinicMasterIC 3 fees + card / bare transaction", saveTime / 3, bareTime / 3, 1.3);
+    const auto t = benchutil::interleaved({[] { registerVisit(); }, [] { bare().save(++g_serial); }},
+                                          std::chrono::milliseconds(1000));
+    benchutil::reportRatio("InsertClinicMasterIC 3 fees + card / bare transaction", t[0], t[1], 1.3);
     benchutil::printFirstMessage(session);
     benchmark::Shutdown();
     return 0;

@@ -121,9 +121,9 @@ double screenSave()
 }
 
 // The statements of one save as the engine runs them: the procedures as engine statements,
-// the prescription number made replaceable.
+// the prescription, request and visit numbers made replaceable.
 struct Bare {
-    QString prescNo, requestNo;
+    QString prescNo, requestNo, registNo;
     QStringList statements;
     benchutil::BareEngine engine{g_folder, true};
 
@@ -132,6 +132,7 @@ struct Bare {
         screenSave();  // the doctor's row exists from now on, as in every later save
         platform::data::StatementRecording rec;
         screenSave();
+        registNo = QStringLiteral("S%1").arg(g_serial);  // each save on a visit of its own
         requestNo = glbPublic::gLastRequestNo;
         platform::data::Connection c;
         c.openFolder(platform::data::defaultDataFolder());
@@ -155,8 +156,10 @@ struct Bare {
         const QString toPresc = QStringLiteral("'B%1'").arg(n);
         const QString fromRequest = u'\'' + requestNo + u'\'';
         const QString toRequest = QStringLiteral("'R%1'").arg(n);
+        const QString fromRegist = u'\'' + registNo + u'\'';
+        const QString toRegist = QStringLiteral("'BV%1'").arg(n);
         engine.run(statements, [&](const QString& s) {
-            return QString(s).replace(fromPresc, toPresc).replace(fromRequest, toRequest);
+            return QString(s).replace(fromPresc, toPresc).replace(fromRequest, toRequest).replace(fromRegist, toRegist);
         });
     }
 };
@@ -194,52 +197,52 @@ int main(int argc, char** argv)
     session.clearRecords();
 
     // interleaved, so that both meet the same disk
-    double saveTime = 0, bareTime = 0;
-    int saves = 0;
-    for (int round = 0; round < 3; ++round) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < until) {
+    std::vector<double> saveTimes, bareTimes;
+    for (int round = 0; round < benchutil::rounds(); ++round) {
+        double saveTime = 0;
+        int saves = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < until || saves < 3) {
             saveTime += screenSave();
             ++saves;
         }
+        saveTimes.push_back(saveTime / saves);
         benchutil::printFirstMessage(session);
         session.clearRecords();
-        bareTime += benchutil::timed([&] { bare.save(++g_serial); });
+        bareTimes.push_back(benchutil::timed([&] { bare.save(++g_serial); }, std::chrono::milliseconds(1000)));
     }
-    benchutil::reportRatio("exam request 3 x 5 items, click to commit / bare transaction", saveTime / saves,
-                           bareTime / 3, 1.5);
+    benchutil::reportRatio("exam request 3 x 5 items, click to commit / bare transaction",
+                           benchutil::median(saveTimes), benchutil::median(bareTimes), 1.5);
 
     fillHistory();
     Screen& s = screen();
     s.cf->lblPatientId->setText(QStringLiteral("P200"));
-    double listTime = 0, rawTime = 0;
-    for (int round = 0; round < 3; ++round) {
-        listTime += benchutil::timed([&] { s.req->LoadHistoryRequests(QStringLiteral("JY"), s.cf->vsLSJC); });
-        rawTime += benchutil::timed([] {
-            platform::data::Connection c;
-            c.openFolder(platform::data::defaultDataFolder());
-            auto rs = c.execute(historySql());
-            for (; !rs->eof(); rs->moveNext())
-                for (int f = 0; f < rs->fieldCount(); ++f)
-                    benchmark::DoNotOptimize(rs->value(f));
-        });
-    }
-    // The part of the list's time that is the SQL gateway's own.
-    double gatewayTime = 0;
-    for (int round = 0; round < 3; ++round)
-        gatewayTime += benchutil::timed([] {
-            auto g = fennrow_core::NewGateway();
-            auto rs = fennrow_core::ExecuteSQLText(*g, historySql());
-            for (; !rs->eof(); rs->moveNext())
-                for (int f = 0; f < rs->fieldCount(); ++f)
-                    benchmark::DoNotOptimize(rs->value(f));
-        });
+    // and the part of the list's time that is the SQL gateway's own
+    const auto t = benchutil::interleaved(
+        {[&] { s.req->LoadHistoryRequests(QStringLiteral("JY"), s.cf->vsLSJC); },
+         [] {
+             platform::data::Connection c;
+             c.openFolder(platform::data::defaultDataFolder());
+             auto rs = c.execute(historySql());
+             for (; !rs->eof(); rs->moveNext())
+                 for (int f = 0; f < rs->fieldCount(); ++f)
+                     benchmark::DoNotOptimize(rs->value(f));
+         },
+         [] {
+             auto g = fennrow_core::NewGateway();
+             auto rs = fennrow_core::ExecuteSQLText(*g, historySql());
+             for (; !rs->eof(); rs->moveNext())
+                 for (int f = 0; f < rs->fieldCount(); ++f)
+                     benchmark::DoNotOptimize(rs->value(f));
+         }},
+        std::chrono::milliseconds(1000));
+    const double listTime = t[0], rawTime = t[1], gatewayTime = t[2];
     if (s.cf->vsLSJC->rows() != 201)
         std::printf("history rows: %d (expected 201)\n", s.cf->vsLSJC->rows());
     benchutil::printFirstMessage(session);
-    benchutil::reportRatio("LoadHistoryRequests 200 requests / bare select", listTime / 3, rawTime / 3, 2.0);
+    benchutil::reportRatio("LoadHistoryRequests 200 requests / bare select", listTime, rawTime, 2.0);
     std::printf("of which the gateway's select alone / bare select: %.2f (%.2f ms)\n", gatewayTime / rawTime,
-                gatewayTime / 3 * 1e3);
+                gatewayTime * 1e3);
     std::fflush(stdout);
     g_screen.reset();
     return 0;

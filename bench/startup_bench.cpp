@@ -2,7 +2,8 @@
 // data folder in a home of its own (the login scripted through the environment, as scripts/run
 // does it); the bare program shows a QMainWindow with a QMdiArea, started the same way.
 // 10 runs of each in the table; for the goals 11 rounds of both in turn: the workstation's median
-// under 1 s and at most 3 times the bare one.
+// under 1 s and at most 2.5 times the bare one; then the peak resident set of each at its main
+// window (rounds of both in turn, medians): the workstation's at most 1.8 times the bare one's.
 #include "bench/benchutil.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -40,6 +46,38 @@ bool run(const QString& program, const QStringList& args, double* seconds = null
         return false;
     }
     return true;
+}
+
+// The peak resident set of one run of a program in the benchmark's home, in KiB; 0 when it
+// failed. Its output is dropped.
+long peakKiB(const QString& program)
+{
+    const QByteArray path = QFile::encodeName(program), dir = QFile::encodeName(g_home->path());
+    std::vector<QByteArray> env;
+    for (const QString& e : g_env.toStringList())
+        env.push_back(e.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QByteArray offscreen = "--offscreen";
+    char* argv[] = {const_cast<char*>(path.constData()),
+                    program == QStringLiteral(FENNROW_PROGRAM) ? offscreen.data() : nullptr, nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(dir.constData()) == 0)
+            execve(path.constData(), argv, envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage use{};
+    if (pid < 0 || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return use.ru_maxrss;
 }
 
 // A home with its own XDG folders and the demo workstation made in it.
@@ -110,6 +148,14 @@ int main(int argc, char** argv)
         workstation.push_back(a);
         bareRuns.push_back(b);
     }
+    std::vector<double> workstationKiB, bareKiB;
+    for (int round = 0; round < benchutil::rounds(); ++round) {
+        const long a = peakKiB(QStringLiteral(FENNROW_PROGRAM)), b = peakKiB(QStringLiteral(STARTUP_BARE));
+        if (a <= 0 || b <= 0)
+            break;
+        workstationKiB.push_back(double(a));
+        bareKiB.push_back(double(b));
+    }
     delete g_home;
 
     if (workstation.size() < std::size_t(kRounds)) {
@@ -118,9 +164,18 @@ int main(int argc, char** argv)
     }
     const double ws = benchutil::median(workstation), bare = benchutil::median(bareRuns);
     std::printf("\nstart to main window, median of %zu rounds of both in turn: workstation %.0f ms, bare "
-                "QMainWindow+QMdiArea %.0f ms, ratio %.2f\ngoal median < 1 s: %s; goal at most 3 times the bare "
+                "QMainWindow+QMdiArea %.0f ms, ratio %.2f\ngoal median < 1 s: %s; goal at most 2.5 times the bare "
                 "program: %s\n",
                 workstation.size(), ws * 1000, bare * 1000, ws / bare, benchutil::verdict(ws < 1.0),
-                benchutil::verdict(ws <= 3 * bare));
+                benchutil::verdict(ws <= 2.5 * bare));
+    if (workstationKiB.size() < std::size_t(benchutil::rounds())) {
+        std::printf("peak resident set at the main window: not measured in this run\n");
+        return 0;
+    }
+    const double wsKiB = benchutil::median(workstationKiB), bareMedianKiB = benchutil::median(bareKiB);
+    std::printf("peak resident set at the main window, median of %zu rounds: workstation %.1f MiB, bare %.1f MiB, "
+                "ratio %.2f (goal <= 1.80) %s\n",
+                workstationKiB.size(), wsKiB / 1024, bareMedianKiB / 1024, wsKiB / bareMedianKiB,
+                benchutil::verdict(wsKiB <= 1.8 * bareMedianKiB));
     return 0;
 }

@@ -75,6 +75,8 @@ public:
     explicit Filler(const QString& folder)
     {
         sqlite3_open(":memory:", &db_);
+        // planned once and read through a memory map, as the embedded store runs them
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
         sqlite3_enable_load_extension(db_, 1);
         char* error = nullptr;
         if (sqlite3_load_extension(db_, FNSQL_PATH, nullptr, &error) != SQLITE_OK)
@@ -280,6 +282,8 @@ public:
     explicit Bare(const QString& folder)
     {
         sqlite3_open(":memory:", &db_);
+        // planned once and read through a memory map, as the embedded store runs them
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
         sqlite3_enable_load_extension(db_, 1);
         char* error = nullptr;
         if (sqlite3_load_extension(db_, FNSQL_PATH, nullptr, &error) != SQLITE_OK)
@@ -287,26 +291,51 @@ public:
         sqlite3_free(error);
         for (const QString& name : platform::data::dialect::knownDatabases())
             sqlite3_exec(db_,
-                         QStringLiteral("attach database '%1/%2.db' as %2").arg(folder, name).toUtf8().constData(),
+                         QStringLiteral("attach database '%1/%2.db' as %2; pragma %2.mmap_size=%3")
+                             .arg(folder, name)
+                             .arg(benchutil::kMappedBytes)
+                             .toUtf8()
+                             .constData(),
                          nullptr, nullptr, nullptr);
     }
-    ~Bare() { sqlite3_close(db_); }
+    ~Bare()
+    {
+        for (auto& [sql, st] : kept_)
+            sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
     Bare(const Bare&) = delete;
     Bare& operator=(const Bare&) = delete;
 
-    // Steps the statement with its values in one read transaction; returns the rows.
+    // Steps the statement, prepared once, with its values bound, outside any transaction;
+    // returns the rows.
     qint64 run(const QByteArray& sql, const QVariantList& values)
     {
-        sqlite3_exec(db_, "begin", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = prepare(sql, values);
+        auto at = kept_.find(sql);
+        if (at == kept_.end()) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+                SQLITE_OK)
+                std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db_));
+            at = kept_.emplace(sql, st).first;
+        }
+        sqlite3_stmt* st = at->second;
+        if (!st)
+            return 0;
+        std::vector<QByteArray> texts;
+        texts.reserve(std::size_t(values.size()));
+        for (int i = 0; i < values.size(); ++i) {
+            texts.push_back(values[i].toString().toUtf8());
+            sqlite3_bind_text(st, i + 1, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+        }
         qint64 rows = 0;
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
             ++rows;
             for (int i = 0; i < sqlite3_column_count(st); ++i)
                 benchmark::DoNotOptimize(sqlite3_column_text(st, i));
         }
-        sqlite3_finalize(st);
-        sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
         return rows;
     }
 
@@ -352,15 +381,20 @@ private:
 
     sqlite3* db_ = nullptr;
     std::map<int, int> parents_;
+    std::map<QByteArray, sqlite3_stmt*> kept_;
 };
 
-// One query: the window's text (a procedure call when `procedure`) and its engine SQL.
+// One query: the window's text (a procedure call when `procedure`) and its engine SQL; for a
+// procedure with two forms of its statement (the plain join and the hash probe), the other
+// form too, and the bare side runs the faster of the two.
 struct Query {
     const char* what;
     QString windowText;
     bool procedure = false;
     QString sql;
     QVariantList values;
+    QString otherSql;
+    QVariantList otherValues;
 };
 
 qint64 runWindowText(const Query& q)
@@ -380,12 +414,24 @@ qint64 runWindowText(const Query& q)
 // Prints the figures of a query: the two roads run by turns, the median of each.
 void measure(Bare& bare, const Query& q)
 {
-    const QByteArray sql = q.sql.toUtf8();
-    qint64 windowRows = runWindowText(q), bareRows = bare.run(sql, q.values);  // warm both
+    QByteArray sql = q.sql.toUtf8();
+    QVariantList values = q.values;
+    qint64 windowRows = runWindowText(q), bareRows = bare.run(sql, values);  // warm both
+    if (!q.otherSql.isEmpty()) {
+        const QByteArray other = q.otherSql.toUtf8();
+        bare.run(other, q.otherValues);
+        const double plain = benchutil::timedRuns([&] { bare.run(sql, values); }, 1);
+        const double probe = benchutil::timedRuns([&] { bare.run(other, q.otherValues); }, 1);
+        if (probe < plain) {
+            sql = other;
+            values = q.otherValues;
+        }
+        std::printf("  bare forms: plain %.1f ms, probe %.1f ms\n", plain * 1e3, probe * 1e3);
+    }
     std::vector<double> windows, bares;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < benchutil::rounds(); ++i) {
         windows.push_back(benchutil::timedRuns([&] { windowRows = runWindowText(q); }, 1));
-        bares.push_back(benchutil::timedRuns([&] { bareRows = bare.run(sql, q.values); }, 1));
+        bares.push_back(benchutil::timedRuns([&] { bareRows = bare.run(sql, values); }, 1));
     }
     const double window = benchutil::median(windows), alone = benchutil::median(bares);
     const bool met = window <= 1.5 * alone && window < 1.0;
@@ -428,7 +474,9 @@ int main(int argc, char** argv)
     std::vector<Query> queries;
     auto totals = [&](const char* what, const QString& s, const QString& e) {
         const statistics::BoundQuery b = statistics::DeptDoctorTotalsQuery({s, e, QString()});
-        queries.push_back({what, frmTotalDeptDoctor::StatisticCall(s, e, QString()), true, b.sql, b.values});
+        const statistics::BoundQuery p = statistics::DeptDoctorTotalsRunQuery({s, e, QString()});
+        queries.push_back(
+            {what, frmTotalDeptDoctor::StatisticCall(s, e, QString()), true, b.sql, b.values, p.sql, p.values});
     };
     totals("totals procedure, year", yearStart, yearEnd);
     totals("totals procedure, month", monthStart, monthEnd);
@@ -462,7 +510,9 @@ int main(int argc, char** argv)
                                   QString(),
                                   QString()};
         const statistics::BoundQuery b = statistics::QueryChargeQuery(args);
-        queries.push_back({"receipt procedure, one department, year", receipts.QueryCall(), true, b.sql, b.values});
+        const statistics::BoundQuery p = statistics::QueryChargeRunQuery(args);
+        queries.push_back({"receipt procedure, one department, year", receipts.QueryCall(), true, b.sql, b.values,
+                           p.sql, p.values});
     }
 
     // An argument runs only the queries whose description contains it.

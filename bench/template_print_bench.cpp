@@ -1,7 +1,9 @@
 // Printing an order sheet of 300 lines: a new preview and its document built as the print does
 // up to showing it (paper, header, font, the grid over its pages, the page stamps)
-// against painting the same grid with Grid::paint onto the same pages of a bare QPdfWriter
-// (goal: at most 1.5 times). Run in a temporary home with its own embedded data folder.
+// against the same grid's cells recorded bare into a plain display list over the same pages
+// (each shown cell its box, fill, font, colour and text, the fixed rows repeated on each page):
+// the preview's document records a display list too, and paints and writes nothing (goal: at
+// most 1.5 times). Run in a temporary home with its own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/desktop/grid.h"
 #include "platform/printing/document.h"
@@ -11,15 +13,57 @@
 #include "workstation/core/globals.h"
 #include "workstation/templates/templatewindow.h"
 
-#include <QBuffer>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QColor>
+#include <QFont>
+#include <QRectF>
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+// One item of the bare display list.
+struct Cell {
+    int page;
+    QRectF box;  // twips
+    QColor back, fore;
+    QFont font;
+    QString text;
+    Qt::Alignment alignment;  // the text in its box, clipped to it
+};
+
+// The grid's shown cells onto pages of the given height (twips), the fixed rows on top of
+// each; returns the pages.
+int recordCells(const platform::desktop::Grid& g, double height, std::vector<Cell>& out)
+{
+    std::vector<int> cols;
+    for (int c = 0; c < g.cols(); ++c)
+        if (!g.colHidden(c) && g.colWidth(c) > 0)
+            cols.push_back(c);
+    const auto row = [&](int page, int r, double y) {
+        double x = 0;
+        const double h = g.rowHeight(r);
+        for (int c : cols) {
+            const double w = g.colWidth(c);
+            out.push_back({page, QRectF(x, y, w, h), g.cellBackColor(r, c), g.cellForeColor(r, c), g.cellFont(r, c),
+                           g.displayText(r, c), g.colAlignment(c)});
+            x += w;
+        }
+        return h;
+    };
+    int page = 0, r = g.fixedRows();
+    while (r < g.rows()) {
+        double y = 0;
+        for (int f = 0; f < g.fixedRows(); ++f)
+            y += row(page, f, y);
+        const int first = r;
+        while (r < g.rows() && (r == first || y + g.rowHeight(r) <= height))
+            y += row(page, r++, y);
+        ++page;
+    }
+    return page;
+}
 
 void fillData()
 {
@@ -52,7 +96,7 @@ int main(int argc, char** argv)
 
     using clock = std::chrono::steady_clock;
     std::vector<double> measured, bare;
-    int pages = 0;
+    int pages = 0, barePages = 0;
     for (int i = 0; i < 12; ++i) {
         // Steps up to the showing: a new preview and its document.
         const auto start = clock::now();
@@ -63,35 +107,15 @@ int main(int argc, char** argv)
             measured.push_back(std::chrono::duration<double>(clock::now() - start).count());
         }
 
-        // The same pages of a bare writer: 10 x 11 in, the document's margins.
+        // The same pages recorded bare: 10 x 11 in, the document's margins.
         platform::printing::Document layout;
         layout.setPaperSize(platform::printing::Paper10x11);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
         const auto bareStart = clock::now();
-        QPdfWriter writer(&out);
-        writer.setPageSize(QPageSize(layout.paperSizeMillimetres(), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        const double sx = writer.resolution() / 1440.0;
-        const QRectF area(layout.marginLeft() * sx, layout.marginTop() * sx,
-                          (layout.pageWidth() - layout.marginLeft() - layout.marginRight()) * sx,
-                          (layout.pageHeight() - layout.marginTop() - layout.marginBottom()) * sx);
-        int first = 0;
-        while (first < g.rows()) {
-            painter.save();
-            painter.translate(area.topLeft());
-            const int next = g.paint(painter, QRectF(QPointF(0, 0), area.size()), first);
-            painter.restore();
-            if (next <= first || next >= g.rows())
-                break;
-            first = next;
-            writer.newPage();
-        }
-        painter.end();
+        std::vector<Cell> cells;
+        barePages = recordCells(g, layout.pageHeight() - layout.marginTop() - layout.marginBottom(), cells);
         bare.push_back(std::chrono::duration<double>(clock::now() - bareStart).count());
     }
-    std::printf("preview pages: %d\n", pages);
+    std::printf("preview pages: %d, bare pages: %d\n", pages, barePages);
     // The part of the measured time that only makes the preview window.
     std::vector<double> making;
     for (int i = 0; i < 12; ++i) {
@@ -100,7 +124,7 @@ int main(int argc, char** argv)
         making.push_back(std::chrono::duration<double>(clock::now() - start).count());
     }
     std::printf("making and unloading the preview window alone: %.2f ms\n", benchutil::median(making) * 1e3);
-    benchutil::reportRatio("template print preview document (300 lines) vs bare Grid::paint on QPdfWriter",
+    benchutil::reportRatio("template print preview document (300 lines) vs its cells recorded bare",
                            benchutil::median(measured), benchutil::median(bare), 1.5);
     benchutil::printFirstMessage(ws.session);
     return 0;

@@ -197,10 +197,7 @@ struct Bare {
         const QString toVisit = QStringLiteral("'V%1'").arg(n);
         engine.run(save, [&](const QString& s) { return QString(s).replace(fromNo, toNo).replace(fromVisit, toVisit); });
     }
-    void importOnce()
-    {
-        engine.run(import, [](const QString& s) { return s; });
-    }
+    void importOnce() { engine.read(import); }
 };
 
 Bare& bare()
@@ -260,29 +257,33 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     // interleaved, so that both meet the same disk
-    double saveTime = 0, bareSave = 0, importTime = 0, bareImport = 0;
-    int saves = 0, imports = 0;
-    for (int round = 0; round < 3; ++round) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < until) {
+    std::vector<double> saveTimes, bareSaves, importTimes, bareImports;
+    for (int round = 0; round < benchutil::rounds(); ++round) {
+        double saveTime = 0, importTime = 0;
+        int saves = 0, imports = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < until || saves < 3) {
             saveTime += screenSave();
             ++saves;
         }
-        bareSave += benchutil::timed([] { bare().saveOnce(++g_serial); });
+        saveTimes.push_back(saveTime / saves);
+        bareSaves.push_back(benchutil::timed([] { bare().saveOnce(++g_serial); }, std::chrono::milliseconds(1000)));
         const auto untilImport = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (std::chrono::steady_clock::now() < untilImport) {
+        while (std::chrono::steady_clock::now() < untilImport || imports < 3) {
             importTime += screenImport();
             ++imports;
         }
-        bareImport += benchutil::timed([] { bare().importOnce(); }, std::chrono::milliseconds(1000));
+        importTimes.push_back(importTime / imports);
+        bareImports.push_back(benchutil::timed([] { bare().importOnce(); }, std::chrono::milliseconds(1000)));
         for (const auto& m : session.messages())
             if (m.text != u"处置保存成功")
                 std::printf("message: %s\n", qPrintable(m.text));
         session.clearRecords();
     }
-    benchutil::reportRatio("SaveTreatmentOrder 20 rows / bare transaction", saveTime / saves, bareSave / 3, 1.5);
-    benchutil::reportRatio("Import of a 30-item sheet / its statements bare", importTime / imports, bareImport / 3, 2.0,
-                           3);
+    benchutil::reportRatio("SaveTreatmentOrder 20 rows / bare transaction", benchutil::median(saveTimes),
+                           benchutil::median(bareSaves), 1.5);
+    benchutil::reportRatio("Import of a 30-item sheet / its statements bare", benchutil::median(importTimes),
+                           benchutil::median(bareImports), 2.0, 3);
     std::fflush(stdout);
     g_screen.reset();
     benchmark::Shutdown();

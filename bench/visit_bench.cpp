@@ -203,8 +203,15 @@ struct Bare {
     {
         if (!db_) {
             sqlite3_open(":memory:", &db_);
+            // planned once and read through a memory map, as the embedded store runs them
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
             for (const QString& name : platform::data::dialect::knownDatabases())
-                sqlite3_exec(db_, QStringLiteral("attach database '%1/%2.db' as %2;").arg(g_folder, name).toUtf8().constData(),
+                sqlite3_exec(db_,
+                             QStringLiteral("attach database '%1/%2.db' as %2; pragma %2.mmap_size=%3;")
+                                 .arg(g_folder, name)
+                                 .arg(benchutil::kMappedBytes)
+                                 .toUtf8()
+                                 .constData(),
                              nullptr, nullptr, nullptr);
             sqlite3_enable_load_extension(db_, 1);
             sqlite3_load_extension(db_, FNSQL_PATH, nullptr, nullptr);
@@ -269,13 +276,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     // interleaved, so that both meet the same disk
-    double openTime = 0, bareOpen = 0, saveTime = 0, bareSave = 0;
-    for (int round = 0; round < 3; ++round) {
-        openTime += benchutil::timed([] { openByCard(nextVisit()); });
-        bareOpen += benchutil::timed([] { bare().openVisit(nextVisit()); });
-        saveTime += benchutil::timed([] { saveRecordOnScreen(++g_serial + kVisits); });
-        bareSave += benchutil::timed([] { bare().saveRecord(++g_serial); });
-    }
+    const auto t = benchutil::interleaved({[] { openByCard(nextVisit()); }, [] { bare().openVisit(nextVisit()); },
+                                           [] { saveRecordOnScreen(++g_serial + kVisits); },
+                                           [] { bare().saveRecord(++g_serial); }},
+                                          std::chrono::milliseconds(1000));
+    const double openTime = t[0], bareOpen = t[1], saveTime = t[2], bareSave = t[3];
     {  // where the time goes: the writer alone, and the parts of an open
         frmCF& cf = screen();
         auto* panel = static_cast<Consultation::PatientPanel*>(cf.visitPanel());
@@ -301,10 +306,9 @@ int main(int argc, char** argv)
                     }),
                     1e3 * benchutil::timed([&] { Common::GetVisitStatus(QStringLiteral("R077000"), QStringLiteral("王医生")); }));
     }
-    benchutil::reportRatio("open a visit by card / bare form", openTime / 3, bareOpen / 3, 2);
-    std::printf("open a visit by card: %.2f ms (goal < 30 ms) %s\n", openTime / 3 * 1e3,
-                benchutil::verdict(openTime / 3 < 0.030));
-    benchutil::reportRatio("save a record with ten diagnoses / bare transaction", saveTime / 3, bareSave / 3, 1.3);
+    benchutil::reportRatio("open a visit by card / bare form", openTime, bareOpen, 2);
+    std::printf("open a visit by card: %.2f ms (goal < 30 ms) %s\n", openTime * 1e3, benchutil::verdict(openTime < 0.030));
+    benchutil::reportRatio("save a record with ten diagnoses / bare transaction", saveTime, bareSave, 1.3);
     std::printf("visit shown: %s, records: %s\n", qPrintable(screen().lblVisitNo->text()),
                 qPrintable(QString::number(screen().vsXYZD->rows() - 1)));
     // The saves confirm with a box each; anything else is a failure.
