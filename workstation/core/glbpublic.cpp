@@ -195,13 +195,9 @@ QString maskNamedSecrets(const QString& text)
     return out;
 }
 
-// name in ('x', N'y'): every literal of the list.
-QString maskSecretLists(QString text)
+// Every literal of each parenthesised list whose opening parenthesis ends a match of `re`.
+QString maskListsAfter(QString text, const QRegularExpression& re)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"((?:[A-Za-z_0-9]*pass(?:word|wd)[A-Za-z_0-9]*|[A-Za-z_0-9]*pwd[A-Za-z_0-9]*)[\]"]?\s*)"
-                       R"(\bin\s*\()"),
-        QRegularExpression::CaseInsensitiveOption);
     qsizetype from = 0;
     for (;;) {
         const auto m = re.match(text, from);
@@ -216,24 +212,23 @@ QString maskSecretLists(QString text)
     }
 }
 
+// name in ('x', N'y'): every literal of the list.
+QString maskSecretLists(QString text)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"((?:[A-Za-z_0-9]*pass(?:word|wd)[A-Za-z_0-9]*|[A-Za-z_0-9]*pwd[A-Za-z_0-9]*)[\]"]?\s*)"
+                       R"(\bin\s*\()"),
+        QRegularExpression::CaseInsensitiveOption);
+    return maskListsAfter(std::move(text), re);
+}
+
 // insert into t values (...): which value goes to a secret column is not written, so every
 // literal is one.
 QString maskUnlistedInserts(QString text)
 {
     static const QRegularExpression re(QStringLiteral(R"(\binsert\s+(?:into\s+)?[\w.\[\]"#]+\s*values\s*\()"),
                                        QRegularExpression::CaseInsensitiveOption);
-    qsizetype from = 0;
-    for (;;) {
-        const auto m = re.match(text, from);
-        if (!m.hasMatch())
-            return text;
-        const qsizetype open = m.capturedEnd() - 1;
-        qsizetype close = -1;
-        const auto items = listItems(text, open, &close);
-        for (qsizetype i = qsizetype(items.size()) - 1; i >= 0; --i)
-            maskLiteralItem(text, items[i].first, items[i].second);
-        from = open + 1;
-    }
+    return maskListsAfter(std::move(text), re);
 }
 
 QString maskSecretsAtOneLevel(const QString& text)
