@@ -191,8 +191,7 @@ W* named(W* w, const char* name)
     return w;
 }
 
-// A grid whose caption column is as wide as the caption's advance and the product's caption
-// padding, or as wide as `width` pixels.
+// A grid whose caption column is `width` pixels wide.
 platform::desktop::Grid* captionGrid(QWidget* parent, int width)
 {
     auto* grid = named(new platform::desktop::Grid(parent), "vsList");
@@ -253,9 +252,9 @@ TEST(LayoutChecks, EveryKindOfTextIsMeasuredWhereTheStyleDrawsIt)
              table->setGeometry(10, 10, 380, 180);
              table->setColumnWidth(1, faulty ? 40 : 160);
          }, "tblFee/clipped"},
-        {"grid caption as wide as the product's own measure, drawn cut by the delegate", [](QWidget* p, bool faulty) {
+        {"grid caption with four pixels beside its text, drawn cut by the delegate's margins", [](QWidget* p, bool faulty) {
              const int advance = QFontMetrics(p->font()).horizontalAdvance(QStringLiteral("药品名称规格"));
-             captionGrid(p, faulty ? advance + platform::desktop::Grid::CaptionPadding : advance + 20);
+             captionGrid(p, faulty ? advance + 4 : advance + 20);
          }, "vsList/clipped"},
         {"grid cell", [](QWidget* p, bool faulty) {
              auto* grid = captionGrid(p, 160);
