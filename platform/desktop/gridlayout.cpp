@@ -108,8 +108,9 @@ int Grid::captionWidth(int col) const
 
 int Grid::captionPadding() const
 {
-    // As the style draws an item's text: a focus frame's margin and a pixel on either side.
-    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // As the style draws an item's text: a focus frame's margin and a pixel on either side,
+    // and the pixel the grid line takes.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
 }
 
 int Grid::rowHeight(int row) const

@@ -660,15 +660,21 @@ private:
     void checkCell(platform::desktop::Grid* grid, int r, int c, int width, const char* what)
     {
         const QModelIndex index = grid->model()->index(r, c);
-        const QStyleOptionViewItem option = cellOption(grid, index, QRect(0, 0, width, grid->QTableView::rowHeight(r)));
+        // The table's grid line takes a pixel from the right and the bottom of every cell.
+        const int line = grid->showGrid() ? 1 : 0;
+        const QStyleOptionViewItem option = cellOption(grid, index, QRect(0, 0, width - line, grid->QTableView::rowHeight(r) - line));
         if (option.text.isEmpty())
             return;
         ++texts_;
         const QString text = QString(option.text).replace(QChar::LineSeparator, u'\n');
-        const QFontMetrics fm(option.font);
+        // Elided as the item text is laid out: at its exact advance, not a rounded one.
+        const QFontMetricsF fm(option.font, grid);
         const int room = cellTextRoom(option, grid);
-        const int need = widestLine(fm, text);
-        if (need > room)
+        qreal exact = 0;
+        for (const QString& part : text.split(u'\n'))
+            exact = std::max(exact, fm.horizontalAdvance(part));
+        const int need = int(std::ceil(exact));
+        if (exact > room)
             add(grid, "clipped", QStringLiteral("%1 (%2,%3) 「%4」 needs %5 px, has %6")
                                      .arg(QLatin1String(what)).arg(r).arg(c).arg(text.left(24)).arg(need).arg(room));
     }
