@@ -357,6 +357,17 @@ private:
         return drawn.translated(l->pos()) & w->geometry();
     }
 
+    // Framed cells of a form drawn as a table share their border lines.
+    static bool sharedLine(const QWidget* a, const QWidget* b, const QRect& both)
+    {
+        auto* fa = qobject_cast<const QFrame*>(a);
+        auto* fb = qobject_cast<const QFrame*>(b);
+        if (!fa || !fb || fa->frameWidth() <= 0 || fb->frameWidth() <= 0)
+            return false;
+        const int line = std::max(fa->frameWidth(), fb->frameWidth());
+        return std::min(both.width(), both.height()) <= line;
+    }
+
     void checkOverlaps(const QList<QWidget*>& siblings)
     {
         for (qsizetype i = 0; i < siblings.size(); ++i)
@@ -366,7 +377,7 @@ private:
                 if (decoration(a) || decoration(b))
                     continue;
                 const QRect both = covered(a) & covered(b);
-                if (!both.isEmpty())
+                if (!both.isEmpty() && !sharedLine(a, b, both))
                     add(a, "overlap", QStringLiteral("lies over %1 (%2×%3)").arg(label(b)).arg(both.width()).arg(both.height()));
             }
     }
