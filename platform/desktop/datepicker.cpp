@@ -12,6 +12,10 @@ DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent)
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &DatePicker::edited);
 }
 
+QSize DatePicker::sizeHint() const { return QDateTimeEdit::sizeHint() + QSize(2, 0); }
+
+QSize DatePicker::minimumSizeHint() const { return QDateTimeEdit::minimumSizeHint() + QSize(2, 0); }
+
 void DatePicker::display(const QDateTime& value)
 {
     setting_ = true;

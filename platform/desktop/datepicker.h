@@ -30,6 +30,11 @@ public:
     // the value as it is and gives false.
     bool setValueText(const QString& text);
 
+    // Qt's hint leaves the text box only its date's advance, and a text box scrolls a text
+    // that reaches its last pixel: two pixels more show the date whole.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void dateChange(bool byUser);
 

@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -47,6 +49,15 @@ int widthForText(const QWidget* widget)
         // A framed label without an indent of its own indents its text by half an "x".
         const int indent = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0);
         return widest(fm, text) + (l->width() - l->contentsRect().width()) + 2 * l->margin() + indent;
+    }
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) {
+        // As the style sizes it for its widest value, its frame and buttons (or popup arrow)
+        // included (its text box is laid out only once it is shown), and the two pixels the
+        // hint leaves out: the text box scrolls a text that reaches its last pixel.
+        const QLineEdit* edit = spin->findChild<const QLineEdit*>();
+        if (!edit || edit->displayText().isEmpty())
+            return 0;
+        return spin->sizeHint().width() + 2;
     }
     auto* b = qobject_cast<const QAbstractButton*>(widget);
     if (!b || b->text().isEmpty())

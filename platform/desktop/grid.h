@@ -71,9 +71,9 @@ public:
     int colWidth(int col) const;
     void setColWidth(int col, int twips);
     // The pixels the caption of a column needs (0 without a caption row, or for a caption
-    // spread over equal neighbours).
-    static constexpr int CaptionPadding = 4;
+    // spread over equal neighbours): its text and the margins the cell's text is drawn inside.
     int captionWidth(int col) const;
+    int captionPadding() const;
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
     bool colHidden(int col) const;

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <cmath>
 #include <stdexcept>
@@ -102,7 +103,14 @@ int Grid::captionWidth(int col) const
     int widest = 0;
     for (const QString& line : caption.split(u'\n'))
         widest = std::max(widest, captionAdvance(*this, line));
-    return widest + CaptionPadding;
+    return widest + captionPadding();
+}
+
+int Grid::captionPadding() const
+{
+    // As the style draws an item's text: a focus frame's margin and a pixel on either side,
+    // and the pixel the grid line takes.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
 }
 
 int Grid::rowHeight(int row) const

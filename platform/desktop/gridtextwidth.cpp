@@ -60,7 +60,8 @@ int captionAdvance(const QWidget& widget, const QString& caption)
         return it.value();
     if (known.size() >= 4096)
         known.clear();
-    const int width = widget.fontMetrics().horizontalAdvance(caption);
+    // Whole pixels at or above the exact advance: the item text is elided past it.
+    const int width = int(std::ceil(QFontMetricsF(widget.font(), &widget).horizontalAdvance(caption)));
     known.insert(caption, width);
     return width;
 }

@@ -334,6 +334,12 @@ void FrmPrtSf::build()
             QLabel* l = label(QString::fromUtf8(c->templ), base);
             l->setObjectName(QStringLiteral("%1_%2").arg(name).arg(col));
             place(l, left, c->top, width, c->height);
+            // The right half starts where the left half ends, whatever the pixels round to.
+            if (c->part == Part::Right && c != cells && (c - 1)->part == Part::Left) {
+                const QLabel* half = cells_[QString::fromLatin1((c - 1)->cell)].at(std::size_t(col));
+                const int edge = half->geometry().right() + 1;
+                l->setGeometry(edge, l->y(), l->geometry().right() + 1 - edge, l->height());
+            }
             labels.push_back(l);
         }
     }

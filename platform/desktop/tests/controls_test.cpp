@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolBox>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -462,6 +463,29 @@ TEST(MaskedEdit, DateBoxShowsPromptsAndReadsDates)
     EXPECT_TRUE(edit->isBlank());
     edit->setDate(QDate(1999, 12, 31));
     EXPECT_EQ(edit->maskedText(), "1999-12-31");
+}
+
+TEST(DatePicker, AtItsHintItShowsItsDateWholeAtEveryFontSize)
+{
+    // Laid out at its hint, as a toolbar or layout places it: its text box keeps two pixels
+    // from either side and scrolls a text that does not fit inside them.
+    for (const int points : {9, 11, 14}) {
+        SCOPED_TRACE(points);
+        QWidget window;
+        QFont font = window.font();
+        font.setPointSize(points);
+        window.setFont(font);
+        auto* layout = new QHBoxLayout(&window);
+        auto* picker = new DatePicker;
+        picker->setDateTime(QDateTime(QDate(2026, 12, 28), QTime(0, 0)));
+        layout->addWidget(picker);
+        layout->addStretch();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QLineEdit* edit = picker->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->displayText()) + 1, edit->width() - 4);
+    }
 }
 
 TEST(DatePicker, ChangesByTheUserAreToldFromValuesSetInCode)

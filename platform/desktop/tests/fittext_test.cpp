@@ -5,7 +5,9 @@
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
 
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -51,6 +53,25 @@ TEST(FitText, AFormGrowsOnlyTheTextsItPlacedItself)
     layout->addWidget(managed);
     EXPECT_EQ(fitTextsOf(&form), 1);
     EXPECT_GE(placed->width(), widthForText(placed));
+}
+
+TEST(FitText, ADateBoxGrowsToShowItsDateWhole)
+{
+    // Placed a pixel or more too narrow for its date, its text box would scroll the date's
+    // first digits out of view.
+    QWidget form;
+    auto* from = new QDateEdit(QDate(2026, 12, 28), &form);
+    from->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    from->setGeometry(10, 10, 60, 22);
+    auto* to = new QLabel(QStringLiteral("至"), &form);
+    to->setGeometry(72, 10, 20, 22);
+    ASSERT_GT(widthForText(from), from->width());
+    const int grown = fitToText(from);  // as a form is fitted: before it is shown
+    EXPECT_EQ(from->width(), 60 + grown);
+    EXPECT_EQ(to->x(), 72 + grown);
+    form.show();
+    const QLineEdit* edit = from->findChild<QLineEdit*>();
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->displayText()) + 4, edit->width());
 }
 
 TEST(FitText, APageCellSetsItsTextSmallerUntilItFits)

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -990,9 +991,11 @@ TEST_F(GridTest, CaptionWidthsAreMeasuredAtTheFontInForce)
         grid->setCols(0);
         grid->setFormatString(captions.join(u'|'));
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(captions.at(c)) + 12);
+            EXPECT_EQ(grid->columnWidth(c), int(std::ceil(QFontMetricsF(grid->font(), grid).horizontalAdvance(captions.at(c)))) + 12);
+        // Room for the caption inside the margins the style draws a cell's text within.
         grid->setColWidth(3, 15);
-        EXPECT_GE(grid->columnWidth(3), grid->fontMetrics().horizontalAdvance(captions.at(3)));
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        EXPECT_GE(grid->columnWidth(3), grid->fontMetrics().horizontalAdvance(captions.at(3)) + margins);
     }
 }
 

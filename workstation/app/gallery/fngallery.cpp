@@ -4,8 +4,10 @@
 // --demo and fndemo prepare make it), starts it as a user would, and opens every registered
 // window, every kind of message box and Qt's own dialogs at 1024×768 and 1600×1000 (or the
 // sizes given), writing one PNG each into DIR/WxH/. Prints every layout finding (window,
-// widget, what is wrong), the share of clipped texts, each window's open time and the
-// slowest ten, and ends with 1 when anything was found.
+// widget, what is wrong), the message boxes answered while a window opened (each also shown
+// and checked), the windows that did not open, how many windows were checked, the share of
+// clipped texts, each window's open time and the slowest ten, and ends with 1 when anything
+// was found or a window did not open.
 #include "platform/desktop/appearance.h"
 #include "workstation/app/gallery/layoutcheck.h"
 #include "workstation/app/gallery/tour.h"
@@ -86,13 +88,19 @@ int main(int argc, char** argv)
 
     QList<gallery::Finding> findings;
     QMap<QString, double> openMs;  // slowest per window over the sizes
-    int texts = 0, pictures = 0;
+    int texts = 0, pictures = 0, checked = 0;
+    QStringList notOpened;
     QString folder;
     const gallery::Visitor visit = [&](const gallery::Shot& shot) {
         const QList<gallery::Finding> found = gallery::checkWindow(shot.form, shot.expectation, &texts);
         for (const gallery::Finding& f : found)
             print(QStringLiteral("%1 %2: ").arg(folder, shot.state) + gallery::describe(f));
         findings += found;
+        ++checked;
+        if (shot.state != u"box")
+            for (const platform::seams::MessageRecord& box : shot.boxes)
+                print(QStringLiteral("%1 %2: %3 answered box 「%4」 with %5")
+                          .arg(folder, shot.state, shot.window, box.text).arg(box.answer));
         openMs[shot.window] = std::max(openMs.value(shot.window), shot.openMs);
         if (shot.picture && shot.picture->grab().save(QStringLiteral("%1/%2/%3-%4.png").arg(dir, folder, shot.window, shot.state)))
             ++pictures;
@@ -111,7 +119,10 @@ int main(int argc, char** argv)
             tour.setSize(sizes[i]);
         tour.visitMainWindow(visit);
         for (const QString& name : gallery::Tour::windowNames())
-            tour.visitWindow(name, visit);
+            if (!tour.visitWindow(name, visit)) {
+                notOpened << folder + u' ' + name;
+                print(QStringLiteral("%1: %2 did not open").arg(folder, name));
+            }
         tour.visitMessageBoxes(visit);
         tour.visitQtDialogs(visit);
     }
@@ -122,7 +133,8 @@ int main(int argc, char** argv)
         ++byKind[f.kind];
         clipped += f.kind == u"clipped" ? 1 : 0;
     }
-    print(QStringLiteral("%1 pictures in %2; %3 findings").arg(pictures).arg(dir).arg(findings.size()));
+    print(QStringLiteral("%1 windows checked, %2 did not open; %3 pictures in %4; %5 findings")
+              .arg(checked).arg(notOpened.size()).arg(pictures).arg(dir).arg(findings.size()));
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         print(QStringLiteral("  %1: %2").arg(it.key()).arg(it.value()));
     print(QStringLiteral("font %1 pt: %2 of %3 texts clipped (%4%)")
@@ -136,5 +148,5 @@ int main(int argc, char** argv)
         print(QStringLiteral("  %1%2 %3").arg(i < 10 ? QStringLiteral("* ") : QStringLiteral("  "))
                   .arg(times[i].first, 7, 'f', 1).arg(times[i].second));
     print(QStringLiteral("whole gallery: %1 s").arg(double(total.elapsed()) / 1000, 0, 'f', 1));
-    return findings.isEmpty() ? 0 : 1;
+    return findings.isEmpty() && notOpened.isEmpty() ? 0 : 1;
 }

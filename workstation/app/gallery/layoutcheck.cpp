@@ -1,6 +1,5 @@
 #include "workstation/app/gallery/layoutcheck.h"
 
-#include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
 #include "platform/seams/frames.h"
 
@@ -33,6 +32,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -114,6 +116,57 @@ bool inkFits(const QFontMetrics& fm, const QString& text, int lines, const QRect
     const int inkBottom = top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom();
     // A pixel of antialiased edge may go.
     return inkTop >= visible.top() - 1 && inkBottom <= visible.bottom() + 2;
+}
+
+// The style option a widget paints with: its own font, state and features, read through its
+// protected initStyleOption.
+template <typename W, typename O>
+struct OptionOf : W {
+    static O of(const W* w)
+    {
+        O option;
+        (w->*(&OptionOf::initStyleOption))(&option);
+        return option;
+    }
+};
+struct TabOption : QTabBar {
+    static QStyleOptionTab of(const QTabBar* bar, int i)
+    {
+        QStyleOptionTab option;
+        (bar->*(&TabOption::initStyleOption))(&option, i);
+        return option;
+    }
+};
+// A cell's option as its view and delegate give it before painting.
+struct ViewOption : QAbstractItemView {
+    static void init(const QAbstractItemView* view, QStyleOptionViewItem* option)
+    {
+        (view->*(&ViewOption::initViewItemOption))(option);
+    }
+};
+struct DelegateOption : QStyledItemDelegate {
+    static void init(const QStyledItemDelegate* delegate, QStyleOptionViewItem* option, const QModelIndex& index)
+    {
+        (delegate->*(&DelegateOption::initStyleOption))(option, index);
+    }
+};
+QStyleOptionViewItem cellOption(const QAbstractItemView* view, const QModelIndex& index, const QRect& rect)
+{
+    QStyleOptionViewItem option;
+    ViewOption::init(view, &option);
+    option.rect = rect;
+    if (auto* delegate = qobject_cast<const QStyledItemDelegate*>(view->itemDelegate()))
+        DelegateOption::init(delegate, &option, index);
+    return option;
+}
+
+// The room the text of a view's cell has: the style's text rectangle less the margin the
+// item text is drawn inside.
+int cellTextRoom(const QStyleOptionViewItem& option, const QWidget* view)
+{
+    QStyle* style = view->style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+    return text.width() - 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
 }
 
 bool looksEnglish(const QString& text)
@@ -228,16 +281,29 @@ private:
             if (c && !c->isWindow() && shown(c))
                 children << c;
         }
-        // Containers that show one page, or lay their children over each other themselves.
+        // Containers that show one page: each page is turned up and looked at, as a user
+        // turns to it, and the page that was up is turned back.
         if (auto* tabs = qobject_cast<QTabWidget*>(parent)) {
-            checkTabs(tabs->tabBar());
-            if (QWidget* page = tabs->currentWidget())
-                walk(page);
+            const int current = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                    continue;
+                turnTo(tabs, i);
+                checkTabs(tabs->tabBar());
+                if (QWidget* page = tabs->currentWidget(); page && tabs->currentIndex() == i)
+                    walk(page);
+            }
+            turnTo(tabs, current);
             return;
         }
         if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
-            if (QWidget* page = stack->currentWidget())
-                walk(page);
+            const int current = stack->currentIndex();
+            for (int i = 0; i < stack->count(); ++i) {
+                turnTo(stack, i);
+                if (QWidget* page = stack->currentWidget(); page && stack->currentIndex() == i)
+                    walk(page);
+            }
+            turnTo(stack, current);
             return;
         }
         const bool placesFreely = !qobject_cast<QMdiArea*>(parent) && !qobject_cast<QSplitter*>(parent);
@@ -254,6 +320,15 @@ private:
             checkWidget(c);
     }
 
+    template <typename Pages>
+    static void turnTo(Pages* pages, int index)
+    {
+        if (index < 0 || pages->currentIndex() == index)
+            return;
+        pages->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+    }
+
     static bool decoration(const QWidget* w)
     {
         if (auto* l = qobject_cast<const QLabel*>(w))
@@ -265,6 +340,34 @@ private:
         return (cls == "QFrame" || cls == "QWidget") && w->findChildren<QWidget*>().isEmpty();
     }
 
+    // What a widget covers of its parent: a label that paints no background or frame covers
+    // only its text.
+    static QRect covered(const QWidget* w)
+    {
+        auto* l = qobject_cast<const QLabel*>(w);
+        if (!l || l->autoFillBackground() || l->frameWidth() > 0 || !l->pixmap().isNull() || l->wordWrap() ||
+            l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+            return w->geometry();
+        const QFontMetrics fm(l->font());
+        const QString text = l->buddy() ? shownText(l->text()) : l->text();
+        const int m = l->margin();
+        const QRect box = l->contentsRect().adjusted(m, m, -m, -m);
+        const QRect drawn = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                                QSize(widestLine(fm, text), fm.height() + int(text.count(u'\n')) * fm.lineSpacing()), box);
+        return drawn.translated(l->pos()) & w->geometry();
+    }
+
+    // Framed cells of a form drawn as a table share their border lines.
+    static bool sharedLine(const QWidget* a, const QWidget* b, const QRect& both)
+    {
+        auto* fa = qobject_cast<const QFrame*>(a);
+        auto* fb = qobject_cast<const QFrame*>(b);
+        if (!fa || !fb || fa->frameWidth() <= 0 || fb->frameWidth() <= 0)
+            return false;
+        const int line = std::max(fa->frameWidth(), fb->frameWidth());
+        return std::min(both.width(), both.height()) <= line;
+    }
+
     void checkOverlaps(const QList<QWidget*>& siblings)
     {
         for (qsizetype i = 0; i < siblings.size(); ++i)
@@ -273,8 +376,8 @@ private:
                 QWidget* b = siblings[j];
                 if (decoration(a) || decoration(b))
                     continue;
-                const QRect both = a->geometry() & b->geometry();
-                if (both.width() > 2 && both.height() > 2)
+                const QRect both = covered(a) & covered(b);
+                if (!both.isEmpty() && !sharedLine(a, b, both))
                     add(a, "overlap", QStringLiteral("lies over %1 (%2×%3)").arg(label(b)).arg(both.width()).arg(both.height()));
             }
     }
@@ -295,7 +398,11 @@ private:
                 if (looksEnglish(shownText(b->text())))
                     add(b, "english", QStringLiteral("standard button 「%1」 in English").arg(b->text()));
         }
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QToolButton*>(w)) {
+        if (auto* t = qobject_cast<QToolButton*>(w)) {
+            checkToolButton(t, fm);
+            return;
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             checkButton(b, fm);
             return;
         }
@@ -303,12 +410,8 @@ private:
             checkTabs(tabs);
             return;
         }
-        if (auto* g = qobject_cast<QGroupBox*>(w)) {
-            const int room = g->width() - 16 - (g->isCheckable() ? 20 : 0);
-            texts_ += g->title().isEmpty() ? 0 : 1;
-            if (!g->title().isEmpty() && fm.horizontalAdvance(shownText(g->title())) > room)
-                add(g, "clipped", QStringLiteral("group title needs %1 px, has %2").arg(fm.horizontalAdvance(shownText(g->title()))).arg(room));
-        }
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            checkGroupTitle(g);
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             if (auto* table = qobject_cast<QTableView*>(view); table && table->horizontalHeader()->isVisible())
                 checkHeader(table->horizontalHeader());
@@ -321,31 +424,95 @@ private:
                 walk(inner);
             return;
         }
-        if (qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-            qobject_cast<QLineEdit*>(w) || qobject_cast<QCalendarWidget*>(w) || qobject_cast<QMenuBar*>(w) ||
-            qobject_cast<QToolBar*>(w) || qobject_cast<QMdiArea*>(w))
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            checkLineEdit(e, w);
+            return;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            checkCombo(combo);
+            return;
+        }
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+            if (auto* e = spin->findChild<QLineEdit*>(); e && shown(e))
+                checkLineEdit(e, spin);
+            return;
+        }
+        if (qobject_cast<QToolBar*>(w)) {
+            for (auto* t : w->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+                if (shown(t))
+                    checkToolButton(t, QFontMetrics(t->font()));
+            return;
+        }
+        if (qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QCalendarWidget*>(w) || qobject_cast<QMenuBar*>(w) ||
+            qobject_cast<QMdiArea*>(w))
             return;
         walk(w);
+    }
+
+    // A text drawn into `room`, as wide as `need`: cut when wider, or when its ink leaves the
+    // room at the top or bottom.
+    void measure(const QWidget* w, const QString& what, const QFontMetrics& fm, const QString& text, int need,
+                 const QRect& room, Qt::Alignment alignment = Qt::AlignVCenter)
+    {
+        ++texts_;
+        const int lines = int(text.count(u'\n')) + 1;
+        if (need > room.width())
+            add(w, "clipped", QStringLiteral("%1 「%2」 needs %3 px, has %4").arg(what, text.left(24)).arg(need).arg(room.width()));
+        else if (!inkFits(fm, text, lines, room, room, alignment))
+            add(w, "clipped", QStringLiteral("%1 「%2」 is cut at the top or bottom (%3 px high)").arg(what, text.left(24)).arg(room.height()));
     }
 
     void checkLabel(QLabel* l, const QFontMetrics& fm)
     {
         const QString raw = l->text();
-        if (raw.isEmpty() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText ||
-            (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(raw)))
+        if (raw.isEmpty() || !l->pixmap().isNull())
             return;
+        const int m = l->margin();
+        const QRect box = l->contentsRect().adjusted(m, m, -m, -m);
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(raw))) {
+            checkRichLabel(l, box);
+            return;
+        }
         const QString text = l->buddy() ? shownText(raw) : raw;
-        ++texts_;
         if (isQtDialog(window_) && looksEnglish(text))
             add(l, "english", QStringLiteral("Qt's text 「%1」 in English").arg(text));
-        if (platform::desktop::textFits(l))
+        // A framed label without an indent of its own indents its text by half an "x".
+        const int indent = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0);
+        QRect room = box;
+        if (indent > 0) {
+            const Qt::Alignment a = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+            if (a & Qt::AlignLeft)
+                room.setLeft(room.left() + indent);
+            else if (a & Qt::AlignRight)
+                room.setRight(room.right() - indent);
+        }
+        if (!l->wordWrap()) {
+            measure(l, QStringLiteral("label"), fm, text, widestLine(fm, text), room, l->alignment());
             return;
-        const int need = platform::desktop::widthForText(l);
-        if (!l->wordWrap() && need > l->width())
-            add(l, "clipped", QStringLiteral("「%1」 needs %2 px, has %3").arg(text.left(24)).arg(need).arg(l->width()));
-        else
-            add(l, "clipped", QStringLiteral("「%1」 is cut at the top or bottom (%2×%3 at %4 px line spacing)")
+        }
+        ++texts_;
+        const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, room.width()), 100000),
+                                           int(l->alignment()) | Qt::TextWordWrap, text);
+        const int lines = std::max(1, int(std::lround(double(need.height() - fm.height()) / fm.lineSpacing())) + 1);
+        if (need.width() > room.width() || !inkFits(fm, text, lines, room, l->rect(), l->alignment()))
+            add(l, "clipped", QStringLiteral("label 「%1」 is cut (%2×%3 at %4 px line spacing)")
                                   .arg(text.left(24).replace(u'\n', u' ')).arg(l->width()).arg(l->height()).arg(fm.lineSpacing()));
+    }
+
+    void checkRichLabel(QLabel* l, const QRect& box)
+    {
+        ++texts_;
+        QTextDocument doc;
+        doc.setDefaultFont(l->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(l->text());
+        if (l->wordWrap())
+            doc.setTextWidth(box.width());
+        const QSizeF need(doc.idealWidth(), doc.size().height());
+        if (need.width() > box.width() + 1 || need.height() > box.height() + 1)
+            add(l, "clipped", QStringLiteral("rich text 「%1」 needs %2×%3 px, has %4×%5")
+                                  .arg(doc.toPlainText().left(24)).arg(std::ceil(need.width())).arg(std::ceil(need.height()))
+                                  .arg(box.width()).arg(box.height()));
     }
 
     void checkButton(QAbstractButton* b, const QFontMetrics& fm)
@@ -353,15 +520,99 @@ private:
         const QString text = shownText(b->text());
         if (text.isEmpty())
             return;
-        ++texts_;
         if (isQtDialog(window_) && looksEnglish(text))
             add(b, "english", QStringLiteral("Qt's button 「%1」 in English").arg(text));
-        const int need = platform::desktop::widthForText(b);
-        const int lines = int(text.count(u'\n')) + 1;
-        if (need > 0 && need > b->width())
-            add(b, "clipped", QStringLiteral("「%1」 needs %2 px, has %3").arg(text.left(24)).arg(need).arg(b->width()));
-        else if (!inkFits(fm, text, lines, b->rect(), b->rect(), Qt::AlignVCenter))
-            add(b, "clipped", QStringLiteral("「%1」 is cut at the top or bottom (%2 px high)").arg(text.left(24)).arg(b->height()));
+        QStyle* style = b->style();
+        int icon = 0;
+        QRect room;
+        if (auto* check = qobject_cast<QCheckBox*>(b)) {
+            const auto option = OptionOf<QCheckBox, QStyleOptionButton>::of(check);
+            room = style->subElementRect(QStyle::SE_CheckBoxContents, &option, b);
+            icon = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
+        } else if (auto* radio = qobject_cast<QRadioButton*>(b)) {
+            const auto option = OptionOf<QRadioButton, QStyleOptionButton>::of(radio);
+            room = style->subElementRect(QStyle::SE_RadioButtonContents, &option, b);
+            icon = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
+        } else if (auto* push = qobject_cast<QPushButton*>(b)) {
+            const auto option = OptionOf<QPushButton, QStyleOptionButton>::of(push);
+            room = style->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            if (option.features & QStyleOptionButton::HasMenu)
+                room.setRight(room.right() - style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, b));
+            icon = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
+        } else
+            return;
+        measure(b, QStringLiteral("button"), fm, text, widestLine(fm, text) + icon, room);
+    }
+
+    void checkToolButton(QToolButton* t, const QFontMetrics& fm)
+    {
+        const QString text = shownText(t->text());
+        auto option = OptionOf<QToolButton, QStyleOptionToolButton>::of(t);
+        if (text.isEmpty() || option.toolButtonStyle == Qt::ToolButtonIconOnly || (option.toolButtonStyle == Qt::ToolButtonFollowStyle))
+            return;
+        const bool iconShown = !option.icon.isNull() && option.toolButtonStyle != Qt::ToolButtonTextOnly;
+        QStyle* style = t->style();
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, t);
+        QRect room = style->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, t).adjusted(frame, frame, -frame, -frame);
+        int icon = 0;
+        if (iconShown && option.toolButtonStyle == Qt::ToolButtonTextBesideIcon)
+            icon = option.iconSize.width() + 4;
+        else if (iconShown && option.toolButtonStyle == Qt::ToolButtonTextUnderIcon)
+            room.setTop(room.top() + option.iconSize.height() + 3);
+        measure(t, QStringLiteral("tool button"), fm, text, widestLine(fm, text) + icon, room);
+    }
+
+    void checkLineEdit(QLineEdit* e, const QWidget* owner)
+    {
+        if (!shown(e))
+            return;
+        const auto option = OptionOf<QLineEdit, QStyleOptionFrame>::of(e);
+        const QMargins margins = e->textMargins();
+        const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e).marginsRemoved(margins);
+        // The text lies two pixels in from the sides.
+        const QRect room = contents.adjusted(2, 0, -2, 0);
+        const QFontMetrics fm(e->font());
+        const QString text = e->displayText();
+        // An empty box is measured for the text it takes: too low a box cuts whatever is typed.
+        const QString sample = text.isEmpty() ? QStringLiteral("国") : text;
+        ++texts_;
+        const QString what = owner == e ? QStringLiteral("text box") : QStringLiteral("text of %1").arg(label(owner));
+        if (!text.isEmpty() && fm.horizontalAdvance(text) > room.width())
+            add(owner, "clipped", QStringLiteral("%1 「%2」 needs %3 px, has %4").arg(what, text.left(24)).arg(fm.horizontalAdvance(text)).arg(room.width()));
+        else if (!inkFits(fm, sample, 1, contents, contents, Qt::AlignVCenter))
+            add(owner, "clipped", QStringLiteral("%1 「%2」 is cut at the top or bottom (%3 px high)").arg(what, sample.left(24)).arg(contents.height()));
+    }
+
+    void checkCombo(QComboBox* combo)
+    {
+        if (QLineEdit* e = combo->lineEdit()) {
+            checkLineEdit(e, combo);
+            return;
+        }
+        const auto option = OptionOf<QComboBox, QStyleOptionComboBox>::of(combo);
+        const QString text = option.currentText;
+        if (text.isEmpty())
+            return;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QFontMetrics fm(combo->font());
+        const int icon = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+        // The label is drawn a pixel in from the field's sides.
+        measure(combo, QStringLiteral("choice"), fm, text, fm.horizontalAdvance(text) + icon, field.adjusted(1, 0, -1, 0));
+    }
+
+    void checkGroupTitle(QGroupBox* g)
+    {
+        if (g->title().isEmpty())
+            return;
+        ++texts_;
+        const auto option = OptionOf<QGroupBox, QStyleOptionGroupBox>::of(g);
+        const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+        const QRect check = g->isCheckable() ? g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, g) : QRect();
+        const QRect room = g->rect();
+        if (!room.contains(title) || (check.isValid() && !room.contains(check)))
+            add(g, "clipped", QStringLiteral("group title 「%1」 needs %2 px from %3, has %4")
+                                  .arg(shownText(g->title())).arg(title.width()).arg(std::min(title.left(), check.isValid() ? check.left() : title.left()))
+                                  .arg(g->width()));
     }
 
     void checkTabs(QTabBar* bar)
@@ -369,14 +620,18 @@ private:
         if (!shown(bar))
             return;
         const QFontMetrics fm(bar->font());
+        QStyle* style = bar->style();
         for (int i = 0; i < bar->count(); ++i) {
             if (!bar->isTabVisible(i))
                 continue;
             const QString text = shownText(bar->tabText(i));
-            const QRect r = bar->tabRect(i);
+            const QStyleOptionTab option = TabOption::of(bar, i);
+            const QRect room = style->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
             ++texts_;
-            if (fm.horizontalAdvance(text) + 4 > r.width())
-                add(bar, "clipped", QStringLiteral("tab 「%1」 needs %2 px, has %3").arg(text).arg(fm.horizontalAdvance(text)).arg(r.width()));
+            if (shownText(option.text) != text || fm.horizontalAdvance(text) > room.width())
+                add(bar, "clipped", QStringLiteral("tab 「%1」 needs %2 px, has %3 (shown as 「%4」)")
+                                        .arg(text).arg(fm.horizontalAdvance(text)).arg(room.width()).arg(shownText(option.text)));
+            const QRect r = bar->tabRect(i);
             if (r.right() > bar->width() + 1 || r.bottom() > bar->height() + 1)
                 add(bar, "clipped", QStringLiteral("tab 「%1」 lies beyond the strip (%2 px wide)").arg(text).arg(bar->width()));
         }
@@ -384,22 +639,59 @@ private:
 
     void checkHeader(QHeaderView* header)
     {
-        const QFontMetrics fm(header->font());
-        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        QStyle* style = header->style();
         for (int i = 0; i < header->count(); ++i) {
             if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
                 continue;
             const QString text = header->model()->headerData(i, header->orientation()).toString();
-            texts_ += text.isEmpty() ? 0 : 1;
-            if (!text.isEmpty() && fm.horizontalAdvance(text) + margin > header->sectionSize(i))
+            if (text.isEmpty())
+                continue;
+            ++texts_;
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect = header->orientation() == Qt::Horizontal ? QRect(0, 0, header->sectionSize(i), header->height())
+                                                                  : QRect(0, 0, header->width(), header->sectionSize(i));
+            option.section = i;
+            option.text = text;
+            option.orientation = header->orientation();
+            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i)
+                option.sortIndicator = QStyleOptionHeader::SortDown;
+            const QVariant font = header->model()->headerData(i, header->orientation(), Qt::FontRole);
+            const QFontMetrics fm(font.isValid() ? font.value<QFont>() : header->font());
+            const QRect room = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            const int need = widestLine(fm, text);
+            if (fm.elidedText(text, header->textElideMode(), room.width()) != text || need > room.width())
                 add(header->parentWidget(), "clipped",
-                    QStringLiteral("column caption 「%1」 needs %2 px, has %3").arg(text).arg(fm.horizontalAdvance(text) + margin).arg(header->sectionSize(i)));
+                    QStringLiteral("column caption 「%1」 needs %2 px, has %3").arg(text).arg(need).arg(room.width()));
         }
+    }
+
+    // The cell as the grid's delegate draws it: its font, its text rectangle and the margin
+    // the item text keeps from it.
+    void checkCell(platform::desktop::Grid* grid, int r, int c, int width, const char* what)
+    {
+        const QModelIndex index = grid->model()->index(r, c);
+        // The table's grid line takes a pixel from the right and the bottom of every cell.
+        const int line = grid->showGrid() ? 1 : 0;
+        const QStyleOptionViewItem option = cellOption(grid, index, QRect(0, 0, width - line, grid->QTableView::rowHeight(r) - line));
+        if (option.text.isEmpty())
+            return;
+        ++texts_;
+        const QString text = QString(option.text).replace(QChar::LineSeparator, u'\n');
+        // Elided as the item text is laid out: at its exact advance, not a rounded one.
+        const QFontMetricsF fm(option.font, grid);
+        const int room = cellTextRoom(option, grid);
+        qreal exact = 0;
+        for (const QString& part : text.split(u'\n'))
+            exact = std::max(exact, fm.horizontalAdvance(part));
+        const int need = int(std::ceil(exact));
+        if (exact > room)
+            add(grid, "clipped", QStringLiteral("%1 (%2,%3) 「%4」 needs %5 px, has %6")
+                                     .arg(QLatin1String(what)).arg(r).arg(c).arg(text.left(24)).arg(need).arg(room));
     }
 
     void checkGrid(platform::desktop::Grid* grid)
     {
-        const QFontMetrics fm(grid->font());
         const int fixed = std::min(grid->fixedRows(), grid->rows());
         bool anyCaption = false;
         for (int r = 0; r < fixed; ++r) {
@@ -408,28 +700,23 @@ private:
             for (int c = 0; c < grid->cols(); ++c) {
                 if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0)
                     continue;
-                const QString text = grid->displayText(r, c);
-                if (text.isEmpty())
+                if (grid->displayText(r, c).isEmpty())
                     continue;
                 anyCaption = true;
                 const QRect merged = grid->mergedRange(r, c);
+                if (merged.left() != c)
+                    continue;
                 int width = 0;
                 for (int m = merged.left(); m <= merged.right(); ++m)
                     if (!grid->isColumnHidden(m))
                         width += grid->columnWidth(m);
-                if (merged.left() != c)
-                    continue;
-                ++texts_;
-                const int need = widestLine(fm, text) + platform::desktop::Grid::CaptionPadding;
-                if (need > width)
-                    add(grid, "clipped", QStringLiteral("column caption 「%1」 needs %2 px, has %3").arg(text).arg(need).arg(width));
+                checkCell(grid, r, c, width, "column caption");
             }
         }
         if (fixed > 0 && !anyCaption && grid->cols() > 1 && !expect_.gridsWithoutCaptions.contains(grid->objectName()))
             add(grid, "captions", QStringLiteral("shows no column captions"));
         // The rows in view: a cell whose text the grid has to elide.
         const int viewHeight = grid->viewport()->height();
-        const int textMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
         for (int r = fixed; r < grid->rows(); ++r) {
             const int y = grid->rowViewportPosition(r);
             if (grid->isRowHidden(r) || y < 0 || y >= viewHeight)
@@ -437,14 +724,9 @@ private:
             for (int c = 0; c < grid->cols(); ++c) {
                 if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0 || grid->colBoolean(c))
                     continue;
-                const QString text = grid->displayText(r, c);
-                if (text.isEmpty() || grid->mergedRange(r, c) != QRect(c, r, 1, 1))
+                if (grid->displayText(r, c).isEmpty() || grid->mergedRange(r, c) != QRect(c, r, 1, 1))
                     continue;
-                ++texts_;
-                const int need = widestLine(fm, text) + textMargin;
-                if (need > grid->columnWidth(c))
-                    add(grid, "clipped", QStringLiteral("cell (%1,%2) 「%3」 needs %4 px, has %5")
-                                             .arg(r).arg(c).arg(text.left(24)).arg(need).arg(grid->columnWidth(c)));
+                checkCell(grid, r, c, grid->columnWidth(c), "cell");
             }
         }
     }

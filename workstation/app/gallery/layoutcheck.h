@@ -1,7 +1,11 @@
 #pragma once
 // Looks at a window the way its user does and reports what would read wrong: a widget
-// outside its parent's visible area or lying over a sibling, a text that its widget cuts
-// (labels, buttons, check boxes, tabs, group titles, grid captions, window titles), a window
+// outside its parent's visible area or lying over a sibling by as little as a pixel, a text
+// that its widget cuts (labels plain and rich, buttons, tool buttons, check boxes, tabs, group
+// titles, header and grid captions, grid cells, text boxes, combo, spin and date boxes,
+// window titles), measured in the rectangle the style draws it in with the widget's own font
+// and, for a view's cells, the delegate's margins; every page of a tab widget or stack is
+// turned up and looked at. Also a window
 // smaller than its contents, collapsed or off the screen, a dialog frame with minimise or
 // maximise buttons, a window without the program's icon, Qt's own texts in English, and a
 // grid that hides its captions.

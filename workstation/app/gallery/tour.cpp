@@ -32,6 +32,8 @@
 #include <QMetaMethod>
 #include <QTimer>
 
+#include <memory>
+
 namespace seams = platform::seams;
 
 namespace gallery {
@@ -230,27 +232,56 @@ void Tour::visitMainWindow(const Visitor& visit)
     visit(shot(QStringLiteral("frmMain"), QStringLiteral("first"), frame_, frame_, 0));
 }
 
-void Tour::visitWindow(const QString& name, const Visitor& visit)
+void Tour::visitAnsweredBoxes(const QString& name, qsizetype from, const Visitor& visit)
+{
+    const QList<seams::MessageRecord> answered = session_.messages().mid(from);
+    for (const seams::MessageRecord& m : answered) {
+        auto box = seams::makeMessageBox(frame_, m.icon, m.title, m.text, m.buttons, m.defaultButton);
+        box->setObjectName(name + QStringLiteral(":box"));
+        box->show();
+        settle();
+        Shot s = shot(box->objectName(), QStringLiteral("box"), box.get(), box.get(), 0);
+        s.boxes = {m};
+        visit(s);
+        box->close();
+    }
+    deleteLater();
+}
+
+bool Tour::visitWindow(const QString& name, const Visitor& visit)
 {
     QWidget* probe = Forms::create(name);
     const bool dialog = qobject_cast<QDialog*>(probe);
     delete probe;
     deleteLater();
 
+    const qsizetype boxesBefore = session_.messages().size();
+    const auto answeredSince = [&] { return session_.messages().mid(boxesBefore); };
     QElapsedTimer clock;
     if (dialog) {
-        session_.answerModal([&](QDialog* d) {
+        // A dialog that never comes leaves its answer queued: it then rejects whatever
+        // dialog comes next without visiting it.
+        auto opened = std::make_shared<bool>(false);
+        auto waiting = std::make_shared<bool>(true);
+        session_.answerModal([&, opened, waiting](QDialog* d) {
+            if (!*waiting)
+                return int(QDialog::Rejected);
             settle();
             const double ms = double(clock.nsecsElapsed()) / 1e6;
             if (d->windowState() & Qt::WindowMaximized)
                 fillScreen(d);
-            visit(shot(name, QStringLiteral("first"), d, d, ms));
+            Shot s = shot(name, QStringLiteral("first"), d, d, ms);
+            s.boxes = answeredSince();
+            visit(s);
+            *opened = true;
             return int(QDialog::Rejected);
         });
         clock.start();
         Forms::open(name, kModal, frame_->mdiArea);
+        *waiting = false;
         deleteLater();
-        return;
+        visitAnsweredBoxes(name, boxesBefore, visit);
+        return *opened;
     }
     const bool separate = kSeparateWindows.contains(name);
     clock.start();
@@ -270,10 +301,14 @@ void Tour::visitWindow(const QString& name, const Visitor& visit)
     if (form && form->isWindow() && (form->windowState() & Qt::WindowMaximized))
         fillScreen(form);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    if (!form)
-        return;
+    if (!form) {
+        visitAnsweredBoxes(name, boxesBefore, visit);
+        return false;
+    }
     QWidget* picture = separate ? form.data() : static_cast<QWidget*>(frame_);
-    visit(shot(name, QStringLiteral("first"), form, picture, ms));
+    Shot first = shot(name, QStringLiteral("first"), form, picture, ms);
+    first.boxes = answeredSince();
+    visit(first);
     if (fill(name, form)) {
         settle();
         if (form)
@@ -289,6 +324,8 @@ void Tour::visitWindow(const QString& name, const Visitor& visit)
     deleteLater();
     delete form.data();
     deleteLater();
+    visitAnsweredBoxes(name, boxesBefore, visit);
+    return true;
 }
 
 // A maximised window of its own fills the screen, as a window manager shows it.

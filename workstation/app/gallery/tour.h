@@ -28,6 +28,8 @@ struct Shot {
     QWidget* picture = nullptr;  // what the picture shows (the main window for its children)
     Expectation expectation;
     double openMs = 0;    // from the command to the window shown
+    // The message boxes answered while the window opened (for a box's own shot, its record).
+    QList<platform::seams::MessageRecord> boxes;
 };
 using Visitor = std::function<void(const Shot&)>;
 
@@ -66,8 +68,10 @@ public:
     frmMain* frame() const;
 
     static QStringList windowNames();
-    // Opens the window as its command does, visits it and closes it again.
-    void visitWindow(const QString& name, const Visitor& visit);
+    // Opens the window as its command does, visits it and closes it again; each message box
+    // answered while it opened is then shown and visited as "WINDOW:box" (state "box").
+    // False when no window came.
+    bool visitWindow(const QString& name, const Visitor& visit);
     void visitMainWindow(const Visitor& visit);
     void visitMessageBoxes(const Visitor& visit);
     void visitQtDialogs(const Visitor& visit);
@@ -78,6 +82,8 @@ private:
     Shot shot(const QString& name, const QString& state, QWidget* form, QWidget* picture, double ms) const;
     void settle() const;
     void fillScreen(QWidget* window) const;
+    // Shows the boxes answered since `from` of the session's records, each visited.
+    void visitAnsweredBoxes(const QString& name, qsizetype from, const Visitor& visit);
     // Brings an open window into its filled state; false when it has none.
     bool fill(const QString& name, QWidget* form) const;
 

@@ -83,6 +83,23 @@ TEST_F(Sheets, NameLineAndGroupsWhereThePageHasThem)
     EXPECT_NEAR(group->geometry().bottom(), otherChecks->geometry().bottom(), 1);
 }
 
+// A row of dose cells split in halves: the right half starts where the left ends, on both
+// sheets and in every visit's column.
+TEST_F(Sheets, TheHalvesOfADoseRowTouchWithoutOverlapping)
+{
+    FrmPrtGxySf g;
+    FrmPrtTnbSf t;
+    for (FrmPrtSf* sheet : std::initializer_list<FrmPrtSf*>{&g, &t})
+        for (const char* row : {"1", "2", "3"})
+            for (int col = 0; col < 4; ++col) {
+                SCOPED_TRACE(std::string(row) + " " + std::to_string(col));
+                auto* left = sheet->findChild<QLabel*>(QStringLiteral("LblMr%1_%2").arg(QLatin1String(row)).arg(col));
+                auto* right = sheet->findChild<QLabel*>(QStringLiteral("Lblyl%1_%2").arg(QLatin1String(row)).arg(col));
+                ASSERT_TRUE(left && right);
+                EXPECT_EQ(right->x(), left->geometry().right() + 1);
+            }
+}
+
 TEST_F(Sheets, HypertensionCellRules)
 {
     struct Case {
