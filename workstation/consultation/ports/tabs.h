@@ -25,6 +25,8 @@ class Grid;
 
 namespace Consultation {
 
+class PrescriptionLines;
+
 // Record tab and its diagnoses, templates and last record.
 class RecordTab {
 public:
@@ -71,6 +73,8 @@ public:
     virtual void SelectPhamListFromHis(const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
                                        const QString& sheetName) = 0;
     virtual void BJxw_RIS(const QString& ExamNo) = 0;
+    // What the other tabs use of this one (prescriptionlines.h); null when it offers none.
+    virtual PrescriptionLines* lines() { return nullptr; }
 };
 
 // Treatment items and examination and laboratory requests.

@@ -3,19 +3,21 @@
 // entry, keys and arithmetic; the save with its checks, reviews and voiding; the order
 // lines handed to the writer with the drug-safety texts; resets, row operations, imports
 // and the history lists. One object per screen, reached by the screen through the
-// PrescriptionTab seam; it reaches the screen's controls and state through frmCF.
+// PrescriptionTab seam, and by the other tabs through PrescriptionLines; it reaches the
+// screen's controls and state through frmCF.
 //
 // Each group of members lives in the source file named in its heading.
 
 #include "workstation/consultation/frmcf.h"
 #include "workstation/consultation/prescription/drugcolumns.h"
+#include "workstation/consultation/ports/prescriptionlines.h"
 #include "workstation/consultation/ports/tabs.h"
 
 #include <QString>
 
 namespace Consultation {
 
-class PrescriptionTabImpl : public PrescriptionTab {
+class PrescriptionTabImpl : public PrescriptionTab, public PrescriptionLines {
 public:
     explicit PrescriptionTabImpl(frmCF& screen);
     ~PrescriptionTabImpl() override;
@@ -35,12 +37,13 @@ public:
     void LoadHistoryPrescriptions(bool isDrug) override;   // history.cpp
     void RefreshHistoryTabs() override;                    // history.cpp
     void OpenHistoryResults(int kind) override;            // history.cpp
+    PrescriptionLines* lines() override { return this; }
 
     // ---- drug grid: layout, kinds, entry, keys, arithmetic (druggrid.cpp) ----
     void connectDrugGrid();  // the screen's signals this group handles
     void ApplyKindLayout(bool herbal);
     void EnableRowButtons(bool enabled);
-    void HandleGridKey(bool drugGrid);
+    void HandleGridKey(bool drugGrid) override;
     void RenumberRows();
     qint32 TimesPerDay(const QString& frequency) const;
     void ComputeRowQuantity(int row);
@@ -70,8 +73,8 @@ public:
     // ---- save, checks, reviews, voiding (prescsave.cpp) ----
     void connectSave();
     void UpdatePrescriptionTotal();
-    void CheckDrugRows(bool& ok);
-    void CheckOrder(bool isDrug, bool& ok);
+    void CheckDrugRows(bool& ok) override;
+    void CheckOrder(bool isDrug, bool& ok) override;
     void CheckRightsAndStock(bool& stop);
     void cmdTrans_Click();
     void cmdChkPresc_Click();   // review of the prescription just saved
@@ -86,7 +89,7 @@ public:
     // ---- order lines, drug-safety texts and kit, resets, history buttons
     //      (orderlines.cpp, safetykit.cpp, resets.cpp) ----
     void connectOrderLines();
-    bool BuildOrderDetail(bool drugs);
+    bool BuildOrderDetail(bool drugs) override;
     void ClearDrugRow(int row);
     void ClearDrugRowData(int row);
     QString CleanSafetyText(const QString& text) const;
@@ -132,7 +135,7 @@ public:
     // The amount counts to four decimals.
     void AddToEqualRow(const QString& itemClass, const QString& itemCode, const QString& itemName,
                        const QString& itemSpec, const QString& units, double amount,
-                       const QString& performedBy, const QString& templateId, bool& merged);
+                       const QString& performedBy, const QString& templateId, bool& merged) override;
     // Fills the grid's last row from a resolved line and the imported usage.
     void FillImportedDrugRow(const QString& itemClass, const QString& sourceId, const QString& sourceName,
                              const QString& dosage, const QString& amount, const QString& usage,

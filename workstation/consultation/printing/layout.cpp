@@ -3,7 +3,7 @@
 #include "workstation/consultation/printing/cfprinting.h"
 
 #include "workstation/consultation/frmcf.h"
-#include "workstation/consultation/prescription/prescriptiontab.h"
+#include "workstation/consultation/ports/prescriptionlines.h"
 
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
@@ -78,11 +78,11 @@ PrintView ScreenView(frmCF& cf)
     v.TxtClindiag = line(cf.TxtClindiag);
     frmCF* screen = &cf;
     v.CheckDrugRows = [screen] {
-        auto* tab = dynamic_cast<PrescriptionTabImpl*>(screen->prescriptionTab());
-        if (!tab)
+        PrescriptionLines* presc = linesOf(screen->prescriptionTab());
+        if (!presc)
             return false;
         bool ok = false;
-        tab->CheckDrugRows(ok);
+        presc->CheckDrugRows(ok);
         return ok;
     };
     v.Image1 = RequestNoticePicture();

@@ -4,6 +4,8 @@
 #include "workstation/consultation/treatment/orderstab.h"
 #include "workstation/consultation/treatment/treatmentrows.h"
 
+#include "workstation/consultation/ports/prescriptionlines.h"
+
 #include "platform/desktop/focus.h"
 #include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
@@ -13,7 +15,6 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
 #include "platform/runtime/format.h"
-#include "workstation/consultation/prescription/prescriptiontab.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
@@ -95,8 +96,6 @@ QPoint screenTwips(const QWidget* w, const QPoint& local)
     const QPoint p = w->mapToGlobal(local);
     return {int(platform::desktop::pixelsToTwipsX(p.x(), w)), int(platform::desktop::pixelsToTwipsY(p.y(), w))};
 }
-
-PrescriptionTabImpl* prescription(frmCF& cf) { return static_cast<PrescriptionTabImpl*>(cf.prescriptionTab()); }
 
 }  // namespace
 
@@ -262,8 +261,8 @@ void OrdersTabImpl::vsFcClinic_ValidateEdit(int row, int col, bool& cancel)
 void OrdersTabImpl::vsFcClinicS_KeyDown(int& keyCode, int)
 {
     if (keyCode == KeyEnter)
-        if (PrescriptionTabImpl* tab = prescription(cf_))
-            tab->HandleGridKey(false);
+        if (PrescriptionLines* presc = linesOf(cf_.prescriptionTab()))
+            presc->HandleGridKey(false);
 }
 
 void OrdersTabImpl::vsFcClinic_KeyDown(int& keyCode, int shift) { vsFcClinicS_KeyDown(keyCode, shift); }

@@ -4,6 +4,8 @@
 #include "workstation/consultation/treatment/orderstab.h"
 #include "workstation/consultation/treatment/treatmentrows.h"
 
+#include "workstation/consultation/ports/prescriptionlines.h"
+
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
@@ -11,7 +13,6 @@
 #include "platform/runtime/currency_ops.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/prescription/prescriptiontab.h"
 #include "workstation/core/database.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
@@ -80,7 +81,7 @@ void OrdersTabImpl::SaveTreatmentOrder()
         }
 
         seams::OverrideCursor hourglass;
-        auto* presc = static_cast<PrescriptionTabImpl*>(cf.prescriptionTab());
+        PrescriptionLines* presc = linesOf(cf.prescriptionTab());
         if (!presc)
             return;
         ShowTreatmentTotal();

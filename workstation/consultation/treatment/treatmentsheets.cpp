@@ -2,6 +2,7 @@
 // price list into the price grid, and the template shown in the entry grid as one whole-sheet
 // row or, split, as one row per item.
 #include "workstation/consultation/treatment/orderstab.h"
+#include "workstation/consultation/ports/prescriptionlines.h"
 #include "workstation/consultation/ports/treatmentforms.h"
 #include "workstation/consultation/treatment/treatmentrows.h"
 
@@ -12,7 +13,6 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/prescription/prescriptiontab.h"
 #include "workstation/core/caches.h"
 #include "workstation/shell/forms.h"
 #include "workstation/core/gateway.h"
@@ -137,7 +137,7 @@ void OrdersTabImpl::SelectSheetList(const QString& lRow, const QString& Sheetid,
                           QString::number(id));
         const QString splitFlag = hasRows(master) ? rt::Trim(master->text(u"SplitFlag")) : QString();
         auto prices = platform::automation::createObject(u"Quillet.PriceLists");
-        PrescriptionTabImpl* presc = static_cast<PrescriptionTabImpl*>(cf_.prescriptionTab());
+        PrescriptionLines* presc = linesOf(cf_.prescriptionTab());
         if (hasRows(items))
             items->moveFirst();
         for (; hasRows(items); items->moveNext()) {
