@@ -2,6 +2,7 @@
 // The consultation screen's shared state: one instance per screen, empty, zero or false
 // when the screen is made, never persisted.
 
+#include "workstation/data/orderdetail.h"
 #include "workstation/data/orderitem.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ struct CFState {
     qint32 mPrintBodyTop = 0;
     qint32 mCurrentRow = 0;
     QVector<QStringList> mRequestItems;        // [item][0..1]
-    QVector<QVector<QVariant>> mOrderDetail;   // [field 0..36][line 0..n]
+    ::OrderDetailArray mOrderDetail;           // the last build of a grid's order lines
     bool mPrescSent = false;
 };
 

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Consultation {
 
@@ -65,8 +67,9 @@ bool PrescriptionTabImpl::BuildOrderDetail(bool drugs)
     if (grid->rows() <= 1)
         return false;
 
-    auto& detail = st.mOrderDetail;
-    detail = QVector<QVector<QVariant>>(OrderDetailArray::FieldCount, QVector<QVariant>(1));
+    using F = OrderDetailArray;
+    OrderDetailArray& detail = st.mOrderDetail;
+    detail = OrderDetailArray(1);  // the first row takes this line
     if (drugs)
         st.mSafetyXml.clear();
 
@@ -75,7 +78,10 @@ bool PrescriptionTabImpl::BuildOrderDetail(bool drugs)
         int line = 0;
         for (int i = 1; i < grid->rows(); ++i) {
             auto cell = [&](int col) { return grid->textMatrix(i, col); };
-            QVector<QVariant> f(OrderDetailArray::FieldCount);
+            // The row's fields, all worked out before any is stored: a refused row leaves the
+            // lines before it as they are. Fields not named stay null.
+            std::vector<std::pair<F::Field, QString>> fields;
+            bool own = false;
             if (drugs) {
                 const QString category = cell(C::Category);
                 if (category == u"中药")
@@ -98,47 +104,50 @@ bool PrescriptionTabImpl::BuildOrderDetail(bool drugs)
                 if (western)
                     pharmacy = glbPublic::gEmergencyMode == u"1" ? glbPublic::GetDeptCode(cf.CobYJ->currentText())
                                                                   : glbPublic::gWestPharmacyCode;
-                const bool own = cell(C::OwnDrug) == u"自备药";
+                own = cell(C::OwnDrug) == u"自备药";
+                const QString costs = numberField(cell(C::Amount));
 
-                f[0] = QString::number(i);
-                f[1] = letter;
-                f[2] = cell(C::OutpClass);
-                f[3] = cell(C::InpClass);
-                f[4] = cell(C::ReckClass);
-                f[5] = cell(C::Code);
-                f[6] = cell(C::Name);
-                f[7] = cell(C::DrugSpec);
-                f[8] = cell(C::Batch);
-                f[9] = cell(C::PackAmount);
-                f[10] = cell(C::PackUnit);
-                // the box's text as shown, trimmed: the writer's number check refuses what is
-                // not a number, and its stock check multiplies by what the doctor sees
-                f[11] = rt::Trim(cf.txtJS->text());
-                f[12] = pharmacy;
-                f[13] = numberText(number(cell(C::PackAmount)) * quantity);
-                f[14] = numberText(price);
-                f[15] = cell(C::DoseUnit);
-                f[16] = glbPublic::gUserDeptCode;
-                f[17] = glbPublic::gLoginId;
-                f[18] = numberField(cell(C::Amount));
-                f[19] = f[18];
-                f[20] = QStringLiteral("0");
-                f[21] = numberField(Common::GetPrescTypeId(cf.CobPrescType->currentText()));
-                f[22] = cell(C::SubjClass);
-                f[23] = cell(C::PackSpec);
-                f[24] = western ? cell(C::Frequency) : QStringLiteral("一日一次");
-                f[25] = western ? cell(C::Dose) : QStringLiteral("1");
-                f[26] = cell(C::Usage);
-                f[27] = numberField(cell(C::GroupNo));
-                f[28] = numberField(cell(C::SubNo));
-                f[29] = cell(C::DoctorNote);
-                f[30] = numberField(cell(C::Days));
-                f[31] = own ? 0 : 1;
-                f[32] = cell(C::Nurse);
-                f[33] = cell(C::SkinTest);
-                f[34] = cell(C::Result);
-                f[35] = cell(C::CommonName);
-                f[36] = cell(C::CommonCode);
+                fields = {
+                    {F::Presc_sno, QString::number(i)},
+                    {F::item_class, letter},
+                    {F::rcpt_class, cell(C::OutpClass)},
+                    {F::rcpt_on_inp_class, cell(C::InpClass)},
+                    {F::class_on_reckoning, cell(C::ReckClass)},
+                    {F::item_code, cell(C::Code)},
+                    {F::item_name, cell(C::Name)},
+                    {F::item_spec, cell(C::DrugSpec)},
+                    {F::batch_no, cell(C::Batch)},
+                    {F::package_spec, cell(C::PackAmount)},
+                    {F::package_unit, cell(C::PackUnit)},
+                    // the box's text as shown, trimmed: the writer's number check refuses what is
+                    // not a number, and its stock check multiplies by what the doctor sees
+                    {F::repetition, rt::Trim(cf.txtJS->text())},
+                    {F::performed_by, pharmacy},
+                    {F::amount, numberText(number(cell(C::PackAmount)) * quantity)},
+                    {F::price, numberText(price)},
+                    {F::units, cell(C::DoseUnit)},
+                    {F::order_dept, glbPublic::gUserDeptCode},
+                    {F::order_doctor, glbPublic::gLoginId},
+                    {F::costs, costs},
+                    {F::charges, costs},
+                    {F::perform_stat, QStringLiteral("0")},
+                    {F::presctype, numberField(Common::GetPrescTypeId(cf.CobPrescType->currentText()))},
+                    {F::subj_code, cell(C::SubjClass)},
+                    {F::package, cell(C::PackSpec)},
+                    {F::Frequency, western ? cell(C::Frequency) : QStringLiteral("一日一次")},
+                    {F::Dosage, western ? cell(C::Dose) : QStringLiteral("1")},
+                    {F::Usage, cell(C::Usage)},
+                    {F::order_no, numberField(cell(C::GroupNo))},
+                    {F::order_sub_no, numberField(cell(C::SubNo))},
+                    {F::FREQ_DETAIL, cell(C::DoctorNote)},
+                    {F::daynum, numberField(cell(C::Days))},
+                    {F::PROVIDED_INDICATOR, own ? QStringLiteral("0") : QStringLiteral("1")},
+                    {F::perform_nurse, cell(C::Nurse)},
+                    {F::Skin_result, cell(C::SkinTest)},
+                    {F::perform_result, cell(C::Result)},
+                    {F::tym, cell(C::CommonName)},
+                    {F::tymdm, cell(C::CommonCode)},
+                };
             } else {
                 // vsFcClinic: 1 序号, 2 子序号, 3 项目名称, 4 数量, 5 规格, 6 单价, 7 单位, 9 执行科室代码,
                 // 10 金额, 11 医生说明, 12-16 classes, 18 代码, 19 通用名, 20 通用名代码
@@ -148,48 +157,48 @@ bool PrescriptionTabImpl::BuildOrderDetail(bool drugs)
                     badRow();
                 // Physiotherapy: the count of treatments; column 10 already carries it.
                 const bool physio = cf.ChkLLxm->value() != 0;
+                const QString costs = numberField(cell(10));
 
-                f[0] = QString::number(i);
-                f[1] = cell(12);
-                f[2] = cell(13);
-                f[3] = cell(14);
-                f[4] = cell(16);
-                f[5] = cell(18);
-                f[6] = cell(3);
-                f[7] = cell(5);
-                f[8] = QString();
-                f[9] = QStringLiteral("1");
-                f[10] = cell(7);
-                f[11] = physio ? numberField(cf.txtLLCs->text()) : QStringLiteral("1");
-                f[12] = cell(9);
-                f[13] = numberText(amount);
-                f[14] = numberText(price);
-                f[15] = cell(7);
-                f[16] = glbPublic::gUserDeptCode;
-                f[17] = glbPublic::gLoginId;
-                f[18] = numberField(cell(10));
-                f[19] = f[18];
-                f[20] = QStringLiteral("0");
-                f[21] = QStringLiteral("0");
-                f[22] = cell(15);
-                for (int k : {23, 24, 25, 26, 32, 33, 34})
-                    f[k] = QString();
-                f[27] = numberField(cell(1));
-                f[28] = numberField(cell(2));
-                f[29] = cell(11);
-                f[30] = QStringLiteral("1");
-                f[31] = QStringLiteral("1");
-                f[35] = cell(19);
-                f[36] = cell(20);
+                // batch_no, package, Frequency, Dosage, Usage, perform_nurse, Skin_result and
+                // perform_result stay null
+                fields = {
+                    {F::Presc_sno, QString::number(i)},
+                    {F::item_class, cell(12)},
+                    {F::rcpt_class, cell(13)},
+                    {F::rcpt_on_inp_class, cell(14)},
+                    {F::class_on_reckoning, cell(16)},
+                    {F::item_code, cell(18)},
+                    {F::item_name, cell(3)},
+                    {F::item_spec, cell(5)},
+                    {F::package_spec, QStringLiteral("1")},
+                    {F::package_unit, cell(7)},
+                    {F::repetition, physio ? numberField(cf.txtLLCs->text()) : QStringLiteral("1")},
+                    {F::performed_by, cell(9)},
+                    {F::amount, numberText(amount)},
+                    {F::price, numberText(price)},
+                    {F::units, cell(7)},
+                    {F::order_dept, glbPublic::gUserDeptCode},
+                    {F::order_doctor, glbPublic::gLoginId},
+                    {F::costs, costs},
+                    {F::charges, costs},
+                    {F::perform_stat, QStringLiteral("0")},
+                    {F::presctype, QStringLiteral("0")},
+                    {F::subj_code, cell(15)},
+                    {F::order_no, numberField(cell(1))},
+                    {F::order_sub_no, numberField(cell(2))},
+                    {F::FREQ_DETAIL, cell(11)},
+                    {F::daynum, QStringLiteral("1")},
+                    {F::PROVIDED_INDICATOR, QStringLiteral("1")},
+                    {F::tym, cell(19)},
+                    {F::tymdm, cell(20)},
+                };
             }
 
-            for (int k = 0; k < OrderDetailArray::FieldCount; ++k) {
-                if (detail[k].size() <= line)
-                    detail[k].resize(line + 1);
-                detail[k][line] = f[k];
-            }
+            const int l = line == 0 ? 0 : detail.appendLine();
+            for (const auto& [field, text] : fields)
+                detail.set(field, l, text);
             if (drugs) {
-                grid->setTextMatrix(i, C::OwnFlag, f[31].toInt() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+                grid->setTextMatrix(i, C::OwnFlag, own ? QStringLiteral("0") : QStringLiteral("1"));
                 if (glbPublic::gDtJk == u"1" && letter == u"A")
                     AppendSafetyMedicine(i);
             }

@@ -52,17 +52,6 @@ QString firstFrequency()
     return glbPublic::gFrequencies.isEmpty() ? QString() : glbPublic::gFrequencies.at(1, 0).toString();
 }
 
-// The order lines of the screen's array ([field][line]) as the writer takes them.
-OrderDetailArray writerLines(const QVector<QVector<QVariant>>& detail)
-{
-    const int lines = detail.isEmpty() ? 0 : int(detail.front().size());
-    OrderDetailArray out(lines);
-    for (int f = 0; f < OrderDetailArray::FieldCount && f < detail.size(); ++f)
-        for (int l = 0; l < lines && l < detail[f].size(); ++l)
-            out.set(f, l, detail[f][l].toString());
-    return out;
-}
-
 // A price, quantity or amount that is zero or negative: nothing to charge (a negative
 // quantity would raise stock and pay cash out).
 bool notPositive(double v) { return !(v > 0); }
@@ -176,7 +165,7 @@ void PrescriptionTabImpl::SavePrescription(const QString& auditFlag)
         if (gEmergencyMode == u"1")
             pharmacy = GetDeptCode(cf_.CobYJ->currentText());
         const QString total = rt::CStr(rt::CCur(cf_.lblTotal->text()));
-        const OrderDetailArray lines = writerLines(s.mOrderDetail);
+        const OrderDetailArray lines = s.mOrderDetail;
 
         const QString regist = Trim(s.mRegistNo), patient = Trim(s.mPatientId), name = Trim(cf_.lblName->text()),
                       phonetic = Trim(cf_.LblNamePy->text()), card = Trim(cf_.TxtCardNo->text()),

@@ -32,17 +32,6 @@ using namespace treatment;
 
 namespace {
 
-// The order lines of the screen's array ([field][line]) as the writer takes them.
-OrderDetailArray writerLines(const QVector<QVector<QVariant>>& detail)
-{
-    const int lines = detail.isEmpty() ? 0 : int(detail.front().size());
-    OrderDetailArray out(lines);
-    for (int f = 0; f < OrderDetailArray::FieldCount && f < detail.size(); ++f)
-        for (int l = 0; l < lines && l < detail[f].size(); ++l)
-            out.set(f, l, detail[f][l].toString());
-    return out;
-}
-
 // Header and one blank data row.
 void cutToOneRow(Grid* g)
 {
@@ -93,7 +82,7 @@ void OrdersTabImpl::SaveTreatmentOrder()
             return;
 
         const QString total = rt::CStr(rt::CCur(lblTotals->text()));
-        const OrderDetailArray lines = writerLines(st.mOrderDetail);
+        const OrderDetailArray lines = st.mOrderDetail;
         const QString regist = Trim(st.mRegistNo), patient = Trim(st.mPatientId), name = Trim(cf.lblName->text()),
                       phonetic = Trim(cf.LblNamePy->text()), card = Trim(cf.TxtCardNo->text()),
                       memo = Trim(cf.TxtCMemo->text()), diag = cf.CobDiagZL->Text();

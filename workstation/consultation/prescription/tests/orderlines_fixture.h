@@ -33,6 +33,7 @@
 namespace orderlinestest {
 
 namespace C = Consultation::DrugCol;
+using F = OrderDetailArray;
 using Cells = std::map<int, QString>;
 
 // A western row of the demo drug Y0001 in the western pharmacy 0201: 2 boxes of 24.
@@ -83,17 +84,6 @@ inline Cells herbalRow(int no = 1)
     c[C::CommonName] = QStringLiteral("黄芪");
     c[C::CommonCode] = QString();
     return c;
-}
-
-// The order lines of a build as the writers take them.
-inline OrderDetailArray writerLines(const QVector<QVector<QVariant>>& detail)
-{
-    const int lines = detail.isEmpty() ? 0 : int(detail.front().size());
-    OrderDetailArray out(lines);
-    for (int f = 0; f < OrderDetailArray::FieldCount && f < detail.size(); ++f)
-        for (int l = 0; l < lines && l < detail[f].size(); ++l)
-            out.set(f, l, detail[f][l].toString());
-    return out;
 }
 
 inline QStringList messageTexts(const platform::seams::TestSession& s) { return coretest::messageTexts(s); }
@@ -182,9 +172,13 @@ protected:
         const QSignalBlocker quiet(cf().txtJS);
         cf().txtJS->setText(text);
     }
-    // Field f of line l of the last build, as text.
-    QString field(int f, int l = 0) { return cf().state().mOrderDetail.value(f).value(l).toString(); }
-    int lines() { return cf().state().mOrderDetail.isEmpty() ? 0 : int(cf().state().mOrderDetail[0].size()); }
+    // Field f of line l of the last build; empty past the last line.
+    QString field(F::Field f, int l = 0)
+    {
+        const OrderDetailArray& detail = cf().state().mOrderDetail;
+        return l < detail.lineCount() ? detail.at(f, l) : QString();
+    }
+    int lines() { return cf().state().mOrderDetail.lineCount(); }
 
     // The kit calls so far: "command flag hexbytes".
     QStringList kitCalls() const

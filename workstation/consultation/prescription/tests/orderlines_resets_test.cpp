@@ -38,7 +38,7 @@ protected:
         writertest::Save s;
         s.patient = QStringLiteral("P001");
         s.visitNo = visitNo;
-        s.lines = writerLines(cf().state().mOrderDetail);
+        s.lines = cf().state().mOrderDetail;
         QString no;
         EXPECT_TRUE(s.presc(no));
         return no;
@@ -146,8 +146,8 @@ TEST_F(Resets, PharmacyBox)
         setKind(3);
         setDrugRows({westernRow(1), herbalRow(2)});
         ASSERT_TRUE(tab().BuildOrderDetail(true));
-        EXPECT_EQ(field(12, 0), QString::fromUtf8(c.westernPharmacy));
-        EXPECT_EQ(field(12, 1), "0202");
+        EXPECT_EQ(field(F::performed_by, 0), QString::fromUtf8(c.westernPharmacy));
+        EXPECT_EQ(field(F::performed_by, 1), "0202");
         EXPECT_TRUE(session.messages().isEmpty());
     }
 }
@@ -291,7 +291,7 @@ TEST_F(Resets, HistoryButtons)
     writertest::Save s;
     s.patient = QStringLiteral("P001");
     s.visitNo = QStringLiteral("0");
-    s.lines = writerLines(cf().state().mOrderDetail);
+    s.lines = cf().state().mOrderDetail;
     QString order;
     ASSERT_TRUE(s.presc(order));
     for (auto* g : {cf().vsFcPrMaster, cf().vsFcHisClinic})

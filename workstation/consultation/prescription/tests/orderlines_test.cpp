@@ -50,7 +50,7 @@ protected:
         writertest::Save s;
         s.regist = QStringLiteral("R001");
         s.patient = QStringLiteral("P001");
-        s.lines = writerLines(cf().state().mOrderDetail);
+        s.lines = cf().state().mOrderDetail;
         QString no;
         EXPECT_TRUE(s.presc(no)) << messageTexts(session).join(u'|').toStdString();
         return no;
@@ -65,9 +65,9 @@ protected:
             for (int f = 0; f < OrderDetailArray::FieldCount; ++f) {
                 SCOPED_TRACE("line " + std::to_string(l) + " field " + std::to_string(f));
                 if (isNumberField(f))
-                    EXPECT_DOUBLE_EQ(rt::Val(stored[f]), rt::Val(field(f, l)));
+                    EXPECT_DOUBLE_EQ(rt::Val(stored[f]), rt::Val(field(F::Field(f), l)));
                 else
-                    EXPECT_EQ(stored[f], field(f, l));
+                    EXPECT_EQ(stored[f], field(F::Field(f), l));
             }
         }
     }
@@ -97,19 +97,23 @@ TEST_F(Lines, DrugAndTreatmentLineFields)
     ASSERT_EQ(lines(), 3);
 
     struct Expect {
-        int field;
+        F::Field field;
         const char* western;
         const char* herbal;
     };
     const Expect fields[] = {
-        {0, "1", "3"}, {1, "A", "B"}, {2, "西药费", "西药费"}, {3, "西药费住", "西药费住"}, {4, "西药核", "西药核"},
-        {5, "Y0001", "Z0001"}, {6, "阿莫西林胶囊", "黄芪"}, {7, "0.25g*24粒", "克"}, {8, "20240101", "20240101"},
-        {9, "24", "1"}, {10, "盒", "克"}, {11, "3", "3"}, {12, "0201", "0202"}, {13, "48", "10"},
-        {14, "0.5208", "0.12"}, {15, "g", "克"}, {16, "0101", "0101"}, {17, "zhangs", "zhangs"}, {18, "25", "1.2"},
-        {19, "25", "1.2"}, {20, "0", "0"}, {21, "1", "1"}, {22, "药品", "药品"}, {23, "0.25g*24粒", "克"},
-        {24, "一日三次", "一日一次"}, {25, "0.5", "1"}, {26, "口服", "口服"}, {27, "1", "3"}, {28, "1", "1"},
-        {29, "饭后", "饭后"}, {30, "3", "3"}, {31, "1", "1"}, {32, "护士甲", "护士甲"}, {33, "-", "-"},
-        {34, "阴性", "阴性"}, {35, "阿莫西林", "黄芪"}, {36, "T01", ""},
+        {F::Presc_sno, "1", "3"}, {F::item_class, "A", "B"}, {F::rcpt_class, "西药费", "西药费"},
+        {F::rcpt_on_inp_class, "西药费住", "西药费住"}, {F::class_on_reckoning, "西药核", "西药核"},
+        {F::item_code, "Y0001", "Z0001"}, {F::item_name, "阿莫西林胶囊", "黄芪"}, {F::item_spec, "0.25g*24粒", "克"},
+        {F::batch_no, "20240101", "20240101"}, {F::package_spec, "24", "1"}, {F::package_unit, "盒", "克"},
+        {F::repetition, "3", "3"}, {F::performed_by, "0201", "0202"}, {F::amount, "48", "10"},
+        {F::price, "0.5208", "0.12"}, {F::units, "g", "克"}, {F::order_dept, "0101", "0101"},
+        {F::order_doctor, "zhangs", "zhangs"}, {F::costs, "25", "1.2"}, {F::charges, "25", "1.2"},
+        {F::perform_stat, "0", "0"}, {F::presctype, "1", "1"}, {F::subj_code, "药品", "药品"},
+        {F::package, "0.25g*24粒", "克"}, {F::Frequency, "一日三次", "一日一次"}, {F::Dosage, "0.5", "1"},
+        {F::Usage, "口服", "口服"}, {F::order_no, "1", "3"}, {F::order_sub_no, "1", "1"}, {F::FREQ_DETAIL, "饭后", "饭后"},
+        {F::daynum, "3", "3"}, {F::PROVIDED_INDICATOR, "1", "1"}, {F::perform_nurse, "护士甲", "护士甲"},
+        {F::Skin_result, "-", "-"}, {F::perform_result, "阴性", "阴性"}, {F::tym, "阿莫西林", "黄芪"}, {F::tymdm, "T01", ""},
     };
     for (const Expect& e : fields) {
         SCOPED_TRACE("field " + std::to_string(e.field));
@@ -117,9 +121,8 @@ TEST_F(Lines, DrugAndTreatmentLineFields)
         EXPECT_EQ(field(e.field, 2), QString::fromUtf8(e.herbal));
     }
     // The patient's own drug: the whole number 0, and the grid's flag column says so.
-    EXPECT_EQ(cf().state().mOrderDetail[31][1].typeId(), QMetaType::Int);
-    EXPECT_EQ(cf().state().mOrderDetail[31][1].toInt(), 0);
-    EXPECT_EQ(cf().state().mOrderDetail[31][0].toInt(), 1);
+    EXPECT_EQ(field(F::PROVIDED_INDICATOR, 1), "0");
+    EXPECT_EQ(field(F::PROVIDED_INDICATOR, 0), "1");
     EXPECT_EQ(cf().vsFc->textMatrix(1, C::OwnFlag), "1");
     EXPECT_EQ(cf().vsFc->textMatrix(2, C::OwnFlag), "0");
     EXPECT_EQ(cf().vsFc->textMatrix(3, C::OwnFlag), "1");
@@ -147,12 +150,17 @@ TEST_F(Lines, DrugAndTreatmentLineFields)
         ASSERT_TRUE(tab().BuildOrderDetail(false));
         ASSERT_EQ(lines(), 2);
         const Expect item[] = {
-            {0, "1", "2"}, {1, "E", "E"}, {2, "治疗费", ""}, {3, "治疗费住", ""}, {4, "治疗核", ""}, {5, "T100", ""},
-            {6, "针灸", ""}, {7, "次", ""}, {8, "", ""}, {9, "1", ""}, {10, "次", ""}, {11, p.repetition, ""},
-            {12, "0104", ""}, {13, "1", ""}, {14, "20", ""}, {15, "次", ""}, {16, "0101", ""}, {17, "zhangs", ""},
-            {18, "20", ""}, {19, "20", ""}, {20, "0", ""}, {21, "0", ""}, {22, "治疗", ""}, {23, "", ""}, {24, "", ""},
-            {25, "", ""}, {26, "", ""}, {27, "1", "2"}, {28, "1", ""}, {29, "每日", ""}, {30, "1", ""}, {31, "1", ""},
-            {32, "", ""}, {33, "", ""}, {34, "", ""}, {35, "针灸", ""}, {36, "TY1", ""},
+            {F::Presc_sno, "1", "2"}, {F::item_class, "E", "E"}, {F::rcpt_class, "治疗费", ""},
+            {F::rcpt_on_inp_class, "治疗费住", ""}, {F::class_on_reckoning, "治疗核", ""}, {F::item_code, "T100", ""},
+            {F::item_name, "针灸", ""}, {F::item_spec, "次", ""}, {F::batch_no, "", ""}, {F::package_spec, "1", ""},
+            {F::package_unit, "次", ""}, {F::repetition, p.repetition, ""}, {F::performed_by, "0104", ""},
+            {F::amount, "1", ""}, {F::price, "20", ""}, {F::units, "次", ""}, {F::order_dept, "0101", ""},
+            {F::order_doctor, "zhangs", ""}, {F::costs, "20", ""}, {F::charges, "20", ""}, {F::perform_stat, "0", ""},
+            {F::presctype, "0", ""}, {F::subj_code, "治疗", ""}, {F::package, "", ""}, {F::Frequency, "", ""},
+            {F::Dosage, "", ""}, {F::Usage, "", ""}, {F::order_no, "1", "2"}, {F::order_sub_no, "1", ""},
+            {F::FREQ_DETAIL, "每日", ""}, {F::daynum, "1", ""}, {F::PROVIDED_INDICATOR, "1", ""},
+            {F::perform_nurse, "", ""}, {F::Skin_result, "", ""}, {F::perform_result, "", ""}, {F::tym, "针灸", ""},
+            {F::tymdm, "TY1", ""},
         };
         for (const Expect& e : item) {
             SCOPED_TRACE("field " + std::to_string(e.field));
@@ -196,8 +204,8 @@ TEST_F(Lines, KindLetterCarriesOver)
         ASSERT_TRUE(tab().BuildOrderDetail(true));
         QStringList letters, pharmacies;
         for (int l = 0; l < lines(); ++l) {
-            letters << field(1, l);
-            pharmacies << field(12, l);
+            letters << field(F::item_class, l);
+            pharmacies << field(F::performed_by, l);
         }
         EXPECT_EQ(letters, c.letters);
         for (int l = 0; l < lines(); ++l)
@@ -249,7 +257,7 @@ TEST_F(Lines, BuildRefusesBadRows)
         expectRefused();
         // The lines before the failing row stay (and are not used).
         if (c.col >= 0) {
-            EXPECT_EQ(field(5, 0), "Y0001");
+            EXPECT_EQ(field(F::item_code, 0), "Y0001");
         }
     }
     // A trailing row without a drug, as the grid keys leave one.
@@ -289,7 +297,7 @@ TEST_F(Lines, BuildRefusesBadRows)
     EXPECT_FALSE(tab().BuildOrderDetail(false));
     EXPECT_TRUE(session.messages().isEmpty());
     EXPECT_EQ(lines(), 1);
-    EXPECT_EQ(field(5, 0), "Y0001");
+    EXPECT_EQ(field(F::item_code, 0), "Y0001");
 }
 
 TEST_F(Lines, NumberFieldsCanonical)
@@ -297,26 +305,26 @@ TEST_F(Lines, NumberFieldsCanonical)
     struct Case {
         int col;  // -1: the dose-count box
         const char* text;
-        int field;
+        F::Field field;
         const char* expected;
     } cases[] = {
-        {C::Retail, "007.50", 14, "7.5"},
-        {C::Retail, ".5", 14, "0.5"},
-        {C::Retail, " 0.5208 ", 14, "0.5208"},
-        {C::Amount, "25.00", 18, "25"},
-        {C::Amount, "25.00", 19, "25"},
-        {C::Days, "+3", 30, "3"},
-        {C::GroupNo, "-0", 27, "0"},
-        {C::SubNo, "2.", 28, "2"},
-        {C::Quantity, "1.5", 13, "36"},
-        {C::PackAmount, "10", 13, "20"},
-        {C::Quantity, "0.1", 13, "2.4"},
+        {C::Retail, "007.50", F::price, "7.5"},
+        {C::Retail, ".5", F::price, "0.5"},
+        {C::Retail, " 0.5208 ", F::price, "0.5208"},
+        {C::Amount, "25.00", F::costs, "25"},
+        {C::Amount, "25.00", F::charges, "25"},
+        {C::Days, "+3", F::daynum, "3"},
+        {C::GroupNo, "-0", F::order_no, "0"},
+        {C::SubNo, "2.", F::order_sub_no, "2"},
+        {C::Quantity, "1.5", F::amount, "36"},
+        {C::PackAmount, "10", F::amount, "20"},
+        {C::Quantity, "0.1", F::amount, "2.4"},
         // the dose box as shown, trimmed: the writer checks it is a number
-        {-1, "2.5", 11, "2.5"},
-        {-1, " 4 ", 11, "4"},
-        {-1, "0", 11, "0"},
-        {-1, "abc", 11, "abc"},
-        {-1, "3剂", 11, "3剂"},
+        {-1, "2.5", F::repetition, "2.5"},
+        {-1, " 4 ", F::repetition, "4"},
+        {-1, "0", F::repetition, "0"},
+        {-1, "abc", F::repetition, "abc"},
+        {-1, "3剂", F::repetition, "3剂"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " -> field " + std::to_string(c.field));
@@ -337,9 +345,9 @@ TEST_F(Lines, NumberFieldsCanonical)
     row[C::PackAmount] = QStringLiteral("10");
     setDrugRows({row});
     ASSERT_TRUE(tab().BuildOrderDetail(true));
-    EXPECT_EQ(field(13), "15");
+    EXPECT_EQ(field(F::amount), "15");
     writertest::Save s;
-    s.lines = writerLines(cf().state().mOrderDetail);
+    s.lines = cf().state().mOrderDetail;
     QString no;
     ASSERT_TRUE(s.presc(no));
     EXPECT_EQ(writertest::one(QStringLiteral("select amount from outpdoctor.dbo.presc_detail where presc_no='") + no +
@@ -362,9 +370,9 @@ TEST_F(Lines, TheDoseBoxReachesTheWriterAsShown)
         setDoseCount(QString::fromUtf8(c.box));
         setDrugRows({westernRow(1)});
         ASSERT_TRUE(tab().BuildOrderDetail(true));
-        EXPECT_EQ(field(11), QString::fromUtf8(c.box).trimmed());
+        EXPECT_EQ(field(F::repetition), QString::fromUtf8(c.box).trimmed());
         writertest::Save s;
-        s.lines = writerLines(cf().state().mOrderDetail);
+        s.lines = cf().state().mOrderDetail;
         QString no;
         if (!c.stored) {
             EXPECT_FALSE(s.presc(no));
@@ -390,11 +398,11 @@ TEST_F(Lines, EmergencyPharmacyAndSafetyBody)
     setKind(3);
     setDrugRows({westernRow(1), herbalRow(2)});
     ASSERT_TRUE(tab().BuildOrderDetail(true));
-    EXPECT_EQ(field(12, 0), "0201");
-    EXPECT_EQ(field(12, 1), "0202");
+    EXPECT_EQ(field(F::performed_by, 0), "0201");
+    EXPECT_EQ(field(F::performed_by, 1), "0202");
     cf().CobYJ->setCurrentIndex(-1);
     ASSERT_TRUE(tab().BuildOrderDetail(true));
-    EXPECT_EQ(field(12, 0), "");
+    EXPECT_EQ(field(F::performed_by, 0), "");
 
     // One medicine element per western row while the kit is switched on; none without it.
     cf().state().mSafetyXml = QStringLiteral("earlier");
