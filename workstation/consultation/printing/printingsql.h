@@ -29,7 +29,7 @@ RecordsetPtr requestItems(Connection& conn, const QString& prescNo);
 RecordsetPtr prescriptionLines(Connection& conn, const QString& prescNo);
 
 // On a gateway of their own.
-// The components of a hospital preparation of a specification, with the preparation's name
+// The components of a hospital preparation of one Class_Spec, with the preparation's name
 // and notes.
 RecordsetPtr preparationComposition(const QString& code, const QString& itemSpec);
 // A request's items summed by item, performer and frequency.
