@@ -29,7 +29,7 @@ RecordsetPtr patientPrescriptions(const QString& patientId, bool isDrug);
 // A prescription's lines in order with the drug's material property (empty without a drug
 // master row), on a gateway.
 RecordsetPtr prescriptionLinesWithMaterial(const QString& prescNo);
-// A treatment prescription's items summed by item, specification, repetitions, performer and
+// A treatment prescription's items summed by item, item_spec, repetitions, performer and
 // frequency; on a gateway.
 RecordsetPtr treatmentItemTotals(const QString& prescNo);
 // A prescription's lines in order.
