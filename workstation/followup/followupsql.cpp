@@ -95,7 +95,7 @@ void deleteRecord(const QString& table, const QString& lsh)
 RecordsetPtr dueCheck(Connection& conn, const QString& cardNo, const QString& disease)
 {
     return conn.execute(QStringLiteral("outpdoctor..Up_GetIsNotMb  '") + esc(cardNo) + QStringLiteral("','") +
-                        disease + QStringLiteral("' "));
+                        esc(disease) + QStringLiteral("' "));
 }
 
 QString sheetRecordsText(bool hypertension, const QString& condition)
