@@ -7,6 +7,7 @@
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
+#include "workstation/followup/followupsql.h"
 
 #include <QDateTime>
 
@@ -69,7 +70,7 @@ ResponsibleDoctors::ResponsibleDoctors()
 {
     try {
         auto conn = fennrow_core::RequireConnection();
-        const auto rs = conn->execute(QStringLiteral("select cardNo, ZrDoctor from member.dbo.member_master"));
+        const auto rs = FollowUpSql::responsibleDoctors(*conn);
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
             const QString key = cardKey(rs->text(0));
             if (!byCard_.contains(key))

@@ -9,6 +9,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
+#include "workstation/followup/followupsql.h"
 #include "workstation/shell/modwjz.h"
 
 #include <QDateTime>
@@ -393,10 +394,7 @@ QString FrmPrtSf::SplitStrQT(QString& names)
 
 QString FrmPrtSf::statement(const QString& condition) const
 {
-    return (disease_ == Disease::Hypertension
-                ? QStringLiteral("select * from outpdoctor.dbo.JB_GXY_SFJL  where jlzt=0     ")
-                : QStringLiteral("select * from outpdoctor.dbo.JB_Tnb_SFJL  where jlzt=0     ")) +
-           condition + QStringLiteral(" order by sfrq");
+    return FollowUpSql::sheetRecordsText(disease_ == Disease::Hypertension, condition);
 }
 
 void FrmPrtSf::GetPrnDetail(const QString& condition)
@@ -407,7 +405,7 @@ void FrmPrtSf::GetPrnDetail(const QString& condition)
     LblName->setText(colon);
     try {
         auto conn = fennrow_core::RequireConnection();
-        const auto rs = conn->execute(statement(condition));
+        const auto rs = FollowUpSql::sheetRecords(*conn, disease_ == Disease::Hypertension, condition);
         for (int n = 0; rs && rs->isOpen() && !rs->eof(); rs->moveNext(), ++n) {
             if (n > 0 && n % 4 == 0)
                 pages_.push_back(blankPage());

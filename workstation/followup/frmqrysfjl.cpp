@@ -1,6 +1,5 @@
 #include "workstation/followup/frmqrysfjl.h"
 
-#include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
 #include "platform/seams/seams.h"
@@ -10,6 +9,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/followup/followuplists.h"
+#include "workstation/followup/followupsql.h"
 #include "workstation/followup/frmsf.h"
 
 #include <QCheckBox>
@@ -24,17 +24,6 @@
 #include <QVBoxLayout>
 
 namespace FollowUp {
-
-using platform::data::textLiteral;
-
-namespace {
-
-QString contains(const QString& v)
-{
-    return QStringLiteral("'%") + glbPublic::EscapeQuotes(v) + QStringLiteral("%'");
-}
-
-}  // namespace
 
 FrmQrySfjl::FrmQrySfjl(QWidget* parent) : QWidget(parent)
 {
@@ -124,54 +113,23 @@ void FrmQrySfjl::SetupGrid()
 
 QString FrmQrySfjl::QueryText() const
 {
-    const bool gxy = OptMb[0]->isChecked();
-    const QString name = txtName->text().trimmed(), sex = cboSex->currentText().trimmed(),
-                  nation = txtMz->text().trimmed(), address = TxtAddress->text().trimmed(),
-                  card = TxtCardNo->text().trimmed(), doctor = TxtSfys->text().trimmed();
-    QStringList where;
-    if (ChkSfjl->isChecked()) {
-        where << QStringLiteral("hcard_no not in (select hcard_no from ") +
-                     (gxy ? QStringLiteral("outpdoctor..jb_gxy_sfjl") : QStringLiteral("outpdoctor..jb_Tnb_sfjl")) +
-                     u')';
-        if (!name.isEmpty())
-            where << QStringLiteral("name like ") + contains(name);
-        if (!sex.isEmpty())
-            where << QStringLiteral("sex = ") + textLiteral(sex);
-        if (!nation.isEmpty())
-            where << QStringLiteral("nation = ") + textLiteral(nation);
-        if (!address.isEmpty())
-            where << QStringLiteral("Address like ") + contains(address);
-        if (!card.isEmpty())
-            where << QStringLiteral("hcard_no like ") + contains(card);
-        return QStringLiteral("select distinct * from outpadm..outp_patient_master where ") +
-               where.join(QStringLiteral(" and ")) + QStringLiteral(" order by hcard_no");
-    }
-    const auto range = [](const char* column, const platform::desktop::DatePicker* from,
-                          const platform::desktop::DatePicker* to) {
-        return QString::fromLatin1(column) + QStringLiteral(" between '") +
-               from->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' and '") +
-               to->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59'");
+    FollowUpSql::RecordSearch search;
+    search.hypertension = OptMb[0]->isChecked();
+    search.withoutRecords = ChkSfjl->isChecked();
+    search.name = txtName->text().trimmed();
+    search.sex = cboSex->currentText().trimmed();
+    search.nation = txtMz->text().trimmed();
+    search.address = TxtAddress->text().trimmed();
+    search.card = TxtCardNo->text().trimmed();
+    search.doctor = TxtSfys->text().trimmed();
+    const auto span = [](const platform::desktop::DatePicker* from, const platform::desktop::DatePicker* to) {
+        return FollowUpSql::DaySpan{from->value().date(), to->value().date()};
     };
-    where << QStringLiteral("a.hcard_no = b.hcard_no");
     if (ChkYySj->isChecked())
-        where << range("b.yyrq", DTStartYysj, DTEndYysj);
+        search.due = span(DTStartYysj, DTEndYysj);
     if (ChkSfsj->isChecked())
-        where << range("b.sfrq", mskStartDate, mskEndDate);
-    if (!doctor.isEmpty())
-        where << (gxy ? QStringLiteral("b.ysqmmc like ") : QStringLiteral("b.sfys like ")) + contains(doctor);
-    if (!name.isEmpty())
-        where << QStringLiteral("a.name like ") + contains(name);
-    if (!sex.isEmpty())
-        where << QStringLiteral("a.sex = ") + textLiteral(sex);
-    if (!nation.isEmpty())
-        where << QStringLiteral("a.nation = ") + textLiteral(nation);
-    if (!address.isEmpty())
-        where << QStringLiteral("a.address like ") + textLiteral(address);
-    if (!card.isEmpty())
-        where << QStringLiteral("a.hcard_no like ") + contains(card);
-    return QStringLiteral("select distinct a.*, b.* from outpadm..outp_patient_master a, ") +
-           (gxy ? QStringLiteral("outpdoctor..jb_gxy_sfjl") : QStringLiteral("outpdoctor..jb_Tnb_sfjl")) +
-           QStringLiteral(" b where ") + where.join(QStringLiteral(" and ")) + QStringLiteral(" order by b.sfrq");
+        search.visited = span(mskStartDate, mskEndDate);
+    return FollowUpSql::recordSearchText(search);
 }
 
 void FrmQrySfjl::RunQuery()
@@ -181,7 +139,7 @@ void FrmQrySfjl::RunQuery()
     const bool gxy = OptMb[0]->isChecked();
     vsDetail->setRows(1);
     try {
-        const auto rs = fennrow_core::ExecuteSQLText(*fennrow_core::NewGateway(), QueryText());
+        const auto rs = FollowUpSql::runOnGateway(QueryText());
         const Fields f(*rs, {"YYRQ", "SFRQ", "SZY", "SSY", "KFXT", "ZGSM", gxy ? "YSQMMC" : "SFYS", "LSH"});
         fillPatientRows(*vsDetail, *rs, [&](int r, const platform::data::Recordset&) {
             if (!records)

@@ -10,6 +10,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/followup/followuplists.h"
+#include "workstation/followup/followupsql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,11 +25,6 @@
 namespace FollowUp {
 
 namespace {
-
-QString esc(const QString& v)
-{
-    return glbPublic::EscapeQuotes(v);
-}
 
 QString cardKey(QString card)
 {
@@ -48,10 +44,7 @@ public:
                 perRow_ = true;
                 return;
             }
-            const auto rs = conn->executeBound(QStringLiteral(
-                "select w.card_no, w.word is not null and length(trim(cast(w.word as text))) > 0 "
-                "from outpdoctor.outp_wd_rec w where w.rowid in "
-                "(select min(x.rowid) from outpdoctor.outp_wd_rec x group by x.card_no)"));
+            const auto rs = FollowUpSql::firstCheckSheets(*conn);
             for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
                 done_.insert(cardKey(rs->text(0)), rs->value(1).toInt() != 0);
         } catch (...) {
@@ -174,61 +167,22 @@ void FrmQryTj::InitDetailGrid()
 
 QString FrmQryTj::QueryText() const
 {
-    const QString name = esc(txtName->text().trimmed()), sex = esc(cboSex->currentText().trimmed()),
-                  nation = esc(txtMz->text().trimmed()), address = esc(TxtAddress->text().trimmed()),
-                  card = esc(txtCardNo->text().trimmed());
-    const auto day = [](const platform::desktop::DatePicker* p) {
-        return p->value().date().toString(QStringLiteral("yyyy-MM-dd"));
+    using Which = FollowUpSql::CheckSearch::Which;
+    FollowUpSql::CheckSearch search;
+    search.which = ChkAll->isChecked() ? Which::All : OptIsTj[0]->isChecked() ? Which::Checked : Which::Unchecked;
+    search.name = txtName->text().trimmed();
+    search.sex = cboSex->currentText().trimmed();
+    search.nation = txtMz->text().trimmed();
+    search.address = TxtAddress->text().trimmed();
+    search.card = txtCardNo->text().trimmed();
+    const auto span = [](const platform::desktop::DatePicker* from, const platform::desktop::DatePicker* to) {
+        return FollowUpSql::DaySpan{from->value().date(), to->value().date()};
     };
-    QString sql;
-    if (ChkAll->isChecked()) {
-        sql = QStringLiteral("select * from outpadm..outp_patient_master where isnull(hcard_no,'') <>''  ");
-        if (!name.isEmpty())
-            sql += QStringLiteral(" and  name like '%") + name + QStringLiteral("%' ");
-        if (!sex.isEmpty())
-            sql += QStringLiteral(" and  sex = '") + sex + QStringLiteral("' ");
-        if (!nation.isEmpty())
-            sql += QStringLiteral(" and  nation = '") + nation + QStringLiteral("' ");
-        if (!address.isEmpty())
-            sql += QStringLiteral(" and  Address like  '%") + address + QStringLiteral("%' ");
-        if (!card.isEmpty())
-            sql += QStringLiteral("and hcard_no like   '%") + card + QStringLiteral("%' ");
-        return sql + QStringLiteral(" order by hcard_no ");
-    }
-    if (OptIsTj[0]->isChecked()) {
-        sql = QStringLiteral("select a.* ,b.createTime ct,b.operator op,b.tjrq  from  outpadm..outp_patient_master a "
-                             ",outpdoctor..outp_wd_rec b where a.hcard_no=b.card_no ");
-        if (ChkYySj->isChecked())
-            sql += QStringLiteral(" and  b.tjrq between '") + day(DTStartYysj) + QStringLiteral("' and  '") +
-                   day(DTEndYysj) + QStringLiteral("' ");
-        if (ChkSfsj->isChecked())
-            sql += QStringLiteral(" and b.createtime between '") + day(mskStartDate) + QStringLiteral("' and  '") +
-                   day(mskEndDate) + QStringLiteral(" 23:59:59' ");
-        if (!name.isEmpty())
-            sql += QStringLiteral(" and  a.name like '%") + name + QStringLiteral("%' ");
-        if (!sex.isEmpty())
-            sql += QStringLiteral(" and  a.sex = '") + sex + QStringLiteral("' ");
-        if (!nation.isEmpty())
-            sql += QStringLiteral(" and  a.nation = '") + nation + QStringLiteral("' ");
-        if (!address.isEmpty())
-            sql += QStringLiteral(" and  a.address like '") + address + QStringLiteral("'");
-        if (!card.isEmpty())
-            sql += QStringLiteral("and a.hcard_no like   '%") + card + QStringLiteral("%' ");
-        return sql + QStringLiteral(" order by  hcard_no ");
-    }
-    sql = QStringLiteral("select * from  outpadm..outp_patient_master where isnull(hcard_no,'')<>'' and hcard_no not "
-                         "in (select card_no from outpdoctor..outp_wd_rec where card_no is not null ) ");
-    if (!name.isEmpty())
-        sql += QStringLiteral(" and  name like '%") + name + QStringLiteral("%' ");
-    if (!sex.isEmpty())
-        sql += QStringLiteral(" and  sex = '") + sex + QStringLiteral("' ");
-    if (!nation.isEmpty())
-        sql += QStringLiteral(" and  nation = '") + nation + QStringLiteral("' ");
-    if (!address.isEmpty())
-        sql += QStringLiteral(" and  address like '") + address + QStringLiteral("'");
-    if (!card.isEmpty())
-        sql += QStringLiteral("and hcard_no like   '%") + card + QStringLiteral("%' ");
-    return sql + QStringLiteral(" order by  hcard_no ");
+    if (ChkYySj->isChecked())
+        search.checkDay = span(DTStartYysj, DTEndYysj);
+    if (ChkSfsj->isChecked())
+        search.created = span(mskStartDate, mskEndDate);
+    return FollowUpSql::checkSearchText(search);
 }
 
 void FrmQryTj::QueryHealthChecks()
@@ -236,7 +190,7 @@ void FrmQryTj::QueryHealthChecks()
     const bool all = ChkAll->isChecked();
     const bool withSheet = !all && OptIsTj[0]->isChecked();
     try {
-        const auto rs = fennrow_core::ExecuteSQLText(*fennrow_core::NewGateway(), QueryText());
+        const auto rs = FollowUpSql::runOnGateway(QueryText());
         vsDetail->setRows(1);
         if (!rs || !rs->isOpen() || rs->eof())
             return;
@@ -285,8 +239,7 @@ QString FrmQryTj::GetCheckState(const QString& cardNo)
     QString state = QStringLiteral("未体检");
     try {
         auto conn = fennrow_core::RequireConnection();
-        const auto rs = conn->execute(QStringLiteral("select * from outpdoctor..outp_wd_rec where card_no='") +
-                                      esc(cardNo) + u'\'');
+        const auto rs = FollowUpSql::checkSheetsOfCard(*conn, cardNo);
         if (rs && rs->isOpen() && !rs->eof()) {
             const QVariant word = rs->value(QStringLiteral("word"));
             const QString text = word.typeId() == QMetaType::QByteArray ? QString::fromLatin1(word.toByteArray())

@@ -15,6 +15,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
+#include "workstation/followup/followupsql.h"
 #include "workstation/followup/modgxytnb.h"
 
 #include <QApplication>
@@ -586,9 +587,7 @@ void FrmSf::GetvsfgDetail(const QString& cardNo)
                                  ? QStringList{"LSH", "SFRQ", "YYRQ", "SSY", "SZY", "SFYJ", "YSQMMC"}
                                  : QStringList{"LSH", "SFRQ", "YYRQ", "KFXT", "SFYJ", "SFYS"};
     try {
-        const auto rs = fennrow_core::ExecuteSQLText(
-            *fennrow_core::NewGateway(), QStringLiteral("select * from ") + tableOf(disease_) +
-                                             QStringLiteral(" where jlzt=0 and hcard_no=") + textLiteral(cardNo));
+        const auto rs = FollowUpSql::liveRecordsOfCard(tableOf(disease_), cardNo);
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
             const int r = vsFgDetail->rows();
             vsFgDetail->setRows(r + 1);
@@ -626,8 +625,7 @@ void FrmSf::loadRecord(const QString& condition)
     ClearFields();
     try {
         auto conn = fennrow_core::RequireConnection();
-        const auto rs = conn->execute(QStringLiteral("select * from ") + tableOf(disease_) +
-                                      QStringLiteral(" where jlzt=0 and ") + condition);
+        const auto rs = FollowUpSql::liveRecordsWhere(*conn, tableOf(disease_), condition);
         if (!rs || !rs->isOpen() || rs->eof())
             return;
         for (int i = 0; i < rs->fieldCount(); ++i) {
@@ -648,12 +646,7 @@ void FrmSf::loadRecord(const QString& condition)
 QString FrmSf::personalRecordNumber(const QString& lsh)
 {
     try {
-        const auto rs = fennrow_core::ExecuteSQLText(
-            *fennrow_core::NewGateway(),
-            QStringLiteral("select GRBJH from ") + tableOf(disease_) + QStringLiteral(" where jlzt=0 and hcard_no=") +
-                textLiteral(TxtCardNo->text()) +
-                QStringLiteral(" and GRBJH is not null and GRBJH<>'' order by case when lsh=") + textLiteral(lsh) +
-                QStringLiteral(" then 0 else 1 end, SFRQ desc"));
+        const auto rs = FollowUpSql::personalRecordNumbers(tableOf(disease_), TxtCardNo->text(), lsh);
         if (rs && rs->isOpen() && !rs->eof())
             return fennrow_core::TrimmedText(*rs, QStringLiteral("GRBJH"));
         return {};

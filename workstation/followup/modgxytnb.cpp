@@ -2,55 +2,24 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/data/connection.h"
-#include "platform/data/literals.h"
 #include "workstation/core/database.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
+#include "workstation/followup/followupsql.h"
 
 #include <QLineEdit>
 
 namespace FollowUp::ModGxyTnb {
-
-using platform::data::textLiteral;
 
 QString gFollowUpDoctor;
 QString gDrugNameAtFocus;
 
 namespace {
 
-
-QString insertSql(const QString& table, const FollowUpRecord& record, const QStringList& columns)
-{
-    QStringList values;
-    values.reserve(columns.size());
-    for (const QString& c : columns)
-        values << (c == u"DJRQ" ? QStringLiteral("getdate()") : textLiteral(record[c]));
-    return QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(u',') +
-           QStringLiteral(") values (") + values.join(u',') + u')';
-}
-
-QString updateSql(const QString& table, const FollowUpRecord& record, const QStringList& columns,
-                  const QStringList& kept, const QString& keyName)
-{
-    QStringList sets;
-    for (const QString& c : columns)
-        if (c != u"LSH" && !kept.contains(c))
-            sets << c + u'=' + textLiteral(record[c]);
-    return QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(u',') + QStringLiteral(" where ") +
-           keyName + u'=' + textLiteral(record[u"LSH"]);
-}
-
-platform::data::RecordsetPtr run(const QString& sql)
-{
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway, sql);
-}
-
 bool keyTaken(const QString& table, const QString& lsh)
 {
-    const auto rs =
-        run(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where lsh=") + textLiteral(lsh));
+    const auto rs = FollowUpSql::recordsWithKey(table, lsh);
     return rs && rs->isOpen() && !rs->eof() && rs->value(0).toLongLong() > 0;
 }
 
@@ -60,7 +29,7 @@ bool insert(const QString& table, const Record& record)
     Record row = record;
     for (int attempt = 0;; ++attempt) {
         try {
-            run(insertSql(table, row, Record::columns()));
+            FollowUpSql::runOnGateway(FollowUpSql::recordInsertText(table, row, Record::columns()));
             return true;
         } catch (...) {
             const glbPublic::ErrorRecord err = glbPublic::CaughtError();
@@ -85,7 +54,7 @@ bool update(const QString& table, const FollowUpRecord& record, const QStringLis
             const QString& keyName)
 {
     try {
-        run(updateSql(table, record, columns, kept, keyName));
+        FollowUpSql::runOnGateway(FollowUpSql::recordUpdateText(table, record, columns, kept, keyName));
         if (!keyTaken(table, record[u"LSH"])) {
             glbPublic::ReportError(
                 glbPublic::ErrorRecord(0, Fennrow::programTitle(), QStringLiteral("该随访记录已被删除，未能保存。")));
@@ -101,7 +70,7 @@ bool update(const QString& table, const FollowUpRecord& record, const QStringLis
 void remove(const QString& table, const QString& lsh)
 {
     try {
-        run(QStringLiteral("delete from ") + table + QStringLiteral(" where lsh=") + textLiteral(lsh));
+        FollowUpSql::deleteRecord(table, lsh);
     } catch (...) {
         glbPublic::ReportError(glbPublic::CaughtError());
     }
@@ -111,8 +80,7 @@ bool needsFollowUp(const QString& cardNo, const QString& disease)
 {
     try {
         auto conn = fennrow_core::RequireConnection();
-        const auto rs = conn->execute(QStringLiteral("outpdoctor..Up_GetIsNotMb  '") + glbPublic::EscapeQuotes(cardNo) +
-                                      QStringLiteral("','") + disease + QStringLiteral("' "));
+        const auto rs = FollowUpSql::dueCheck(*conn, cardNo, disease);
         gFollowUpDoctor.clear();
         if (!rs || !rs->isOpen() || rs->eof())
             return false;
@@ -128,12 +96,13 @@ bool needsFollowUp(const QString& cardNo, const QString& disease)
 
 QString HypertensionInsertSql(const HypertensionFollowUpRecord& record)
 {
-    return insertSql(QString::fromUtf16(HypertensionTable), record, HypertensionFollowUpRecord::columns());
+    return FollowUpSql::recordInsertText(QString::fromUtf16(HypertensionTable), record,
+                                         HypertensionFollowUpRecord::columns());
 }
 
 QString DiabetesInsertSql(const DiabetesFollowUpRecord& record)
 {
-    return insertSql(QString::fromUtf16(DiabetesTable), record, DiabetesFollowUpRecord::columns());
+    return FollowUpSql::recordInsertText(QString::fromUtf16(DiabetesTable), record, DiabetesFollowUpRecord::columns());
 }
 
 const QStringList& HypertensionKeptColumns()
@@ -150,14 +119,16 @@ const QStringList& DiabetesKeptColumns()
 
 QString HypertensionUpdateSql(const HypertensionFollowUpRecord& record)
 {
-    return updateSql(QString::fromUtf16(HypertensionTable), record, HypertensionFollowUpRecord::columns(),
-                     HypertensionKeptColumns(), QStringLiteral("lsh"));
+    return FollowUpSql::recordUpdateText(QString::fromUtf16(HypertensionTable), record,
+                                         HypertensionFollowUpRecord::columns(), HypertensionKeptColumns(),
+                                         QStringLiteral("lsh"));
 }
 
 QString DiabetesUpdateSql(const DiabetesFollowUpRecord& record)
 {
-    return updateSql(QString::fromUtf16(DiabetesTable), record, DiabetesFollowUpRecord::columns(),
-                     DiabetesKeptColumns(), QStringLiteral("LSH"));
+    return FollowUpSql::recordUpdateText(QString::fromUtf16(DiabetesTable), record,
+                                         DiabetesFollowUpRecord::columns(), DiabetesKeptColumns(),
+                                         QStringLiteral("LSH"));
 }
 
 bool InsertHypertensionRecord(const HypertensionFollowUpRecord& record)

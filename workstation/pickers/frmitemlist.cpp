@@ -17,6 +17,7 @@
 #include "workstation/shell/modprintset.h"
 #include "workstation/data/druglookup.h"
 #include "workstation/data/stockprocedures.h"
+#include "workstation/pickers/pickerssql.h"
 #include "workstation/pickers/pickerwindow.h"
 
 #include <QGridLayout>
@@ -35,7 +36,6 @@ namespace rt = platform::runtime;
 namespace seams = platform::seams;
 using platform::data::Recordset;
 using platform::data::RecordsetPtr;
-using glbPublic::EscapeQuotes;
 
 namespace {
 
@@ -70,13 +70,6 @@ void closeQuietly(const RecordsetPtr& rs)
 {
     if (rs && rs->isOpen())
         rs->close();
-}
-
-RecordsetPtr executeProcedure(platform::automation::Object& gateway, const QString& call)
-{
-    auto rs = std::dynamic_pointer_cast<Recordset>(
-        platform::automation::toObject(gateway.call(u"ExecuteProcedure", call)));
-    return rs ? rs : Recordset::closed();
 }
 
 QString text(const Recordset& rs, QStringView field)
@@ -273,12 +266,10 @@ void frmItemList::Form_Load()
     RecordsetPtr rs;
     try {
         gateway = fennrow_core::NewGateway();
-        rs = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from phamstorenew.dbo.Pham_ZJ_Class order by Class_NO"));
+        rs = PickersSql::preparationClasses(*gateway);
         fillList(*vsZJ, *rs, kClassFields);
         closeQuietly(rs);
-        rs = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from phamstorenew.dbo.Pham_ZJ_Master order by Class_Code"));
+        rs = PickersSql::preparations(*gateway);
         fillList(*vsFL, *rs, kPreparationFields);
         closeQuietly(rs);
         gateway.reset();
@@ -294,8 +285,7 @@ void frmItemList::ListPreparations(const QString& sql)
 {
     RecordsetPtr rs;
     try {
-        auto gateway = fennrow_core::NewGateway();
-        rs = fennrow_core::ExecuteSQLText(*gateway, sql);
+        rs = PickersSql::runOnGateway(sql);
         fillList(*vsFL, *rs, kPreparationFields);
         closeQuietly(rs);
     } catch (...) {
@@ -310,19 +300,12 @@ void frmItemList::vsZJ_Click()
     if (r < vsZJ->fixedRows())  // only the header row: no class to take
         return;
     const QString classText = vsZJ->textMatrix(r, 1);
-    QString sql = QStringLiteral("select * from phamstorenew.dbo.Pham_ZJ_Master");
-    if (!classText.isEmpty())
-        sql += QStringLiteral(" where Class_Type='") + EscapeQuotes(classText) + u'\'';
-    sql += QStringLiteral(" order by Class_Type,Class_Code");
-    ListPreparations(sql);
+    ListPreparations(PickersSql::preparationsOfClassText(classText));
 }
 
 void frmItemList::SearchByInputCode(const QString& text)
 {
-    ListPreparations(QStringLiteral("select * from phamstorenew.dbo.Pham_ZJ_Master where exists (select 1 from "
-                                    "phamstorenew.dbo.Pham_Name_dict where pham_code=Class_Code and "
-                                    "STD_INDICATOR=1 and Input_Code like '%") +
-                     EscapeQuotes(text) + QStringLiteral("%') order by Class_Type"));
+    ListPreparations(PickersSql::preparationsByInputCodeText(text));
 }
 
 void frmItemList::vsFL_DblClick()
@@ -348,10 +331,7 @@ void frmItemList::LoadComposition(const QString& code)
     seams::OverrideCursor hourglass;
     RecordsetPtr rs;
     try {
-        auto gateway = fennrow_core::NewGateway();
-        rs = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from phamstorenew.dbo.Pham_ZJ_Detail where Class_Code='") +
-                          EscapeQuotes(code) + u'\'');
+        rs = PickersSql::preparationComponents(code);
         fillList(*vsDetail, *rs, kComponentFields);
         closeQuietly(rs);
     } catch (...) {
@@ -368,10 +348,7 @@ void frmItemList::QueryStock(const QString& code)
     try {
         vsFc->setRows(1);
         outpdata::RegisterStockProcedures();
-        auto gateway = fennrow_core::NewGateway();
-        rs = executeProcedure(*gateway, QStringLiteral("outpdoctor.dbo.Up_QueryStockBycode ('") +
-                                            EscapeQuotes(glbPublic::gChinesePharmacyCode) + QStringLiteral("','") +
-                                            EscapeQuotes(code) + QStringLiteral("')"));
+        rs = PickersSql::stockOfCode(glbPublic::gChinesePharmacyCode, code);
         if (rs->isOpen() && rs->recordCount() > 0)
             FillStockGrid(*rs);
         closeQuietly(rs);

@@ -9,6 +9,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/data/priceitems.h"
 #include "workstation/queue/queuecommon.h"
+#include "workstation/queue/queuesql.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -18,7 +19,6 @@
 
 namespace desk = platform::desktop;
 namespace rt = platform::runtime;
-using glbPublic::EscapeQuotes;
 using platform::data::RecordsetPtr;
 
 namespace {
@@ -126,10 +126,7 @@ void frmHisClinic::LoadTreatmentOrders()
         return;
     RecordsetPtr rs;
     try {
-        rs = fennrow_core::ExecuteSQLText(
-            *fennrow_core::NewGateway(),
-            QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no ='0' and patient_id='") +
-                EscapeQuotes(rt::Trim(PatID)) + QStringLiteral("' ") + QStringLiteral("  order by visit_date desc"));
+        rs = QueueSql::treatmentPrescriptions(rt::Trim(PatID));
         vsFcHisClinic->setRows(1);
         const qint64 n = rs->isOpen() ? rs->recordCount() : 0;
         if (n > 0) {
@@ -153,10 +150,7 @@ void frmHisClinic::LoadTreatmentOrders()
 
 QString frmHisClinic::ItemsQuery(const QString& prescNo)
 {
-    return QStringLiteral("select tym,tymdm,'/'  Item_spec,'项' units,sum(costs) price  ,  performed_by,FREQ_DETAIL,"
-                          "(case when  (len(tymdm)<6 and isnumeric(tymdm)=1) then '0' else '1' end ) ISZHXM from "
-                          "outpdoctor.dbo.presc_detail where  presc_no='") +
-           EscapeQuotes(prescNo) + QStringLiteral("'  group by tym,tymdm,performed_by,FREQ_DETAIL");
+    return QueueSql::treatmentItemsText(prescNo);
 }
 
 void frmHisClinic::vsFgPrMaster_DblClick()
@@ -166,8 +160,7 @@ void frmHisClinic::vsFgPrMaster_DblClick()
         return;
     RecordsetPtr rs;
     try {
-        rs = fennrow_core::ExecuteSQLText(*fennrow_core::NewGateway(),
-                                          ItemsQuery(rt::Trim(vsFgPrMaster->textMatrix(row, 0))));
+        rs = QueueSql::runOnGateway(ItemsQuery(rt::Trim(vsFgPrMaster->textMatrix(row, 0))));
         const qint64 n = rs->isOpen() ? rs->recordCount() : 0;
         if (n > 0) {
             auto& d = *vsFcHisClinic;

@@ -11,6 +11,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/queue/queuecommon.h"
+#include "workstation/queue/queuesql.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 namespace desk = platform::desktop;
 namespace rt = platform::runtime;
 namespace seams = platform::seams;
-using glbPublic::EscapeQuotes;
 using platform::data::RecordsetPtr;
 
 namespace {
@@ -185,12 +185,7 @@ void frmHisPham::LoadPrescMasters()
         return;
     RecordsetPtr rs;
     try {
-        rs = fennrow_core::ExecuteSQLText(
-            *fennrow_core::NewGateway(),
-            QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no<>'0' and patient_id='") +
-                EscapeQuotes(rt::Trim(PatID)) +
-                QStringLiteral("' and presc_no in (select presc_no from outpdoctor.dbo.presc_detail where item_class='") +
-                EscapeQuotes(ItemClass) + QStringLiteral("') order by visit_date desc"));
+        rs = QueueSql::prescriptionsWithClass(rt::Trim(PatID), ItemClass);
         const qint64 n = rs->isOpen() ? rs->recordCount() : 0;
         if (n > 0) {
             auto& m = *vsFgPrMaster;
@@ -221,10 +216,7 @@ void frmHisPham::vsFgPrMaster_DblClick()
     try {
         const QString prescNo = rt::Trim(vsFgPrMaster->textMatrix(row, 0));
         CmdImp->setEnabled(false);
-        rs = fennrow_core::ExecuteSQLText(*fennrow_core::NewGateway(),
-                                          QStringLiteral("select * from outpdoctor.dbo.presc_detail where presc_no='") +
-                                              EscapeQuotes(prescNo) + QStringLiteral("' and item_class='") +
-                                              EscapeQuotes(ItemClass) + QStringLiteral("'"));
+        rs = QueueSql::prescriptionLinesOfClass(prescNo, ItemClass);
         const qint64 n = rs->isOpen() ? rs->recordCount() : 0;
         if (n > 0) {
             CmdImp->setEnabled(true);

@@ -21,6 +21,7 @@
 #include "workstation/queue/frmcfshow.h"
 #include "workstation/queue/frmhisclinic.h"
 #include "workstation/queue/queuecommon.h"
+#include "workstation/queue/queuesql.h"
 #include "workstation/queue/queueprocedures.h"
 
 #include <QCheckBox>
@@ -35,7 +36,6 @@
 namespace desk = platform::desktop;
 namespace rt = platform::runtime;
 namespace seams = platform::seams;
-using glbPublic::EscapeQuotes;
 using platform::data::textLiteral;
 using platform::data::RecordsetPtr;
 
@@ -194,9 +194,7 @@ QString frmVisited::QueryCall() const
     const QString end = dtEnd->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.999");
     const QString dept = scope == u"1" ? glbPublic::gUserDeptCode : QString();
     const QString doctor = scope == u"0" ? glbPublic::gUserName : rt::Trim(TxtDoctor->text());
-    return QStringLiteral("outpdoctor.dbo.up_QryDoctorJzJl(") + textLiteral(start) + u',' + textLiteral(end) + u',' +
-           textLiteral(dept) + u',' + textLiteral(doctor) + u',' + (ChkZybz->isChecked() ? u'1' : u'0') + u',' +
-           textLiteral(rt::Trim(txtName->text())) + u')';
+    return QueueSql::visitedPatientsCall(start, end, dept, doctor, ChkZybz->isChecked(), rt::Trim(txtName->text()));
 }
 
 void frmVisited::CmdQuery_Click()

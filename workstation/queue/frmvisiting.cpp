@@ -15,6 +15,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/queue/frmcfshow.h"
 #include "workstation/queue/queuecommon.h"
+#include "workstation/queue/queuesql.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,13 +116,7 @@ QString frmVisiting::VisitCondition() const
 
 QString frmVisiting::CountsQuery() const
 {
-    return QStringLiteral("select sum(case when  clinic_type ='免费号' then 1 else 0 end) MFH,sum(case when  "
-                          "clinic_type ='普通号' then 1 else 0 end) PTH") +
-           QStringLiteral("  from outpadm..clinic_master where visit_dept='") +
-           EscapeQuotes(glbPublic::gUserDeptCode) + QStringLiteral("' and  visit_date between '") +
-           dtStart->value().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") +
-           QStringLiteral("' and '") + dtEnd->value().date().toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(" 23:59:59") + QStringLiteral("'");
+    return QueueSql::visitCountsText(glbPublic::gUserDeptCode, dtStart->value().date(), dtEnd->value().date());
 }
 
 void frmVisiting::CmdQuery_Click()
@@ -148,7 +143,7 @@ void frmVisiting::CmdQuery_Click()
             g.setTextMatrix(r, 8, rs->text(QStringLiteral("Regist_NO")));
             g.setTextMatrix(r, 9, glbPublic::GetDeptName(rs->text(QStringLiteral("visit_dept"))));
         }
-        const RecordsetPtr counts = fennrow_core::ExecuteSQLText(*fennrow_core::NewGateway(), CountsQuery());
+        const RecordsetPtr counts = QueueSql::runOnGateway(CountsQuery());
         if (counts && counts->isOpen() && !counts->eof()) {
             const QString free = QString::number(qint64(rt::Val(counts->text(QStringLiteral("MFH")))));
             const QString ordinary = QString::number(qint64(rt::Val(counts->text(QStringLiteral("PTH")))));

@@ -16,6 +16,7 @@
 #include "workstation/data/visitstate.h"
 #include "workstation/queue/frmhistory.h"
 #include "workstation/queue/queuecommon.h"
+#include "workstation/queue/queuesql.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -288,29 +289,7 @@ void frmWork::ContralSize(float xy)
 
 QString frmWork::WaitingTreeQuery(int scope, const QDate& startDate)
 {
-    const QString date = startDate.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString user = EscapeQuotes(glbPublic::gUserName);
-    const QString dept = EscapeQuotes(glbPublic::gUserDeptCode);
-    switch (scope) {
-    case 1:
-        return QStringLiteral(" select * from outpadm.dbo.clinic_master where (regist_status=0 or regist_status=2) ") +
-               QStringLiteral(" and visit_dept = '") + dept + QStringLiteral("' ") +
-               QStringLiteral(" and clinic_type not like '专家%' and visit_date >'") + date +
-               QStringLiteral("' order by regist_no desc");
-    case 2:
-        return QStringLiteral(" select * from outpadm.dbo.clinic_master where (regist_status=0 or regist_status=2) ") +
-               QStringLiteral(" and visit_date >'") + date + QStringLiteral("' order by regist_no desc");
-    default:
-        return QStringLiteral("select distinct * from ( ") +
-               QStringLiteral("select a.* from outpadm.dbo.clinic_master a, outpdoctor.dbo.doctormanagepat b where "
-                              "(a.regist_no=b.regist_no and b.order_doctor= '") +
-               user + QStringLiteral("')") + QStringLiteral(" and a.visit_date >'") + date + QStringLiteral("'") +
-               QStringLiteral("\r\n") + QStringLiteral(" union all ") + QStringLiteral("\r\n") +
-               QStringLiteral("select a.* from outpadm.dbo.clinic_master a  where ") + QStringLiteral(" a.doctor='") +
-               user + QStringLiteral("' and a.visit_dept = '") + dept +
-               QStringLiteral("' and (regist_status<>1 and regist_status<>3) and a.visit_date >'") + date +
-               QStringLiteral("') c order by regist_no desc");
-    }
+    return QueueSql::waitingPatientsText(scope, startDate, glbPublic::gUserName, glbPublic::gUserDeptCode);
 }
 
 QTreeWidgetItem* frmWork::AddNode(QTreeWidgetItem* parent, QChar keyPrefix, const QString& number,
@@ -352,7 +331,8 @@ void frmWork::LoadWaitingTree()
     try {
         auto conn = fennrow_core::RequireConnection();
         const QDate start = Common::GetVisitListStartDate().date();
-        const RecordsetPtr rs = conn->execute(WaitingTreeQuery(scope, start));
+        const RecordsetPtr rs =
+            QueueSql::waitingPatients(*conn, scope, start, glbPublic::gUserName, glbPublic::gUserDeptCode);
         QSet<QString> keys;
         const bool rows = rs->isOpen() && !rs->eof();
         const int fNo = rows ? fieldOf(*rs, QStringLiteral("Regist_NO")) : -1;

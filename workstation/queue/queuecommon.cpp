@@ -8,6 +8,7 @@
 #include "workstation/shell/frmmain.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
+#include "workstation/queue/queuesql.h"
 #include "platform/desktop/actionbar.h"
 
 #include <QMdiArea>
@@ -83,13 +84,7 @@ QString DateText(const QString& stored, const QString& qtFormat)
 
 RecordsetPtr SelectAllClinicMasters(const QString& condition)
 {
-    const QString sql =
-        glbPublic::gOneCardMode != 0
-            ? QStringLiteral("select a.*,b.id_no,b.Nation,b.Unit,b.address as home_address,b.BirthDay,b.Gms,b.JWS "
-                             "from outpadm.dbo.clinic_master a,outpadm.dbo.outp_patient_master b where "
-                             "a.HCard_No=b.HCard_No and ")
-            : QStringLiteral("select * from outpadm.dbo.clinic_master a where ");
-    return fennrow_core::ExecuteSQLText(*fennrow_core::NewGateway(), sql + condition);
+    return QueueSql::clinicMasters(glbPublic::gOneCardMode != 0, condition);
 }
 
 void SetupDrugLinesGrid(platform::desktop::Grid& g)

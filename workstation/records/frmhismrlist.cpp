@@ -13,6 +13,7 @@
 #include "workstation/core/helpers.h"
 #include "workstation/records/recordfields.h"
 #include "workstation/records/recordforms.h"
+#include "workstation/records/recordssql.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -83,9 +84,7 @@ void FrmHisMrListDialog::GetPatMrList(const QString& patientId)
 {
     try {
         const auto connection = fennrow_core::RequireConnection();
-        const auto rs =
-            connection->execute(QStringLiteral("select * from outpdoctor.dbo.outp_med_rec where patient_id='") +
-                                glbPublic::EscapeQuotes(patientId) + u'\'');
+        const auto rs = RecordsSql::recordsOfPatient(*connection, patientId);
         for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
             const int r = vsFm->rows();
             vsFm->setRows(r + 1);

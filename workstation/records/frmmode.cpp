@@ -2,7 +2,6 @@
 #include "workstation/records/doctemplates.h"
 
 #include "platform/data/connection.h"
-#include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/printing/document.h"
 #include "platform/printing/printer.h"
@@ -20,6 +19,7 @@
 #include "workstation/core/helpers.h"
 #include "workstation/core/mdlcommon.h"
 #include "workstation/records/mergefield.h"
+#include "workstation/records/recordssql.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -43,9 +43,6 @@ namespace Records {
 
 namespace rich = platform::richtext;
 namespace seams = platform::seams;
-using glbPublic::EscapeQuotes;
-using platform::data::dateLiteral;
-using platform::data::textLiteral;
 using platform::runtime::Trim;
 
 namespace {
@@ -316,8 +313,7 @@ bool FrmModeWindow::FetchTemplate(const QString& modName)
 {
     try {
         const auto connection = fennrow_core::RequireConnection();
-        const auto rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.big_model where mod_name=") +
-                                            textLiteral(modName));
+        const auto rs = RecordsSql::documentTemplate(*connection, modName);
         bool written = false;
         if (rs->isOpen() && !rs->eof() && !rs->isNull(u"word") && rs->actualSize(rs->fieldIndex(u"word")) > 0)
             written = Mdl_common::SaveBlobToRtfFile(*rs, QStringLiteral("word"));
@@ -336,10 +332,8 @@ bool FrmModeWindow::SaveTemplate(const QString& fileName, const QString& modName
         connection = fennrow_core::RequireConnection();
         // Cleared and copied in one transaction: a failed copy leaves the old template.
         connection->beginTransaction();
-        connection->execute(QStringLiteral("update outpdoctor.dbo.big_model set word=NULL where mod_name=") +
-                            textLiteral(modName));
-        const auto rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.big_model where mod_name=") +
-                                            textLiteral(modName));
+        RecordsSql::clearDocumentTemplate(*connection, modName);
+        const auto rs = RecordsSql::documentTemplate(*connection, modName);
         if (!rs->isOpen() || rs->eof() || !Mdl_common::LoadFileIntoBlob(*rs, fileName, QStringLiteral("word"))) {
             connection->rollbackTransaction();
             seams::msgBox(this, QStringLiteral("保存失败！"));
@@ -360,21 +354,12 @@ bool FrmModeWindow::SaveTemplate(const QString& fileName, const QString& modName
     }
 }
 
-namespace {
-QString documentCondition(const QString& cardNo, const QString& key, const QString& docType)
-{
-    return QStringLiteral(" where card_no=") + textLiteral(cardNo) + QStringLiteral(" and tjnf=") + textLiteral(key) +
-           QStringLiteral(" and isnull(type,'tjb')=") + textLiteral(docType);
-}
-}  // namespace
-
 void FrmModeWindow::LoadDocument(const QString& key, const QString& cardNo)
 {
     try {
         SetDocType();
         const auto connection = fennrow_core::RequireConnection();
-        const auto rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.outp_wd_rec") +
-                                            documentCondition(cardNo, key, DocType));
+        const auto rs = RecordsSql::documents(*connection, cardNo, key, DocType);
         if (rs->isOpen() && !rs->eof()) {
             if (Mdl_common::SaveBlobToRtfFile(*rs, QStringLiteral("word")))
                 LoadRtfFile(Mdl_common::RtfFilePath());
@@ -395,20 +380,15 @@ bool FrmModeWindow::SaveDocument(const QString& key, const QString& cardNo, cons
         connection = fennrow_core::RequireConnection();
         // The write lock comes first, so two saves of one key cannot both insert.
         connection->beginTransaction();
-        const QString where = documentCondition(cardNo, key, DocType);
-        const auto found = connection->execute(QStringLiteral("select * from outpdoctor.dbo.outp_wd_rec") + where);
+        const auto found = RecordsSql::documents(*connection, cardNo, key, DocType);
         if (found->eof()) {
-            connection->execute(
-                QStringLiteral("insert into outpdoctor.dbo.outp_wd_rec (card_no, tjnf, tjrq, Dept_code, operator, type) "
-                               "values (") +
-                textLiteral(cardNo) + u',' + textLiteral(key) + u',' + dateLiteral(DTPTjrq->value()) + u',' +
-                textLiteral(glbPublic::gUserDeptCode) + u',' + textLiteral(glbPublic::gUserName) + u',' +
-                textLiteral(DocType) + u')');
+            RecordsSql::addDocument(*connection, cardNo, key, DTPTjrq->value(), glbPublic::gUserDeptCode,
+                                    glbPublic::gUserName, DocType);
         } else {
-            connection->execute(QStringLiteral("update outpdoctor.dbo.outp_wd_rec set word=NULL") + where);
+            RecordsSql::clearDocuments(*connection, cardNo, key, DocType);
         }
         found->close();
-        const auto rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.outp_wd_rec") + where);
+        const auto rs = RecordsSql::documents(*connection, cardNo, key, DocType);
         if (!rs->isOpen() || rs->eof() || !Mdl_common::LoadFileIntoBlob(*rs, fileName, QStringLiteral("word"))) {
             connection->rollbackTransaction();
             return false;
@@ -456,18 +436,11 @@ bool FrmModeWindow::SaveCurrent(bool asTemplate)
 void FrmModeWindow::FindMember()
 {
     try {
-        QString sql = QStringLiteral("select * from member.dbo.member_master where 1=1");
         const QString card = Trim(TxtCardNo->text()), name = Trim(txtName->text()), dabh = Trim(TxtDabh->text());
-        if (!card.isEmpty())
-            sql += QStringLiteral(" and cardno=") + textLiteral(card);
-        if (!name.isEmpty())
-            sql += QStringLiteral(" and name like '%") + EscapeQuotes(name) + QStringLiteral("%'");
-        if (!dabh.isEmpty())
-            sql += QStringLiteral(" and jkdano like '%") + EscapeQuotes(dabh) + QStringLiteral("%'");
         patName.clear();
         CardNO.clear();
         const auto connection = fennrow_core::RequireConnection();
-        const auto rs = connection->execute(sql);
+        const auto rs = RecordsSql::membersMatching(*connection, card, name, dabh);
         if (rs->isOpen() && !rs->eof()) {
             patName = Common::TrimValue(rs->value(u"Name"));
             CardNO = Common::TrimValue(rs->value(u"CardNO"));

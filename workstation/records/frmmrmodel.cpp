@@ -15,6 +15,7 @@
 #include "workstation/shell/lookups.h"
 #include "workstation/data/clsmedrec.h"
 #include "workstation/records/recordfields.h"
+#include "workstation/records/recordssql.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -481,8 +482,7 @@ void frmMrModel::cmdDel_Click()
     }
     try {
         const auto connection = fennrow_core::RequireConnection();
-        connection->execute(QStringLiteral("delete outpdoctor.dbo.outp_mr_model where model_id=") +
-                            QString::number(ModelId));
+        RecordsSql::deleteRecordTemplate(*connection, ModelId);
         ShownRow = 0;
         for (int r = vsFm->rows() - 1; r >= 1; --r)
             if (vsFm->textMatrix(r, 0).toInt() == ModelId)

@@ -4,7 +4,6 @@
 #include "platform/automation/error.h"
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
-#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/twips.h"
@@ -12,6 +11,7 @@
 #include "platform/seams/seams.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
+#include "workstation/registration/registrationsql.h"
 #include "workstation/shell/lookups.h"
 
 #include <QComboBox>
@@ -28,17 +28,6 @@ namespace seams = platform::seams;
 using platform::data::Recordset;
 using platform::data::RecordsetPtr;
 
-namespace {
-
-RecordsetPtr executeSql(const QString& sql)
-{
-    auto service = platform::automation::createObject(u"Quillet.SQLExcute");
-    return std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(service->call(u"ExecuteSQLText", sql)));
-}
-
-using platform::data::doubledQuotes;
-
-}  // namespace
 
 frmAddUnit::frmAddUnit(QWidget* parent) : QDialog(parent)
 {
@@ -148,7 +137,7 @@ void frmAddUnit::ProposeUnitCode()
 {
     try {
         ClearUnitBoxes();
-        RecordsetPtr rs = executeSql(QStringLiteral("select unitcode=max(unit_code) from hiscomm.dbo.unit_in_contract"));
+        RecordsetPtr rs = RegistrationSql::highestUnitCode();
         const QVariant highest = rs && rs->isOpen() && !rs->eof() ? rs->value(u"UnitCode") : QVariant();
         txtunitcode->setText(ProposeCodeAfter(highest));
     } catch (...) {
@@ -202,15 +191,9 @@ void frmAddUnit::save()
     }
     const int type = CobTypeName->currentIndex();
     const QString typeCode = type >= 0 && type < CobTypeCode->count() ? CobTypeCode->itemText(type) : QString();
-    const QString sql =
-        QStringLiteral("insert into hiscomm.dbo.unit_in_contract(unit_code,unit_name,input_code,address,unit_type) "
-                       "values('") +
-        doubledQuotes(rt::Trim(txtunitcode->text())) + QStringLiteral("','") + doubledQuotes(name) +
-        QStringLiteral("','") + doubledQuotes(rt::Trim(txtInput->text())) + QStringLiteral("','") +
-        doubledQuotes(rt::Trim(TxtAddress->text())) + QStringLiteral("','") + doubledQuotes(typeCode) +
-        QStringLiteral("')");
     try {
-        executeSql(rt::Trim(sql));
+        RegistrationSql::addUnit(rt::Trim(txtunitcode->text()), name, rt::Trim(txtInput->text()),
+                                 rt::Trim(TxtAddress->text()), typeCode);
     } catch (...) {
         const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));

@@ -27,6 +27,7 @@
 #include "workstation/registration/frmaddunit.h"
 #include "workstation/registration/frmmzpatientquery.h"
 #include "workstation/registration/identityrules.h"
+#include "workstation/registration/registrationsql.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -49,12 +50,6 @@ const QString kPrompt = QStringLiteral("提示");
 const QString kOrdinaryPrefix = QStringLiteral("99");
 
 using platform::data::doubledQuotes;
-
-RecordsetPtr executeSql(const QString& sql)
-{
-    auto service = platform::automation::createObject(u"Quillet.SQLExcute");
-    return std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(service->call(u"ExecuteSQLText", sql)));
-}
 
 void closeQuietly(const RecordsetPtr& rs)
 {
@@ -320,9 +315,7 @@ QString frmInRegistCard::QueryHCardNo(const QString& prefix, bool draw)
 {
     try {
         Registration::RegisterCardNumberProcedures();
-        const QString procedure = draw ? QStringLiteral("outpadm..Get_SequenceGh '")
-                                       : QStringLiteral("outpadm..Get_SequenceQueryGh '");
-        RecordsetPtr rs = executeSql(procedure + doubledQuotes(prefix) + u'\'');
+        RecordsetPtr rs = RegistrationSql::cardNumber(prefix, draw);
         if (!rs || !rs->isOpen() || rs->eof())
             return {};
         const QString number = Common::TrimValue(rs->value(u"SequenceNo"));
@@ -373,7 +366,7 @@ void frmInRegistCard::LoadPatient(const QString& condition)
     RecordsetPtr rs;
     try {
         auto connection = fennrow_core::RequireConnection();
-        rs = connection->execute(QStringLiteral("select * from outpadm.dbo.outp_patient_master  where ") + condition);
+        rs = RegistrationSql::patientsWhere(*connection, condition);
         if (rs && rs->isOpen() && !rs->eof()) {
             rs->moveFirst();
             // A Null reads as an empty text, a value a list does not hold as nothing chosen.
@@ -418,7 +411,7 @@ void frmInRegistCard::LoadCardAccount(const QString& condition)
     RecordsetPtr rs;
     try {
         auto connection = fennrow_core::RequireConnection();
-        rs = connection->execute(QStringLiteral("select * from outpdoctor.dbo.CardMoney_Master where ") + condition);
+        rs = RegistrationSql::cardAccountsWhere(*connection, condition);
         if (rs && rs->isOpen() && !rs->eof()) {
             rs->moveFirst();
             heldDigest_ = Common::TrimValue(rs->value(u"passWord"));

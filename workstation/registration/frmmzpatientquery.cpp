@@ -15,6 +15,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
+#include "workstation/registration/registrationsql.h"
 #include "workstation/shell/lookups.h"
 
 #include <QComboBox>
@@ -326,7 +327,7 @@ void frmMzPatientQuery::FillPatientGrid(const QString& where)
     RecordsetPtr rs;
     try {
         auto connection = fennrow_core::RequireConnection();
-        rs = connection->execute(QStringLiteral("select * from outpadm.dbo.outp_patient_master ") + where);
+        rs = RegistrationSql::patientsOf(*connection, where);
         if (rs && rs->isOpen() && !rs->eof()) {
             vfgQuery->setUpdatesEnabled(false);
             vfgQuery->setRows(int(rs->recordCount()) + 1);

@@ -21,6 +21,7 @@
 #include "workstation/data/cardreader.h"
 #include "workstation/registration/frminregistcard.h"
 #include "workstation/registration/frmmzpatientquery.h"
+#include "workstation/registration/registrationsql.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -372,11 +373,7 @@ void FrmRegister::LoadPatient(const QString& condition)
     RecordsetPtr rs;
     try {
         auto connection = fennrow_core::RequireConnection();
-        rs = connection->execute(
-            QStringLiteral("select a.*,b.Card_Position from outpadm.dbo.outp_patient_master a left outer join "
-                           "outpdoctor.dbo.CardMoney_Master b  on a.HCard_NO=b.Card_No and a.PersonNo=b.PersonNo "
-                           "where 1=1 ") +
-            condition + QStringLiteral(" order by a.PersonNo"));
+        rs = RegistrationSql::patientsWithCards(*connection, condition);
         if (!hasRows(rs)) {
             closeQuietly(rs);
             return;

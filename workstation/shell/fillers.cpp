@@ -1,17 +1,16 @@
 #include "workstation/shell/fillers.h"
 
 #include "platform/automation/classstore.h"
-#include "platform/data/literals.h"
 #include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
 #include "workstation/core/dictfill_p.h"
+#include "workstation/shell/shellsql.h"
 
 #include <QComboBox>
 
 using namespace fennrow_core;
 namespace rt = platform::runtime;
 using platform::data::RecordsetPtr;
-using platform::data::textLiteral;
 
 namespace Common {
 
@@ -55,34 +54,24 @@ void fillWithEmptyFirst(QComboBox* combo, const QString& sql, const char* field)
 
 void FillExamClassCombo(QComboBox* combo)
 {
-    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.SQD_Class "), "Exam_class");
+    fillWithEmptyFirst(combo, ShellSql::examClassesText(), "Exam_class");
 }
 
 void FillSpecimenCombo(QComboBox* combo)
 {
-    fillWithEmptyFirst(combo, QStringLiteral("select * from hiscomm.dbo.speciman_dict "), "speciman_name");
+    fillWithEmptyFirst(combo, ShellSql::specimensText(), "speciman_name");
 }
 
 void FillTechDeptCombo(QComboBox* combo)
 {
-    eachRow(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr=6"),
+    eachRow(ShellSql::techDeptsText(),
             [&](platform::data::Recordset& rs) { combo->addItem(textOf(rs.value(u"dept_name"))); });
 }
 
 void FillSheetTemplateGrid(const QString& examClass, platform::desktop::Grid* grid, const QString& search)
 {
-    QString sql = QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master where exam_class = ") +
-                  textLiteral(rt::Trim(examClass));
-    const QString s = rt::Trim(search);
-    if (!s.isEmpty()) {
-        const QString pattern = textLiteral(u'%' + s + u'%');
-        sql += QStringLiteral(" and (input like ") + pattern + QStringLiteral(" or sheet_name like ") + pattern +
-               u')';
-    }
-    sql += QStringLiteral(" and (isshare = '2' or (isshare = '0' and operator = ") +
-           textLiteral(rt::Trim(glbPublic::gLoginId)) + QStringLiteral("))");
     grid->setRows(1);
-    eachRow(sql, [&](platform::data::Recordset& rs) {
+    eachRow(ShellSql::sheetTemplatesText(examClass, search, glbPublic::gLoginId), [&](platform::data::Recordset& rs) {
         const int r = grid->rows();
         grid->setRows(r + 1);
         grid->setTextMatrix(r, 0, textOf(rs.value(u"lab_sheet_id")));
@@ -128,8 +117,7 @@ void FillPrescTypeCombo(QComboBox* combo)
 {
     platform::data::RecordsetPtr rs;
     try {
-        auto gateway = NewGateway();
-        rs = ExecuteSQLText(*gateway, QStringLiteral("select * from outpdoctor.dbo.presc_type order by ordno"));
+        rs = ShellSql::prescriptionTypes();
         if (rs->isOpen()) {
             const int name = requireField(*rs, QStringLiteral("prescType"));
             const int id = requireField(*rs, QStringLiteral("id"));

@@ -8,6 +8,7 @@
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/update.h"
+#include "workstation/shell/shellsql.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -184,17 +185,11 @@ namespace Common {
 
 namespace {
 
-QString staffWhere(const QString& deptCode, const QString& staffName)
-{
-    return QStringLiteral(" where name = '") + glbPublic::EscapeQuotes(staffName) + QStringLiteral("' and dept_code = '") +
-           glbPublic::EscapeQuotes(deptCode) + u'\'';
-}
-
 // The audit password belongs to one person: several same-named rows in the department are
 // refused rather than checked or changed together.
 bool singleStaffRow(platform::data::Connection& conn, const QString& deptCode, const QString& staffName)
 {
-    auto rs = conn.execute(QStringLiteral("select count(*) as n from hiscomm.dbo.staff_dict") + staffWhere(deptCode, staffName));
+    auto rs = ShellSql::staffCount(conn, deptCode, staffName);
     if (rs->isOpen() && !rs->eof() && rs->value(0).toInt() > 1) {
         seams::messageBox(nullptr, seams::Icon::Exclamation, programTitle(),
                           QStringLiteral("本科室有多名同名人员，无法确定审核口令属于哪一位，请与系统管理员联系。"));
@@ -213,8 +208,7 @@ bool CheckStaffPassword(const QString& deptCode, const QString& staffName, const
         auto conn = fennrow_core::RequireConnection();
         if (!singleStaffRow(*conn, deptCode, staffName))
             return false;
-        auto rs = conn->execute(QStringLiteral("select * from hiscomm.dbo.staff_dict") + staffWhere(deptCode, staffName) +
-                                QStringLiteral(" and passwd = '") + glbPublic::EscapeQuotes(Trim(password)) + u'\'');
+        auto rs = ShellSql::staffWithPassword(*conn, deptCode, staffName, Trim(password));
         const bool found = rs->isOpen() && !rs->eof();
         rs->close();
         return found;
@@ -233,9 +227,7 @@ bool SetStaffPassword(const QString& deptCode, const QString& staffName, const Q
         if (!singleStaffRow(*conn, deptCode, staffName))
             return false;
         qint64 changed = 0;
-        conn->execute(QStringLiteral("update hiscomm.dbo.staff_dict set passwd = '") + glbPublic::EscapeQuotes(newPassword) +
-                          u'\'' + staffWhere(deptCode, staffName),
-                      &changed);
+        ShellSql::setStaffPassword(*conn, deptCode, staffName, newPassword, &changed);
         return changed > 0;
     } catch (const std::exception&) {
         glbPublic::ReportError(glbPublic::CaughtError());
@@ -247,7 +239,7 @@ std::optional<bool> StaffPasswordIsSet(const QString& deptCode, const QString& s
 {
     try {
         auto conn = fennrow_core::RequireConnection();
-        auto rs = conn->execute(QStringLiteral("select passwd from hiscomm.dbo.staff_dict") + staffWhere(deptCode, staffName));
+        auto rs = ShellSql::staffPasswords(*conn, deptCode, staffName);
         std::optional<bool> set;
         for (; rs->isOpen() && !rs->eof(); rs->moveNext())
             set = set.value_or(false) || !fennrow_core::TrimmedText(*rs, QStringLiteral("passwd")).isEmpty();

@@ -13,6 +13,7 @@
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/update.h"
+#include "workstation/shell/shellsql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -265,8 +266,7 @@ void CompleteLogin(const QString& deptCode, const QString& userName)
     try {
         ModUpDate::UpgradeSchema();
         auto conn = fennrow_core::RequireConnection();
-        auto rs = conn->execute(QStringLiteral("select * from hiscomm.dbo.staff_dict where name = '") + EscapeQuotes(userName) +
-                                QStringLiteral("' and dept_code = '") + EscapeQuotes(deptCode) + u'\'');
+        auto rs = ShellSql::loginStaff(*conn, userName, deptCode);
         if (rs->isOpen() && !rs->eof()) {
             gStaffNo = fennrow_core::TrimmedText(*rs, QStringLiteral("ID_NO"));
             if (!fennrow_core::TrimmedText(*rs, QStringLiteral("Jscfq")).isEmpty())

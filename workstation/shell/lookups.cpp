@@ -9,6 +9,7 @@
 #include "workstation/core/dictfill_p.h"
 #include "workstation/shell/frmcode.h"
 #include "workstation/core/helpers.h"
+#include "workstation/shell/shellsql.h"
 
 #include <QHeaderView>
 #include <memory>
@@ -59,8 +60,7 @@ bool PickDeptByInputCode(const QString& typed)
     bool taken = false;
     try {
         auto conn = RequireConnection();
-        rs = conn->execute(QStringLiteral("select * from hiscomm.dbo.dept_dict where input_code like '%") +
-                           glbPublic::EscapeQuotes(rt::Trim(typed)) + QStringLiteral("%'"));
+        rs = ShellSql::deptsByInputCode(*conn, rt::Trim(typed));
         const qsizetype n = rs->isOpen() ? rs->recordCount() : 0;
         if (n == 1) {
             gPickedDeptCode = TrimmedText(*rs, QStringLiteral("dept_Code"));

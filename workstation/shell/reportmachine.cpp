@@ -11,6 +11,7 @@
 #include "workstation/core/database.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
+#include "workstation/shell/shellsql.h"
 
 #include <QHash>
 #include <QLibrary>
@@ -218,8 +219,7 @@ QString ValueList(const PhysioSheet& v)
 
 QString PhysioQuery(const QString& prescNo)
 {
-    return QStringLiteral("Select * from outpdoctor..presc_detail where (item_class not in('C','D','A','B')) and Presc_no ='") +
-           glbPublic::EscapeQuotes(prescNo) + u'\'';
+    return ShellSql::physioItemsText(prescNo);
 }
 
 void DesignReport(qint32 owner, const QString& reportName, const QString& query, const QString& fieldList,

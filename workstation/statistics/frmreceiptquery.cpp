@@ -13,6 +13,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/statistics/frmchargede.h"
 #include "workstation/statistics/scope.h"
+#include "workstation/statistics/statisticssql.h"
 #include "workstation/statistics/statprocedures.h"
 #include "workstation/statistics/statrecords.h"
 
@@ -33,7 +34,6 @@ using namespace statistics;
 namespace desk = platform::desktop;
 namespace rt = platform::runtime;
 namespace seams = platform::seams;
-using glbPublic::EscapeQuotes;
 
 frmReceiptQuery::frmReceiptQuery(QWidget* parent) : QWidget(parent)
 {
@@ -195,10 +195,7 @@ QString frmReceiptQuery::QueryCall() const
         txtPatientNameSpell->text().trimmed(),
         txtReceiptNumber->text().trimmed(),
     };
-    QStringList literals;
-    for (const QString& a : args)
-        literals << QStringLiteral("'") + EscapeQuotes(a) + QStringLiteral("'");
-    return QStringLiteral("outpdoctor.dbo.up_QueryCharge(") + literals.join(u',') + QStringLiteral(")");
+    return StatisticsSql::receiptQueryCall(args);
 }
 
 QColor frmReceiptQuery::ReceiptColour(const QString& state, double totalCosts, const QColor& previous)

@@ -12,6 +12,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/mdlcommon.h"
+#include "workstation/statistics/statisticssql.h"
 #include "workstation/statistics/statrecords.h"
 
 #include <QCoreApplication>
@@ -155,17 +156,13 @@ void frmRptForms::QueryExams()
     platform::data::RecordsetPtr rs;
     try {
         vfgExam->setRows(1);
-        QString sql = QStringLiteral("select * from exam.dbo.exam_appoints where patient_source='门诊' ");
+        std::optional<std::pair<QDate, QDate>> performed;
         const QDate start = maskedDate(mskDate);
         if (start.isValid()) {
             const QDate endBox = maskedDate(mskEndDate);
-            const QDate end = endBox.isValid() ? endBox : start;
-            sql += QStringLiteral(" And  Perform_Date between '") + start.toString(QStringLiteral("yyyy-MM-dd")) +
-                   QStringLiteral(" 00:00:00'") + QStringLiteral(" and '") + end.toString(QStringLiteral("yyyy-MM-dd")) +
-                   QStringLiteral(" 23:59:59'");
+            performed.emplace(start, endBox.isValid() ? endBox : start);
         }
-        auto gateway = fennrow_core::NewGateway();
-        rs = fennrow_core::ExecuteSQLText(*gateway, sql);
+        rs = StatisticsSql::examAppointments(performed);
         if (!rs || !rs->isOpen())
             return;
         for (int i = 1; !rs->eof(); ++i, rs->moveNext()) {
@@ -197,10 +194,7 @@ bool frmRptForms::LoadReportPicture(const QString& examNo, bool* written)
         *written = false;
     platform::data::RecordsetPtr rs;
     try {
-        auto gateway = fennrow_core::NewGateway();
-        rs = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from exam.dbo.exam_report where item_no='9999'  and  exam_no= '") +
-                          glbPublic::EscapeQuotes(examNo) + u'\'');
+        rs = StatisticsSql::examReportPicture(examNo);
         if (!rs || !rs->isOpen() || rs->eof()) {
             closeQuietly(rs);
             return false;

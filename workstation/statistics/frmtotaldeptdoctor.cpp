@@ -17,6 +17,7 @@
 #include "workstation/core/helpers.h"
 #include "workstation/statistics/frmtotaldeptdoctordetail.h"
 #include "workstation/statistics/scope.h"
+#include "workstation/statistics/statisticssql.h"
 #include "workstation/statistics/statprocedures.h"
 #include "workstation/statistics/statrecords.h"
 #include "workstation/shell/fillers.h"
@@ -34,7 +35,6 @@
 using namespace statistics;
 namespace desk = platform::desktop;
 namespace seams = platform::seams;
-using glbPublic::EscapeQuotes;
 
 namespace {
 const QString kPickerFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -130,11 +130,8 @@ void frmTotalDeptDoctor::Form_Load()
 
 QString frmTotalDeptDoctor::StatisticCall(const QString& start, const QString& end, const QString& deptCode)
 {
-    QString call = QStringLiteral("outpdoctor.dbo.up_OutpDeDoOrderTotalnew '") + EscapeQuotes(start) +
-                   QStringLiteral("','") + EscapeQuotes(end) + QStringLiteral("','") + EscapeQuotes(deptCode);
-    if (QueryScope() == u"0")
-        call += QStringLiteral("','") + EscapeQuotes(glbPublic::gUserName);
-    return call + QStringLiteral("' ");
+    return StatisticsSql::deptDoctorTotalsCall(
+        start, end, deptCode, QueryScope() == u"0" ? std::optional(glbPublic::gUserName) : std::nullopt);
 }
 
 void frmTotalDeptDoctor::cmdSearch_Click()

@@ -8,6 +8,7 @@
 #include "platform/spreadsheet/spreadsheet.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
+#include "workstation/statistics/statisticssql.h"
 #include "workstation/statistics/statrecords.h"
 
 #include <QHBoxLayout>
@@ -15,7 +16,6 @@
 #include <QVBoxLayout>
 
 using namespace statistics;
-using glbPublic::EscapeQuotes;
 
 frmTotalDeptDoctorDetail::frmTotalDeptDoctorDetail(QWidget* parent) : QDialog(parent)
 {
@@ -57,14 +57,7 @@ void frmTotalDeptDoctorDetail::Form_Load()
 QString frmTotalDeptDoctorDetail::ReceiptQuery(const QString& start, const QString& end, const QString& doctor,
                                                const QString& deptCode)
 {
-    return QStringLiteral("select  b.rcpt_no,b.name,Class = a.class_on_reckoning, Costs = sum(a.costs *a.repetition),"
-                          "charges=sum( a.charges*a.repetition ) ") +
-           QStringLiteral("from outpbill.dbo.outp_charge_detail a,outpbill.dbo.outp_rcpt_master b ") +
-           QStringLiteral("where  a.rcpt_no = b.rcpt_no and b.state_flag<>1 and  a.visit_date between '") +
-           EscapeQuotes(start) + QStringLiteral("' and '") + EscapeQuotes(end) +
-           QStringLiteral("' and a.order_doctor='") + EscapeQuotes(doctor) + QStringLiteral("' and a.Order_dept='") +
-           EscapeQuotes(deptCode) + QStringLiteral("' ") +
-           QStringLiteral("group by b.rcpt_no,b.name, class_on_reckoning order by b.rcpt_no,b.name");
+    return StatisticsSql::doctorReceiptsText(start, end, doctor, deptCode);
 }
 
 int frmTotalDeptDoctorDetail::FindReceiptRow(const QString& rcptNo, const QString& name) const

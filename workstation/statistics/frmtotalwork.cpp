@@ -14,6 +14,7 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/statistics/scope.h"
+#include "workstation/statistics/statisticssql.h"
 #include "workstation/statistics/statrecords.h"
 
 #include <QHBoxLayout>
@@ -190,11 +191,7 @@ frmTotalWork::frmTotalWork(QWidget* parent)
 
 QString frmTotalWork::Statement(const QDate& start, const QDate& end) const
 {
-    return QStringLiteral(" Select order_dept,operator,zNum=count(distinct patient_id),pNum = count(*),"
-                          "pCosts = sum(total_costs) from outpdoctor.dbo.Presc_Master ") +
-           QStringLiteral(" where visit_date between '") + StartText(start) + QStringLiteral(" ' and '") +
-           EndText(end) + QStringLiteral("'") + ScopeCondition() + QStringLiteral(" group by order_dept,operator ") +
-           QStringLiteral(" order by order_dept,operator  ");
+    return StatisticsSql::workloadText(StartText(start), EndText(end), ScopeCondition());
 }
 
 void frmTotalWork::InitGrid()
@@ -260,18 +257,7 @@ frmTotalCharge::frmTotalCharge(QWidget* parent)
 
 QString frmTotalCharge::Statement(const QDate& start, const QDate& end) const
 {
-    return QStringLiteral(" Select a.order_dept,operator,pNum = count(distinct a.presc_no),") +
-           QStringLiteral(" itmA = sum(case item_class when 'A' then costs else 0 end), ") +
-           QStringLiteral(" itmB = sum(case item_class when 'B' then costs else 0 end), ") +
-           QStringLiteral(" itmC = sum(case item_class when 'C' then costs else 0 end), ") +
-           QStringLiteral(" itmD = sum(case item_class when 'D' then costs else 0 end), ") +
-           QStringLiteral(" itmI = sum(case item_class when 'I' then costs else 0 end), ") +
-           QStringLiteral(" itmZ = sum(case when item_class not in ('A','B','C','D','I') then costs else 0 end) ") +
-           QStringLiteral(" from outpdoctor.dbo.Presc_Master a, outpdoctor.dbo.Presc_detail b ") +
-           QStringLiteral(" where b.presc_no = a.presc_no ") + ScopeCondition(QStringLiteral("a.order_dept")) +
-           QStringLiteral(" and visit_date between '") + StartText(start) + QStringLiteral(" ' and '") + EndText(end) +
-           QStringLiteral("'") + QStringLiteral(" group by a.order_dept,operator ") +
-           QStringLiteral(" order by a.order_dept,operator  ");
+    return StatisticsSql::incomeText(StartText(start), EndText(end), ScopeCondition(QStringLiteral("a.order_dept")));
 }
 
 void frmTotalCharge::InitGrid()

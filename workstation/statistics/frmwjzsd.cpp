@@ -17,6 +17,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/statistics/criticalvalues.h"
 #include "workstation/statistics/lisconnection.h"
+#include "workstation/statistics/statisticssql.h"
 #include "workstation/statistics/statrecords.h"
 
 #include <QComboBox>
@@ -214,16 +215,7 @@ void frmWJZSD::QueryExam(const QString& start, const QString& end, const QString
 {
     platform::data::RecordsetPtr rs;
     try {
-        QString sql = QStringLiteral("select a.* ,b.* ,'' bed_no from exam.dbo.exam_appoints a,EXAM.dbo.exam_report b "
-                                     "where a.exam_no=b.exam_no and a.PerForm_flag='1' and a.patient_source='门诊'"
-                                     " and b.result_date between '") +
-                      glbPublic::EscapeQuotes(start) + QStringLiteral("' and '") + glbPublic::EscapeQuotes(end) +
-                      u'\'';
-        if (!dept.isEmpty())
-            sql += QStringLiteral(" and a.req_dept='") + glbPublic::EscapeQuotes(dept) + u'\'';
-        sql += QStringLiteral(" order by b.result_date");
-        auto gateway = fennrow_core::NewGateway();
-        rs = fennrow_core::ExecuteSQLText(*gateway, sql);
+        rs = StatisticsSql::examReportsBetween(start, end, dept);
         for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
             const int row = AddRow();
             VsfCharge->setTextMatrix(row, 1, rs->text(u"Report_Date"));

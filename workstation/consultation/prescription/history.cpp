@@ -2,6 +2,7 @@
 // details, and the result viewers of a treatment order.
 #include "workstation/consultation/prescription/historyviewers.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
+#include "workstation/consultation/prescription/prescriptionsql.h"
 
 #include "platform/data/recordset.h"
 #include "platform/data/textcompare.h"
@@ -108,12 +109,7 @@ void PrescriptionTabImpl::LoadHistoryPrescriptions(bool isDrug)
         keepCaptionRow(list);
         if (isDrug)
             keepCaptionRow(*cf.vsFgPhamhis);
-        const QString sql = QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no ") +
-                            (isDrug ? QStringLiteral("<>'0'") : QStringLiteral("='0'")) +
-                            QStringLiteral(" and patient_id='") + glbPublic::EscapeQuotes(patientId) +
-                            QStringLiteral("' order by visit_date desc");
-        auto gateway = fennrow_core::NewGateway();
-        const RecordsetPtr rs = fennrow_core::ExecuteSQLText(*gateway, sql);
+        const RecordsetPtr rs = PrescriptionSql::patientPrescriptions(patientId, isDrug);
         if (!hasRows(rs))
             return;
         ensureCols(list, kMasterCols);
@@ -155,13 +151,7 @@ void PrescriptionTabImpl::vsFgPrMaster_DblClick()
         return;
     try {
         // Every line shows, also a drug without a master record (its material stays empty).
-        const QString sql =
-            QStringLiteral("select a.*,b.MATERIAL_PROPERTY from outpdoctor.dbo.presc_detail a left join "
-                           "phamstorenew.dbo.Pham_Basic_info b on a.item_code = b.Pham_Code and a.item_spec =b.Pham_Spec "
-                           "where a.presc_no='") +
-            glbPublic::EscapeQuotes(rt::Trim(master.textMatrix(r, 0))) + QStringLiteral("' order by order_no,order_sub_no");
-        auto gateway = fennrow_core::NewGateway();
-        const RecordsetPtr rs = fennrow_core::ExecuteSQLText(*gateway, sql);
+        const RecordsetPtr rs = PrescriptionSql::prescriptionLinesWithMaterial(rt::Trim(master.textMatrix(r, 0)));
         if (!hasRows(rs))
             return;
         cf.lblPreseNo->setText(rt::Trim(master.textMatrix(r, 0)));
@@ -236,17 +226,7 @@ void PrescriptionTabImpl::vsFcPrMaster_DblClick()
     if (r <= 0 || r >= master.rows() || master.cols() < kMasterCols)
         return;
     try {
-        const QString sql =
-            QStringLiteral("select tym,tymdm,(case when  (len(tymdm)<6 and isnumeric(tymdm)=1) then '/' else Item_spec "
-                           "end )  Item_spec,'项' units,sum(costs) price  ,isnull(repetition,'1') repetition ,") +
-            QStringLiteral(" performed_by,FREQ_DETAIL,(case when  (len(tymdm)<6 and isnumeric(tymdm)=1) then '0' else '1' "
-                           "end ) ") +
-            QStringLiteral(" ISZHXM from outpdoctor.dbo.presc_detail where  presc_no='") +
-            glbPublic::EscapeQuotes(rt::Trim(master.textMatrix(r, 0))) +
-            QStringLiteral("'  group by tym,tymdm,(case when  (len(tymdm)<6 and isnumeric(tymdm)=1) then '/' else "
-                           "Item_spec end ) ,repetition,performed_by,FREQ_DETAIL");
-        auto gateway = fennrow_core::NewGateway();
-        const RecordsetPtr rs = fennrow_core::ExecuteSQLText(*gateway, sql);
+        const RecordsetPtr rs = PrescriptionSql::treatmentItemTotals(rt::Trim(master.textMatrix(r, 0)));
         if (!hasRows(rs))
             return;
         cf.lblPreseNo->setText(rt::Trim(master.textMatrix(r, 0)));

@@ -6,6 +6,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "platform/settings/appsettings.h"
+#include "workstation/consultation/prescription/prescriptionsql.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
@@ -49,8 +50,7 @@ QString GetPrescRcptNo(const QString& prescNo)
 {
     try {
         auto conn = fennrow_core::RequireConnection();
-        auto rs = conn->execute(QStringLiteral("select * from outpdoctor.dbo.Presc_Master where presc_no='") +
-                                glbPublic::EscapeQuotes(prescNo) + u'\'');
+        auto rs = PrescriptionSql::prescriptionReceipt(*conn, prescNo);
         if (!rs->isOpen() || rs->eof())
             return {};
         rs->moveFirst();
@@ -70,13 +70,10 @@ QString GetPrescExamNo(const QString& prescNo, const QString& performedBy)
     QString number;
     try {
         // The appointment's number: the master has an exam_no column of its own.
-        QString sql = QStringLiteral("select b.Exam_no from outpdoctor.dbo.Presc_Master a, exam.dbo.exam_appoints b where "
-                                     "a.rcpt_no=b.rcpt_no and a.presc_no= '") +
-                      glbPublic::EscapeQuotes(rt::Trim(prescNo)) + u'\'';
-        if (!performedBy.isEmpty())
-            sql += QStringLiteral(" and b.performed_by='") + glbPublic::EscapeQuotes(rt::Trim(performedBy)) + u'\'';
         auto conn = fennrow_core::RequireConnection();
-        auto rs = conn->execute(sql);
+        auto rs = PrescriptionSql::examNumbers(
+            *conn, rt::Trim(prescNo),
+            performedBy.isEmpty() ? std::nullopt : std::optional(rt::Trim(performedBy)));
         if (rs->isOpen() && !rs->eof()) {
             rs->moveFirst();
             number = rs->text(u"Exam_no");

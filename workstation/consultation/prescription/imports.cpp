@@ -2,6 +2,7 @@
 // resolved against the pharmacy stock into a row, or added to an equal priced row.
 #include "workstation/consultation/ports/imports.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
+#include "workstation/consultation/prescription/prescriptionsql.h"
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/error.h"
@@ -151,8 +152,7 @@ void PrescriptionTabImpl::SelectPhamList(const QString&, const QString& Sheetid,
         auto gateway = fennrow_core::NewGateway();
         dropEmptyLastRow(g);
         const QPoint position = gridPosition(g);
-        const RecordsetPtr items = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from outpdoctor.dbo.outp_pham_items where lab_sheet_id=") + QString::number(id));
+        const RecordsetPtr items = PrescriptionSql::sheetTemplateItems(*gateway, id);
         if (!hasRows(items))
             return;
         auto prices = platform::automation::createObject(u"Quillet.PriceLists");
@@ -238,10 +238,7 @@ void PrescriptionTabImpl::SelectPhamListFromHis(const QString& lRow, const QStri
         auto conn = fennrow_core::RequireConnection();
         dropEmptyLastRow(g);
         const QPoint position = gridPosition(g);
-        const RecordsetPtr rs = conn->execute(QStringLiteral("select * from outpdoctor.dbo.presc_detail where presc_no='") +
-                                              glbPublic::EscapeQuotes(rt::Trim(Sheetid)) +
-                                              QStringLiteral("' and presc_sno='") + glbPublic::EscapeQuotes(lRow) +
-                                              QStringLiteral("'"));
+        const RecordsetPtr rs = PrescriptionSql::prescriptionLine(*conn, rt::Trim(Sheetid), lRow);
         if (hasRows(rs)) {
             rs->moveFirst();
             const Recordset& line = *rs;

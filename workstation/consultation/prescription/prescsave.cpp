@@ -2,12 +2,12 @@
 // row, order, rights and stock checks, the writer call, the reviews under second audit,
 // voiding a saved prescription, deleting a grid row and cancelling.
 #include "workstation/consultation/prescription/prescriptiontab.h"
+#include "workstation/consultation/prescription/prescriptionsql.h"
 
 #include "workstation/consultation/prescription/frmmzjs.h"
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/object.h"
-#include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
@@ -112,11 +112,7 @@ void PrescriptionTabImpl::cmdTrans_Click()
 QString PrescriptionTabImpl::NextPrescOrdinal() const
 {
     // Read at save time: a save that skipped the list reload cannot store an ordinal twice.
-    auto gateway = fennrow_core::NewGateway();
-    auto rs = fennrow_core::ExecuteSQLText(
-        *gateway, QStringLiteral("select visit_no from outpdoctor.dbo.presc_master where  visit_no <> '0' and  Regist_no='") +
-                      glbPublic::EscapeQuotes(Trim(cf_.state().mRegistNo)) + QStringLiteral("' and operator='") +
-                      glbPublic::EscapeQuotes(glbPublic::gUserName) + u'\'');
+    auto rs = PrescriptionSql::visitOrdinals(Trim(cf_.state().mRegistNo), glbPublic::gUserName);
     qint64 highest = 0;
     if (rs && rs->isOpen())
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
@@ -550,23 +546,18 @@ void PrescriptionTabImpl::VoidPrescription(const QString& prescNo, bool isDrug)
         return;
     }
     try {
-        const QString key = platform::data::textLiteral(prescNo);
         // One conditional update: a prescription charged since the list showed it stays as it is.
         qint32 changed = 0;
         {
             outpdata::WriterConnection w;
-            changed = w.runCounted(QStringLiteral("update outpdoctor.dbo.presc_master set prescflag='C' where presc_no=") +
-                                   key +
-                                   QStringLiteral(" and upper(ltrim(rtrim(isnull(prescflag,'')))) not in ('T','C')"));
+            changed = PrescriptionSql::cancelUncharged(w, prescNo);
             w.commit();
         }
         if (changed > 0) {
             plain(&cf_, QStringLiteral("作废成功！"));
             return;
         }
-        auto gateway = fennrow_core::NewGateway();
-        auto rs = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from outpdoctor.dbo.presc_master where presc_no=") + key);
+        auto rs = PrescriptionSql::prescriptionState(prescNo);
         if (!rs || !rs->isOpen() || rs->eof()) {
             plain(&cf_, QStringLiteral("此单不存在！"));
             return;

@@ -9,6 +9,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "workstation/consultation/prescription/prescriptiontab.h"
+#include "workstation/consultation/prescription/prescriptionsql.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
@@ -113,8 +114,7 @@ void PrescriptionTabImpl::LoadSavedPrescription(const QString& prescNo)
     platform::desktop::Grid* g = cf.vsFc;
     try {
         auto cn = fennrow_core::RequireConnection();
-        auto rs = cn->execute(QStringLiteral("select * from outpdoctor.dbo.presc_detail where presc_no='") +
-                              glbPublic::EscapeQuotes(prescNo) + QStringLiteral("' order by presc_sno"));
+        auto rs = PrescriptionSql::prescriptionLines(*cn, prescNo);
         if (!rs->isOpen() || rs->eof()) {
             ResetDrugGrid();
             cf.lblTotal->setText(QStringLiteral("0"));

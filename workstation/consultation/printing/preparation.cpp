@@ -1,5 +1,6 @@
 // The preparation slip: a hospital preparation of an earlier prescription with its composition.
 #include "workstation/consultation/printing/cfprinting.h"
+#include "workstation/consultation/printing/printingsql.h"
 #include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/desktop/grid.h"
@@ -41,12 +42,7 @@ void CFPrinting::LoadPreparationComposition(const QString& code, const QString& 
     g.setRows(1);
     g.setCols(12);
     try {
-        auto gateway = fennrow_core::NewGateway();
-        auto rs = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select a.*,b.Class_Name,b.Class_Memo from phamstorenew.dbo.Pham_ZJ_Detail a,"
-                                     "[phamstorenew].[dbo].[Pham_ZJ_Master] b ") +
-                          QStringLiteral(" where a.Class_Code=b.Class_Code and a.Class_Code='") + EscapeQuotes(code) +
-                          QStringLiteral("' and a.Class_Spec='") + EscapeQuotes(itemSpec) + u'\'');
+        auto rs = PrintingSql::preparationComposition(code, itemSpec);
         static const char* const fields[] = {"Class_Code", "pham_code", "pham_name", "Price",      "Quantity",
                                              "Pham_Unit",  "Class_Name", "Class_Memo", "Class_Memo"};
         for (int r = 1; rs->isOpen() && !rs->eof(); rs->moveNext(), ++r) {

@@ -1,6 +1,7 @@
 // The data reports: the request reports DRExam and DrLab, the prescription report DrPresc,
 // their connection and commands.
 #include "workstation/consultation/printing/cfprinting.h"
+#include "workstation/consultation/printing/printingsql.h"
 #include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/automation/error.h"
@@ -92,7 +93,7 @@ QString visitDate(const Recordset& rs)
 
 QString hospitalName(Connection& c)
 {
-    RecordsetPtr rs = c.execute(u"select * from hiscomm..hospital_config ");
+    RecordsetPtr rs = PrintingSql::hospitalConfig(c);
     return rs->isOpen() && !rs->eof() ? trimmed(*rs, "hospital") : QString();
 }
 
@@ -155,12 +156,6 @@ RecordsetPtr ExecuteCommand(Connection& connection, const QString& tsql, const Q
 }
 
 namespace {
-
-// The commands of the report data: the request's distinct items, the prescription's lines.
-const QString CmdLab = QStringLiteral("select distinct tym from outpdoctor..presc_detail where presc_no=? ");
-// A package size of 0 gives an empty quantity instead of failing the report.
-const QString CmdDetail = QStringLiteral(
-    "select *,amount/nullif(package_spec,0) amounts from outpdoctor..presc_detail where presc_no=?");
 
 // The page header of both request reports: the hospital and the title, the patient's line,
 // three lines of the request (what the examination or the laboratory needs to know) and the
@@ -325,11 +320,7 @@ void CFPrinting::requestReport(bool laboratory, const QString& prescNo, const QS
         laboratory ? DrLab(r) : DRExam(r);
         auto G_cnn = OpenReportConnection();
         const QString hospital = hospitalName(*G_cnn);
-        RecordsetPtr rs = ExecuteCommand(
-            *G_cnn,
-            QStringLiteral("select a.*,b.performed_by from outpdoctor..presc_master a, outpdoctor..presc_detail b "
-                           "where a.presc_no=b.presc_no and a.presc_no=?"),
-            {prescNo});
+        RecordsetPtr rs = PrintingSql::prescriptionWithPerformers(*G_cnn, prescNo);
         if (rs->isOpen() && !rs->eof()) {
             setCaption(r, "lblChargeType", trimmed(*rs, "charge_type"));
             setCaption(r, "LblKdKs", gUserDeptName);
@@ -349,7 +340,7 @@ void CFPrinting::requestReport(bool laboratory, const QString& prescNo, const QS
             setCaption(r, "LblDoctor", trimmed(*rs, "Operator"));
             setCaption(r, "LblDiag", trimmed(*rs, "Diag"));
         }
-        RecordsetPtr items = ExecuteCommand(*G_cnn, CmdLab, {prescNo});
+        RecordsetPtr items = PrintingSql::requestItems(*G_cnn, prescNo);
         r.setData(*items);
         setCaption(r, "LblHosName", hospital);
         r.bottomMargin = ReportTwips(gReqPaperBottom);
@@ -371,18 +362,10 @@ void CFPrinting::PrintPrescriptionReport(const QString& prescNo)
         Report r;
         DrPresc(r);
         auto G_cnn = OpenReportConnection();
-        RecordsetPtr type = ExecuteCommand(
-            *G_cnn,
-            QStringLiteral("select b.PrescType from outpdoctor..presc_detail a, [outpdoctor].[dbo].[presc_type] b "
-                           "where b.OrdNo=a.PrescType and a.presc_no=?"),
-            {prescNo});
+        RecordsetPtr type = PrintingSql::prescriptionTypes(*G_cnn, prescNo);
         const QString mark = type->isOpen() && !type->eof() ? trimmed(*type, "PrescType").left(2) : QString();
         const QString hospital = hospitalName(*G_cnn);
-        RecordsetPtr rs = ExecuteCommand(
-            *G_cnn,
-            QStringLiteral("select a.*,b.performed_by from outpdoctor..presc_master a, outpdoctor..presc_detail b "
-                           "where a.presc_no=b.presc_no and a.presc_no=?"),
-            {prescNo});
+        RecordsetPtr rs = PrintingSql::prescriptionWithPerformers(*G_cnn, prescNo);
         if (rs->isOpen() && !rs->eof()) {
             setCaption(r, "Label20", mark);
             setCaption(r, "LblKdKs", trimmed(*rs, "Unit_in_contract"));
@@ -394,7 +377,7 @@ void CFPrinting::PrintPrescriptionReport(const QString& prescNo)
             setCaption(r, "LblCfRQ", visitDate(*rs));
             setCaption(r, "lblDiag", trimmed(*rs, "Diag"));
         }
-        RecordsetPtr detail = ExecuteCommand(*G_cnn, CmdDetail, {prescNo});
+        RecordsetPtr detail = PrintingSql::prescriptionLines(*G_cnn, prescNo);
         r.setData(*detail);
         setCaption(r, "LblHospital", hospital);
         r.section(Band::Detail).height = 798;

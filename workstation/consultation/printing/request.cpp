@@ -1,5 +1,6 @@
 // The examination and laboratory request form, and its reprint from the history lists.
 #include "workstation/consultation/printing/cfprinting.h"
+#include "workstation/consultation/printing/printingsql.h"
 #include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/desktop/grid.h"
@@ -132,14 +133,7 @@ void CFPrinting::reprintRequest(Grid* list, bool laboratory)
     platform::data::RecordsetPtr rs;
     try {
         const int r = list->row();
-        auto gateway = fennrow_core::NewGateway();
-        const QString sql =
-            QStringLiteral("select tym,tymdm,'/' as Item_spec,'项' as units,sum(costs) price,performed_by,FREQ_DETAIL,") +
-            QStringLiteral("(case when (len(tymdm)<6 and isnumeric(tymdm)=1) then '0' else '1' end ) ISZHXM ") +
-            QStringLiteral("from outpdoctor.dbo.presc_detail where presc_no='") +
-            EscapeQuotes(rt::Trim(list->textMatrix(r, 0))) +
-            QStringLiteral("' group by tym,tymdm,performed_by,FREQ_DETAIL");
-        rs = fennrow_core::ExecuteSQLText(*gateway, sql);
+        rs = PrintingSql::requestItemTotals(rt::Trim(list->textMatrix(r, 0)));
         QVector<QStringList> items;
         for (; rs->isOpen() && !rs->eof(); rs->moveNext())
             items.push_back({GetDeptName(fennrow_core::TrimmedText(*rs, QStringLiteral("performed_by"))),

@@ -1,9 +1,9 @@
 // The prescription slip: its header, the western and the herbal layouts, the reprint button.
 #include "workstation/consultation/printing/cfprinting.h"
+#include "workstation/consultation/printing/printingsql.h"
 #include "workstation/consultation/printing/sheetwriting.h"
 
 #include "platform/automation/error.h"
-#include "platform/data/literals.h"
 #include "platform/desktop/grid.h"
 #include "platform/printing/document.h"
 #include "platform/runtime/conversions.h"
@@ -296,10 +296,7 @@ void CFPrinting::PrintPrescription(Grid* grid, int kind)
 std::optional<CFPrinting::SlipIssue> CFPrinting::reprintedIssue(const QString& prescNo) const
 {
     try {
-        auto gateway = fennrow_core::NewGateway();
-        const auto rs = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select regist_no, visit_date from outpdoctor.dbo.presc_master where presc_no = ") +
-                          platform::data::textLiteral(prescNo));
+        const auto rs = PrintingSql::prescriptionIssue(prescNo);
         if (!rs->isOpen() || rs->eof())
             return std::nullopt;
         const QVariant value = rs->value(u"visit_date");

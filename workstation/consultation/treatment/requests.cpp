@@ -1,4 +1,5 @@
 #include "workstation/consultation/treatment/requests.h"
+#include "workstation/consultation/treatment/treatmentsql.h"
 
 #include "platform/data/connection.h"
 #include "platform/desktop/focus.h"
@@ -265,11 +266,10 @@ void OrdersTabImpl::RequestsPart::LoadLabSheets(const QString& specimen)
 {
     frmCF& cf = cf_;
     Grid& lab = *cf.VsFgLab;
-    const QString where = QStringLiteral(" where sqd_type='C' and exam_class ='") + glbPublic::EscapeQuotes(specimen) + u'\'';
     RecordsetPtr rs;
     try {
         auto conn = fennrow_core::RequireConnection();
-        rs = conn->execute(QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master") + where);
+        rs = TreatmentSql::labSheets(*conn, specimen);
         lab.setRows(1);
         const bool any = rs->isOpen() && !rs->eof();
         for (QPushButton* b : {cf.CmdSelAllCli, cf.CmdDeSelCli, cf.CmdSaveLab})
@@ -282,7 +282,7 @@ void OrdersTabImpl::RequestsPart::LoadLabSheets(const QString& specimen)
             lab.setTextMatrix(r, 0, Common::TrimValue(rs->value(u"lab_sheet_id")));
         }
         rs->close();
-        rs = conn->execute(QStringLiteral("select distinct performed_by from outpdoctor.dbo.outp_sheet_master") + where);
+        rs = TreatmentSql::labSheetPerformers(*conn, specimen);
         cf.CobPerformLab->clear();
         for (; rs->isOpen() && !rs->eof(); rs->moveNext())
             cf.CobPerformLab->addItem(glbPublic::GetDeptName(rt::LTrim(Common::TrimValue(rs->value(u"performed_by")))));

@@ -1,11 +1,13 @@
 // The patient's earlier requests of each request tab, and voiding one of them.
 #include "workstation/consultation/treatment/requests.h"
+#include "workstation/consultation/treatment/treatmentsql.h"
 
 #include "platform/data/connection.h"
 #include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
+#include "workstation/consultation/prescription/prescriptionsql.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
@@ -56,12 +58,7 @@ void OrdersTabImpl::RequestsPart::LoadHistoryRequests(const QString& prefix, Gri
         return;
     RecordsetPtr rs;
     try {
-        const QString sql = QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no ='0' and ") +
-                            QStringLiteral(" left(Exam_no,2)='") + glbPublic::EscapeQuotes(prefix) +
-                            QStringLiteral("' and patient_id='") + glbPublic::EscapeQuotes(patientId) +
-                            QStringLiteral("' order by visit_date desc");
-        auto gateway = fennrow_core::NewGateway();
-        rs = fennrow_core::ExecuteSQLText(*gateway, sql);
+        rs = TreatmentSql::historyRequests(prefix, patientId);
         if (!rs->isOpen() || rs->eof()) {
             grid->setRows(1);
             if (rs->isOpen())
@@ -98,10 +95,7 @@ void OrdersTabImpl::RequestsPart::cmdCancleJY_Click() { voidSelected(cf_.vsLSJY,
 
 std::optional<QString> OrdersTabImpl::RequestsPart::voidRefusal(const QString& prescNo)
 {
-    auto gateway = fennrow_core::NewGateway();
-    const RecordsetPtr rs = fennrow_core::ExecuteSQLText(
-        *gateway, QStringLiteral("select * from outpdoctor.dbo.presc_master where presc_no='") +
-                      glbPublic::EscapeQuotes(prescNo) + u'\'');
+    const RecordsetPtr rs = PrescriptionSql::prescriptionState(prescNo);
     if (!rs->isOpen() || rs->eof())
         return QStringLiteral("此单不存在！");
     const QString flag = rt::Trim(Common::TrimValue(rs->value(u"prescFlag"))).toUpper();
@@ -118,10 +112,7 @@ bool OrdersTabImpl::RequestsPart::VoidUncharged(const QString& prescNo)
     qint64 changed = 0;
     {
         auto conn = fennrow_core::RequireConnection();
-        conn->execute(QStringLiteral("Update outpdoctor.dbo.presc_master set prescflag='C' where presc_no='") +
-                          glbPublic::EscapeQuotes(prescNo) +
-                          QStringLiteral("' and upper(ltrim(rtrim(isnull(prescflag,'')))) not in ('T','C')"),
-                      &changed);
+        TreatmentSql::cancelUncharged(*conn, prescNo, &changed);
     }
     if (changed > 0) {
         seams::msgBox(&cf_, QStringLiteral("作废成功！"), seams::vbOKOnly);

@@ -1,6 +1,7 @@
 // Saving a request: the tab's checks, the priced lines of its templates, the writer, the
 // printed form and the refreshed lists.
 #include "workstation/consultation/treatment/requests.h"
+#include "workstation/consultation/treatment/treatmentsql.h"
 
 #include "platform/data/connection.h"
 #include "platform/desktop/focus.h"
@@ -82,14 +83,8 @@ bool OrdersTabImpl::RequestsPart::appendTemplateLines(const QString& sheetId, co
                                                       const QString& performBy)
 {
     const qint32 id = outpdata::IntegerValue(sheetId, QStringLiteral("lab_sheet_id"));
-    const QString sql =
-        QStringLiteral("select i.lab_item_no, i.item_class as sheet_item_class, i.item_spec as sheet_item_spec, "
-                       "i.item_amount as Amount, p.* from outpdoctor.dbo.outp_sheet_items i, hiscomm.dbo.price_list p "
-                       "where i.lab_sheet_id=") +
-        QString::number(id) +
-        QStringLiteral(" and p.item_code=i.lab_item_code and p.stop_date > getdate() order by i.lab_item_no");
     auto conn = fennrow_core::RequireConnection();
-    const RecordsetPtr rs = conn->execute(sql);
+    const RecordsetPtr rs = TreatmentSql::pricedSheetItems(*conn, id);
     std::vector<std::vector<PricedItem>> items;
     for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
         PricedItem p = readPriced(*rs);

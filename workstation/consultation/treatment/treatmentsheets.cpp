@@ -5,6 +5,7 @@
 #include "workstation/consultation/ports/prescriptionlines.h"
 #include "workstation/consultation/ports/treatmentforms.h"
 #include "workstation/consultation/treatment/treatmentrows.h"
+#include "workstation/consultation/treatment/treatmentsql.h"
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/object.h"
@@ -129,12 +130,8 @@ void OrdersTabImpl::SelectSheetList(const QString& lRow, const QString& Sheetid,
         const qint32 id = outpdata::IntegerValue(Sheetid, QStringLiteral("lab_sheet_id"));
         auto gateway = fennrow_core::NewGateway();
         dropUnfinishedLastRow(g);
-        items = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from outpdoctor.dbo.outp_sheet_items where lab_sheet_id=") +
-                          QString::number(id));
-        master = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from outpdoctor.dbo.outp_sheet_master where lab_sheet_id=") +
-                          QString::number(id));
+        items = TreatmentSql::sheetItems(*gateway, id);
+        master = TreatmentSql::sheetMaster(*gateway, id);
         const QString splitFlag = hasRows(master) ? rt::Trim(master->text(u"SplitFlag")) : QString();
         auto prices = platform::automation::createObject(u"Quillet.PriceLists");
         PrescriptionLines* presc = linesOf(cf_.prescriptionTab());
@@ -180,9 +177,7 @@ void OrdersTabImpl::SelectSheetListMaster(const QString& lRow, const QString& Sh
         const qint32 id = outpdata::IntegerValue(Sheetid, QStringLiteral("lab_sheet_id"));
         auto gateway = fennrow_core::NewGateway();
         dropUnfinishedLastRow(g);
-        items = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral("select * from outpdoctor.dbo.outp_sheet_items where lab_sheet_id=") +
-                          QString::number(id));
+        items = TreatmentSql::sheetItems(*gateway, id);
         auto prices = platform::automation::createObject(u"Quillet.PriceLists");
         if (hasRows(items))
             items->moveFirst();
