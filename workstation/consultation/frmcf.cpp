@@ -854,6 +854,7 @@ void frmCF::ContralSize(float xw, float xy)
         try {
             f();
         } catch (...) {
+            // a control that cannot be placed keeps its place; the others still move
         }
     };
     auto px = [this](double twips) { return twipsToPixelsX(twips, this); };

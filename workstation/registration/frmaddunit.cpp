@@ -212,6 +212,7 @@ void frmAddUnit::save()
     try {
         executeSql(rt::Trim(sql));
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         return;

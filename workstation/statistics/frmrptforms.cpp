@@ -135,6 +135,7 @@ void frmRptForms::Form_Load()
         QueryExams();
         vfgExam->setRow(0);
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         showErrorText();
     }
 }
@@ -186,6 +187,7 @@ void frmRptForms::QueryExams()
         }
         closeQuietly(rs);
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         closeQuietly(rs);
         showErrorText();
     }
@@ -213,6 +215,7 @@ bool frmRptForms::LoadReportPicture(const QString& examNo, bool* written)
             *written = ok;
         return true;
     } catch (...) {
+        // a failed statement answers false, as no picture row does
         closeQuietly(rs);
         return false;
     }
@@ -254,6 +257,7 @@ void frmRptForms::ShowPicture()
             QCoreApplication::processEvents();
         }
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         hourglass.restore();
         showErrorText();
     }
