@@ -240,7 +240,7 @@ void PrescriptionTabImpl::vsFc_CurrentCellChanged()
         try {
             f();
         } catch (...) {
-            // a cell that cannot be filled stays as it is; the next step still runs
+            // a step that fails stops where it failed; the next one still runs
         }
     };
     step([&] {
