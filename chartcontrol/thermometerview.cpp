@@ -250,6 +250,7 @@ bool ThermoMeterView::MovePre()
     } catch (const Error& e) {
         showError(errorText(e.number(), e.description()));
     } catch (...) {
+        // an error of no known kind, in the control's own box like the others
         showError(QStringLiteral("未捕获的错误!"));
     }
     repaint();
@@ -528,6 +529,7 @@ void ThermoMeterView::drawReadings(Canvas& c, int cw, int ch, int x0, int y0, in
     } catch (const Error& e) {
         paintFailed(errorText(e.number(), e.description()));
     } catch (...) {
+        // an error of no known kind, in the control's own box like the others
         paintFailed(QStringLiteral("未捕获的错误!"));
     }
 }

@@ -69,6 +69,7 @@ void ThermoMeterView::print(Canvas* target, const QDateTime& start, const QDateT
     try {
         gateway = activeOrNewObject(GatewayClsid);
     } catch (const Error&) {
+        // no gateway: the box below says so
     }
     if (!gateway || gateway->classInfo().iid != GatewayIid) {
         showError(QStringLiteral("创建SQLExcute组件对象出错!"));
@@ -112,6 +113,7 @@ void ThermoMeterView::print(Canvas* target, const QDateTime& start, const QDateT
     } catch (const Error& e) {
         showError(errorText(e.number(), e.description()));
     } catch (...) {
+        // an error of no known kind, in the control's own box like the others
         showError(QStringLiteral("未捕获的错误!"));
     }
 }

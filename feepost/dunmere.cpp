@@ -527,6 +527,7 @@ QString Dunmere::Save_Bill()
             if (own && hosp_.inTransaction())
                 hosp_.rollbackTransaction();
         } catch (const Error&) {
+            // the save has failed already and says so; a failed rollback adds nothing
         }
     };
     try {

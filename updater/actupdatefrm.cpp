@@ -100,6 +100,7 @@ void Act_UpdateFrm::EnsureUpdateTable()
             if (conn->inTransaction())
                 conn->rollbackTransaction();
         } catch (const std::exception&) {
+            // the table stays as it was; a failed rollback adds nothing
         }
     }
 }

@@ -275,6 +275,7 @@ bool Act_UploadFrm::UploadFile(const QString& path, const Mdl_common::FileProper
             if (conn->inTransaction())
                 conn->rollbackTransaction();
         } catch (const std::exception&) {
+            // the error being shown is the one above; a failed rollback adds nothing
         }
         const auto* a = dynamic_cast<const platform::automation::Error*>(&e);
         Mdl_common::ShowMessage(a ? a->description() : QString::fromLocal8Bit(e.what()), 0, 1);

@@ -44,6 +44,7 @@ void EventSource::fire(int dispId, QVariantList args) const
         try {
             sink->invoke(dispId, e->name, a);
         } catch (...) {
+            // a failing sink does not keep the event from the others
         }
     }
 }
@@ -59,6 +60,7 @@ void EventSource::fireInOut(int dispId, QVariantList& args) const
         try {
             sink->invoke(dispId, e->name, a);
         } catch (...) {
+            // a failing sink's by-reference values are not taken; the others still run
             continue;
         }
         for (std::size_t i = 0; i < e->params.size() && qsizetype(i) < a.size() && qsizetype(i) < args.size(); ++i)

@@ -42,6 +42,7 @@ public:
             if (b && b->inTransaction())
                 b->rollback();
         } catch (...) {
+            // rollback() does not raise: the backend is released either way
         }
     }
     std::shared_ptr<detail::Backend> backend;
@@ -268,6 +269,7 @@ Connection::~Connection()
     try {
         close();
     } catch (...) {
+        // a destructor does not raise: close() has released the backend either way
     }
 }
 Connection::Connection(Connection&&) noexcept = default;
@@ -342,6 +344,7 @@ void Connection::close()
         try {
             backend->rollback();
         } catch (...) {
+            // the backend closes either way, and what it did not commit with it
         }
     }
     joined_ = false;
@@ -424,6 +427,7 @@ RecordsetPtr Connection::callProcedure(const dialect::ProcedureCall& call)
             try {
                 backend_->rollback();
             } catch (...) {
+                // the statement's own error is the one passed on
             }
         }
         throw;

@@ -471,6 +471,7 @@ std::optional<QDateTime> dateOf(const QVariant& v)
         try {
             return CDate(text);
         } catch (const ConversionError&) {
+            // not a date text: read as a number below
         }
         if (!IsNumeric(text))
             return std::nullopt;

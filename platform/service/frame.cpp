@@ -56,6 +56,7 @@ Caught caught(std::exception_ptr p)
     } catch (const std::exception& e) {
         return {automation::hr::Fail, QString::fromLocal8Bit(e.what())};
     } catch (...) {
+        // of no known kind: the call fails with the general number and no text
         return {};
     }
 }
@@ -70,6 +71,7 @@ void readCommitted(data::Connection& conn) noexcept
     try {
         conn.execute(QStringLiteral("set transaction isolation level read committed"));
     } catch (...) {
+        // the work is done already: nothing the caller is told changes
     }
 }
 }  // namespace
@@ -472,6 +474,7 @@ RecordsetPtr ServiceObject::run(const QString& sql, Failure form, Kind kind, qin
         }
         return rs;
     } catch (...) {
+        // the call's failure: raised below once the connection is released
         failure = caught(std::current_exception());
     }
     if (rs)
@@ -535,6 +538,7 @@ short ServiceObject::writeNumbered(const QString& numberSql, const QString& fiel
         ctx.setComplete();
         return number;
     } catch (...) {
+        // the call's failure: raised below once the transaction is undone
         failure = caught(std::current_exception());
     }
     if (conn) {
@@ -542,6 +546,7 @@ short ServiceObject::writeNumbered(const QString& numberSql, const QString& fiel
             if (conn->isOpen() && conn->inTransaction())
                 conn->rollbackTransaction();
         } catch (...) {
+            // the call's own error is raised below; a failed rollback adds nothing
         }
         if (conn->isOpen() && !conn->isJoined() && conn->road() == data::Road::Odbc)
             readCommitted(*conn);

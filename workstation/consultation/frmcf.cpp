@@ -854,6 +854,7 @@ void frmCF::ContralSize(float xw, float xy)
         try {
             f();
         } catch (...) {
+            // a control that cannot be sized keeps its size; the next step still runs
         }
     };
     auto px = [this](double twips) { return twipsToPixelsX(twips, this); };

@@ -65,6 +65,7 @@ void CopyDictionaryFiles()
             if (copier)
                 copyWith(*copier, method, server, local);
         } catch (...) {
+            // the local file stays as it was; the copies after it still run
         }
     };
     step("LocalCopyPhamName");
@@ -74,6 +75,7 @@ void CopyDictionaryFiles()
         CopyFileIfChanged(server + QStringLiteral("\\DiagnosisICD10.TXT"), local + QStringLiteral("\\DiagnosisICD10.TXT"),
                           QStringLiteral("ICD10诊断代码"));
     } catch (...) {
+        // a copy that fails leaves the local file as it was; the next copy still runs
     }
     step("LocalCopyArea");
     step("LocalCopyUnitContract");

@@ -7,6 +7,20 @@
 #include <optional>
 
 // The program's one error path and its text helpers.
+//
+// The road: a handler that catches an error hands it to ReportError, with CaughtError() taken
+// inside the catch block: one log line, one critical box titled with the error's source. The
+// data layer's writers hand theirs to outpdata::ReportFailure (the same road) and answer their
+// failure value. A service library shows nothing: the service frame raises the call's failure
+// (the automation error) to its caller, whose handler takes the road.
+// When a box: a window's own box is for its own messages (a refusal, a question, a notice);
+// a caught error goes to ReportError. The few windows whose error box has a form of its own
+// (another icon or title, no log line) keep it and say so in their catch block.
+// When a result: a function whose caller decides what follows answers a failure value (false,
+// empty, -1) and says in its header comment whether it has reported; a block that only cleans
+// up passes the error on with `throw;`.
+// A catch-all that drops an error says in one line why; no catch block is empty
+// (scripts/check-catches checks both).
 namespace glbPublic {
 
 // What an error handler caught: number, source, description.

@@ -261,6 +261,7 @@ bool AddColumnIfMissing(const QString& column, const QString& typeText, const QS
             if (conn && conn->inTransaction())
                 conn->rollbackTransaction();
         } catch (const std::exception&) {
+            // the error being reported is the one above; a failed rollback adds nothing
         }
         glbPublic::ReportError(err);
     }

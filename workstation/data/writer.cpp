@@ -29,6 +29,7 @@ WriterConnection::~WriterConnection()
         if (transaction_ && cn_->inTransaction())
             cn_->rollbackTransaction();
     } catch (...) {
+        // a destructor does not raise: the connection is released either way
     }
     rs_.reset();
     cn_.reset();

@@ -40,6 +40,7 @@ bool insert(const QString& table, const Record& record)
                 if (retry)
                     row[u"LSH"] = NewSerialNumber(table, row[u"LSH"]);
             } catch (...) {
+                // no retry: the insert's own error is reported below
                 retry = false;
             }
             if (!retry || row[u"LSH"].isEmpty()) {

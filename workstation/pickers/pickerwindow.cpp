@@ -72,6 +72,7 @@ void PickerWindow::ChooseCurrentRow()
     try {
         CopyRow(row);
     } catch (...) {
+        // the window's own box (no icon, titled with the source), unlogged: kept, not ReportError's
         isOk = false;
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);

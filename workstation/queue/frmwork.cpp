@@ -358,6 +358,7 @@ void frmWork::LoadWaitingTree()
         }
         addVisits();
     } catch (...) {
+        // the window's own box (critical, the program's title), unlogged: kept, not ReportError's
         addVisits();
         hourglass.restore();
         const glbPublic::ErrorRecord err = glbPublic::CaughtError();

@@ -348,6 +348,7 @@ bool FrmModeWindow::SaveTemplate(const QString& fileName, const QString& modName
             if (connection)
                 connection->rollbackTransaction();
         } catch (...) {
+            // the error being reported is the one above; a failed rollback adds nothing
         }
         glbPublic::ReportError(err);
         return false;
@@ -401,6 +402,7 @@ bool FrmModeWindow::SaveDocument(const QString& key, const QString& cardNo, cons
             if (connection)
                 connection->rollbackTransaction();
         } catch (...) {
+            // the error being reported is the one above; a failed rollback adds nothing
         }
         glbPublic::ReportError(err);
         return false;

@@ -146,13 +146,11 @@ frmMrModel::frmMrModel(QWidget* parent) : QWidget(parent)
     // Opening: each step goes on past an error of the one before.
     resize(platform::desktop::twipsToPixelsX(10925, this), platform::desktop::twipsToPixelsY(7695, this));
     setWindowState(windowState() | Qt::WindowMaximized);
-    try {
-        SetEditState(QStringLiteral("LOCATE"));
-    } catch (...) {
-    }
+    SetEditState(QStringLiteral("LOCATE"));
     try {
         InitTemplateGrid();
     } catch (...) {
+        // the opening goes on with the grid as it stands
     }
     LoadTemplateList();
 }

@@ -63,6 +63,7 @@ QString inputCodeOf(const QString& name)
     try {
         return glbPublic::GetPinyinInitials(name);
     } catch (...) {
+        // the phonetic service failed: the template keeps no input code
         return {};
     }
 }

@@ -195,6 +195,7 @@ void frmAddUnit::save()
         RegistrationSql::addUnit(rt::Trim(txtunitcode->text()), name, rt::Trim(txtInput->text()),
                                  rt::Trim(TxtAddress->text()), typeCode);
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         return;

@@ -176,6 +176,7 @@ void frmInRegistCard::buildControls()
                 searchPerson();
             }
         } catch (...) {
+            // the window's own box (critical, titled "错误"), unlogged: kept, not ReportError's
             const glbPublic::ErrorRecord e = glbPublic::CaughtError();
             seams::messageBox(this, seams::Icon::Critical, QStringLiteral("错误"), glbPublic::ShownDescription(e.Description));
         }
@@ -273,6 +274,7 @@ void frmInRegistCard::loadForm()
                     cboChargeType->addItem(rt::CStr(rs->value(u"charge_type_name")));
             closeQuietly(rs);
         } catch (...) {
+            // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
             const glbPublic::ErrorRecord e = glbPublic::CaughtError();
             wait.restore();
             seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
@@ -322,6 +324,7 @@ QString frmInRegistCard::QueryHCardNo(const QString& prefix, bool draw)
         rs->close();
         return number;
     } catch (...) {
+        // no number: the empty card number is refused by CheckBeforeSave
         return {};
     }
 }

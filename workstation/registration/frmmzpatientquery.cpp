@@ -304,6 +304,7 @@ void frmMzPatientQuery::runQuery()
     try {
         where = BuildCondition();
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         seams::messageBox(this, seams::Icon::None, QString(), glbPublic::ShownDescription(e.Description));
         return;

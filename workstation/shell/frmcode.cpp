@@ -197,6 +197,7 @@ void frmCode::GetItems2()
             rs.moveNext();
         }
     } catch (...) {
+        // the window's own box (no icon, titled with the source), unlogged: kept, not ReportError's
         unsetCursor();
         lvListView->setUpdatesEnabled(true);
         const glbPublic::ErrorRecord e = glbPublic::CaughtError();

@@ -67,6 +67,7 @@ qint32 boxValue(const QString& text)
     try {
         value = std::nearbyint(platform::runtime::Val(text));
     } catch (...) {
+        // an exponent out of range counts as no number
         return 0;
     }
     if (!(value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()))

@@ -136,6 +136,7 @@ void frmRptForms::Form_Load()
         QueryExams();
         vfgExam->setRow(0);
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         showErrorText();
     }
 }
@@ -183,6 +184,7 @@ void frmRptForms::QueryExams()
         }
         closeQuietly(rs);
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         closeQuietly(rs);
         showErrorText();
     }
@@ -207,6 +209,7 @@ bool frmRptForms::LoadReportPicture(const QString& examNo, bool* written)
             *written = ok;
         return true;
     } catch (...) {
+        // a failed statement answers false, as no picture row does
         closeQuietly(rs);
         return false;
     }
@@ -248,6 +251,7 @@ void frmRptForms::ShowPicture()
             QCoreApplication::processEvents();
         }
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         hourglass.restore();
         showErrorText();
     }

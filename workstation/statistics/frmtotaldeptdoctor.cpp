@@ -189,6 +189,7 @@ void frmTotalDeptDoctor::RunStatistic(const QString& start, const QString& end)
         vsFa->setFixedRows(3);
         SetTotalRowColour(desk::oleColor(desk::syscolor::InfoBackground));
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         closeQuietly(rs);
         const glbPublic::ErrorRecord e = glbPublic::CaughtError();
         seams::msgBox(this, glbPublic::ShownDescription(e.Description));

@@ -71,6 +71,7 @@ void ignoring(const std::function<void()>& step)
     try {
         step();
     } catch (...) {
+        // a step that fails stops where it failed; the caller goes on
     }
 }
 

@@ -79,10 +79,10 @@ void TemplateWindow::cmdSave_Click()
         QString sqdType, examClass, splitFlag, costs;
         QString prescType;
         if (isDrug()) {
-            // A type list that was never filled names no type.
             try {
                 prescType = Common::GetPrescTypeId(CobPrescType->currentText());
             } catch (...) {
+                // a type list that was never filled names no type
                 prescType.clear();
             }
         } else {
@@ -214,6 +214,7 @@ void TemplateWindow::cmdSave_Click()
             try {
                 conn->rollbackTransaction();
             } catch (...) {
+                // the error being reported is the one above; a failed rollback adds nothing
             }
         }
         glbPublic::ReportError(err);
@@ -222,15 +223,12 @@ void TemplateWindow::cmdSave_Click()
 
 void TemplateWindow::CmdCancel_Click()
 {
-    QTreeWidgetItem* node = nullptr;
-    try {
-        node = selectedNode();
-    } catch (...) {
-    }
+    QTreeWidgetItem* node = selectedNode();
     if (!node) {
         try {
             ClearTemplateView();
         } catch (...) {
+            // a clear that fails leaves the view as it was
         }
         return;
     }
@@ -239,6 +237,7 @@ void TemplateWindow::CmdCancel_Click()
     try {
         LoadAny(node->text(0), node->data(0, Qt::UserRole).toString());
     } catch (...) {
+        // the load has reported its own error; the view stays as it was
     }
     setViewing();
 }

@@ -339,10 +339,7 @@ void TemplateWindow::Form_Load()
     loaded_ = true;
     if (isDrug()) {
         glbPublic::LoadFreqAndAdministration();
-        try {
-            Common::FillPrescTypeCombo(CobPrescType);
-        } catch (...) {
-        }
+        Common::FillPrescTypeCombo(CobPrescType);  // reports its own failure
         SetUpItemGrid();
         ModUpDate::AddColumnIfMissing(QStringLiteral("PackSpec"), QStringLiteral("varchar(20) default ''"),
                                       QStringLiteral("outp_pham_items"), QStringLiteral("outpdoctor"));
@@ -608,6 +605,7 @@ void TemplateWindow::tvTreeView_NodeClick(QTreeWidgetItem* node)
         LoadAny(node->text(0), node->data(0, Qt::UserRole).toString());
         LastLoadedId = t.Id;
     } catch (...) {
+        // the load has reported its own error; the view stays as it was
     }
 }
 
@@ -741,6 +739,7 @@ void TemplateWindow::mnuDeleteLab_Click()
             try {
                 conn->rollbackTransaction();
             } catch (...) {
+                // the error being reported is the one above; a failed rollback adds nothing
             }
         }
         glbPublic::ReportError(err);

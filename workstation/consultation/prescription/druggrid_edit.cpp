@@ -240,6 +240,7 @@ void PrescriptionTabImpl::vsFc_CurrentCellChanged()
         try {
             f();
         } catch (...) {
+            // a step that fails stops where it failed; the next one still runs
         }
     };
     step([&] {

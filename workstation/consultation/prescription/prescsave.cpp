@@ -403,6 +403,7 @@ void PrescriptionTabImpl::CheckOrder(bool isDrug, bool& ok)
         }
         ok = true;
     } catch (...) {
+        // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
         plain(&cf_, glbPublic::CaughtError().Description);
         ok = false;
     }

@@ -183,6 +183,7 @@ void PrescriptionTabImpl::CmdDtpw_Click()
             if (result == KitSerious)
                 seams::msgBox(&cf, QStringLiteral("处方存在严重配伍问题！请检查！"), seams::vbOKOnly, title);
         } catch (...) {
+            // the window's own box (no icon, the program's title), unlogged: kept, not ReportError's
             seams::msgBox(&cf, glbPublic::CaughtError().Description, seams::vbOKOnly, title);
         }
     }

@@ -195,6 +195,7 @@ void PatientPanel::FindVisitByCardNo(const QString& cardNo, const QString& visit
             try {
                 birth = rt::CDate(birthText);
             } catch (...) {
+                // not a date: no birth date and no age
                 birth = QDateTime();
             }
         }
