@@ -240,7 +240,7 @@ void Document::drawPicture(const QImage& image, const QRectF& box)
     Item item;
     item.kind = Item::Kind::Picture;
     item.rect = box;
-    item.image = image;
+    item.image = std::make_shared<const QImage>(image);
     d->add(std::move(item));
     d->xSetSinceDraw = false;
 }

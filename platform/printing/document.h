@@ -169,7 +169,8 @@ struct Item {
     QColor color = Qt::black;                                // text and pen
     QColor fill;                                             // Rect: invalid = not filled
     double penWidth = 15;                                    // Line and Rect outline; 0 = none
-    QImage image;
+    std::shared_ptr<const QImage> image;  // Picture (held apart: an image in every item costs its
+                                          // paint-device bookkeeping on each copy and move)
     QRectF clip;  // Text: drawn clipped to this box (a grid cell's); null = not clipped
 };
 

@@ -49,6 +49,8 @@ const Metrics& metrics(const FontStyle& style);
 const Glyph& glyphOf(uint code, const Metrics& m);
 // The glyphs of one line of text from x = 0 on the baseline, and its width.
 std::vector<GlyphPart> layoutGlyphs(const QString& text, const Metrics& m, double* width);
+// The width of one line of text in the metrics' font: layoutGlyphs' width.
+double textWidth(const QString& text, const Metrics& m);
 
 struct CellSetting {
     TableSetting setting;
@@ -129,11 +131,18 @@ struct Document::State {
     void addText(const QString& text, QPointF at, const FontStyle& f, Qt::Alignment alignment,
                  const QColor* textColor = nullptr, const QRectF& clip = {})
     {
+        if (!text.isEmpty())
+            addText(text, at, f, metrics(f), -1, alignment, textColor, clip);
+    }
+    // The same with the style's metrics at hand and, when not negative, the text's width.
+    void addText(const QString& text, QPointF at, const FontStyle& f, const Metrics& m, double width,
+                 Qt::Alignment alignment, const QColor* textColor, const QRectF& clip)
+    {
         if (text.isEmpty())
             return;
         Item item;
         item.kind = Item::Kind::Text;
-        item.rect = QRectF(at, QSizeF(textWidth(text, f), lineHeight(f)));
+        item.rect = QRectF(at, QSizeF(width < 0 ? textWidth(text, m) : width, m.lineHeight));
         item.text = text;
         item.font = f;
         item.alignment = alignment;
@@ -155,7 +164,8 @@ struct Document::State {
     void addTextBox(const QRectF& box, const QString& text, Qt::Alignment alignment,
                     const FontStyle& f, const QColor* textColor = nullptr, const QRectF& clip = {})
     {
-        const double lh = lineHeight(f);
+        const Metrics& m = metrics(f);
+        const double lh = m.lineHeight;
         const TextFlow flow = flowText(text, box.topLeft(), box.left(), lh);
         const double total = lh * double(flow.lines.size());
         double top = box.top();
@@ -166,12 +176,13 @@ struct Document::State {
         for (size_t i = 0; i < flow.lines.size(); ++i) {
             const QString& line = flow.lines[i].text;
             double left = box.left();
+            double w = -1;
             if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const double w = textWidth(line, f);
+                w = textWidth(line, m);
                 left = (alignment & Qt::AlignRight) ? box.right() - w
                                                     : box.left() + (box.width() - w) / 2;
             }
-            addText(line, QPointF(left, top + lh * double(i)), f, alignment, textColor, clip);
+            addText(line, QPointF(left, top + lh * double(i)), f, m, w, alignment, textColor, clip);
         }
     }
     void openPage()

@@ -152,6 +152,10 @@ void Document::State::writeGrid(desktop::Grid& grid)
 void Document::State::writeGridBlock(desktop::Grid& grid, const std::vector<int>& order, const std::vector<int>& band,
                                      double top, double left, const QColor& gridLine)
 {
+    if (const int page = target(); page > 0) {  // a box and a text per cell, at most
+        std::vector<Item>& items = pages[size_t(page) - 1];
+        items.reserve(items.size() + 2 * order.size() * band.size());
+    }
     std::vector<double> tops;
     double yy = top;
     for (int r : order) {

@@ -295,8 +295,8 @@ void Document::render(QPainter& painter, int page) const
             break;
         }
         case Item::Kind::Picture: {
-            if (!item.image.isNull())
-                painter.drawImage(item.rect, item.image);
+            if (item.image && !item.image->isNull())
+                painter.drawImage(item.rect, *item.image);
             break;
         }
         }

@@ -183,17 +183,39 @@ bool canRender(const QString& text, const FontStyle& font)
     return true;
 }
 
-double textWidth(const QString& text, const FontStyle& font)
+double textWidth(const QString& text, const Metrics& m)
 {
-    double width = 0;
-    layoutGlyphs(text, metrics(font), &width);
-    return width;
+    // as layoutGlyphs measures it, without building the glyph runs
+    double x = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        uint code = text.at(i).unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(char16_t(code), text.at(++i).unicode());
+        else if (QChar::isSurrogate(code))
+            code = QChar::ReplacementCharacter;  // as toUcs4 reads a lone half
+        if (code < 0x20)
+            code = u' ';
+        const Glyph& g = glyphOf(code, m);
+        if (g.font)
+            x += g.advance;
+    }
+    return x;
 }
+
+double textWidth(const QString& text, const FontStyle& font) { return textWidth(text, metrics(font)); }
 
 TextFlow flowText(const QString& text, QPointF at, double leftMargin, double lineHeight,
                   const std::function<double(const QString&)>& widthOf)
 {
     TextFlow flow;
+    if (!text.contains(u'\r') && !text.contains(u'\n')) {  // one line: the text itself
+        flow.lines.push_back({text, at});
+        flow.end = at;
+        if (widthOf)
+            flow.end.rx() += widthOf(text);
+        return flow;
+    }
     QString line;
     QPointF start = at;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -2,13 +2,10 @@
 
 #include "platform/automation/error.h"
 #include "platform/automation/hresult.h"
+#include "platform/runtime/modules.h"
+#include "platform/soap/transport_p.h"
 
-#include <QEventLoop>
 #include <QHash>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -252,7 +249,7 @@ void Client::parseDescription(const QByteArray& wsdl, QString& endpoint, QList<O
 void Client::init(const QString& url)
 {
     ready_ = false;
-    const Reply r = transfer(url, nullptr, QString());
+    const detail::Reply r = transfer(url, nullptr, QString());
     if (r.status != 200)
         fail(QStringLiteral("读取服务描述失败：HTTP ") + QString::number(r.status));
     QString endpoint;
@@ -356,7 +353,7 @@ QString Client::call(const QString& operation, const QStringList& args)
     if (args.size() != op->inputParts.size())
         fail(QStringLiteral("方法 %1 需要 %2 个参数").arg(op->name).arg(op->inputParts.size()));
     const QByteArray body = envelope(*op, args);
-    const Reply r = transfer(endpoint_, &body, op->soapAction);
+    const detail::Reply r = transfer(endpoint_, &body, op->soapAction);
     if (r.status != 200 && r.status != 500)
         fail(QStringLiteral("服务器回答 HTTP ") + QString::number(r.status));
     if (r.status == 500 && !r.body.contains("Fault"))
@@ -364,46 +361,17 @@ QString Client::call(const QString& operation, const QStringList& args)
     return resultOf(r.body);
 }
 
-Client::Reply Client::transfer(const QString& url, const QByteArray* post, const QString& soapAction)
+detail::Reply Client::transfer(const QString& url, const QByteArray* post, const QString& soapAction)
 {
-    if (!net_)
-        net_ = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest req{QUrl(url)};
-    req.setTransferTimeout(0);
-    QNetworkReply* reply = nullptr;
-    if (post) {
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-        req.setRawHeader("SOAPAction", '"' + soapAction.toUtf8() + '"');
-        reply = net_->post(req, *post);
-    } else {
-        reply = net_->get(req);
+    if (!net_) {
+        QString error;
+        const auto make = reinterpret_cast<detail::NewTransport>(
+            runtime::moduleEntry(detail::TransportModule, detail::TransportEntry, &error));
+        if (!make)
+            fail(QStringLiteral("连接服务器失败：") + error);
+        net_.reset(make());
     }
-    // The wait takes no user input, so nothing on the screen runs meanwhile.
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        timer.start(timeoutMs_);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* p) { p->deleteLater(); });
-    if (timedOut) {
-        reply->abort();
-        fail(QStringLiteral("等待服务器回答超时"));
-    }
-    Reply out;
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = reply->readAll();
-    if (out.status == 0 || (reply->error() != QNetworkReply::NoError &&
-                            reply->error() < QNetworkReply::ContentAccessDenied))
-        fail(QStringLiteral("连接服务器失败：") + reply->errorString());
-    return out;
+    return net_->transfer(url, post, soapAction, timeoutMs_);
 }
 
 }  // namespace platform::soap

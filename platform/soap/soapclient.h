@@ -10,9 +10,12 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace platform::soap {
+
+namespace detail {
+class Transport;
+struct Reply;
+}  // namespace detail
 
 // One operation of the port as the description binds it.
 struct Operation {
@@ -56,13 +59,9 @@ public:
     static void parseDescription(const QByteArray& wsdl, QString& endpoint, QList<Operation>& ops);
 
 private:
-    struct Reply {
-        int status = 0;
-        QByteArray body;
-    };
-    Reply transfer(const QString& url, const QByteArray* post, const QString& soapAction);
+    detail::Reply transfer(const QString& url, const QByteArray* post, const QString& soapAction);
 
-    std::unique_ptr<QNetworkAccessManager> net_;
+    std::unique_ptr<detail::Transport> net_;  // made by the module fn_soaphttp on the first exchange
     QString endpoint_;
     QList<Operation> operations_;
     int timeoutMs_ = 30000;

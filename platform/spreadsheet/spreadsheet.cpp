@@ -2,7 +2,9 @@
 
 #include "platform/desktop/grid.h"
 #include "platform/files/folders.h"
+#include "platform/runtime/modules.h"
 #include "platform/seams/seams.h"
+#include "platform/spreadsheet/xlsxcalls_p.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,8 +13,6 @@
 #include <QUrl>
 
 #include <algorithm>
-
-#include <xlsxwriter.h>
 
 namespace platform::spreadsheet {
 
@@ -72,19 +72,24 @@ double fittedWidth(const QString& text)
 
 QString writeGrid(const desktop::Grid& grid, const QString& path, const GridPlacement& placement)
 {
+    QString error;
+    const auto calls = reinterpret_cast<detail::Calls>(runtime::moduleEntry(detail::XlsxModule, detail::XlsxEntry, &error));
+    if (!calls)
+        return QStringLiteral("无法创建文件 %1：%2").arg(path, error);
+    const detail::XlsxCalls& x = *calls();
     QFile::remove(path);
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* book = workbook_new(file.constData());
+    lxw_workbook* book = x.workbook_new(file.constData());
     if (!book)
         return QStringLiteral("无法创建文件 %1").arg(path);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "sheet1");
+    lxw_worksheet* sheet = x.workbook_add_worksheet(book, "sheet1");
 
     QHash<QString, lxw_format*> formats;
     auto numberFormat = [&](const QString& f) {
         lxw_format*& format = formats[f];
         if (!format) {
-            format = workbook_add_format(book);
-            format_set_num_format(format, f.toUtf8().constData());
+            format = x.workbook_add_format(book);
+            x.format_set_num_format(format, f.toUtf8().constData());
         }
         return format;
     };
@@ -93,7 +98,7 @@ QString writeGrid(const desktop::Grid& grid, const QString& path, const GridPlac
         const int twips = grid.colWidth(c);
         if (twips > 0 && !grid.colHidden(c)) {
             const lxw_col_t col = lxw_col_t(placement.firstCol + c);
-            worksheet_set_column(sheet, col, col, columnWidth(twips), nullptr);
+            x.worksheet_set_column(sheet, col, col, columnWidth(twips), nullptr);
         }
     }
     for (int c = 0; c < std::min(placement.fitColumns, grid.cols()); ++c) {
@@ -101,11 +106,11 @@ QString writeGrid(const desktop::Grid& grid, const QString& path, const GridPlac
         for (int r = 0; r < grid.rows(); ++r)
             width = std::max(width, fittedWidth(grid.textMatrix(r, c)));
         const lxw_col_t col = lxw_col_t(placement.firstCol + c);
-        worksheet_set_column(sheet, col, col, width, nullptr);
+        x.worksheet_set_column(sheet, col, col, width, nullptr);
     }
     for (auto it = placement.widths.cbegin(); it != placement.widths.cend(); ++it)
         if (it.key() >= 0)
-            worksheet_set_column(sheet, lxw_col_t(it.key()), lxw_col_t(it.key()), it.value(), nullptr);
+            x.worksheet_set_column(sheet, lxw_col_t(it.key()), lxw_col_t(it.key()), it.value(), nullptr);
     for (int c = 0; c < grid.cols(); ++c) {
         const QString f = grid.colFormat(c);
         lxw_format* format = isNumericFormat(f) ? numberFormat(f) : nullptr;
@@ -116,18 +121,18 @@ QString writeGrid(const desktop::Grid& grid, const QString& path, const GridPlac
                 continue;
             const lxw_row_t row = lxw_row_t(placement.firstRow + r);
             if (format && isPlainNumber(text))
-                worksheet_write_number(sheet, row, col, text.toDouble(), format);
+                x.worksheet_write_number(sheet, row, col, text.toDouble(), format);
             else
-                worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr);
+                x.worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr);
         }
     }
     for (const SheetCell& cell : placement.cells)
-        worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col), cell.text.toUtf8().constData(),
+        x.worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col), cell.text.toUtf8().constData(),
                                nullptr);
 
-    const lxw_error result = workbook_close(book);
+    const lxw_error result = x.workbook_close(book);
     if (result != LXW_NO_ERROR)
-        return QStringLiteral("无法写入文件 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(result)));
+        return QStringLiteral("无法写入文件 %1：%2").arg(path, QString::fromUtf8(x.lxw_strerror(result)));
     return {};
 }
 

@@ -40,6 +40,7 @@ public:
         env_.insert(QStringLiteral("FENNROW_LOGIN_ID"), loginId);
         env_.insert(QStringLiteral("FENNROW_PASSWORD"), password);
     }
+    void setEnvironment(const QString& variable, const QString& value) { env_.insert(variable, value); }
     // Names the data folder in the workstation's folder settings.
     void useDataFolder(const QString& folder)
     {
@@ -130,6 +131,24 @@ TEST(Workstation, StartsOnAFreshMachineAndShowsTheMainWindow)
                                             "and m.HCard_NO = 'K900001'"))
                   .toInt(),
               1);
+}
+
+// What the first window does not use stays out of the start-up: the loader (asked to name every
+// file it maps) never maps the network stack nor the spreadsheet writer, nor the modules of
+// the program that hold them.
+TEST(Workstation, TheStartMapsNeitherTheNetworkStackNorTheSpreadsheetWriter)
+{
+    Workstation ws(QStringLiteral("lean"));
+    ws.prepareDemo();
+    ws.setLogin(QStringLiteral("zhangs"), QStringLiteral("1"));
+    ws.setEnvironment(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+
+    const Result r = ws.runWorkstation();
+
+    ASSERT_EQ(r.exitCode, 0) << r.err.right(2000).toStdString();
+    ASSERT_TRUE(r.err.contains(QStringLiteral("libQt6Widgets.so"))) << "the loader named no files";
+    for (const char* library : {"libQt6Network.so", "libxlsxwriter.so", "libfn_soaphttp.so", "libfn_xlsx.so"})
+        EXPECT_FALSE(r.err.contains(QLatin1String(library))) << library;
 }
 
 TEST(Workstation, AnUnexpectedMessageOrAMissingLoginEndsTheRunNonZero)
