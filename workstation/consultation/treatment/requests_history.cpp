@@ -7,7 +7,6 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/prescription/prescriptionsql.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
@@ -95,7 +94,7 @@ void OrdersTabImpl::RequestsPart::cmdCancleJY_Click() { voidSelected(cf_.vsLSJY,
 
 std::optional<QString> OrdersTabImpl::RequestsPart::voidRefusal(const QString& prescNo)
 {
-    const RecordsetPtr rs = PrescriptionSql::prescriptionState(prescNo);
+    const RecordsetPtr rs = TreatmentSql::requestState(prescNo);
     if (!rs->isOpen() || rs->eof())
         return QStringLiteral("此单不存在！");
     const QString flag = rt::Trim(Common::TrimValue(rs->value(u"prescFlag"))).toUpper();

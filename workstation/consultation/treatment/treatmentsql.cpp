@@ -2,6 +2,7 @@
 
 #include "platform/automation/object.h"
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "workstation/core/gateway.h"
 #include "workstation/core/glbpublic.h"
 
@@ -27,6 +28,13 @@ RecordsetPtr labSheetPerformers(Connection& conn, const QString& specimen)
 {
     return conn.execute(QStringLiteral("select distinct performed_by from outpdoctor.dbo.outp_sheet_master") +
                         labSheetsOf(specimen));
+}
+
+RecordsetPtr requestState(const QString& prescNo)
+{
+    auto gateway = fennrow_core::NewGateway();
+    return fennrow_core::ExecuteSQLText(*gateway, QStringLiteral("select * from outpdoctor.dbo.presc_master where presc_no=") +
+                                                      platform::data::textLiteral(prescNo));
 }
 
 RecordsetPtr historyRequests(const QString& prefix, const QString& patientId)

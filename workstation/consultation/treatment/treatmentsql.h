@@ -23,6 +23,8 @@ using platform::data::RecordsetPtr;
 RecordsetPtr labSheets(Connection& conn, const QString& specimen);
 // The departments that perform the laboratory sheets of a specimen.
 RecordsetPtr labSheetPerformers(Connection& conn, const QString& specimen);
+// The request (a prescription row of its own) whose number is given, for its state; on a gateway.
+RecordsetPtr requestState(const QString& prescNo);
 // The patient's requests whose number starts with the prefix, the latest first; on a gateway.
 RecordsetPtr historyRequests(const QString& prefix, const QString& patientId);
 // Cancels the request unless it is charged or cancelled already; changed gets how many rows.
