@@ -18,6 +18,8 @@ platform::automation::ObjectPtr NewGateway();
 
 // The statement's recordset through the gateway (closed when it gives no rows).
 platform::data::RecordsetPtr ExecuteSQLText(platform::automation::Object& gateway, const QString& sql);
+// The same on a gateway of its own, made for the statement.
+platform::data::RecordsetPtr ExecuteOnNewGateway(const QString& sql);
 
 // A new own connection (Maint::OpenAdoConnection); raises the error of using a missing
 // connection (91, the program as its source) when there is none, also after the open's own

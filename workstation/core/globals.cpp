@@ -108,6 +108,8 @@ platform::data::RecordsetPtr ExecuteSQLText(platform::automation::Object& gatewa
     return rs ? rs : platform::data::Recordset::closed();
 }
 
+platform::data::RecordsetPtr ExecuteOnNewGateway(const QString& sql) { return ExecuteSQLText(*NewGateway(), sql); }
+
 std::shared_ptr<platform::data::Connection> RequireConnection()
 {
     auto conn = Maint::OpenAdoConnection();

@@ -30,12 +30,6 @@ QString day(const QDate& d)
 
 }  // namespace
 
-RecordsetPtr runOnGateway(const QString& sql)
-{
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway, sql);
-}
-
 RecordsetPtr responsibleDoctors(Connection& conn)
 {
     return conn.execute(QStringLiteral("select cardNo, ZrDoctor from member.dbo.member_master"));
@@ -43,8 +37,9 @@ RecordsetPtr responsibleDoctors(Connection& conn)
 
 RecordsetPtr liveRecordsOfCard(const QString& table, const QString& cardNo)
 {
-    return runOnGateway(QStringLiteral("select * from ") + table + QStringLiteral(" where jlzt=0 and hcard_no=") +
-                        textLiteral(cardNo));
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select * from ") + table + QStringLiteral(" where jlzt=0 and hcard_no=") +
+        textLiteral(cardNo));
 }
 
 RecordsetPtr liveRecordsWhere(Connection& conn, const QString& table, const QString& condition)
@@ -54,10 +49,11 @@ RecordsetPtr liveRecordsWhere(Connection& conn, const QString& table, const QStr
 
 RecordsetPtr personalRecordNumbers(const QString& table, const QString& cardNo, const QString& lsh)
 {
-    return runOnGateway(QStringLiteral("select GRBJH from ") + table + QStringLiteral(" where jlzt=0 and hcard_no=") +
-                        textLiteral(cardNo) +
-                        QStringLiteral(" and GRBJH is not null and GRBJH<>'' order by case when lsh=") +
-                        textLiteral(lsh) + QStringLiteral(" then 0 else 1 end, SFRQ desc"));
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select GRBJH from ") + table + QStringLiteral(" where jlzt=0 and hcard_no=") +
+        textLiteral(cardNo) +
+        QStringLiteral(" and GRBJH is not null and GRBJH<>'' order by case when lsh=") +
+        textLiteral(lsh) + QStringLiteral(" then 0 else 1 end, SFRQ desc"));
 }
 
 QString recordInsertText(const QString& table, const FollowUp::FollowUpRecord& record, const QStringList& columns)
@@ -83,13 +79,14 @@ QString recordUpdateText(const QString& table, const FollowUp::FollowUpRecord& r
 
 RecordsetPtr recordsWithKey(const QString& table, const QString& lsh)
 {
-    return runOnGateway(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where lsh=") +
-                        textLiteral(lsh));
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select count(*) from ") + table + QStringLiteral(" where lsh=") +
+        textLiteral(lsh));
 }
 
 void deleteRecord(const QString& table, const QString& lsh)
 {
-    runOnGateway(QStringLiteral("delete from ") + table + QStringLiteral(" where lsh=") + textLiteral(lsh));
+    fennrow_core::ExecuteOnNewGateway(QStringLiteral("delete from ") + table + QStringLiteral(" where lsh=") + textLiteral(lsh));
 }
 
 RecordsetPtr dueCheck(Connection& conn, const QString& cardNo, const QString& disease)

@@ -24,9 +24,6 @@ namespace FollowUpSql {
 using platform::data::Connection;
 using platform::data::RecordsetPtr;
 
-// A statement run on a gateway of its own.
-RecordsetPtr runOnGateway(const QString& sql);
-
 // The responsible doctor of every member card: cardNo, ZrDoctor.
 RecordsetPtr responsibleDoctors(Connection& conn);
 

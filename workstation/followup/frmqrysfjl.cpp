@@ -139,7 +139,7 @@ void FrmQrySfjl::RunQuery()
     const bool gxy = OptMb[0]->isChecked();
     vsDetail->setRows(1);
     try {
-        const auto rs = FollowUpSql::runOnGateway(QueryText());
+        const auto rs = fennrow_core::ExecuteOnNewGateway(QueryText());
         const Fields f(*rs, {"YYRQ", "SFRQ", "SZY", "SSY", "KFXT", "ZGSM", gxy ? "YSQMMC" : "SFYS", "LSH"});
         fillPatientRows(*vsDetail, *rs, [&](int r, const platform::data::Recordset&) {
             if (!records)

@@ -190,7 +190,7 @@ void FrmQryTj::QueryHealthChecks()
     const bool all = ChkAll->isChecked();
     const bool withSheet = !all && OptIsTj[0]->isChecked();
     try {
-        const auto rs = FollowUpSql::runOnGateway(QueryText());
+        const auto rs = fennrow_core::ExecuteOnNewGateway(QueryText());
         vsDetail->setRows(1);
         if (!rs || !rs->isOpen() || rs->eof())
             return;

@@ -29,7 +29,7 @@ bool insert(const QString& table, const Record& record)
     Record row = record;
     for (int attempt = 0;; ++attempt) {
         try {
-            FollowUpSql::runOnGateway(FollowUpSql::recordInsertText(table, row, Record::columns()));
+            fennrow_core::ExecuteOnNewGateway(FollowUpSql::recordInsertText(table, row, Record::columns()));
             return true;
         } catch (...) {
             const glbPublic::ErrorRecord err = glbPublic::CaughtError();
@@ -55,7 +55,7 @@ bool update(const QString& table, const FollowUpRecord& record, const QStringLis
             const QString& keyName)
 {
     try {
-        FollowUpSql::runOnGateway(FollowUpSql::recordUpdateText(table, record, columns, kept, keyName));
+        fennrow_core::ExecuteOnNewGateway(FollowUpSql::recordUpdateText(table, record, columns, kept, keyName));
         if (!keyTaken(table, record[u"LSH"])) {
             glbPublic::ReportError(
                 glbPublic::ErrorRecord(0, Fennrow::programTitle(), QStringLiteral("该随访记录已被删除，未能保存。")));

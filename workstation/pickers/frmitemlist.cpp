@@ -285,7 +285,7 @@ void frmItemList::ListPreparations(const QString& sql)
 {
     RecordsetPtr rs;
     try {
-        rs = PickersSql::runOnGateway(sql);
+        rs = fennrow_core::ExecuteOnNewGateway(sql);
         fillList(*vsFL, *rs, kPreparationFields);
         closeQuietly(rs);
     } catch (...) {

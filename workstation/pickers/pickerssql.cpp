@@ -10,12 +10,6 @@ namespace PickersSql {
 using glbPublic::EscapeQuotes;
 using platform::data::Recordset;
 
-RecordsetPtr runOnGateway(const QString& sql)
-{
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway, sql);
-}
-
 RecordsetPtr preparationClasses(platform::automation::Object& gateway)
 {
     return fennrow_core::ExecuteSQLText(gateway,
@@ -46,8 +40,9 @@ QString preparationsByInputCodeText(const QString& text)
 
 RecordsetPtr preparationComponents(const QString& code)
 {
-    return runOnGateway(QStringLiteral("select * from phamstorenew.dbo.Pham_ZJ_Detail where Class_Code='") +
-                        EscapeQuotes(code) + u'\'');
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select * from phamstorenew.dbo.Pham_ZJ_Detail where Class_Code='") +
+        EscapeQuotes(code) + u'\'');
 }
 
 RecordsetPtr stockOfCode(const QString& pharmacyCode, const QString& code)

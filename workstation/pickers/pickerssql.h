@@ -14,9 +14,6 @@ namespace PickersSql {
 
 using platform::data::RecordsetPtr;
 
-// A statement run on a gateway of its own.
-RecordsetPtr runOnGateway(const QString& sql);
-
 // Hospital preparations.
 // The preparation classes by number.
 RecordsetPtr preparationClasses(platform::automation::Object& gateway);

@@ -160,7 +160,7 @@ void frmHisClinic::vsFgPrMaster_DblClick()
         return;
     RecordsetPtr rs;
     try {
-        rs = QueueSql::runOnGateway(ItemsQuery(rt::Trim(vsFgPrMaster->textMatrix(row, 0))));
+        rs = fennrow_core::ExecuteOnNewGateway(ItemsQuery(rt::Trim(vsFgPrMaster->textMatrix(row, 0))));
         const qint64 n = rs->isOpen() ? rs->recordCount() : 0;
         if (n > 0) {
             auto& d = *vsFcHisClinic;

@@ -143,7 +143,7 @@ void frmVisiting::CmdQuery_Click()
             g.setTextMatrix(r, 8, rs->text(QStringLiteral("Regist_NO")));
             g.setTextMatrix(r, 9, glbPublic::GetDeptName(rs->text(QStringLiteral("visit_dept"))));
         }
-        const RecordsetPtr counts = QueueSql::runOnGateway(CountsQuery());
+        const RecordsetPtr counts = fennrow_core::ExecuteOnNewGateway(CountsQuery());
         if (counts && counts->isOpen() && !counts->eof()) {
             const QString free = QString::number(qint64(rt::Val(counts->text(QStringLiteral("MFH")))));
             const QString ordinary = QString::number(qint64(rt::Val(counts->text(QStringLiteral("PTH")))));

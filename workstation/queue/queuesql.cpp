@@ -10,11 +10,6 @@ namespace QueueSql {
 using glbPublic::EscapeQuotes;
 using platform::data::textLiteral;
 
-RecordsetPtr runOnGateway(const QString& sql)
-{
-    return fennrow_core::ExecuteSQLText(*fennrow_core::NewGateway(), sql);
-}
-
 QString waitingPatientsText(int scope, const QDate& startDate, const QString& userName, const QString& deptCode)
 {
     const QString date = startDate.toString(QStringLiteral("yyyy-MM-dd"));
@@ -55,7 +50,7 @@ RecordsetPtr clinicMasters(bool oneCard, const QString& condition)
                                  "from outpadm.dbo.clinic_master a,outpadm.dbo.outp_patient_master b where "
                                  "a.HCard_No=b.HCard_No and ")
                 : QStringLiteral("select * from outpadm.dbo.clinic_master a where ");
-    return runOnGateway(sql + condition);
+    return fennrow_core::ExecuteOnNewGateway(sql + condition);
 }
 
 QString visitCountsText(const QString& deptCode, const QDate& start, const QDate& end)
@@ -78,7 +73,7 @@ QString visitedPatientsCall(const QString& start, const QString& end, const QStr
 
 RecordsetPtr treatmentPrescriptions(const QString& patientId)
 {
-    return runOnGateway(
+    return fennrow_core::ExecuteOnNewGateway(
         QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no ='0' and patient_id='") +
         EscapeQuotes(patientId) + QStringLiteral("' ") + QStringLiteral("  order by visit_date desc"));
 }
@@ -93,7 +88,7 @@ QString treatmentItemsText(const QString& prescNo)
 
 RecordsetPtr prescriptionsWithClass(const QString& patientId, const QString& itemClass)
 {
-    return runOnGateway(
+    return fennrow_core::ExecuteOnNewGateway(
         QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no<>'0' and patient_id='") +
         EscapeQuotes(patientId) +
         QStringLiteral("' and presc_no in (select presc_no from outpdoctor.dbo.presc_detail where item_class='") +
@@ -102,9 +97,10 @@ RecordsetPtr prescriptionsWithClass(const QString& patientId, const QString& ite
 
 RecordsetPtr prescriptionLinesOfClass(const QString& prescNo, const QString& itemClass)
 {
-    return runOnGateway(QStringLiteral("select * from outpdoctor.dbo.presc_detail where presc_no='") +
-                        EscapeQuotes(prescNo) + QStringLiteral("' and item_class='") + EscapeQuotes(itemClass) +
-                        QStringLiteral("'"));
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select * from outpdoctor.dbo.presc_detail where presc_no='") +
+        EscapeQuotes(prescNo) + QStringLiteral("' and item_class='") + EscapeQuotes(itemClass) +
+        QStringLiteral("'"));
 }
 
 }  // namespace QueueSql

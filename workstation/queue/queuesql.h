@@ -17,9 +17,6 @@ namespace QueueSql {
 using platform::data::Connection;
 using platform::data::RecordsetPtr;
 
-// A statement run on a gateway of its own.
-RecordsetPtr runOnGateway(const QString& sql);
-
 // The visits waiting in the tree for a scope (0 the doctor's own and those handed to the
 // doctor, 1 the department's but the experts', 2 all) registered after the day.
 QString waitingPatientsText(int scope, const QDate& startDate, const QString& userName, const QString& deptCode);

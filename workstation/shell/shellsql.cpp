@@ -53,9 +53,7 @@ QString sheetTemplatesText(const QString& examClass, const QString& search, cons
 
 RecordsetPtr prescriptionTypes()
 {
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway,
-                                        QStringLiteral("select * from outpdoctor.dbo.presc_type order by ordno"));
+    return fennrow_core::ExecuteOnNewGateway(QStringLiteral("select * from outpdoctor.dbo.presc_type order by ordno"));
 }
 
 RecordsetPtr staffCount(Connection& conn, const QString& deptCode, const QString& staffName)

@@ -96,15 +96,12 @@ RecordsetPtr examReportsBetween(const QString& startText, const QString& endText
     if (!deptCode.isEmpty())
         sql += QStringLiteral(" and a.req_dept='") + EscapeQuotes(deptCode) + u'\'';
     sql += QStringLiteral(" order by b.result_date");
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway, sql);
+    return fennrow_core::ExecuteOnNewGateway(sql);
 }
 
 RecordsetPtr criticalPollSetting()
 {
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(
-        *gateway, QStringLiteral("select * from  hiscomm.dbo.global_parame_setup where parame_name='危急值查询时间'"));
+    return fennrow_core::ExecuteOnNewGateway(QStringLiteral("select * from  hiscomm.dbo.global_parame_setup where parame_name='危急值查询时间'"));
 }
 
 void acknowledgeExamReport(platform::automation::Object& gateway, const QString& examNo, const QString& itemNo,
@@ -125,16 +122,14 @@ RecordsetPtr examAppointments(const std::optional<std::pair<QDate, QDate>>& perf
                performed->first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00'") +
                QStringLiteral(" and '") + performed->second.toString(QStringLiteral("yyyy-MM-dd")) +
                QStringLiteral(" 23:59:59'");
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway, sql);
+    return fennrow_core::ExecuteOnNewGateway(sql);
 }
 
 RecordsetPtr examReportPicture(const QString& examNo)
 {
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(
-        *gateway, QStringLiteral("select * from exam.dbo.exam_report where item_no='9999'  and  exam_no= '") +
-                      EscapeQuotes(examNo) + u'\'');
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select * from exam.dbo.exam_report where item_no='9999'  and  exam_no= '") +
+        EscapeQuotes(examNo) + u'\'');
 }
 
 QString receiptQueryCall(const QStringList& args)

@@ -11,27 +11,18 @@ namespace PrescriptionSql {
 
 using glbPublic::EscapeQuotes;
 
-namespace {
-
-RecordsetPtr onGateway(const QString& sql)
-{
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway, sql);
-}
-
-}  // namespace
-
 RecordsetPtr patientPrescriptions(const QString& patientId, bool isDrug)
 {
-    return onGateway(QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no ") +
-                     (isDrug ? QStringLiteral("<>'0'") : QStringLiteral("='0'")) +
-                     QStringLiteral(" and patient_id='") + EscapeQuotes(patientId) +
-                     QStringLiteral("' order by visit_date desc"));
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no ") +
+        (isDrug ? QStringLiteral("<>'0'") : QStringLiteral("='0'")) +
+        QStringLiteral(" and patient_id='") + EscapeQuotes(patientId) +
+        QStringLiteral("' order by visit_date desc"));
 }
 
 RecordsetPtr prescriptionLinesWithMaterial(const QString& prescNo)
 {
-    return onGateway(
+    return fennrow_core::ExecuteOnNewGateway(
         QStringLiteral("select a.*,b.MATERIAL_PROPERTY from outpdoctor.dbo.presc_detail a left join "
                        "phamstorenew.dbo.Pham_Basic_info b on a.item_code = b.Pham_Code and a.item_spec =b.Pham_Spec "
                        "where a.presc_no='") +
@@ -40,7 +31,7 @@ RecordsetPtr prescriptionLinesWithMaterial(const QString& prescNo)
 
 RecordsetPtr treatmentItemTotals(const QString& prescNo)
 {
-    return onGateway(
+    return fennrow_core::ExecuteOnNewGateway(
         QStringLiteral("select tym,tymdm,(case when  (len(tymdm)<6 and isnumeric(tymdm)=1) then '/' else Item_spec "
                        "end )  Item_spec,'项' units,sum(costs) price  ,isnull(repetition,'1') repetition ,") +
         QStringLiteral(" performed_by,FREQ_DETAIL,(case when  (len(tymdm)<6 and isnumeric(tymdm)=1) then '0' else '1' "
@@ -71,8 +62,9 @@ RecordsetPtr prescriptionReceipt(Connection& conn, const QString& prescNo)
 
 RecordsetPtr prescriptionState(const QString& prescNo)
 {
-    return onGateway(QStringLiteral("select * from outpdoctor.dbo.presc_master where presc_no=") +
-                     platform::data::textLiteral(prescNo));
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select * from outpdoctor.dbo.presc_master where presc_no=") +
+        platform::data::textLiteral(prescNo));
 }
 
 RecordsetPtr examNumbers(Connection& conn, const QString& prescNo, const std::optional<QString>& performedBy)
@@ -94,7 +86,7 @@ RecordsetPtr sheetTemplateItems(platform::automation::Object& gateway, qint64 sh
 
 RecordsetPtr visitOrdinals(const QString& registNo, const QString& userName)
 {
-    return onGateway(
+    return fennrow_core::ExecuteOnNewGateway(
         QStringLiteral("select visit_no from outpdoctor.dbo.presc_master where  visit_no <> '0' and  Regist_no='") +
         EscapeQuotes(registNo) + QStringLiteral("' and operator='") + EscapeQuotes(userName) + u'\'');
 }

@@ -50,12 +50,11 @@ RecordsetPtr prescriptionLines(Connection& conn, const QString& prescNo)
 
 RecordsetPtr preparationComposition(const QString& code, const QString& itemSpec)
 {
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(
-        *gateway, QStringLiteral("select a.*,b.Class_Name,b.Class_Memo from phamstorenew.dbo.Pham_ZJ_Detail a,"
-                                 "[phamstorenew].[dbo].[Pham_ZJ_Master] b ") +
-                      QStringLiteral(" where a.Class_Code=b.Class_Code and a.Class_Code='") + EscapeQuotes(code) +
-                      QStringLiteral("' and a.Class_Spec='") + EscapeQuotes(itemSpec) + u'\'');
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select a.*,b.Class_Name,b.Class_Memo from phamstorenew.dbo.Pham_ZJ_Detail a,"
+                       "[phamstorenew].[dbo].[Pham_ZJ_Master] b ") +
+        QStringLiteral(" where a.Class_Code=b.Class_Code and a.Class_Code='") + EscapeQuotes(code) +
+        QStringLiteral("' and a.Class_Spec='") + EscapeQuotes(itemSpec) + u'\'');
 }
 
 RecordsetPtr requestItemTotals(const QString& prescNo)
@@ -71,10 +70,9 @@ RecordsetPtr requestItemTotals(const QString& prescNo)
 
 RecordsetPtr prescriptionIssue(const QString& prescNo)
 {
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(
-        *gateway, QStringLiteral("select regist_no, visit_date from outpdoctor.dbo.presc_master where presc_no = ") +
-                      platform::data::textLiteral(prescNo));
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select regist_no, visit_date from outpdoctor.dbo.presc_master where presc_no = ") +
+        platform::data::textLiteral(prescNo));
 }
 
 }  // namespace PrintingSql

@@ -32,9 +32,9 @@ RecordsetPtr labSheetPerformers(Connection& conn, const QString& specimen)
 
 RecordsetPtr requestState(const QString& prescNo)
 {
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway, QStringLiteral("select * from outpdoctor.dbo.presc_master where presc_no=") +
-                                                      platform::data::textLiteral(prescNo));
+    return fennrow_core::ExecuteOnNewGateway(
+        QStringLiteral("select * from outpdoctor.dbo.presc_master where presc_no=") +
+        platform::data::textLiteral(prescNo));
 }
 
 RecordsetPtr historyRequests(const QString& prefix, const QString& patientId)
@@ -43,8 +43,7 @@ RecordsetPtr historyRequests(const QString& prefix, const QString& patientId)
                         QStringLiteral(" left(Exam_no,2)='") + EscapeQuotes(prefix) +
                         QStringLiteral("' and patient_id='") + EscapeQuotes(patientId) +
                         QStringLiteral("' order by visit_date desc");
-    auto gateway = fennrow_core::NewGateway();
-    return fennrow_core::ExecuteSQLText(*gateway, sql);
+    return fennrow_core::ExecuteOnNewGateway(sql);
 }
 
 void cancelUncharged(Connection& conn, const QString& prescNo, qint64* changed)
