@@ -600,6 +600,20 @@ void frmCF::SelectPhamListFromHis(const QString& lRow, const QString& Sheetid, c
         prescriptionTab_->SelectPhamListFromHis(lRow, Sheetid, PerFormBy, sheetName);
 }
 
+void frmCF::ImportHisLine(const QString& memo, const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                          const QString& sheetName)
+{
+    if (!memo.isEmpty())
+        TxtCMemo->setText(memo);
+    if (vsFc->rows() == 1)
+        vsFc->setRows(2);
+    SelectPhamListFromHis(lRow, Sheetid, PerFormBy, sheetName);
+}
+
+QString frmCF::PatientId() const { return lblPatientId->text(); }
+
+void frmCF::ShowTab(TabIndex tab) { TabStrWork->setCurrentIndex(tab); }
+
 void frmCF::BJxw_RIS(const QString& ExamNo)
 {
     if (prescriptionTab_)
