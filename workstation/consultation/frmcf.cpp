@@ -49,14 +49,6 @@ using Consultation::Tag;
 
 namespace Consultation {
 
-QString Tag(const QObject* control) { return control ? control->property("Tag").toString() : QString(); }
-
-void setTag(QObject* control, const QString& tag)
-{
-    if (control)
-        control->setProperty("Tag", tag);
-}
-
 void FitPickerList(platform::desktop::myGroupBox* picker)
 {
     picker->raise();

@@ -15,8 +15,12 @@
 namespace Consultation {
 
 // The "Tag" text every control and form carries.
-QString Tag(const QObject* control);
-void setTag(QObject* control, const QString& tag);
+inline QString Tag(const QObject* control) { return control ? control->property("Tag").toString() : QString(); }
+inline void setTag(QObject* control, const QString& tag)
+{
+    if (control)
+        control->setProperty("Tag", tag);
+}
 
 // Registers frmCF with Forms.
 void RegisterForms();
