@@ -65,7 +65,7 @@ public:
     bool VisitOpen() const;
 
     // Prepares everything that does not depend on a visit; the screen has no visit after it.
-    void Form_Load() override;
+    void Form_Load();
     // The column layouts of the grids, set once at load. The drug side reports its own
     // failure and stops there; the order side raises it to the load.
     void FormatPrescriptionGrids();

@@ -39,8 +39,6 @@ public:
 
     virtual ~Screen() = default;
 
-    // Prepares everything that does not depend on a visit (the form's factory has done it).
-    virtual void Form_Load() = 0;
     // Opens a registered visit on the screen; errors are reported, never raised.
     virtual void GetVisitPatient(const QString& VisitNo, const QVariant& OldPat) = 0;
     // The patient of the visit open on the panel; empty when none.
