@@ -15,7 +15,8 @@
 #include "platform/desktop/mygroupbox.h"
 #include "platform/desktop/tabstrip.h"
 #include "platform/testing/datafolder.h"
-#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/ports/screen.h"
+#include "workstation/shell/forms.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ struct Control {
 };
 
 // The screen's controls, outermost first; composite controls count as one.
-std::vector<Control> census(const frmCF& cf)
+std::vector<Control> census(const QWidget& cf)
 {
     std::vector<Control> out;
     std::function<void(const QWidget*, int)> walk = [&](const QWidget* parent, int parentIndex) {
@@ -133,15 +134,19 @@ std::vector<Control> census(const frmCF& cf)
     return out;
 }
 
+// The screen as the program makes it: the form "frmCF", made and loaded; kept on close.
+std::unique_ptr<QWidget> loadedScreen()
+{
+    std::unique_ptr<QWidget> cf(Forms::create(QStringLiteral("frmCF")));
+    cf->setAttribute(Qt::WA_DeleteOnClose, false);
+    return cf;
+}
+
 // The statements one load runs, as the engine runs them.
 QStringList loadStatements()
 {
     platform::data::StatementRecording rec;
-    {
-        frmCF cf;
-        cf.setAttribute(Qt::WA_DeleteOnClose, false);
-        cf.Form_Load();
-    }
+    loadedScreen();
     QStringList out;
     for (const QString& s : rec.statements())
         out << platform::data::dialect::rewrite(s);
@@ -261,12 +266,10 @@ std::unique_ptr<QWidget> bareWindow(const std::vector<Control>& controls, QSize 
 double showScreen()
 {
     const auto start = clock_type::now();
-    frmCF cf;
-    cf.setAttribute(Qt::WA_DeleteOnClose, false);
-    cf.Form_Load();
-    cf.show();
+    const auto cf = loadedScreen();
+    cf->show();
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(cf.grab());
+    benchmark::DoNotOptimize(cf->grab());
     return seconds(start);
 }
 
@@ -287,17 +290,16 @@ int main(int argc, char** argv)
 {
     benchutil::Workstation ws(argc, argv);
     const QString folder = platform::testing::makeDataFolder(true);
+    Consultation::RegisterForms();
 
     // Once each before measuring: the schema check's column is added, fonts and styles warm.
     const QStringList statements = loadStatements();
     std::vector<Control> controls;
     QSize size;
     {
-        frmCF cf;
-        cf.setAttribute(Qt::WA_DeleteOnClose, false);
-        cf.Form_Load();
-        controls = census(cf);
-        size = cf.size();
+        const auto cf = loadedScreen();
+        controls = census(*cf);
+        size = cf->size();
     }
     BareStore store(folder);
     showScreen();
@@ -315,16 +317,15 @@ int main(int argc, char** argv)
     std::printf("frmCF first show: %.1f ms (goal < 300 ms) %s\n", screenMedian * 1e3,
                 benchutil::verdict(screenMedian < 0.3));
 
-    frmCF cf;
-    cf.setAttribute(Qt::WA_DeleteOnClose, false);
-    cf.Form_Load();
-    cf.show();
+    const auto cf = loadedScreen();
+    cf->show();
     QCoreApplication::processEvents();
+    Consultation::Screen* port = Consultation::screenPort(cf.get());
     bool wide = false;
     const double layout = benchutil::timed(
         [&] {
             wide = !wide;
-            cf.ContralSize(wide ? 16000 : 15000, wide ? 10000 : 9000);
+            port->ContralSize(wide ? 16000 : 15000, wide ? 10000 : 9000);
         },
         std::chrono::milliseconds(1000), 50);
     std::printf("ContralSize: %.3f ms (goal < 1 ms) %s\n", layout * 1e3, benchutil::verdict(layout < 1e-3));

@@ -49,14 +49,6 @@ using Consultation::Tag;
 
 namespace Consultation {
 
-QString Tag(const QObject* control) { return control ? control->property("Tag").toString() : QString(); }
-
-void setTag(QObject* control, const QString& tag)
-{
-    if (control)
-        control->setProperty("Tag", tag);
-}
-
 void FitPickerList(platform::desktop::myGroupBox* picker)
 {
     picker->raise();
@@ -599,6 +591,20 @@ void frmCF::SelectPhamListFromHis(const QString& lRow, const QString& Sheetid, c
     if (prescriptionTab_)
         prescriptionTab_->SelectPhamListFromHis(lRow, Sheetid, PerFormBy, sheetName);
 }
+
+void frmCF::ImportHisLine(const QString& memo, const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                          const QString& sheetName)
+{
+    if (!memo.isEmpty())
+        TxtCMemo->setText(memo);
+    if (vsFc->rows() == 1)
+        vsFc->setRows(2);
+    SelectPhamListFromHis(lRow, Sheetid, PerFormBy, sheetName);
+}
+
+QString frmCF::PatientId() const { return lblPatientId->text(); }
+
+void frmCF::ShowTab(TabIndex tab) { TabStrWork->setCurrentIndex(tab); }
 
 void frmCF::BJxw_RIS(const QString& ExamNo)
 {

@@ -6,6 +6,7 @@
 // one shared instance through Forms, deleted on close.
 
 #include "workstation/consultation/state.h"
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/consultation/ports/tabs.h"
 
 #include <QPointer>
@@ -32,26 +33,19 @@ class myGroupBox;
 }  // namespace platform::desktop
 
 namespace Consultation {
-// The "Tag" text every control and form carries.
-QString Tag(const QObject* control);
-void setTag(QObject* control, const QString& tag);
-// Registers frmCF with Forms.
-void RegisterForms();
 // A diagnosis picker whose list opens or closes: while open it is as wide as its bottom row of
 // buttons (确定, 取消) and its parent, a strip of the tab, grows to hold it and comes to the
 // front; both go back to their sizes when it closes.
 void FitPickerList(platform::desktop::myGroupBox* picker);
 }  // namespace Consultation
 
-class frmCF : public QWidget {
+class frmCF : public QWidget, public Consultation::Screen {
     Q_OBJECT
 public:
     using Grid = platform::desktop::Grid;
     using OptionButton = platform::desktop::OptionButton;
     using CheckBox = platform::desktop::CheckBox;
     using myGroupBox = platform::desktop::myGroupBox;
-
-    enum TabIndex { TabRecord = 0, TabClinic, TabPresc, TabHisPresc, TabHisClinic, TabExam, TabLab, TabInsurance };
 
     explicit frmCF(QWidget* parent = nullptr);
     ~frmCF() override;
@@ -89,9 +83,14 @@ public:
                                const QString& sheetName);
     void BJxw_RIS(const QString& ExamNo);
     // Opens a registered visit on the screen; errors are reported, never raised.
-    void GetVisitPatient(const QString& VisitNo, const QVariant& OldPat = {});
-    Q_INVOKABLE void ContralSize(float xw, float xy);
-    void RefreshWin();
+    void GetVisitPatient(const QString& VisitNo, const QVariant& OldPat = {}) override;
+    Q_INVOKABLE void ContralSize(float xw, float xy) override;
+    void RefreshWin() override;
+    // What the windows outside reach through the port.
+    QString PatientId() const override;
+    void ShowTab(TabIndex tab) override;
+    void ImportHisLine(const QString& memo, const QString& lRow, const QString& Sheetid, const QString& PerFormBy,
+                       const QString& sheetName) override;
     // The screen's own controls as built (no window opened over it), for repaints on a key or a
     // pick without walking the widget tree each time.
     const QList<QPointer<QWidget>>& Controls() const { return controls_; }

@@ -4,7 +4,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/shell/forms.h"
 #include "workstation/shell/frmmain.h"
 #include "workstation/core/gateway.h"
@@ -35,11 +35,14 @@ void closeQuietly(const RecordsetPtr& rs)
         rs->close();
 }
 
-frmCF* screenOf(QWidget* w)
+using Consultation::screenPort;
+
+// The consultation screen holding a widget, or null.
+QWidget* screenOf(QWidget* w)
 {
     for (; w; w = w->parentWidget())
-        if (auto* cf = qobject_cast<frmCF*>(w))
-            return cf;
+        if (screenPort(w))
+            return w;
     return nullptr;
 }
 }  // namespace
@@ -100,25 +103,25 @@ void frmHisPham::FindTarget()
     if (Target)
         return;
     QMdiArea* area = frmMain::instance() ? frmMain::instance()->mdiArea : nullptr;
-    QList<frmCF*> screens;
+    QList<QWidget*> screens;
     for (QWidget* w : Forms::loadedForms(area))
-        if (auto* cf = qobject_cast<frmCF*>(w))
-            screens << cf;
+        if (screenPort(w))
+            screens << w;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* cf = qobject_cast<frmCF*>(w); cf && !screens.contains(cf))
-            screens << cf;
+        if (screenPort(w) && !screens.contains(w))
+            screens << w;
     if (area && area->activeSubWindow())
-        if (auto* cf = qobject_cast<frmCF*>(area->activeSubWindow()->widget());
-            cf && cf->lblPatientId->text() == PatID) {
-            Target = cf;
+        if (QWidget* w = area->activeSubWindow()->widget(); screenPort(w) && screenPort(w)->PatientId() == PatID) {
+            Target = w;
             return;
         }
-    for (frmCF* cf : screens)
-        if (cf->lblPatientId->text() == PatID) {
-            Target = cf;
+    for (QWidget* w : screens)
+        if (screenPort(w)->PatientId() == PatID) {
+            Target = w;
             return;
         }
-    Target = qobject_cast<frmCF*>(Forms::sharedInstance(QStringLiteral("frmCF")));
+    QWidget* shared = Forms::sharedInstance(QStringLiteral("frmCF"));
+    Target = screenPort(shared) ? shared : nullptr;
 }
 
 void frmHisPham::Form_Load()
@@ -315,22 +318,18 @@ void frmHisPham::ImportTickedRows()
                              vsFgPhamhis->textMatrix(r, 37)});
     if (lines.isEmpty())
         return;
-    QPointer<frmCF> cf = Target;
+    QPointer<QWidget> cf = Target;
     hide();
     done(QDialog::Accepted);
-    if (!cf)
+    if (!screenPort(cf))
         return;
     try {
         for (Line& l : lines) {
-            if (!l.memo.isEmpty())
-                cf->TxtCMemo->setText(l.memo);
-            if (cf->vsFc->rows() == 1)
-                cf->vsFc->setRows(2);
-            cf->SelectPhamListFromHis(l.sno, l.prescNo, l.dept, l.name);
+            screenPort(cf)->ImportHisLine(l.memo, l.sno, l.prescNo, l.dept, l.name);
             if (!cf)
                 return;
         }
-        cf->RefreshWin();
+        screenPort(cf)->RefreshWin();
     } catch (...) {
         glbPublic::ReportError(glbPublic::CaughtError());
     }

@@ -11,7 +11,6 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class frmCF;
 
 namespace platform::desktop {
 class Grid;

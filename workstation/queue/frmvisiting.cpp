@@ -6,7 +6,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/core/caches.h"
 #include "workstation/shell/forms.h"
 #include "workstation/shell/frmmain.h"
@@ -188,7 +188,7 @@ void frmVisiting::actbar_ToolClick(const QString& name)
         Queue::HideShortcuts();
         QMdiArea* area = frmMain::instance() ? frmMain::instance()->mdiArea : nullptr;
         Forms::open(QStringLiteral("frmCF"), {Forms::Instance::New}, area, [&](QWidget* w) {
-            if (auto* cf = qobject_cast<frmCF*>(w))
+            if (auto* cf = Consultation::screenPort(w))
                 cf->GetVisitPatient(no, false);
         });
     } else if (name.compare(u"tbPresc", Qt::CaseInsensitive) == 0) {

@@ -4,7 +4,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/shell/forms.h"
 #include "workstation/shell/frmmain.h"
 #include "workstation/core/gateway.h"
@@ -406,11 +406,11 @@ bool frmWork::eventFilter(QObject* watched, QEvent* event)
 
 void frmWork::OpenVisit(const QString& registNo, bool recordTab)
 {
-    frmCF* cf = Queue::SharedConsultation();
+    Consultation::Screen* cf = Queue::SharedConsultation();
     if (cf) {
         cf->GetVisitPatient(registNo, false);
         if (recordTab)
-            cf->TabStrWork->setCurrentIndex(frmCF::TabRecord);
+            cf->ShowTab(Consultation::Screen::TabRecord);
     }
     Queue::CloseWindow(QStringLiteral("门诊病历"));
     Queue::CloseWindow(QStringLiteral("历史"));

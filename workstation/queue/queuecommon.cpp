@@ -3,7 +3,7 @@
 #include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/format.h"
-#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/shell/forms.h"
 #include "workstation/shell/frmmain.h"
 #include "workstation/core/gateway.h"
@@ -169,10 +169,10 @@ void HideShortcuts()
         m->actBar->setBandVisible(QStringLiteral("tbShortcuts"), false);
 }
 
-frmCF* SharedConsultation()
+Consultation::Screen* SharedConsultation()
 {
     QMdiArea* area = frmMain::instance() ? frmMain::instance()->mdiArea : nullptr;
-    return qobject_cast<frmCF*>(Forms::open(QStringLiteral("frmCF"), {}, area));
+    return Consultation::screenPort(Forms::open(QStringLiteral("frmCF"), {}, area));
 }
 
 }  // namespace Queue

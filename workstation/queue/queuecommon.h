@@ -9,7 +9,10 @@
 #include <functional>
 
 class QWidget;
-class frmCF;
+
+namespace Consultation {
+class Screen;
+}
 
 namespace platform::desktop {
 class ActionBar;
@@ -72,6 +75,6 @@ void ShowList();
 void HideShortcuts();
 
 // The one consultation screen of the main window (made on first use) or null.
-frmCF* SharedConsultation();
+Consultation::Screen* SharedConsultation();
 
 }  // namespace Queue

@@ -4,7 +4,7 @@
 #include "platform/desktop/colors.h"
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
-#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/shell/lookups.h"
 
 #include <QComboBox>

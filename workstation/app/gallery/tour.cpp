@@ -5,7 +5,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/seams/frames.h"
 #include "platform/seams/seams.h"
-#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/shell/forms.h"
 #include "workstation/data/registration.h"
 #include "workstation/shell/frmlogin.h"
@@ -340,8 +340,8 @@ void Tour::fillScreen(QWidget* window) const
 
 bool Tour::fill(const QString& name, QWidget* form) const
 {
-    if (auto* cf = qobject_cast<frmCF*>(form); cf && name == u"frmCF" && !visitNo_.isEmpty()) {
-        cf->GetVisitPatient(visitNo_);
+    if (auto* cf = Consultation::screenPort(form); cf && name == u"frmCF" && !visitNo_.isEmpty()) {
+        cf->GetVisitPatient(visitNo_, {});
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 // Tab 7 of the consultation screen: the city insurance announcement and page, and the
 // residents' and prefecture insurance queries with their result grids.
 
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/consultation/ports/tabs.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ private:
     frmCF& cf_;
 };
 
-// Makes every new consultation screen get an InsuranceTabImpl.
-void InstallInsuranceTab();
+// InstallInsuranceTab (ports/screen.h) makes every new consultation screen get an
+// InsuranceTabImpl.
 
 }  // namespace Consultation

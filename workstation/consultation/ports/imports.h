@@ -6,7 +6,6 @@
 #include <QString>
 
 class QWidget;
-class frmCF;
 
 namespace Consultation {
 
@@ -27,7 +26,7 @@ public:
     virtual ~frmHisPham() = default;
     QString PatID;
     QString ItemClass;
-    QPointer<frmCF> Target;  // the screen the lines go to
+    QPointer<QWidget> Target;  // the screen the lines go to (its port: screenPort, ports/screen.h)
 };
 
 // "frmItemList": the hospital-preparation prescription of the open patient.

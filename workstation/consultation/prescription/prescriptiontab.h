@@ -152,7 +152,7 @@ private:
     bool saving_ = false;  // a save runs: a second click or key while it runs does nothing
 };
 
-// Makes every new consultation screen get a PrescriptionTabImpl.
-void InstallPrescriptionTab();
+// InstallPrescriptionTab (ports/screen.h) makes every new consultation screen get a
+// PrescriptionTabImpl.
 
 }  // namespace Consultation

@@ -7,6 +7,7 @@
 // Every print reads the screen through a PrintView (texts of labels and boxes, option
 // states, grids) and never changes it. Each preview print makes its own frmPrintPre, draws
 // one whole document in twips and shows it modally; a failing print shows nothing.
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/consultation/ports/tabs.h"
 #include "workstation/consultation/treatment/requests.h"
 
@@ -176,7 +177,6 @@ void DRExam(platform::printing::Report& report);  // DRExam
 void DrLab(platform::printing::Report& report);   // DrLab
 void DrPresc(platform::printing::Report& report);  // DrPresc
 
-// Sets tabFactories().print to this print part.
-void InstallPrintPart();
+// InstallPrintPart (ports/screen.h) sets tabFactories().print to this print part.
 
 }  // namespace Consultation

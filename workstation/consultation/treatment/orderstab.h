@@ -108,7 +108,6 @@ private:
     frmCF& cf_;
 };
 
-// Makes every new consultation screen get an OrdersTabImpl.
-void InstallOrdersTab();
+// InstallOrdersTab (ports/screen.h) makes every new consultation screen get an OrdersTabImpl.
 
 }  // namespace Consultation

@@ -4,7 +4,6 @@
 #include "workstation/queue/tests/queuefixture.h"
 
 #include "platform/desktop/focus.h"
-#include "workstation/consultation/prescription/drugcolumns.h"
 #include "workstation/pickers/pickerdialog.h"
 
 #include <QCheckBox>
@@ -13,7 +12,6 @@
 #include <QPushButton>
 
 using namespace queuetest;
-namespace DrugCol = Consultation::DrugCol;
 
 namespace {
 
@@ -69,13 +67,17 @@ protected:
         QueueTest::TearDown();
     }
     static QStringList masters(const frmHisPham& w) { return gridRows(*w.vsFgPrMaster, 0, 2); }
-    static QStringList names(frmCF& cf)
+    // The drug names on a screen's prescription.
+    static QStringList names(QWidget* cf)
     {
         QStringList out;
-        for (int r = 1; r < cf.vsFc->rows(); ++r)
-            out << cf.vsFc->textMatrix(r, DrugCol::Name).section(u'(', 0, 0);  // stock marks aside
+        const Grid* vsFc = child<Grid>(cf, "vsFc");
+        const int name = columnOf(*vsFc, QStringLiteral("名称"));
+        for (int r = 1; r < vsFc->rows(); ++r)
+            out << vsFc->textMatrix(r, name).section(u'(', 0, 0);  // stock marks aside
         return out;
     }
+    static QLineEdit* memo(QWidget* cf) { return child<QLineEdit>(cf, "TxtCMemo"); }
     // Opens the master row of a prescription number.
     static void openPresc(frmHisPham& w, const QString& no)
     {
@@ -180,17 +182,17 @@ TEST_F(HisPham, ImportGoesToTheScreenThatOpenedTheWindow)
 {
     visit(QStringLiteral("R1"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), today());
     visit(QStringLiteral("R2"), QStringLiteral("P2"), QStringLiteral("李二"), QStringLiteral("男"), today());
-    auto* first = qobject_cast<frmCF*>(Forms::open(QStringLiteral("frmCF"), {}, main->mdiArea));
-    auto* second = qobject_cast<frmCF*>(Forms::open(QStringLiteral("frmCF"), {Forms::Instance::New}, main->mdiArea));
-    ASSERT_TRUE(first && second && first != second);
-    first->GetVisitPatient(QStringLiteral("R2"), false);
-    second->GetVisitPatient(QStringLiteral("R1"), false);
-    ASSERT_EQ(second->lblPatientId->text(), u"P1");
-    for (frmCF* cf : {first, second}) {
-        cf->vsFc->setRows(1);
-        cf->opt1->setValueQuietly(true);
-        cf->txtJS->setText(QStringLiteral("1"));
-        cf->TxtCMemo->setText(QStringLiteral("原说明"));
+    QWidget* first = Forms::open(QStringLiteral("frmCF"), {}, main->mdiArea);
+    QWidget* second = Forms::open(QStringLiteral("frmCF"), {Forms::Instance::New}, main->mdiArea);
+    ASSERT_TRUE(Consultation::screenPort(first) && Consultation::screenPort(second) && first != second);
+    Consultation::screenPort(first)->GetVisitPatient(QStringLiteral("R2"), false);
+    Consultation::screenPort(second)->GetVisitPatient(QStringLiteral("R1"), false);
+    ASSERT_EQ(Consultation::screenPort(second)->PatientId(), u"P1");
+    for (QWidget* cf : {first, second}) {
+        child<Grid>(cf, "vsFc")->setRows(1);
+        child<platform::desktop::OptionButton>(cf, "opt1")->setValueQuietly(true);
+        child<QLineEdit>(cf, "txtJS")->setText(QStringLiteral("1"));
+        memo(cf)->setText(QStringLiteral("原说明"));
     }
     int shown = 0;
     session.answerModal([&](QDialog* d) {
@@ -205,12 +207,12 @@ TEST_F(HisPham, ImportGoesToTheScreenThatOpenedTheWindow)
         ++shown;
         return 1;
     });
-    second->CmdUseHIs->click();
+    child<QPushButton>(second, "CmdUseHIs")->click();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(names(*second), (QStringList{QStringLiteral("阿莫灵"), QStringLiteral("维生素")}));
-    EXPECT_EQ(second->TxtCMemo->text(), u"饭后");
-    EXPECT_TRUE(names(*first).isEmpty()) << "the other screen gets nothing";
-    EXPECT_EQ(first->TxtCMemo->text(), u"原说明");
+    EXPECT_EQ(names(second), (QStringList{QStringLiteral("阿莫灵"), QStringLiteral("维生素")}));
+    EXPECT_EQ(memo(second)->text(), u"饭后");
+    EXPECT_TRUE(names(first).isEmpty()) << "the other screen gets nothing";
+    EXPECT_EQ(memo(first)->text(), u"原说明");
 
     // a prescription without a note keeps the screen's note
     sql(QStringLiteral("update outpdoctor.dbo.presc_master set Cdrug_Memo=null where presc_no='NEW'"));
@@ -222,10 +224,10 @@ TEST_F(HisPham, ImportGoesToTheScreenThatOpenedTheWindow)
         w->CmdImp_Click();
         return 1;
     });
-    second->TxtCMemo->setText(QStringLiteral("保留"));
-    second->CmdUseHIs->click();
-    EXPECT_EQ(second->TxtCMemo->text(), u"保留");
-    EXPECT_EQ(names(*second).size(), 3);
+    memo(second)->setText(QStringLiteral("保留"));
+    child<QPushButton>(second, "CmdUseHIs")->click();
+    EXPECT_EQ(memo(second)->text(), u"保留");
+    EXPECT_EQ(names(second).size(), 3);
 }
 
 TEST_F(HisPham, AFilledGridWithoutTicksImportsNothingAndStaysOpen)

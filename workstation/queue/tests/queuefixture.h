@@ -7,9 +7,8 @@
 #include "platform/desktop/twips.h"
 #include <QTest>
 #include "platform/seams/testsession.h"
-#include "workstation/consultation/frmcf.h"
-#include "workstation/consultation/prescription/prescriptiontab.h"
-#include "workstation/consultation/visit/visit.h"
+#include "workstation/consultation/ports/screen.h"
+#include "workstation/consultation/ports/tabs.h"
 #include "workstation/core/caches.h"
 #include "workstation/shell/forms.h"
 #include "workstation/shell/frmmain.h"
@@ -34,6 +33,24 @@ using platform::desktop::Grid;
 
 inline QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 inline QString daysAgo(int n) { return QDate::currentDate().addDays(-n).toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A named child of a form (the consultation screen's controls are reached so).
+template <class W = QWidget>
+W* child(QWidget* form, const char* name)
+{
+    W* w = form ? form->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// The column of a grid whose header (row 0) reads `header`; -1 when none.
+inline int columnOf(const Grid& g, const QString& header)
+{
+    for (int c = 0; c < g.cols(); ++c)
+        if (g.textMatrix(0, c) == header)
+            return c;
+    return -1;
+}
 
 // The data rows of a grid, each its cells from..to joined with "|".
 inline QStringList gridRows(const Grid& g, int from, int to, int firstRow = 1)

@@ -113,13 +113,13 @@ TEST_F(Visiting, ToolsOpenANewScreenOrTheDisplayAndIgnoreTheTotalsLine)
     list->vsFa->setRow(1);
     list->actbar_ToolClick(QStringLiteral("tbMedRec"));
     list->actbar_ToolClick(QStringLiteral("tbMedRec"));
-    QList<frmCF*> screens;
+    QList<QWidget*> screens;
     for (QWidget* w : Forms::loadedForms(main->mdiArea))
-        if (auto* cf = qobject_cast<frmCF*>(w))
-            screens << cf;
+        if (Consultation::screenPort(w))
+            screens << w;
     ASSERT_EQ(screens.size(), 2) << "a new screen per take-in";
-    EXPECT_EQ(screens[0]->lblVisitNo->text(), u"R1");
-    EXPECT_EQ(screens[1]->lblVisitNo->text(), u"R1");
+    EXPECT_EQ(child<QLabel>(screens[0], "lblVisitNo")->text(), u"R1");
+    EXPECT_EQ(child<QLabel>(screens[1], "lblVisitNo")->text(), u"R1");
     EXPECT_FALSE(main->actBar->bandWidget(QStringLiteral("tbShortcuts"))->isVisible());
 
     QStringList shown;
@@ -136,7 +136,7 @@ TEST_F(Visiting, ToolsOpenANewScreenOrTheDisplayAndIgnoreTheTotalsLine)
     list->actbar_ToolClick(QStringLiteral("tbPresc"));
     int count = 0;
     for (QWidget* w : Forms::loadedForms(main->mdiArea))
-        count += qobject_cast<frmCF*>(w) != nullptr;
+        count += Consultation::screenPort(w) != nullptr;
     EXPECT_EQ(count, 2);
     EXPECT_EQ(session.modals().size(), 1);
 }
@@ -172,12 +172,12 @@ TEST_F(Visiting, TheMenuActsOnTheLineRightClicked)
 
         session.answerPopup(QStringLiteral("接诊病人"));
         click(Qt::RightButton, lineOf(clicked));
-        frmCF* opened = nullptr;
+        QWidget* opened = nullptr;
         for (QWidget* w : Forms::loadedForms(main->mdiArea))
-            if (auto* cf = qobject_cast<frmCF*>(w))
-                opened = cf;
+            if (Consultation::screenPort(w))
+                opened = w;
         ASSERT_TRUE(opened);
-        EXPECT_EQ(opened->lblVisitNo->text(), clicked);
+        EXPECT_EQ(child<QLabel>(opened, "lblVisitNo")->text(), clicked);
 
         click(Qt::LeftButton, lineOf(QString::fromLatin1(c.current)));
         QString shown;

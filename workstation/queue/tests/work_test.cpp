@@ -133,14 +133,16 @@ TEST_F(WorkTree, ClicksOpenTheVisitOrTheHistoryAndCloseTheOtherWindows)
     visit(QStringLiteral("R1"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), today());
     visit(QStringLiteral("R0"), QStringLiteral("P1"), QStringLiteral("张一"), QStringLiteral("女"), daysAgo(30));
     ASSERT_TRUE(open());
-    QPointer<frmCF> cf = qobject_cast<frmCF*>(Forms::sharedInstance(QStringLiteral("frmCF")));
-    ASSERT_TRUE(cf);
+    QPointer<QWidget> cf = Forms::sharedInstance(QStringLiteral("frmCF"));
+    ASSERT_TRUE(Consultation::screenPort(cf));
 
     // the record entry: the visit on the first tab
-    cf->TabStrWork->setCurrentIndex(frmCF::TabPresc);
+    auto* tabs = child<platform::desktop::TabStrip>(cf, "TabStrWork");
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(Consultation::Screen::TabPresc);
     work->tvTreeList_NodeClick(work->FindNode(QStringLiteral("BR1")));
-    EXPECT_EQ(cf->lblVisitNo->text(), u"R1");
-    EXPECT_EQ(cf->TabStrWork->currentIndex(), int(frmCF::TabRecord));
+    EXPECT_EQ(child<QLabel>(cf, "lblVisitNo")->text(), u"R1");
+    EXPECT_EQ(tabs->currentIndex(), int(Consultation::Screen::TabRecord));
 
     // the history entry closes the screen and lists the earlier visits once
     QTreeWidgetItem* history = work->FindNode(QStringLiteral("LR1"));
@@ -171,9 +173,9 @@ TEST_F(WorkTree, ClicksOpenTheVisitOrTheHistoryAndCloseTheOtherWindows)
     // the visit entry closes the history window and opens the screen
     work->tvTreeList_NodeClick(work->FindNode(QStringLiteral("AR1")));
     EXPECT_TRUE(shown.isNull());
-    cf = qobject_cast<frmCF*>(Forms::sharedInstance(QStringLiteral("frmCF")));
-    ASSERT_TRUE(cf);
-    EXPECT_EQ(cf->lblVisitNo->text(), u"R1");
+    cf = Forms::sharedInstance(QStringLiteral("frmCF"));
+    ASSERT_TRUE(Consultation::screenPort(cf));
+    EXPECT_EQ(child<QLabel>(cf, "lblVisitNo")->text(), u"R1");
     EXPECT_TRUE(messages().filter(QStringLiteral("重复")).isEmpty());
 }
 

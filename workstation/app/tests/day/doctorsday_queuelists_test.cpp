@@ -4,7 +4,7 @@
 #include "workstation/app/tests/day/dayfixture.h"
 
 #include "platform/desktop/grid.h"
-#include "workstation/consultation/frmcf.h"
+#include "workstation/consultation/ports/screen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,8 +28,9 @@ QStringList screenPatients()
 {
     QStringList out;
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* cf = qobject_cast<frmCF*>(w))
-            out << cf->lblName->text();
+        if (Consultation::screenPort(w))
+            if (auto* name = w->findChild<QLabel*>(QStringLiteral("lblName")))
+                out << name->text();
     return out;
 }
 

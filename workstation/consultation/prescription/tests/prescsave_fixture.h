@@ -15,7 +15,7 @@
 #include "workstation/shell/frmchklogin.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
-#include "workstation/testing/screen.h"
+#include "workstation/consultation/tests/screen.h"
 #include "workstation/shell/fillers.h"
 
 #include <QComboBox>

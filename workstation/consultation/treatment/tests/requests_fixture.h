@@ -16,7 +16,7 @@
 #include "platform/seams/testsession.h"
 #include "workstation/core/caches.h"
 #include "workstation/core/globals.h"
-#include "workstation/testing/screen.h"
+#include "workstation/consultation/tests/screen.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -20,7 +20,7 @@
 #include "workstation/core/caches.h"
 #include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
-#include "workstation/testing/screen.h"
+#include "workstation/consultation/tests/screen.h"
 #include "workstation/pickers/frmzlxm.h"
 #include "workstation/pickers/pickerforms.h"
 

@@ -3,7 +3,7 @@
 // QPainter on a QPdfWriter, in the same run. Goal: the slip takes at most 1.5 times as long.
 // The preview widget's own page rendering is kept out of the goal figure (its pages are not
 // built while it is hidden); the whole path with the preview is printed beside it.
-#include "benchutil.h"
+#include "bench/benchutil.h"
 
 #include "platform/desktop/grid.h"
 #include "platform/printing/document.h"
