@@ -4,7 +4,8 @@
 #include "platform/data/literals.h"
 #include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
-#include "workstation/core/dictfill_p.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/rows.h"
 
 #include <QComboBox>
 

@@ -6,7 +6,8 @@
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/database.h"
-#include "workstation/core/dictfill_p.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/rows.h"
 #include "workstation/shell/frmcode.h"
 #include "workstation/core/helpers.h"
 
