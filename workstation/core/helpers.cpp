@@ -6,7 +6,7 @@
 #include "platform/runtime/format.h"
 #include "platform/seams/messages.h"
 #include "workstation/core/database.h"
-#include "workstation/core/dictfill_p.h"
+#include "workstation/core/rows.h"
 
 #include <QMetaObject>
 #include <QStringList>

@@ -3,7 +3,8 @@
 #include "platform/automation/classstore.h"
 #include "platform/desktop/grid.h"
 #include "platform/runtime/conversions.h"
-#include "workstation/core/dictfill_p.h"
+#include "workstation/core/caches.h"
+#include "workstation/core/rows.h"
 #include "workstation/shell/shellsql.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include "platform/data/recordset.h"
 #include "platform/runtime/currency.h"
-#include "workstation/core/dictfill_p.h"
+#include "workstation/core/rows.h"
 
 #include <QDateTime>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
-#include "workstation/core/dictfill_p.h"
+#include "workstation/core/rows.h"
 #include "workstation/shell/forms.h"
 #include "workstation/core/globals.h"
 #include "workstation/core/helpers.h"
