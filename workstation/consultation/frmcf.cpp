@@ -30,6 +30,7 @@
 #include "platform/data/recordset.h"
 #include "platform/runtime/format.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -109,6 +110,45 @@ W* named(W* w, const char* name)
 void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+}
+
+// The place a widget was built at, kept on its first fitting: each fitting starts from it.
+QRect designed(QWidget* w)
+{
+    if (!w->property("designed").isValid())
+        w->setProperty("designed", w->geometry());
+    return w->property("designed").toRect();
+}
+
+// Pulls what reaches past a strip's right edge back inside it: a grid, frame or box that
+// keeps half its width narrows; a text narrows where its text still fits.
+void pullInside(QWidget* strip)
+{
+    for (QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c->isWindow())
+            continue;
+        const QRect at = designed(c);
+        const int narrower = std::min(at.width(), strip->width() - at.x());
+        const bool text = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c);
+        if (narrower < at.width() && (text ? narrower >= platform::desktop::widthForText(c) : 2 * narrower >= at.width()))
+            c->resize(narrower, c->height());
+        else
+            c->resize(at.width(), c->height());
+    }
+}
+
+// A page of the tabs as wide as `width`: the strips that span its designed width follow it
+// (what lies at their right edge pulled inside), a box at its right edge moves in.
+void fitPageWidth(QWidget* page, int width, int designWidth)
+{
+    for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect at = designed(c);
+        if (at.x() <= 0 && at.right() + 1 >= designWidth) {
+            c->resize(width, c->height());
+            pullInside(c);
+        } else
+            c->move(std::max(0, std::min(at.x(), width - at.width())), c->y());
+    }
 }
 
 constexpr int PanelHeight = 1575;  // twips below which the tab strip starts
@@ -872,6 +912,8 @@ void frmCF::ContralSize(float xw, float xy)
     step([&] {
         for (QWidget* w : std::initializer_list<QWidget*>{TabStrWork, pages, vsFc, FrmClinic, FraHisPham})
             w->resize(lblTitle->width(), w->height());
+        for (int i = 0; i < pages->count(); ++i)
+            fitPageWidth(pages->widget(i), pages->width(), px(12000));
         vsFcClinicS->resize(lblTitle->width() - vsFcClinicS->x() * 2, vsFcClinicS->height());
         frCli->resize(lblTitle->width(), frCli->height());
         vsFcClinic->resize(lblTitle->width() - vsFcClinic->x() * 2, vsFcClinic->height());

@@ -22,22 +22,14 @@ using namespace gallery;
 namespace {
 
 // Findings the checker shows that are still open, by window, widget and kind, at 9 pt on
-// both screens: the consultation screen's pages are narrower than their 12000-twip frames at
-// 1024 wide, a few of its boxes lie over their neighbours, the sheets' 用法用量 headings
-// reach two pixels into the row below, one fixed-width grid column cuts a dose by a pixel, a
-// long address cannot show in the settings' text box, the diagnosis pick list's code column
-// cuts a long input code, the alert's close mark is cut and the progress box is lower than
-// its contents. Any other finding fails the test; a fixed one is taken out of this list.
+// both screens: the consultation screen's blood-pressure box lies a pixel over its "/", the
+// sheets' 用法用量 headings reach two pixels into the row below, one fixed-width grid column
+// cuts a dose by a pixel, a long address cannot show in the settings' text box, the diagnosis
+// pick list's code column cuts a long input code. Any other finding fails the test; a fixed
+// one is taken out of this list.
 const QStringList kOpenFindings = {
-    "frmCF / Frame3 [outside]", "frmCF / Frame7 [outside]", "frmCF / Frame8 [outside]", "frmCF / Frame9 [outside]",
-    "frmCF / Frame11 [outside]", "frmCF / Frame12 [outside]", "frmCF / Frame13 [outside]", "frmCF / Picture1 [outside]",
-    "frmCF / VSDetailMX [outside]", "frmCF / vsDetail [outside]", "frmCF / frameBox [outside]", "frmCF / frameBox2 [outside]",
-    "frmCF / prescTools [outside]", "frmCF / lblTotal [outside]", "frmCF / TxtGxy [overlap]", "frmCF / TxtPerform [overlap]",
-    "frmCF / TxtLabDate [overlap]", "frmCF / txtBs [overlap]", "frmCF / txtLabMemo [overlap]",
-    "frmCF / QLabel「可选项目」 [overlap]", "FrmPrtGxySf / QLabel「用法用量」 [overlap]",
-    "FrmPrtTnbSf / QLabel「用法用量」 [overlap]", "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]",
-    "frmCode / lvListView [clipped]", "frmAlarm / Label3 [overlap]", "frmAlarm / Label1 [clipped]",
-    "frmProgWait / frmProgWait [size]"};
+    "frmCF / TxtGxy [overlap]", "FrmPrtGxySf / QLabel「用法用量」 [overlap]", "FrmPrtTnbSf / QLabel「用法用量」 [overlap]",
+    "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]", "frmCode / lvListView [clipped]"};
 
 // Classes of the code that are no window of their own: the bases the windows share, the
 // parts windows are made of, and a window no command opens.
