@@ -36,6 +36,17 @@
 #include "workstation/shell/reportmachine.h"
 #include "workstation/statistics/frmchargede.h"
 #include "workstation/statistics/frmtotaldeptdoctordetail.h"
+#include "workstation/followup/frmqrysfjl.h"
+#include "workstation/followup/frmqrytj.h"
+#include "workstation/followup/frmsf.h"
+#include "workstation/queue/frmcflist.h"
+#include "workstation/queue/frmhistory.h"
+#include "workstation/queue/frmvisited.h"
+#include "workstation/queue/frmvisiting.h"
+#include "workstation/statistics/frmreceiptquery.h"
+#include "workstation/statistics/frmtotaldeptdoctor.h"
+#include "workstation/statistics/frmtotalwork.h"
+#include "workstation/statistics/frmwjzsd.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -80,6 +91,9 @@ const QStringList kSeparateWindows = {
     QStringLiteral("FrmGxySf"),     QStringLiteral("FrmPrtGxySf"), QStringLiteral("FrmPrtTnbSf"),
     QStringLiteral("FrmQrySfjl"),   QStringLiteral("FrmQryTj"),
 };
+
+// The card of the patient the tour registers for the filled states.
+const QString kDemoCard = QStringLiteral("K900001");
 
 // The grids whose caption row stays empty by design.
 const QStringList kGridsWithoutCaptions = {QStringLiteral("vsFFeeDisp")};
@@ -231,7 +245,7 @@ bool Tour::start(QSize size, const Visitor& visit)
     // A patient of the demo registered at the desk, for the filled states.
     visitNo_ = ClsClinic().InsertClinicMaster(QStringLiteral("900001"), QStringLiteral("王小明"), QStringLiteral("男"),
                                               QStringLiteral("46岁"), QStringLiteral("自费"), QString(),
-                                              QStringLiteral("K900001"), QStringLiteral("K900001"), QStringLiteral("普通号"));
+                                              kDemoCard, kDemoCard, QStringLiteral("普通号"));
     setSize(size);
     return true;
 }
@@ -371,6 +385,70 @@ bool Tour::fill(const QString& name, QWidget* form) const
 {
     if (auto* cf = qobject_cast<frmCF*>(form); cf && name == u"frmCF" && !visitNo_.isEmpty()) {
         cf->GetVisitPatient(visitNo_);
+        fillRecord(form);
+        return true;
+    }
+    return fillByCommand(form);
+}
+
+// The consultation screen's record as a doctor writes it: each box typed full.
+void Tour::fillRecord(QWidget* screen)
+{
+    const std::pair<const char*, const char*> record[] = {
+        {"txtPatientTalk", "反复头痛伴头晕三天，晨起加重，无恶心呕吐，无视物旋转，无肢体麻木乏力"},
+        {"txtXbS", "三天前受凉后出现头痛，呈持续性胀痛，自服感冒药后稍缓解，今晨再次加重来诊"},
+        {"txtJws", "高血压病史十年"},
+        {"TxtHys", "已婚已育"},
+        {"txtGmS", "青霉素过敏"},
+        {"txtExamSee", "体温37.2℃，咽部充血，双侧扁桃体无肿大，心肺听诊未闻及异常"},
+        {"TxtGxy", "145"},
+        {"TxtDxy", "95"},
+        {"txtDiagnosis", "急性上呼吸道感染"},
+        {"TxtDiag2", "原发性高血压"},
+        {"txtJY", "多饮水，注意休息，监测血压，三日后复诊，如有不适随诊"},
+    };
+    for (const auto& [box, text] : record)
+        if (auto* e = screen->findChild<QLineEdit*>(QLatin1String(box)))
+            e->setText(QString::fromUtf8(text));
+}
+
+// The lists and statistics after their query runs over the demo's day, the follow-up forms
+// with the demo patient and a new visit being entered, the history with the patient's visit.
+bool Tour::fillByCommand(QWidget* form) const
+{
+    const auto click = [](QAbstractButton* b) {
+        if (!b)
+            return false;
+        b->click();
+        return true;
+    };
+    if (auto* w = qobject_cast<frmVisited*>(form))
+        return click(w->CmdQuery);
+    if (auto* w = qobject_cast<frmVisiting*>(form))
+        return click(w->CmdQuery);
+    if (auto* w = qobject_cast<frmCFList*>(form))
+        return click(w->CmdQuery);
+    if (auto* w = qobject_cast<frmTotalWork*>(form))
+        return click(w->cmdTotal);
+    if (auto* w = qobject_cast<frmTotalDeptDoctor*>(form))
+        return click(w->cmdSearch);
+    if (auto* w = qobject_cast<frmReceiptQuery*>(form))
+        return click(w->cmdQuery);
+    if (auto* w = qobject_cast<frmWJZSD*>(form))
+        return click(w->cmdQuery);
+    if (auto* w = qobject_cast<FollowUp::FrmQrySfjl*>(form))
+        return click(w->CmdQry);
+    if (auto* w = qobject_cast<FollowUp::FrmQryTj*>(form))
+        return click(w->CmdQry);
+    if (auto* w = qobject_cast<frmHistory*>(form); w && !visitNo_.isEmpty()) {
+        QString visit = visitNo_;
+        w->GetPatHistory(visit);
+        return true;
+    }
+    if (auto* w = qobject_cast<FollowUp::FrmSf*>(form)) {
+        w->GetOutPatInfo(kDemoCard);
+        w->GetvsfgDetail(kDemoCard);
+        w->add();
         return true;
     }
     return false;

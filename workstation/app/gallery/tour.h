@@ -98,6 +98,8 @@ private:
     void visitAnsweredBoxes(const QString& name, qsizetype from, const Visitor& visit);
     // Brings an open window into its filled state; false when it has none.
     bool fill(const QString& name, QWidget* form) const;
+    static void fillRecord(QWidget* screen);
+    bool fillByCommand(QWidget* form) const;
 
     platform::seams::TestSession session_;
     QPointer<frmMain> frame_;
