@@ -112,42 +112,42 @@ void place(QWidget* w, int left, int top, int width, int height)
     w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
 }
 
-// The place a widget was built at, kept on its first fitting: each fitting starts from it.
-QRect designed(QWidget* w)
-{
-    if (!w->property("designed").isValid())
-        w->setProperty("designed", w->geometry());
-    return w->property("designed").toRect();
-}
-
 // Pulls what reaches past a strip's right edge back inside it: a grid, frame or box that
-// keeps half its width narrows; a text narrows where its text still fits.
+// keeps half its width narrows; a text narrows where its text still fits. What was narrowed
+// widens again, up to its own width, as the strip widens.
 void pullInside(QWidget* strip)
 {
     for (QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (c->isWindow())
             continue;
-        const QRect at = designed(c);
-        const int narrower = std::min(at.width(), strip->width() - at.x());
+        const int own = c->width() + c->property("narrowedBy").toInt();
+        const int narrower = std::min(own, strip->width() - c->x());
         const bool text = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c);
-        if (narrower < at.width() && (text ? narrower >= platform::desktop::widthForText(c) : 2 * narrower >= at.width()))
-            c->resize(narrower, c->height());
-        else
-            c->resize(at.width(), c->height());
+        const int width = narrower < own && (text ? narrower >= platform::desktop::widthForText(c) : 2 * narrower >= own)
+                              ? narrower
+                              : own;
+        c->resize(width, c->height());
+        c->setProperty("narrowedBy", own - width);
     }
 }
 
 // A page of the tabs as wide as `width`: the strips that span its designed width follow it
-// (what lies at their right edge pulled inside), a box at its right edge moves in.
+// (what lies at their right edge pulled inside), a box past its right edge moves in, and
+// back out as the page widens.
 void fitPageWidth(QWidget* page, int width, int designWidth)
 {
     for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect at = designed(c);
-        if (at.x() <= 0 && at.right() + 1 >= designWidth) {
+        if (!c->property("spansPage").isValid())
+            c->setProperty("spansPage", c->x() <= 0 && c->geometry().right() + 1 >= designWidth);
+        if (c->property("spansPage").toBool()) {
             c->resize(width, c->height());
             pullInside(c);
-        } else
-            c->move(std::max(0, std::min(at.x(), width - at.width())), c->y());
+            continue;
+        }
+        const int own = c->x() + c->property("movedInBy").toInt();
+        const int x = std::max(0, std::min(own, width - c->width()));
+        c->move(x, c->y());
+        c->setProperty("movedInBy", own - x);
     }
 }
 
