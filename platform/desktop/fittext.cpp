@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -17,6 +18,7 @@ namespace platform::desktop {
 namespace {
 
 constexpr const char* DesignWidth = "fennrowDesignWidth";
+constexpr const char* NarrowedBy = "fennrowNarrowedBy";
 
 QString withoutMnemonics(const QString& text)
 {
@@ -35,6 +37,21 @@ int widest(const QFontMetrics& fm, const QString& text)
     for (const QString& line : text.split(u'\n'))
         w = std::max(w, fm.horizontalAdvance(line));
     return w;
+}
+
+// A text box moved along its line past its parent's right edge narrows to end at the edge,
+// while it keeps half its own width (its text scrolls); moved back, it widens again.
+void keepInside(QWidget* w, int parentWidth)
+{
+    const bool entry = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                       qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+    if (!entry)
+        return;
+    const int own = w->width() + w->property(NarrowedBy).toInt();
+    const int room = parentWidth - w->x();
+    const int width = room < own && 2 * room >= own ? room : own;
+    w->resize(width, w->height());
+    w->setProperty(NarrowedBy, own - width);
 }
 
 }  // namespace
@@ -98,8 +115,10 @@ int fitToText(QWidget* widget)
                 continue;
             const QRect g = sibling->geometry();
             const bool sameLine = g.top() < before.bottom() && g.bottom() > before.top();
-            if (sameLine && g.left() >= before.right())
+            if (sameLine && g.left() >= before.right()) {
                 sibling->move(g.left() + change, g.top());
+                keepInside(sibling, parent->width());
+            }
         }
     }
     return change;
