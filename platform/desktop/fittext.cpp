@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 
 namespace platform::desktop {
@@ -171,7 +172,8 @@ int fitTextsOf(QWidget* form)
         return 0;
     const auto placedByHand = [](const QWidget* w) {
         for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-            if (qobject_cast<const QAbstractScrollArea*>(p))
+            // A list's or text box's own parts are not; a page scrolled in a scroll area is.
+            if (qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const QScrollArea*>(p))
                 return false;
             if (p->isWindow())
                 break;

@@ -8,7 +8,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -87,8 +89,22 @@ TEST(FitText, AFormGrowsOnlyTheTextsItPlacedItself)
     auto* layout = new QVBoxLayout(box);
     auto* managed = new QLabel(QStringLiteral("由布局管理"), box);
     layout->addWidget(managed);
-    EXPECT_EQ(fitTextsOf(&form), 1);
+    // A page placed by hand inside a scroll area is the form's own; a list's cells are not.
+    auto* scroll = new QScrollArea(&form);
+    scroll->setGeometry(0, 120, 300, 100);
+    auto* page = new QWidget;
+    page->resize(400, 200);
+    auto* scrolled = new QLabel(QStringLiteral("【病人主诉】"), page);
+    scrolled->setGeometry(4, 4, 20, 20);
+    scroll->setWidget(page);
+    auto* list = new QListWidget(&form);
+    list->setGeometry(0, 240, 300, 100);
+    auto* inList = new QLabel(QStringLiteral("列表里的标签"), list->viewport());
+    inList->setGeometry(0, 0, 20, 20);
+    EXPECT_EQ(fitTextsOf(&form), 2);
     EXPECT_GE(placed->width(), widthForText(placed));
+    EXPECT_GE(scrolled->width(), widthForText(scrolled));
+    EXPECT_EQ(inList->width(), 20);
 }
 
 TEST(FitText, ADateBoxGrowsToShowItsDateWhole)
