@@ -811,10 +811,12 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         state_.mRecordDate = QDateTime();
 
         lblVisitNo->setText(raw("Regist_NO"));
+        platform::desktop::fitToText(lblVisitNo);
         lblAge->setText(raw("Age"));
         const QString cardNo = trimmed("HCard_no");
         TxtCardNo->setText(cardNo);
         lblPatientId->setText(raw("patient_id"));
+        platform::desktop::fitToText(lblPatientId);
         lblName->setText(raw("Name"));
         LblNamePy->setText(Common::GetPinyin(Trim(raw("Name"))));
         platform::desktop::fitToText(LblNamePy);
