@@ -24,10 +24,10 @@ namespace {
 // Findings the checker shows that are still open, by window, widget and kind, at 9 pt on
 // both screens: the consultation screen's blood-pressure box lies a pixel over its "/", one
 // fixed-width grid column cuts a dose by a pixel, a long address cannot show in the
-// settings' text box, the diagnosis pick list's code column cuts a long input code. Any
-// other finding fails the test; a fixed one is taken out of this list.
+// settings' text box. Any other finding fails the test; a fixed one is taken out of this
+// list.
 const QStringList kOpenFindings = {
-    "frmCF / TxtGxy [overlap]", "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]", "frmCode / lvListView [clipped]"};
+    "frmCF / TxtGxy [overlap]", "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]"};
 
 // Classes of the code that are no window of their own: the bases the windows share, the
 // parts windows are made of, and a window no command opens.
