@@ -191,12 +191,16 @@ TEST_F(Gallery, OpeningAndClosingEveryWindowTwentyTimesLeavesNothingBehind)
     ASSERT_TRUE(tour.start(QSize(1024, 768), [](const Shot&) {}));
     const Visitor none = [](const Shot&) {};
     // Once first: caches and shared objects that live for the program are made now.
-    for (const QString& name : Tour::windowNames())
-        tour.visitWindow(name, none);
-    const Counts before = counts(tour.frame());
-    for (int round = 0; round < 20; ++round)
+    const auto everyWindow = [&] {
         for (const QString& name : Tour::windowNames())
             tour.visitWindow(name, none);
+        for (const QString& name : Tour::dialogClasses())
+            tour.visitDialog(name, none);
+    };
+    everyWindow();
+    const Counts before = counts(tour.frame());
+    for (int round = 0; round < 20; ++round)
+        everyWindow();
     const Counts after = counts(tour.frame());
     EXPECT_EQ(describe(after), describe(before));
 }
