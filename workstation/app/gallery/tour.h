@@ -1,6 +1,7 @@
 #pragma once
 // A tour of the workstation's windows on the demo data, as a user meets them: the start-up
-// with its login dialog, the main window, every registered window in the state it opens in,
+// with its login dialog, the main window, every registered window as it opens and filled,
+// every other window the program opens (pickers, pick lists, dialogs, wait and alert boxes),
 // every kind of message box and Qt's own dialogs. Each stop is handed to a visitor (the
 // gallery takes a picture and runs the layout checks; the tests run the checks). The seams
 // are answered by a test session, so nothing waits for a person.

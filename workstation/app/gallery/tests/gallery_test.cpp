@@ -1,6 +1,6 @@
 // Every window of the workstation on the demo data opens without an error box and passes the
-// layout checks at both screen sizes, and opening and closing every window leaves nothing
-// behind.
+// layout checks at both screen sizes, every window class of the code has a way into the
+// gallery, and opening and closing every window leaves nothing behind.
 #include "workstation/app/gallery/layoutcheck.h"
 #include "workstation/app/gallery/tour.h"
 #include "workstation/app/workstation.h"
