@@ -12,6 +12,7 @@
 #include "workstation/shell/frmmain.h"
 #include "workstation/shell/startup.h"
 #include "platform/desktop/actionbar.h"
+#include "platform/desktop/grid.h"
 #include "platform/automation/classstore.h"
 #include "platform/automation/variant.h"
 #include "platform/data/recordset.h"
@@ -410,6 +411,19 @@ void Tour::fillRecord(QWidget* screen)
     for (const auto& [box, text] : record)
         if (auto* e = screen->findChild<QLineEdit*>(QLatin1String(box)))
             e->setText(QString::fromUtf8(text));
+    // A western diagnosis added and typed by its input code, and the record saved: the visit
+    // is one of the day's seen ones for the lists after it.
+    auto* add = screen->findChild<QPushButton*>(QStringLiteral("CmdXYZDAdd"));
+    auto* diagnoses = screen->findChild<platform::desktop::Grid*>(QStringLiteral("vsXYZD"));
+    if (!add || !diagnoses)
+        return;
+    add->click();
+    if (diagnoses->select(diagnoses->rows() - 1, 1) && diagnoses->editCell()) {
+        diagnoses->setEditText(QStringLiteral("GXY"));
+        diagnoses->finishEditing();
+    }
+    if (auto* save = screen->findChild<QPushButton*>(QStringLiteral("cmdAddMR")))
+        save->click();
 }
 
 // The lists and statistics after their query runs over the demo's day, the follow-up forms
