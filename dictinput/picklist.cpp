@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHeaderView>
 #include <QPointer>
 #include <QResizeEvent>
 #include <cmath>
@@ -180,6 +182,7 @@ void PickList::addRows(const std::vector<Candidate>& rows)
         ++r;
     }
     grid_->setUpdatesEnabled(true);
+    widenCodeColumn();
 }
 
 int PickList::rowCount() const { return grid_->rows() - 1; }
@@ -238,6 +241,39 @@ void PickList::layoutColumns()
     }
     if (kind_ == ListKind::Code1 && grid_->cols() > 3)
         grid_->setColWidth(3, 0);
+    widenCodeColumn();
+}
+
+void PickList::widenCodeColumn()
+{
+    // An input code wider than its share takes what the list has to spare beside its columns,
+    // then what the name column has beyond its widest name: a cell's text has the column less
+    // the item margins and the grid line.
+    if (grid_->cols() < 2)
+        return;
+    const QFontMetricsF fm(grid_->font(), grid_);
+    const int line = grid_->showGrid() ? 1 : 0;
+    const auto need = [&](int col) {
+        int widest = 0;
+        for (int r = 1; r < grid_->rows(); ++r)
+            widest = std::max(widest, int(std::ceil(fm.horizontalAdvance(grid_->textMatrix(r, col)))) + 12 + line);
+        return widest;
+    };
+    const int want = need(0) - grid_->columnWidth(0);
+    if (want <= 0)
+        return;
+    int used = 0;
+    for (int c = 0; c < grid_->cols(); ++c)
+        used += grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
+    // The list's width less its frame: the view's area is laid out only once it shows.
+    const int room = grid_->contentsRect().width() - (grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0);
+    const int spare = std::max(0, room - used);
+    const int lent = std::max(0, std::min(want - spare, grid_->columnWidth(1) - need(1)));
+    const int grow = std::min(want, spare + lent);
+    if (grow <= 0)
+        return;
+    grid_->QTableView::setColumnWidth(1, grid_->columnWidth(1) - std::max(0, grow - spare));
+    grid_->QTableView::setColumnWidth(0, grid_->columnWidth(0) + grow);
 }
 
 void PickList::choose()

@@ -76,6 +76,7 @@ private:
     void choose();
     void cancel();
     void layoutColumns();
+    void widenCodeColumn();
     void design();  // the columns, size and texts of a new list
     bool leased_ = false;
 

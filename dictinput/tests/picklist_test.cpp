@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace pellary;
@@ -162,6 +163,37 @@ TEST(PellaryPickList, FlaggedRowsAreRed)
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(grid->cellForeColor(2, c), QColor(255, 0, 0));
         EXPECT_NE(grid->cellForeColor(1, c), QColor(255, 0, 0));
+    }
+}
+
+TEST(PellaryPickList, ALongInputCodeTakesTheRoomTheListAndItsNamesHaveToSpare)
+{
+    // Codes of every length: a short one keeps the column's share; a long one widens the
+    // column to show it whole from the list's spare room and the name column's beyond its
+    // names, which stay whole; one longer than all of that is cut, the names still whole.
+    struct Case {
+        const char* code;
+        bool fitsWhole;
+    };
+    const Case cases[] = {{"GXY", true}, {"JXSHXDGR", true}, {"JXSHXDGRJXSHXDGRJXSHXDGRJXSHXDGR", false}};
+    const QString name = QStringLiteral("急性上呼吸道感染");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        PickList list(ListKind::Code);
+        list.placeTwips(1500, 900, 4800, 3000);
+        list.show();
+        Grid* grid = list.lvListView();
+        const int share = grid->columnWidth(0);
+        const int total = grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2);
+        list.addRows({{QString::fromLatin1(c.code), name, QStringLiteral("J06.9"), {}, {}}});
+        const QFontMetricsF fm(grid->font(), grid);
+        const auto room = [&](int col) { return grid->columnWidth(col) - 12 - (grid->showGrid() ? 1 : 0); };
+        EXPECT_EQ(fm.horizontalAdvance(QString::fromLatin1(c.code)) <= room(0), c.fitsWhole);
+        EXPECT_LE(fm.horizontalAdvance(name), room(1));
+        EXPECT_GE(grid->columnWidth(0), share);
+        EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2),
+                  std::max(total, grid->contentsRect().width()));
+        list.hide();
     }
 }
 

@@ -4,12 +4,14 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 
 namespace platform::desktop {
@@ -17,6 +19,7 @@ namespace platform::desktop {
 namespace {
 
 constexpr const char* DesignWidth = "fennrowDesignWidth";
+constexpr const char* NarrowedBy = "fennrowNarrowedBy";
 
 QString withoutMnemonics(const QString& text)
 {
@@ -35,6 +38,21 @@ int widest(const QFontMetrics& fm, const QString& text)
     for (const QString& line : text.split(u'\n'))
         w = std::max(w, fm.horizontalAdvance(line));
     return w;
+}
+
+// A text box moved along its line past its parent's right edge narrows to end at the edge,
+// while it keeps half its own width (its text scrolls); moved back, it widens again.
+void keepInside(QWidget* w, int parentWidth)
+{
+    const bool entry = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                       qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+    if (!entry)
+        return;
+    const int own = w->width() + w->property(NarrowedBy).toInt();
+    const int room = parentWidth - w->x();
+    const int width = room < own && 2 * room >= own ? room : own;
+    w->resize(width, w->height());
+    w->setProperty(NarrowedBy, own - width);
 }
 
 }  // namespace
@@ -98,8 +116,10 @@ int fitToText(QWidget* widget)
                 continue;
             const QRect g = sibling->geometry();
             const bool sameLine = g.top() < before.bottom() && g.bottom() > before.top();
-            if (sameLine && g.left() >= before.right())
+            if (sameLine && g.left() >= before.right()) {
                 sibling->move(g.left() + change, g.top());
+                keepInside(sibling, parent->width());
+            }
         }
     }
     return change;
@@ -152,7 +172,8 @@ int fitTextsOf(QWidget* form)
         return 0;
     const auto placedByHand = [](const QWidget* w) {
         for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-            if (qobject_cast<const QAbstractScrollArea*>(p))
+            // A list's or text box's own parts are not; a page scrolled in a scroll area is.
+            if (qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const QScrollArea*>(p))
                 return false;
             if (p->isWindow())
                 break;

@@ -18,7 +18,8 @@ int widthForText(const QWidget* widget);
 int fitToText(QWidget* widget);
 
 // fitToText for every label and button of a form that it placed itself (not in a layout,
-// not inside a list or grid) and whose text does not fit. Returns how many grew.
+// not inside a list or grid; a page in a scroll area counts) and whose text does not fit.
+// Returns how many grew.
 int fitTextsOf(QWidget* form);
 
 // Whether a label's text shows whole inside it: its lines as wide as the label (wrapped when

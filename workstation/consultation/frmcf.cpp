@@ -30,6 +30,7 @@
 #include "platform/data/recordset.h"
 #include "platform/runtime/format.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -101,6 +102,45 @@ W* named(W* w, const char* name)
 void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+}
+
+// Pulls what reaches past a strip's right edge back inside it: a grid, frame or box that
+// keeps half its width narrows; a text narrows where its text still fits. What was narrowed
+// widens again, up to its own width, as the strip widens.
+void pullInside(QWidget* strip)
+{
+    for (QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c->isWindow())
+            continue;
+        const int own = c->width() + c->property("narrowedBy").toInt();
+        const int narrower = std::min(own, strip->width() - c->x());
+        const bool text = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c);
+        const int width = narrower < own && (text ? narrower >= platform::desktop::widthForText(c) : 2 * narrower >= own)
+                              ? narrower
+                              : own;
+        c->resize(width, c->height());
+        c->setProperty("narrowedBy", own - width);
+    }
+}
+
+// A page of the tabs as wide as `width`: the strips that span its designed width follow it
+// (what lies at their right edge pulled inside), a box past its right edge moves in, and
+// back out as the page widens.
+void fitPageWidth(QWidget* page, int width, int designWidth)
+{
+    for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->property("spansPage").isValid())
+            c->setProperty("spansPage", c->x() <= 0 && c->geometry().right() + 1 >= designWidth);
+        if (c->property("spansPage").toBool()) {
+            c->resize(width, c->height());
+            pullInside(c);
+            continue;
+        }
+        const int own = c->x() + c->property("movedInBy").toInt();
+        const int x = std::max(0, std::min(own, width - c->width()));
+        c->move(x, c->y());
+        c->setProperty("movedInBy", own - x);
+    }
 }
 
 constexpr int PanelHeight = 1575;  // twips below which the tab strip starts
@@ -777,10 +817,12 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         state_.mRecordDate = QDateTime();
 
         lblVisitNo->setText(raw("Regist_NO"));
+        platform::desktop::fitToText(lblVisitNo);
         lblAge->setText(raw("Age"));
         const QString cardNo = trimmed("HCard_no");
         TxtCardNo->setText(cardNo);
         lblPatientId->setText(raw("patient_id"));
+        platform::desktop::fitToText(lblPatientId);
         lblName->setText(raw("Name"));
         LblNamePy->setText(Common::GetPinyin(Trim(raw("Name"))));
         platform::desktop::fitToText(LblNamePy);
@@ -879,6 +921,8 @@ void frmCF::ContralSize(float xw, float xy)
     step([&] {
         for (QWidget* w : std::initializer_list<QWidget*>{TabStrWork, pages, vsFc, FrmClinic, FraHisPham})
             w->resize(lblTitle->width(), w->height());
+        for (int i = 0; i < pages->count(); ++i)
+            fitPageWidth(pages->widget(i), pages->width(), px(12000));
         vsFcClinicS->resize(lblTitle->width() - vsFcClinicS->x() * 2, vsFcClinicS->height());
         frCli->resize(lblTitle->width(), frCli->height());
         vsFcClinic->resize(lblTitle->width() - vsFcClinic->x() * 2, vsFcClinic->height());

@@ -288,8 +288,11 @@ void FrmPrtSf::build()
 
     const auto [captions, captionsEnd] = gxy ? std::pair{std::begin(kGxyCaptions), std::end(kGxyCaptions)}
                                              : std::pair{std::begin(kTnbCaptions), std::end(kTnbCaptions)};
-    for (const Caption* c = captions; c != captionsEnd; ++c)
-        place(label(QString::fromUtf8(c->text), base), 600, c->top, 1450, c->height);
+    // The captions are rows of one column: a caption ends where the next one starts.
+    for (const Caption* c = captions; c != captionsEnd; ++c) {
+        const int height = c + 1 != captionsEnd && c[1].top > c->top ? std::min(c->height, c[1].top - c->top) : c->height;
+        place(label(QString::fromUtf8(c->text), base), 600, c->top, 1450, height);
+    }
     const auto [groups, groupsEnd] = gxy ? std::pair{std::begin(kGxyGroups), std::end(kGxyGroups)}
                                          : std::pair{std::begin(kTnbGroups), std::end(kTnbGroups)};
     for (const Group* g = groups; g != groupsEnd; ++g) {

@@ -2,6 +2,7 @@
 
 #include "workstation/shell/modwjz.h"
 
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/twips.h"
 
@@ -73,10 +74,12 @@ frmAlarm::frmAlarm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     Label3->setAlignment(Qt::AlignCenter);
     setColours(Label3, Qt::white, Qt::red);
 
-    Label1 = label(this, "Label1", QStringLiteral("×"), 5160, 60, 255, 255);
+    // The close mark lies on the title strip, at its right edge, as wide as its mark.
+    Label1 = label(Label3, "Label1", QStringLiteral("×"), 5160, 60 - 30, 255, 255);
     Label1->setFont(makeFont(base.family(), 14.25, true));
     setColours(Label1, Qt::yellow);
-    Label1->raise();
+    Label1->resize(std::max(Label1->width(), platform::desktop::widthForText(Label1)), Label1->height());
+    Label1->move(std::min(Label1->x(), Label3->width() - Label1->width()), Label1->y());
 
     lblWjz = label(this, "lblWjz", QStringLiteral("危急值"), 240, 480, 4950, 1290);
     lblWjz->setFont(makeFont(QStringLiteral("微软雅黑"), 14.25, false));

@@ -61,6 +61,8 @@ frmProgWait::frmProgWait(QWidget* parent)
     layout->addWidget(Label1);
     layout->addWidget(progBar);
     layout->addWidget(cmdCancel, 0, Qt::AlignRight);
+    // Lower than its text, bar and button at our font: the box grows to hold them.
+    setFixedSize(width(), std::max(height(), layout->totalMinimumSize().height()));
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         mbCancel = true;
         hide();

@@ -8,7 +8,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,42 @@ TEST(FitText, AWidgetGrowsToItsTextAndItsLineMovesAlong)
     EXPECT_EQ(sex->x(), 110);
 }
 
+TEST(FitText, ATextBoxMovedPastItsFrameNarrowsToItsEdgeAndWidensWhenMovedBack)
+{
+    // A label and a text box filling a frame's line; a label's grown text pushes the box.
+    struct Case {
+        const char* text;
+        int boxX, boxWidth;  // after the fitting
+    };
+    const Case cases[] = {
+        {"主诉", 60, 136},                      // fits: nothing moves
+        {"【病人主诉】病人主诉", -1, -1},        // pushed a little: ends at the frame's edge
+        {"主诉", 60, 136},                      // moved back: its own width again
+    };
+    QWidget frame;
+    frame.resize(200, 40);
+    auto* caption = new QLabel(&frame);
+    caption->setGeometry(4, 10, 50, 20);
+    auto* box = new QLineEdit(&frame);
+    box->setGeometry(60, 10, 136, 20);
+    auto* wideBox = new QLineEdit(&frame);  // another line: a push that would halve it leaves it be
+    wideBox->setGeometry(60, 34, 136, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        caption->setText(QString::fromUtf8(c.text));
+        const int grown = fitToText(caption);
+        const int x = c.boxX < 0 ? 60 + std::max(0, grown) : c.boxX;
+        EXPECT_EQ(box->x(), x);
+        EXPECT_EQ(box->width(), c.boxWidth < 0 ? 200 - x : c.boxWidth);
+        EXPECT_LE(box->geometry().right(), frame.width() - 1);
+    }
+    // Pushed so far that it would keep less than half its width, it keeps its width.
+    auto* far = new QLabel(QStringLiteral("很长很长很长很长很长很长很长的标题"), &frame);
+    far->setGeometry(4, 34, 20, 20);
+    fitToText(far);
+    EXPECT_EQ(wideBox->width(), 136);
+}
+
 TEST(FitText, AFormGrowsOnlyTheTextsItPlacedItself)
 {
     QWidget form;
@@ -51,8 +89,22 @@ TEST(FitText, AFormGrowsOnlyTheTextsItPlacedItself)
     auto* layout = new QVBoxLayout(box);
     auto* managed = new QLabel(QStringLiteral("由布局管理"), box);
     layout->addWidget(managed);
-    EXPECT_EQ(fitTextsOf(&form), 1);
+    // A page placed by hand inside a scroll area is the form's own; a list's cells are not.
+    auto* scroll = new QScrollArea(&form);
+    scroll->setGeometry(0, 120, 300, 100);
+    auto* page = new QWidget;
+    page->resize(400, 200);
+    auto* scrolled = new QLabel(QStringLiteral("【病人主诉】"), page);
+    scrolled->setGeometry(4, 4, 20, 20);
+    scroll->setWidget(page);
+    auto* list = new QListWidget(&form);
+    list->setGeometry(0, 240, 300, 100);
+    auto* inList = new QLabel(QStringLiteral("列表里的标签"), list->viewport());
+    inList->setGeometry(0, 0, 20, 20);
+    EXPECT_EQ(fitTextsOf(&form), 2);
     EXPECT_GE(placed->width(), widthForText(placed));
+    EXPECT_GE(scrolled->width(), widthForText(scrolled));
+    EXPECT_EQ(inList->width(), 20);
 }
 
 TEST(FitText, ADateBoxGrowsToShowItsDateWhole)

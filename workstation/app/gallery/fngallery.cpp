@@ -2,8 +2,9 @@
 //   fngallery DIR [--font-size POINTS] [--size WxH]...
 // Makes a workstation of its own under DIR/home (the demo data folder, as fnschema init
 // --demo and fndemo prepare make it), starts it as a user would, and opens every registered
-// window, every kind of message box and Qt's own dialogs at 1024×768 and 1600×1000 (or the
-// sizes given), writing one PNG each into DIR/WxH/. Prints every layout finding (window,
+// window, every other window the program opens (pickers, pick lists, dialogs, wait boxes),
+// every kind of message box and Qt's own dialogs at 1024×768 and 1600×1000 (or the sizes
+// given), writing one PNG each into DIR/WxH/. Prints every layout finding (window,
 // widget, what is wrong), the message boxes answered while a window opened (each also shown
 // and checked), the windows that did not open, how many windows were checked, the share of
 // clipped texts, each window's open time and the slowest ten, and ends with 1 when anything
@@ -120,6 +121,11 @@ int main(int argc, char** argv)
         tour.visitMainWindow(visit);
         for (const QString& name : gallery::Tour::windowNames())
             if (!tour.visitWindow(name, visit)) {
+                notOpened << folder + u' ' + name;
+                print(QStringLiteral("%1: %2 did not open").arg(folder, name));
+            }
+        for (const QString& name : gallery::Tour::dialogClasses())
+            if (!tour.visitDialog(name, visit)) {
                 notOpened << folder + u' ' + name;
                 print(QStringLiteral("%1: %2 did not open").arg(folder, name));
             }

@@ -12,6 +12,41 @@
 #include "workstation/shell/frmmain.h"
 #include "workstation/shell/startup.h"
 #include "platform/desktop/actionbar.h"
+#include "platform/desktop/grid.h"
+#include "platform/automation/classstore.h"
+#include "platform/automation/variant.h"
+#include "platform/data/recordset.h"
+#include "workstation/core/gateway.h"
+#include "workstation/core/globals.h"
+#include "workstation/data/druglookup.h"
+#include "workstation/data/priceitems.h"
+#include "workstation/records/mergefield.h"
+#include "workstation/registration/frmaddunit.h"
+#include "workstation/registration/frminregistcard.h"
+#include "workstation/registration/frmmzpatientquery.h"
+#include "workstation/shell/frmalarm.h"
+#include "workstation/shell/frmchangepw.h"
+#include "workstation/shell/frmchklogin.h"
+#include "workstation/shell/frmcode.h"
+#include "workstation/shell/frmprintpre.h"
+#include "workstation/shell/frmwait.h"
+#include "workstation/shell/lookups.h"
+#include "workstation/shell/medicalrecordprint.h"
+#include "workstation/shell/modwjz.h"
+#include "workstation/shell/reportmachine.h"
+#include "workstation/statistics/frmchargede.h"
+#include "workstation/statistics/frmtotaldeptdoctordetail.h"
+#include "workstation/followup/frmqrysfjl.h"
+#include "workstation/followup/frmqrytj.h"
+#include "workstation/followup/frmsf.h"
+#include "workstation/queue/frmcflist.h"
+#include "workstation/queue/frmhistory.h"
+#include "workstation/queue/frmvisited.h"
+#include "workstation/queue/frmvisiting.h"
+#include "workstation/statistics/frmreceiptquery.h"
+#include "workstation/statistics/frmtotaldeptdoctor.h"
+#include "workstation/statistics/frmtotalwork.h"
+#include "workstation/statistics/frmwjzsd.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -20,6 +55,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,7 +68,10 @@
 #include <QMetaMethod>
 #include <QTimer>
 
+#include <cxxabi.h>
+#include <cstdlib>
 #include <memory>
+#include <typeinfo>
 
 namespace seams = platform::seams;
 
@@ -52,6 +91,9 @@ const QStringList kSeparateWindows = {
     QStringLiteral("FrmGxySf"),     QStringLiteral("FrmPrtGxySf"), QStringLiteral("FrmPrtTnbSf"),
     QStringLiteral("FrmQrySfjl"),   QStringLiteral("FrmQryTj"),
 };
+
+// The card of the patient the tour registers for the filled states.
+const QString kDemoCard = QStringLiteral("K900001");
 
 // The grids whose caption row stays empty by design.
 const QStringList kGridsWithoutCaptions = {QStringLiteral("vsFFeeDisp")};
@@ -168,6 +210,7 @@ Shot Tour::shot(const QString& name, const QString& state, QWidget* form, QWidge
     s.form = form;
     s.picture = picture;
     s.openMs = ms;
+    s.className = form ? classOf(form) : QString();
     s.expectation.screen = QRect(QPoint(0, 0), size_);
     s.expectation.gridsWithoutCaptions = kGridsWithoutCaptions;
     // A window with a role is laid out by the frame; the others open centred.
@@ -202,7 +245,7 @@ bool Tour::start(QSize size, const Visitor& visit)
     // A patient of the demo registered at the desk, for the filled states.
     visitNo_ = ClsClinic().InsertClinicMaster(QStringLiteral("900001"), QStringLiteral("王小明"), QStringLiteral("男"),
                                               QStringLiteral("46岁"), QStringLiteral("自费"), QString(),
-                                              QStringLiteral("K900001"), QStringLiteral("K900001"), QStringLiteral("普通号"));
+                                              kDemoCard, kDemoCard, QStringLiteral("普通号"));
     setSize(size);
     return true;
 }
@@ -342,6 +385,83 @@ bool Tour::fill(const QString& name, QWidget* form) const
 {
     if (auto* cf = Consultation::screenPort(form); cf && name == u"frmCF" && !visitNo_.isEmpty()) {
         cf->GetVisitPatient(visitNo_, {});
+        fillRecord(form);
+        return true;
+    }
+    return fillByCommand(form);
+}
+
+// The consultation screen's record as a doctor writes it: each box typed full.
+void Tour::fillRecord(QWidget* screen)
+{
+    const std::pair<const char*, const char*> record[] = {
+        {"txtPatientTalk", "反复头痛伴头晕三天，晨起加重，无恶心呕吐，无视物旋转，无肢体麻木乏力"},
+        {"txtXbS", "三天前受凉后出现头痛，呈持续性胀痛，自服感冒药后稍缓解，今晨再次加重来诊"},
+        {"txtJws", "高血压病史十年"},
+        {"TxtHys", "已婚已育"},
+        {"txtGmS", "青霉素过敏"},
+        {"txtExamSee", "体温37.2℃，咽部充血，双侧扁桃体无肿大，心肺听诊未闻及异常"},
+        {"TxtGxy", "145"},
+        {"TxtDxy", "95"},
+        {"txtDiagnosis", "急性上呼吸道感染"},
+        {"TxtDiag2", "原发性高血压"},
+        {"txtJY", "多饮水，注意休息，监测血压，三日后复诊，如有不适随诊"},
+    };
+    for (const auto& [box, text] : record)
+        if (auto* e = screen->findChild<QLineEdit*>(QLatin1String(box)))
+            e->setText(QString::fromUtf8(text));
+    // A western diagnosis added and typed by its input code, and the record saved: the visit
+    // is one of the day's seen ones for the lists after it.
+    auto* add = screen->findChild<QPushButton*>(QStringLiteral("CmdXYZDAdd"));
+    auto* diagnoses = screen->findChild<platform::desktop::Grid*>(QStringLiteral("vsXYZD"));
+    if (!add || !diagnoses)
+        return;
+    add->click();
+    if (diagnoses->select(diagnoses->rows() - 1, 1) && diagnoses->editCell()) {
+        diagnoses->setEditText(QStringLiteral("GXY"));
+        diagnoses->finishEditing();
+    }
+    if (auto* save = screen->findChild<QPushButton*>(QStringLiteral("cmdAddMR")))
+        save->click();
+}
+
+// The lists and statistics after their query runs over the demo's day, the follow-up forms
+// with the demo patient and a new visit being entered, the history with the patient's visit.
+bool Tour::fillByCommand(QWidget* form) const
+{
+    const auto click = [](QAbstractButton* b) {
+        if (!b)
+            return false;
+        b->click();
+        return true;
+    };
+    if (auto* w = qobject_cast<frmVisited*>(form))
+        return click(w->CmdQuery);
+    if (auto* w = qobject_cast<frmVisiting*>(form))
+        return click(w->CmdQuery);
+    if (auto* w = qobject_cast<frmCFList*>(form))
+        return click(w->CmdQuery);
+    if (auto* w = qobject_cast<frmTotalWork*>(form))
+        return click(w->cmdTotal);
+    if (auto* w = qobject_cast<frmTotalDeptDoctor*>(form))
+        return click(w->cmdSearch);
+    if (auto* w = qobject_cast<frmReceiptQuery*>(form))
+        return click(w->cmdQuery);
+    if (auto* w = qobject_cast<frmWJZSD*>(form))
+        return click(w->cmdQuery);
+    if (auto* w = qobject_cast<FollowUp::FrmQrySfjl*>(form))
+        return click(w->CmdQry);
+    if (auto* w = qobject_cast<FollowUp::FrmQryTj*>(form))
+        return click(w->CmdQry);
+    if (auto* w = qobject_cast<frmHistory*>(form); w && !visitNo_.isEmpty()) {
+        QString visit = visitNo_;
+        w->GetPatHistory(visit);
+        return true;
+    }
+    if (auto* w = qobject_cast<FollowUp::FrmSf*>(form)) {
+        w->GetOutPatInfo(kDemoCard);
+        w->GetvsfgDetail(kDemoCard);
+        w->add();
         return true;
     }
     return false;
@@ -411,6 +531,258 @@ void Tour::visitQtDialogs(const Visitor& visit)
         show(&print, "QPrintDialog");
     }
     deleteLater();
+}
+
+QString classOf(const QWidget* window)
+{
+    const char* mangled = typeid(*window).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : mangled).section(QStringLiteral("::"), -1);
+}
+
+namespace {
+
+// What an opener hands a window on the demo: the main window and the visit of the patient
+// registered for the filled states.
+struct Road {
+    QWidget* frame;
+    QString visitNo;
+};
+
+// A window the program opens that is not a registered form. A modal one is opened by its
+// opener's road (a look-up, a command) or made and shown through the modal seam as its opener
+// does, and visited there; a modeless one is shown and handed back, deleted after its visit.
+struct DialogEntry {
+    const char* className;
+    bool modal;
+    std::function<QWidget*(const Road&)> open;
+    // Brings the open window into its filled state; empty when it has none.
+    std::function<bool(QWidget*)> fill = {};
+};
+
+template <typename D>
+QWidget* showModal(QWidget* parent, const std::function<void(D&)>& prepare = {})
+{
+    D dialog(parent);
+    if (prepare)
+        prepare(dialog);
+    seams::showModal(&dialog);
+    return nullptr;
+}
+
+platform::data::RecordsetPtr recordsetOf(const QVariant& value)
+{
+    auto rs = std::dynamic_pointer_cast<platform::data::Recordset>(platform::automation::toObject(value));
+    return rs ? rs : platform::data::Recordset::closed();
+}
+
+// The first value of a query on the demo, empty when it finds no row.
+QString firstValue(const QString& sql)
+{
+    auto rs = fennrow_core::RequireConnection()->execute(sql);
+    return rs->isOpen() && !rs->eof() ? rs->value(0).toString().trimmed() : QString();
+}
+
+// A point in twips right of the client area's corner, where the pickers' callers put them.
+const QPoint kPickerAt(1500, 1800);
+
+const std::vector<DialogEntry>& dialogEntries()
+{
+    static const std::vector<DialogEntry> entries = {
+        // The pickers of the look-ups: every western drug of the pharmacy, the batches of one
+        // drug when none holds the amount, every priced item.
+        {"frmPhamStock", true, [](const Road&) {
+             OrderItemLine line;
+             glbPublic::FillDrugLineByPinyin(glbPublic::gWestPharmacyCode, QStringLiteral("A"), QString(), kPickerAt, line);
+             return nullptr;
+         }},
+        {"frmPhamStockZSD", true, [](const Road&) {
+             OrderItemLine line;
+             const QString code = firstValue(QStringLiteral("select pham_code from phamstorenew.dbo.pham_stock_table"));
+             const QString spec = firstValue(QStringLiteral("select pham_spec from phamstorenew.dbo.pham_stock_table where pham_code='%1'").arg(code));
+             const QString name = firstValue(QStringLiteral("select pham_name from phamstorenew.dbo.pham_name_dict where pham_code='%1'").arg(code));
+             Common::FillDrugLineFromStock(glbPublic::gWestPharmacyCode, QStringLiteral("A"), name, code, spec,
+                                           QStringLiteral("999999"), kPickerAt, line);
+             return nullptr;
+         }},
+        {"FrmZlxm", true, [](const Road&) {
+             OrderItemLine line;
+             glbPublic::SearchPriceItems(QString(), QString(), QString(), kPickerAt, line);
+             return nullptr;
+         }},
+        // The pick lists: the workstation's of the departments, the input library's of the
+        // diagnoses, and the doctors' of the seen list.
+        {"frmCode", true, [](const Road&) {
+             Common::PickDeptByInputCode(QString());
+             return nullptr;
+         }},
+        {"PickList", true, [](const Road&) {
+             QVariant code1, code2, name;
+             glbPublic::PickDiagnosisICD10(QStringLiteral("JX"), code1, code2, name);
+             return nullptr;
+         }},
+        {"frmSelDoctor", true, [](const Road& road) {
+             auto staffs = platform::automation::createObject(u"Quillet.Staffs");
+             auto rows = recordsetOf(staffs->call(u"FindOutpDoctorByInputcode", QString()));
+             return showModal<frmSelDoctor>(road.frame, [&](frmSelDoctor& pick) { pick.AddItems(*rows); });
+         }},
+        // The desk's card, patient search and contract unit.
+        {"frmInRegistCard", true, [](const Road& road) {
+             return showModal<frmInRegistCard>(road.frame, [](frmInRegistCard& card) { card.bFlag = true; });
+         }},
+        {"frmMzPatientQuery", true,
+         [](const Road& road) {
+             return showModal<frmMzPatientQuery>(road.frame, [](frmMzPatientQuery& query) { query.TransferFrom = 1; });
+         },
+         [](QWidget* w) {
+             auto* query = qobject_cast<frmMzPatientQuery*>(w);
+             query->txtName->setText(QStringLiteral("王"));
+             query->cboSex->setCurrentIndex(query->cboSex->findText(QStringLiteral("男")));
+             query->cmdQuery->click();
+             return true;
+         }},
+        {"frmAddUnit", true, [](const Road& road) { return showModal<frmAddUnit>(road.frame); }},
+        // The prescription's agent data and audit password, on the demo patient.
+        {"FrmMzJs", true, [](const Road& road) {
+             const auto d = Consultation::NewAgentDataDialog(road.frame, QStringLiteral("900001"), road.visitNo,
+                                                             QStringLiteral("138001380001"));
+             d->findChild<QLabel*>(QStringLiteral("lblName"))->setText(QStringLiteral("欧阳王小明明"));
+             d->findChild<QLabel*>(QStringLiteral("lblSex"))->setText(QStringLiteral("男"));
+             seams::showModal(d.get());
+             return nullptr;
+         }},
+        {"FrmChkLogin", true, [](const Road& road) { return showModal<FrmChkLogin>(road.frame); }},
+        {"frmChangePW", true, [](const Road&) {
+             mdiProc::ShowChangePassword();
+             return nullptr;
+         }},
+        // The statistics' drill-downs over today's figures.
+        {"frmChargeDe", true, [](const Road& road) {
+             const QString receipt = firstValue(QStringLiteral("select rcpt_no from outpbill.dbo.outp_rcpt_master order by rcpt_no desc"));
+             return showModal<frmChargeDe>(road.frame, [&](frmChargeDe& d) { d.RcptNo = receipt; });
+         }},
+        {"frmTotalDeptDoctorDetail", true, [](const Road& road) {
+             return showModal<frmTotalDeptDoctorDetail>(road.frame, [](frmTotalDeptDoctorDetail& d) {
+                 const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+                 d.BeginDate_ = today + QStringLiteral(" 00:00:00");
+                 d.EndDate_ = today + QStringLiteral(" 23:59:59");
+                 d.DeptCode_ = glbPublic::gUserDeptCode;
+                 d.Doctor_ = glbPublic::gUserName;
+             });
+         }},
+        // The print previews and the preview's page range.
+        {"frmPrintPre", true, [](const Road&) {
+             glbPublic::PrintMedicalRecord(QStringLiteral("王小明"), QStringLiteral("男"), QStringLiteral("46岁"),
+                                           QStringLiteral("900001"), QDateTime::currentDateTime(), QStringLiteral("头痛三天"),
+                                           QStringLiteral("无"), QStringLiteral("体温37.2℃"), QStringLiteral("上呼吸道感染"),
+                                           QString(), QString(), QStringLiteral("多饮水，休息"), QString(), 0);
+             return nullptr;
+         }},
+        {"frmPrintPage", true, [](const Road& road) {
+             return showModal<frmPrintPage>(road.frame, [](frmPrintPage& d) { d.AllPages = 12; });
+         }},
+        {"ReportWindow", true, [](const Road&) {
+             reportMachine::PhysioSheet sheet;
+             sheet.Title = glbPublic::gHospitalName;
+             sheet.Name = QStringLiteral("王小明");
+             reportMachine::PreviewReport(0, QStringLiteral("mzlld"), reportMachine::PhysioQuery(QStringLiteral("1")),
+                                          reportMachine::FieldList(), reportMachine::ValueList(sheet));
+             return nullptr;
+         }},
+        // The document window's field chooser.
+        {"Dialog", true, [](const Road& road) {
+             Records::Dialog d(0, road.frame);
+             seams::showModal(&d);
+             return nullptr;
+         }},
+        // The boxes shown beside the windows: the critical-value alert slid up into place, the
+        // wait box and the progress box part of the way.
+        {"frmAlarm", false, [](const Road&) -> QWidget* {
+             frmAlarm* alarm = frmAlarm::instance();
+             alarm->show();
+             alarm->lblWjz->setText(QStringLiteral("王小明 血钾 6.8 mmol/L 危急值"));
+             for (int i = 0; i < 1000 && alarm->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive(); ++i)
+                 alarm->Timer1_Timer();
+             return alarm;
+         }},
+        {"frmWait", false, [](const Road&) -> QWidget* {
+             auto* wait = new frmWait;
+             wait->show();
+             return wait;
+         }},
+        {"frmProgWait", false, [](const Road&) -> QWidget* {
+             auto* progress = new frmProgWait;
+             progress->SetMaxMin(1, 120);
+             progress->show();
+             progress->frmRefresh(48);
+             return progress;
+         }},
+    };
+    return entries;
+}
+
+}  // namespace
+
+QStringList Tour::dialogClasses()
+{
+    QStringList names;
+    for (const DialogEntry& e : dialogEntries())
+        names << QLatin1String(e.className);
+    return names;
+}
+
+bool Tour::visitDialog(const QString& className, const Visitor& visit)
+{
+    const auto& entries = dialogEntries();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const DialogEntry& e) { return className == QLatin1String(e.className); });
+    if (entry == entries.end())
+        return false;
+    const qsizetype boxesBefore = session_.messages().size();
+    QElapsedTimer clock;
+    bool opened = false;
+    const auto visitOpen = [&](QWidget* w) {
+        settle();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (classOf(w) != className)
+            return;
+        if (w->windowState() & Qt::WindowMaximized)
+            fillScreen(w);
+        Shot first = shot(className, QStringLiteral("first"), w, w, ms);
+        first.boxes = session_.messages().mid(boxesBefore);
+        visit(first);
+        opened = true;
+        if (entry->fill && entry->fill(w)) {
+            settle();
+            visit(shot(className, QStringLiteral("filled"), w, w, ms));
+        }
+    };
+    // A dialog that never comes leaves its answer queued: it then rejects whatever dialog
+    // comes next without visiting it.
+    auto waiting = std::make_shared<bool>(entry->modal);
+    if (entry->modal)
+        session_.answerModal([waiting, &visitOpen](QDialog* d) {
+            if (*waiting) {
+                *waiting = false;
+                visitOpen(d);
+            }
+            return int(QDialog::Rejected);
+        });
+    clock.start();
+    if (QWidget* shown = entry->open(Road{frame_, visitNo_})) {
+        visitOpen(shown);
+        shown->close();
+        delete shown;
+    }
+    if (*waiting) {
+        // Its answer was not taken: no dialog came.
+        *waiting = false;
+        (void)session_.takeModalAnswer();
+    }
+    ModWjz::gAlarmShown = false;
+    deleteLater();
+    visitAnsweredBoxes(className, boxesBefore, visit);
+    return opened;
 }
 
 }  // namespace gallery

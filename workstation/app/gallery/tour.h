@@ -1,6 +1,7 @@
 #pragma once
 // A tour of the workstation's windows on the demo data, as a user meets them: the start-up
-// with its login dialog, the main window, every registered window in the state it opens in,
+// with its login dialog, the main window, every registered window as it opens and filled,
+// every other window the program opens (pickers, pick lists, dialogs, wait and alert boxes),
 // every kind of message box and Qt's own dialogs. Each stop is handed to a visitor (the
 // gallery takes a picture and runs the layout checks; the tests run the checks). The seams
 // are answered by a test session, so nothing waits for a person.
@@ -23,6 +24,7 @@ namespace gallery {
 struct Shot {
     QString window;       // the registered name (or the box's or dialog's name)
     QString state;        // "first": as it opens; "filled": with rows or a visit
+    QString className;    // the form's class (classOf)
     QSize size;           // the main window's size
     QWidget* form = nullptr;     // the window the checks look at
     QWidget* picture = nullptr;  // what the picture shows (the main window for its children)
@@ -32,6 +34,10 @@ struct Shot {
     QList<platform::seams::MessageRecord> boxes;
 };
 using Visitor = std::function<void(const Shot&)>;
+
+// The class of a window as the code names it, without its namespace: "frmPhamStock",
+// "PickList".
+QString classOf(const QWidget* window);
 
 // Makes the demo data folder where this home's workstation looks for it and prepares it:
 // `fnschema init DIR --demo` and `fndemo prepare DIR`, both from binDir, in this process's
@@ -72,6 +78,13 @@ public:
     // answered while it opened is then shown and visited as "WINDOW:box" (state "box").
     // False when no window came.
     bool visitWindow(const QString& name, const Visitor& visit);
+    // The windows that are not registered forms (the pickers, pick lists, dialogs the windows
+    // open from their commands, the wait and alert boxes), by class.
+    static QStringList dialogClasses();
+    // Opens the window of that class on the demo as its opener does, visits it (and its
+    // filled state where it has one) and closes it; each message box answered meanwhile is
+    // then visited as "CLASS:box". False when no window of that class came.
+    bool visitDialog(const QString& className, const Visitor& visit);
     void visitMainWindow(const Visitor& visit);
     void visitMessageBoxes(const Visitor& visit);
     void visitQtDialogs(const Visitor& visit);
@@ -86,6 +99,8 @@ private:
     void visitAnsweredBoxes(const QString& name, qsizetype from, const Visitor& visit);
     // Brings an open window into its filled state; false when it has none.
     bool fill(const QString& name, QWidget* form) const;
+    static void fillRecord(QWidget* screen);
+    bool fillByCommand(QWidget* form) const;
 
     platform::seams::TestSession session_;
     QPointer<frmMain> frame_;

@@ -12,6 +12,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+class QDialog;
+class QWidget;
+
 namespace Consultation {
 
 // The "Tag" text every control and form carries.
@@ -31,6 +36,11 @@ void InstallPrescriptionTab();
 void InstallOrdersTab();
 void InstallPrintPart();
 void InstallInsuranceTab();
+
+// The agent-data dialog (FrmMzJs) a narcotic or psychotropic prescription asks for, with the
+// visit's patient, number and phone set; the caller shows it modally.
+std::unique_ptr<QDialog> NewAgentDataDialog(QWidget* parent, const QString& patientId, const QString& registNo,
+                                            const QString& phone);
 
 class Screen {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
+#include "workstation/consultation/ports/screen.h"
 #include "workstation/core/globals.h"
 #include "workstation/data/visitstate.h"
 
@@ -69,6 +70,22 @@ FrmMzJs::FrmMzJs(QWidget* parent) : QDialog(parent)
 }
 
 FrmMzJs::~FrmMzJs() = default;
+
+namespace Consultation {
+
+std::unique_ptr<QDialog> NewAgentDataDialog(QWidget* parent, const QString& patientId, const QString& registNo,
+                                            const QString& phone)
+{
+    auto d = std::make_unique<FrmMzJs>(parent);
+    d->PatID = patientId;
+    d->RegistNo = registNo;
+    d->Phone = phone;
+    d->txtPhone->setText(phone);
+    d->lblRegistNo->setText(registNo);
+    return d;
+}
+
+}  // namespace Consultation
 
 void FrmMzJs::ValidateEntries(bool& ok)
 {

@@ -2,6 +2,7 @@
 #include "workstation/consultation/treatment/treatmentsql.h"
 
 #include "platform/data/connection.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/mygroupbox.h"
@@ -54,6 +55,18 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, int wid
     return l;
 }
 
+// Places a widget on the line of `left` at `leftTwips`, or 60 twips after `left` where that
+// would put it over `left`; it keeps its right edge inside `parent` (less 60 twips) by
+// narrowing. Returns its right edge in twips.
+int placeAfter(QWidget* w, QWidget* parent, const QWidget* left, int leftTwips, int top, int width, int height = 300)
+{
+    using platform::desktop::pixelsToTwipsX;
+    const int start = std::max(leftTwips, int(std::lround(pixelsToTwipsX(left->geometry().right() + 1))) + 60);
+    const int room = int(std::lround(pixelsToTwipsX(parent->width()))) - 60 - start;
+    place(w, parent, start, top, std::max(0, std::min(width, room)), height);
+    return start + std::min(width, room);
+}
+
 template <class W>
 W* named(W* w, const char* name)
 {
@@ -81,16 +94,19 @@ void OrdersTabImpl::RequestsPart::buildControls()
     // Examination tab: urgent box and notice beside the first two rows, the template search
     // and the estimate above the two template grids, which move down to make room.
     chkJJ[0] = named(new CheckBox(QStringLiteral("加急")), "chkJJ0");
-    place(chkJJ[0], cf.Frame3, 9700, 200, 1000);
-    caption(cf.Frame3, QStringLiteral("注意事项："), 9850, 600, 900);
+    placeAfter(chkJJ[0], cf.Frame3, cf.TxtPerform, 9700, 200, 1000);
+    auto* notice = new QLabel(QStringLiteral("注意事项："));
+    const int noticeEnd = placeAfter(notice, cf.Frame3, cf.txtBs, 9850, 600, 900);
     TxtZySx = named(new QLineEdit, "TxtZySx");
-    place(TxtZySx, cf.Frame3, 10750, 600, 1200);
+    placeAfter(TxtZySx, cf.Frame3, notice, std::max(10750, noticeEnd), 600, 1200);
     TxtJcInput = named(new QLineEdit, "TxtJcInput");
     place(TxtJcInput, cf.Frame3, 60, 1400, 2800);
     CmdQrySheet = named(new QPushButton(QStringLiteral("查询")), "CmdQrySheet");
     place(CmdQrySheet, cf.Frame3, 2900, 1380, 800, 340);
-    caption(cf.Frame3, QStringLiteral("可选项目"), 3750, 1400, 900);
-    caption(cf.Frame3, QStringLiteral("检查项目"), 4100 + 60, 1400, 1000);
+    QLabel* offered = caption(cf.Frame3, QStringLiteral("可选项目"), 3750, 1400, 900);
+    // The second caption starts after the first one's text.
+    offered->resize(std::min(offered->width(), platform::desktop::widthForText(offered)), offered->height());
+    placeAfter(new QLabel(QStringLiteral("检查项目")), cf.Frame3, offered, 4100 + 60, 1400, 1000);
     lblJcTotal = named(new QLabel, "lblJcTotal");
     place(lblJcTotal, cf.Frame3, 10400, 1400, 1500);
     for (Grid* g : {cf.vsFGJcModel, cf.vsFGJcDetail}) {
@@ -101,10 +117,11 @@ void OrdersTabImpl::RequestsPart::buildControls()
 
     // Laboratory tab: urgent box after the first row, the estimate after the second.
     chkJJ[1] = named(new CheckBox(QStringLiteral("加急")), "chkJJ1");
-    place(chkJJ[1], cf.Frame7, 10200, 270, 1000);
-    caption(cf.Frame7, QStringLiteral("预计金额："), 8150, 700, 1000);
+    placeAfter(chkJJ[1], cf.Frame7, cf.TxtLabDate, 10200, 270, 1000);
+    auto* estimate = new QLabel(QStringLiteral("预计金额："));
+    const int estimateEnd = placeAfter(estimate, cf.Frame7, cf.txtLabMemo, 8150, 700, 1000);
     LblLabTotal = named(new QLabel, "LblLabTotal");
-    place(LblLabTotal, cf.Frame7, 9150, 700, 1400);
+    placeAfter(LblLabTotal, cf.Frame7, estimate, std::max(9150, estimateEnd), 700, 1400);
 
     // The laboratory classes are a fixed list.
     cf.CobLabClass->clear();

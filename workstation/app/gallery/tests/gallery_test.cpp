@@ -1,14 +1,19 @@
 // Every window of the workstation on the demo data opens without an error box and passes the
-// layout checks at both screen sizes, and opening and closing every window leaves nothing
-// behind.
+// layout checks at both screen sizes, every window class of the code has a way into the
+// gallery, and opening and closing every window leaves nothing behind.
 #include "workstation/app/gallery/layoutcheck.h"
 #include "workstation/app/gallery/tour.h"
 #include "workstation/app/workstation.h"
 
 #include "platform/testing/testenv.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <cstdio>
 
@@ -17,19 +22,77 @@ using namespace gallery;
 namespace {
 
 // Findings the checker shows that are still open, by window, widget and kind, at 9 pt on
-// both screens: the consultation screen's pages are narrower than their 12000-twip frames at
-// 1024 wide, a few of its boxes lie over their neighbours, the sheets' 用法用量 headings
-// reach two pixels into the row below, one fixed-width grid column cuts a dose by a pixel, a
-// long address cannot show in the settings' text box. Any other finding fails the test; a
-// fixed one is taken out of this list.
+// both screens: the consultation screen's blood-pressure box lies a pixel over its "/", one
+// fixed-width grid column cuts a dose by a pixel, a long address cannot show in the
+// settings' text box. Any other finding fails the test; a fixed one is taken out of this
+// list.
 const QStringList kOpenFindings = {
-    "frmCF / Frame3 [outside]", "frmCF / Frame7 [outside]", "frmCF / Frame8 [outside]", "frmCF / Frame9 [outside]",
-    "frmCF / Frame11 [outside]", "frmCF / Frame12 [outside]", "frmCF / Frame13 [outside]", "frmCF / Picture1 [outside]",
-    "frmCF / VSDetailMX [outside]", "frmCF / vsDetail [outside]", "frmCF / frameBox [outside]", "frmCF / frameBox2 [outside]",
-    "frmCF / prescTools [outside]", "frmCF / lblTotal [outside]", "frmCF / TxtGxy [overlap]", "frmCF / TxtPerform [overlap]",
-    "frmCF / TxtLabDate [overlap]", "frmCF / txtBs [overlap]", "frmCF / txtLabMemo [overlap]",
-    "frmCF / QLabel「可选项目」 [overlap]", "FrmPrtGxySf / QLabel「用法用量」 [overlap]",
-    "FrmPrtTnbSf / QLabel「用法用量」 [overlap]", "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]"};
+    "frmCF / TxtGxy [overlap]", "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]"};
+
+// Classes of the code that are no window of their own: the bases the windows share, the
+// parts windows are made of, and a window no command opens.
+const std::map<QString, const char*> kNoWindowOfTheirOwn = {
+    {"PickerDialog", "base of the pickers"},
+    {"PickerWindow", "base of the pickers"},
+    {"DrugStockPicker", "base of the drug pickers"},
+    {"TemplatePicker", "base of the template pickers"},
+    {"TemplateWindow", "base of the template sheets"},
+    {"FrmSf", "base of the follow-up forms"},
+    {"FrmPrtSf", "base of the follow-up prints"},
+    {"frmStatisticWindow", "base of the workload statistics"},
+    {"ActionBar", "the shortcut bar inside the windows"},
+    {"myGroupBox", "a frame inside the windows"},
+    {"SheetPage", "a page of the follow-up prints"},
+    {"ChartWidget", "the chart control's drawing area"},
+    {"TDunmere", "the fee control's invisible form"},
+    {"frmTotalCharge", "no command of the program opens it"},
+};
+
+// The window classes of the program's code: every class that derives, directly or through
+// other classes of the code, from QWidget, QDialog or QMainWindow, in the folders the
+// workstation is built from (the updater is a program of its own; tests and the gallery
+// are no part of it).
+QStringList windowClassesInTheCode(const QString& root)
+{
+    static const QRegularExpression declaration(QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
+    static const QRegularExpression access(QStringLiteral("\\b(?:public|protected|private|virtual)\\b"));
+    std::map<QString, QStringList> bases;
+    for (const char* folder : {"workstation", "platform", "dictinput", "dictservice", "outpservice", "chartcontrol", "feepost"}) {
+        QDirIterator it(root + u'/' + QLatin1String(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/tests/")) || path.contains(QLatin1String("/testing/")) ||
+                path.contains(QLatin1String("/app/gallery/")))
+                continue;
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = declaration.globalMatch(text); m.hasNext();) {
+                const auto match = m.next();
+                for (QString base : match.captured(2).split(u',')) {
+                    base = base.remove(access).trimmed().section(QStringLiteral("::"), -1);
+                    bases[match.captured(1)] << base;
+                }
+            }
+        }
+    }
+    QSet<QString> windows = {QStringLiteral("QWidget"), QStringLiteral("QDialog"), QStringLiteral("QMainWindow")};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [name, of] : bases)
+            if (!windows.contains(name) && std::any_of(of.begin(), of.end(), [&](const QString& b) { return windows.contains(b); })) {
+                windows.insert(name);
+                grew = true;
+            }
+    }
+    for (const char* qt : {"QWidget", "QDialog", "QMainWindow"})
+        windows.remove(QLatin1String(qt));
+    QStringList sorted(windows.begin(), windows.end());
+    sorted.sort();
+    return sorted;
+}
 
 QString openKey(const Finding& f) { return QStringLiteral("%1 / %2 [%3]").arg(f.window, f.widget, f.kind); }
 
@@ -53,9 +116,11 @@ TEST_F(Gallery, EveryWindowOpensAndPassesTheLayoutChecksAtBothSizes)
     QStringList found, notOpened, errorBoxes;
     QSet<QString> checked;  // window and state, for each size
     QSet<QString> stillOpen;
+    QSet<QString> visitedClasses;
     const Visitor check = [&](const Shot& shot) {
         const QString size = QStringLiteral("%1x%2 ").arg(shot.size.width()).arg(shot.size.height());
         checked.insert(size + shot.window + u' ' + shot.state);
+        visitedClasses.insert(shot.className);
         for (const Finding& f : checkWindow(shot.form, shot.expectation))
             if (kOpenFindings.contains(openKey(f)))
                 stillOpen.insert(openKey(f));
@@ -77,9 +142,18 @@ TEST_F(Gallery, EveryWindowOpensAndPassesTheLayoutChecksAtBothSizes)
         for (const QString& name : Tour::windowNames())
             if (!tour.visitWindow(name, check))
                 notOpened << QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(name);
+        for (const QString& name : Tour::dialogClasses())
+            if (!tour.visitDialog(name, check))
+                notOpened << QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(name);
         tour.visitMessageBoxes(check);
         tour.visitQtDialogs(check);
     }
+    // Every window class of the code was seen open, or is listed as no window of its own.
+    QStringList unvisited;
+    for (const QString& name : windowClassesInTheCode(platform::testing::sourceDir()))
+        if (!visitedClasses.contains(name) && !kNoWindowOfTheirOwn.count(name))
+            unvisited << name;
+    EXPECT_TRUE(unvisited.isEmpty()) << "window classes without a gallery entry:\n" << unvisited.join(u'\n').toStdString();
     EXPECT_TRUE(notOpened.isEmpty()) << "did not open:\n" << notOpened.join(u'\n').toStdString();
     EXPECT_TRUE(errorBoxes.isEmpty()) << "error boxes while opening:\n" << errorBoxes.join(u'\n').toStdString();
     // Each registered window at least as it opens, the main window, the login, the boxes and
@@ -87,10 +161,28 @@ TEST_F(Gallery, EveryWindowOpensAndPassesTheLayoutChecksAtBothSizes)
     int firstShots = 0;
     for (const QString& c : std::as_const(checked))
         firstShots += c.endsWith(QLatin1String(" first")) ? 1 : 0;
-    EXPECT_GE(firstShots, 2 * (int(Tour::windowNames().size()) + 1 + 8 + 3) + 1);
+    EXPECT_GE(firstShots, 2 * (int(Tour::windowNames().size() + Tour::dialogClasses().size()) + 1 + 8 + 3) + 1);
     EXPECT_TRUE(found.isEmpty()) << found.size() << " findings:\n" << found.join(u'\n').toStdString();
     for (const QString& f : kOpenFindings)
         EXPECT_TRUE(stillOpen.contains(f)) << f.toStdString() << " is fixed: take it out of the open findings";
+}
+
+TEST(GalleryEntries, TheWindowClassesOfTheCodeAreFoundThroughTheirBasesAndTheListedOnesExist)
+{
+    const QStringList found = windowClassesInTheCode(platform::testing::sourceDir());
+    // Through one, two and three classes of the code; a top-level class of a library; one
+    // declared in a source file; one with a second base.
+    for (const char* name : {"frmChangePW", "frmTotalWork", "FrmPrtGxySf", "frmPhamStock", "PickList", "SheetPage", "frmMrInputDialog"})
+        EXPECT_TRUE(found.contains(QLatin1String(name))) << name;
+    // Widgets of other kinds are parts, not windows.
+    for (const char* name : {"Grid", "DatePicker", "TabStrip", "DateMaskEdit"})
+        EXPECT_FALSE(found.contains(QLatin1String(name))) << name;
+    // The classes listed as no window of their own are all still in the code, and no
+    // listed class has a gallery entry.
+    for (const auto& [name, why] : kNoWindowOfTheirOwn) {
+        EXPECT_TRUE(found.contains(name)) << name.toStdString() << " (" << why << ") is gone: take it off the list";
+        EXPECT_FALSE(Tour::dialogClasses().contains(name)) << name.toStdString();
+    }
 }
 
 TEST_F(Gallery, OpeningAndClosingEveryWindowTwentyTimesLeavesNothingBehind)
@@ -99,12 +191,16 @@ TEST_F(Gallery, OpeningAndClosingEveryWindowTwentyTimesLeavesNothingBehind)
     ASSERT_TRUE(tour.start(QSize(1024, 768), [](const Shot&) {}));
     const Visitor none = [](const Shot&) {};
     // Once first: caches and shared objects that live for the program are made now.
-    for (const QString& name : Tour::windowNames())
-        tour.visitWindow(name, none);
-    const Counts before = counts(tour.frame());
-    for (int round = 0; round < 20; ++round)
+    const auto everyWindow = [&] {
         for (const QString& name : Tour::windowNames())
             tour.visitWindow(name, none);
+        for (const QString& name : Tour::dialogClasses())
+            tour.visitDialog(name, none);
+    };
+    everyWindow();
+    const Counts before = counts(tour.frame());
+    for (int round = 0; round < 20; ++round)
+        everyWindow();
     const Counts after = counts(tour.frame());
     EXPECT_EQ(describe(after), describe(before));
 }
