@@ -50,8 +50,8 @@ const std::map<QString, const char*> kNoWindowOfTheirOwn = {
 
 // The window classes of the program's code: every class that derives, directly or through
 // other classes of the code, from QWidget, QDialog or QMainWindow, in the folders the
-// workstation is built from (the updater is a program of its own; tests and the gallery
-// are no part of it).
+// workstation is built from (the updater is a program of its own; tests, benchmarks and the
+// gallery are no part of it).
 QStringList windowClassesInTheCode(const QString& root)
 {
     static const QRegularExpression declaration(QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
@@ -63,7 +63,7 @@ QStringList windowClassesInTheCode(const QString& root)
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.contains(QLatin1String("/tests/")) || path.contains(QLatin1String("/testing/")) ||
-                path.contains(QLatin1String("/app/gallery/")))
+                path.contains(QLatin1String("/bench/")) || path.contains(QLatin1String("/app/gallery/")))
                 continue;
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
