@@ -383,6 +383,32 @@ TEST(FocusHelpers, AWindowEndsOnlyWhenNothingOfItsOwnIsStillRunning)
     EXPECT_EQ(seenLeaving, QStringLiteral("form"));
 }
 
+// A window deleted later while it is still shown and one of its boxes has the focus (no close
+// took the focus away first): the box's focus-out handlers run, and see the whole window.
+TEST(FocusHelpers, AShownWindowDeletedLaterLetsItsBoxLeaveFirst)
+{
+    struct Form : QWidget {
+        QLineEdit* box = new QLineEdit(this);
+        QString name = QStringLiteral("form");
+    };
+    auto* form = new Form;
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form->box);
+    QTest::keyClicks(form->box, QStringLiteral("x"));
+    QStringList seen;
+    QObject::connect(form->box, &QLineEdit::editingFinished, [&seen, form] { seen << QStringLiteral("edit ") + form->name; });
+    auto* leave = new ValidateOnLeave(form->box);
+    QObject::connect(leave, &ValidateOnLeave::lostFocus, [&seen, form] { seen << QStringLiteral("lost ") + form->name; });
+    QPointer<Form> alive(form);
+    form->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive.isNull());
+    EXPECT_EQ(seen, (QStringList{"lost form", "edit form"}));
+}
+
 // Enter in a dialog presses the focused button or the form's own default, never a button
 // Qt chose; under Enter as Tab it moves on and presses nothing.
 TEST(FocusHelpers, EnterPressesOnlyTheFocusedOrTheDefaultButton)
