@@ -205,9 +205,15 @@ bool ValidateOnLeave::eventFilter(QObject* watched, QEvent* event)
         passed_ = true;
         break;
     }
+    case QEvent::Hide:
+        // Its window closes or the part holding it is hidden: the focus is about to leave.
+        if (watched == control_ && hasFocus)
+            hidden_ = true;
+        break;
     case QEvent::FocusIn:
         if (watched == control_ && !refocusing_) {
             passed_ = false;
+            hidden_ = false;
             textAtFocus_ = controlText(control_);
             emit gotFocus();
         }
@@ -218,16 +224,20 @@ bool ValidateOnLeave::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || validating_)
             break;
-        if (!passed_) {
-            // The focus moved without passing through the checks above (set from code):
-            // validate now; a refusal takes it back.
-            if (!runValidate(QApplication::focusWidget())) {
+        // The focus moved without passing through the checks above (set from code): validate
+        // now; a refusal takes it back. Only a move to another control: a focus cleared, or
+        // one leaving with the control's window (closed, hidden, deleted), is not held, since
+        // taking it back would give it to a widget out of sight or on its way out.
+        QWidget* next = QApplication::focusWidget();
+        if (!passed_ && next && !hidden_) {
+            if (!runValidate(next)) {
                 refocusing_ = true;
                 control_->setFocus(Qt::OtherFocusReason);
                 refocusing_ = false;
                 return false;
             }
         }
+        hidden_ = false;
         passed_ = false;
         emit lostFocus();
         textAtFocus_.clear();

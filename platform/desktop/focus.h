@@ -14,8 +14,9 @@ namespace platform::desktop {
 // runs; a cancel keeps the focus where it is, and the other control sees no focus at
 // all. A message box shown from the handler does not re-run it. After a validation
 // that passed, lostFocus follows. Controls marked with setCausesValidation(false) (a
-// Cancel button) do not run it. It also remembers the control's text when it got the
-// focus, until the focus has left it (empty otherwise).
+// Cancel button) do not run it. A focus cleared, or one that leaves with the control's
+// window (closed, hidden or deleted), is let go unvalidated. It also remembers the
+// control's text when it got the focus, until the focus has left it (empty otherwise).
 class ValidateOnLeave : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ private:
     bool validating_ = false;
     bool refocusing_ = false;
     bool passed_ = false;
+    bool hidden_ = false;  // went out of sight while it had the focus
     QString textAtFocus_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/automation/context.h"
 #include "platform/data/errors.h"
 
+#include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <set>
 #include <thread>
+
+#include <sqlite3.h>
 
 using namespace platform::data;
 using datatest::DataFolder;
@@ -176,6 +179,50 @@ TEST(DataReliability, WritersOfTwoProcessesTakeTurns)
     }
     EXPECT_EQ(rows(folder.open().execute(u"select count(*), count(distinct pid) from outpdoctor..writer_log")),
               (Rows{{QString::number(kTaken), QStringLiteral("2")}}));
+}
+
+// A save whose commit meets another program's open read of one of its files past the time-out
+// fails with "database is locked" and stays open; its rollback leaves nothing in either file,
+// whichever file was held, and once the reader has gone the same save goes through.
+TEST(DataReliability, ACommitThatTimesOutLeavesNothingInAnyFile)
+{
+    for (const char* held : {"hiscomm", "outpdoctor"}) {
+        SCOPED_TRACE(held);
+        DataFolder folder;
+        {
+            Connection cn = folder.open();
+            cn.execute(u"create table hiscomm.dbo.saves (n int)");
+            cn.execute(u"create table outpdoctor.dbo.saves (n int)");
+        }
+        sqlite3* reader = nullptr;
+        const QByteArray file = QFile::encodeName(folder.path() + u'/' + QLatin1String(held) + QStringLiteral(".db"));
+        ASSERT_EQ(sqlite3_open_v2(file.constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        const auto save = [](Connection& cn) {
+            cn.beginTransaction();
+            cn.execute(u"insert into hiscomm..saves values (1)");
+            cn.execute(u"insert into outpdoctor..saves values (1)");
+            cn.commitTransaction();
+        };
+        Connection writer = folder.open();
+        writer.setCommandTimeout(1);
+        QString message;
+        EXPECT_EQ(errorOf([&] { save(writer); }, &message), code::Timeout);
+        EXPECT_EQ(message, u"database is locked");
+        ASSERT_TRUE(writer.inTransaction());
+        writer.rollbackTransaction();
+        const auto saved = [&] {
+            return rows(folder.open().execute(
+                u"select (select count(*) from hiscomm..saves), (select count(*) from outpdoctor..saves)"));
+        };
+        EXPECT_EQ(saved(), (Rows{{QStringLiteral("0"), QStringLiteral("0")}}));
+
+        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        save(writer);
+        EXPECT_EQ(saved(), (Rows{{QStringLiteral("1"), QStringLiteral("1")}}));
+    }
 }
 
 // A thread that holds a write transaction never waits for itself: its other connections read

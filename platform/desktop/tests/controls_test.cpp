@@ -256,6 +256,44 @@ TEST_F(ValidateTest, TextAtFocusIsRemembered)
     EXPECT_EQ(guard->textAtFocus(), "");
 }
 
+// A box that refuses every leave lets the focus go when it is cleared or leaves with the part
+// of the window that holds the box: no validation, and no focus taken back into a widget that
+// is hidden or deleted.
+TEST(FocusHelpers, AFocusClearedOrLeavingWithItsPartIsNotHeld)
+{
+    enum class Leave { Cleared, Hidden, Deleted };
+    for (Leave leave : {Leave::Cleared, Leave::Hidden, Leave::Deleted}) {
+        auto window = shownWindow();
+        auto* other = add(window.get(), new QLineEdit);
+        auto* part = add(window.get(), new QWidget);
+        auto* box = new QLineEdit(part);
+        int validations = 0, losses = 0;
+        auto* guard = new ValidateOnLeave(box);
+        QObject::connect(guard, &ValidateOnLeave::validate, [&validations](bool& refuse) {
+            ++validations;
+            refuse = true;
+        });
+        QObject::connect(guard, &ValidateOnLeave::lostFocus, [&losses] { ++losses; });
+        ASSERT_TRUE(activate(window.get()));
+        box->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const QWidget* left = box;
+        switch (leave) {
+        case Leave::Cleared: box->clearFocus(); break;
+        case Leave::Hidden: part->hide(); break;
+        case Leave::Deleted: delete part; break;
+        }
+        const int at = int(leave);
+        EXPECT_EQ(validations, 0) << at;
+        EXPECT_EQ(losses, 1) << at;
+        EXPECT_NE(QApplication::focusWidget(), left) << at;
+        EXPECT_NE(window->focusWidget(), left) << at;
+        if (leave == Leave::Hidden) {
+            EXPECT_EQ(QApplication::focusWidget(), other);
+        }
+    }
+}
+
 TEST(FocusHelpers, EnterReachesTheControlThenMovesOn)
 {
     auto window = shownWindow();
@@ -343,6 +381,32 @@ TEST(FocusHelpers, AWindowEndsOnlyWhenNothingOfItsOwnIsStillRunning)
         EXPECT_TRUE(alive.isNull());
     }
     EXPECT_EQ(seenLeaving, QStringLiteral("form"));
+}
+
+// A window deleted later while it is still shown and one of its boxes has the focus (no close
+// took the focus away first): the box's focus-out handlers run, and see the whole window.
+TEST(FocusHelpers, AShownWindowDeletedLaterLetsItsBoxLeaveFirst)
+{
+    struct Form : QWidget {
+        QLineEdit* box = new QLineEdit(this);
+        QString name = QStringLiteral("form");
+    };
+    auto* form = new Form;
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form->box);
+    QTest::keyClicks(form->box, QStringLiteral("x"));
+    QStringList seen;
+    QObject::connect(form->box, &QLineEdit::editingFinished, [&seen, form] { seen << QStringLiteral("edit ") + form->name; });
+    auto* leave = new ValidateOnLeave(form->box);
+    QObject::connect(leave, &ValidateOnLeave::lostFocus, [&seen, form] { seen << QStringLiteral("lost ") + form->name; });
+    QPointer<Form> alive(form);
+    form->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive.isNull());
+    EXPECT_EQ(seen, (QStringList{"lost form", "edit form"}));
 }
 
 // Enter in a dialog presses the focused button or the form's own default, never a button

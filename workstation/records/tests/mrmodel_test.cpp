@@ -11,8 +11,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <functional>
 
 namespace recordstest {
 namespace {
@@ -293,6 +297,52 @@ TEST_F(MrModel, DiagnosisLookUpSetsCodesOrKeepsTheFocus)
     w->txtDispose->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), w->txtDispose);
     EXPECT_TRUE(Records::code1Of(d).isEmpty() && d->toolTip().isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// A window closed while a diagnosis box holds a text its look-up refused: the box is not looked
+// up again nor given the focus back on its way out, and the frame that held the window keeps
+// no focus on what was deleted.
+TEST_F(MrModel, ClosingWithARefusedDiagnosisLeavesNoFocusOnTheDeletedBox)
+{
+    platform::automation::createObject(u"Pellary.LocalDiagnosisICD10")->call(u"ExportPym", Fennrow::programFolder());
+    const struct {
+        const char* how;
+        std::function<void(QMdiSubWindow*, QLineEdit*)> close;
+    } cases[] = {
+        {"Ctrl+W", [](QMdiSubWindow*, QLineEdit* box) { QTest::keyClick(box, Qt::Key_W, Qt::ControlModifier); }},
+        {"the sub-window closed", [](QMdiSubWindow* sub, QLineEdit*) { sub->close(); }},
+        {"the form closed", [](QMdiSubWindow* sub, QLineEdit*) { sub->widget()->close(); }},
+    };
+    for (const auto& c : cases) {
+        QMdiArea frame;
+        frame.resize(1200, 800);
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame)) << c.how;
+        auto* w = new frmMrModel;
+        QMdiSubWindow* sub = frame.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+        frame.setActiveSubWindow(sub);
+        w->CmdAdd->click();
+        QLineEdit* box = w->txtDiagnosis;
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("QQQQ"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box) << c.how;  // refused: the focus stays
+        const QWidget* deleted = box;
+        QPointer<frmMrModel> alive(w);
+        int lookUps = 0;
+        for (auto* leave : box->findChildren<platform::desktop::ValidateOnLeave*>())
+            QObject::connect(leave, &platform::desktop::ValidateOnLeave::validate, [&lookUps](bool&) { ++lookUps; });
+        c.close(sub, box);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive.isNull()) << c.how;
+        EXPECT_EQ(lookUps, 0) << c.how;
+        EXPECT_NE(frame.focusWidget(), deleted) << c.how;
+        EXPECT_NE(QApplication::focusWidget(), deleted) << c.how;
+    }
     EXPECT_TRUE(messages().isEmpty());
 }
 

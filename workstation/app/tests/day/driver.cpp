@@ -245,6 +245,9 @@ void Driver::fillLogin(const QString& loginId, const QString& password)
     if (names->currentText() != name)
         pickComboItem(QStringLiteral("cboName"), name);
     click(QStringLiteral("txtPwd"));
+    // a password the dialog remembered stands in the box: typed over, as a person would
+    if (auto* box = find<QLineEdit>(QStringLiteral("txtPwd")); box && !box->text().isEmpty())
+        key(Qt::Key_A, Qt::ControlModifier);
     type(password);
     shot(QStringLiteral("login"));
     click(QStringLiteral("cmdOK"));
