@@ -185,21 +185,37 @@ bool isRealType(FieldType t)
     return t == FieldType::Double || t == FieldType::Single || t == FieldType::Currency || t == FieldType::Numeric;
 }
 
-// The fields of a statement's columns, from their declared types and origins.
-// The field a declared type gives; the few declarations of a schema are read once per thread.
+// What a UTF-8 text of SQLite's gives, made once per thread from the text and shared after:
+// a schema has few declared types and names. At most `most` kept.
+template <typename T, typename Make>
+T madeOnce(QHash<QByteArray, T>& known, const char* utf8, qsizetype most, Make make)
+{
+    const QByteArray key = QByteArray::fromRawData(utf8, qsizetype(std::strlen(utf8)));
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    if (known.size() >= most)
+        known.clear();
+    T made = make(QString::fromUtf8(key));
+    known.insert(QByteArray(key.constData(), key.size()), made);
+    return made;
+}
+
 FieldInfo fieldOfDeclaration(const char* decl)
 {
     thread_local QHash<QByteArray, FieldInfo> known;
-    const QByteArray key = QByteArray::fromRawData(decl, qsizetype(std::strlen(decl)));
-    if (const auto it = known.constFind(key); it != known.cend())
-        return *it;
-    if (known.size() >= 512)
-        known.clear();
-    const FieldInfo f = fieldTypeFromDeclaration(QString::fromUtf8(key));
-    known.insert(QByteArray(key.constData(), key.size()), f);
-    return f;
+    return madeOnce(known, decl, 512, [](const QString& d) { return fieldTypeFromDeclaration(d); });
 }
 
+// The names of columns, tables and databases.
+QString nameOf(const char* utf8)
+{
+    if (!utf8)
+        return {};
+    thread_local QHash<QByteArray, QString> known;
+    return madeOnce(known, utf8, 4096, [](const QString& n) { return n; });
+}
+
+// The fields of a statement's columns, from their declared types and origins.
 std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
 {
     const int n = sqlite3_column_count(st);
@@ -210,11 +226,11 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
             f = fieldOfDeclaration(decl);
         else
             f.type = FieldType::Empty;
-        f.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        f.name = nameOf(sqlite3_column_name(st, i));
         if (const char* t = sqlite3_column_table_name(st, i)) {
-            f.table = QString::fromUtf8(t);
-            f.database = QString::fromUtf8(sqlite3_column_database_name(st, i));
-            f.column = QString::fromUtf8(sqlite3_column_origin_name(st, i));
+            f.table = nameOf(t);
+            f.database = nameOf(sqlite3_column_database_name(st, i));
+            f.column = nameOf(sqlite3_column_origin_name(st, i));
         }
     }
     return fields;
@@ -867,7 +883,8 @@ PreparedShape* EmbeddedBackend::prepareShape(const QString& key, const Statement
     QString shapeDb = currentDb_;
     QString textDb = currentDb_;
     prepared.rewritten = dialect::rewrite(shape.text, &shapeDb);
-    const QString rewrittenText = dialect::rewrite(text, &textDb);
+    // the text itself runs by its shape from now on: its rewrite is not kept
+    const QString rewrittenText = dialect::rewriteUncached(text, &textDb);
     // the shape must rewrite as the text does, with the literals in their places
     if (shapeDb != currentDb_ || textDb != currentDb_ || withLiterals(prepared.rewritten, shape.literals) != rewrittenText)
         return shapes_.insert(key, std::move(prepared));
@@ -875,7 +892,7 @@ PreparedShape* EmbeddedBackend::prepareShape(const QString& key, const Statement
     const auto prepareOne = [this](const QString& sql, sqlite3_stmt** st) {
         const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
-        if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), 0, st, &tail) !=
+        if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, st, &tail) !=
                 SQLITE_OK ||
             !*st)
             return Prepared::Failed;
