@@ -185,6 +185,36 @@ bool isRealType(FieldType t)
     return t == FieldType::Double || t == FieldType::Single || t == FieldType::Currency || t == FieldType::Numeric;
 }
 
+// What a UTF-8 text of SQLite's gives, made once per thread from the text and shared after:
+// a schema has few declared types and names. At most `most` kept.
+template <typename T, typename Make>
+T madeOnce(QHash<QByteArray, T>& known, const char* utf8, qsizetype most, Make make)
+{
+    const QByteArray key = QByteArray::fromRawData(utf8, qsizetype(std::strlen(utf8)));
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    if (known.size() >= most)
+        known.clear();
+    T made = make(QString::fromUtf8(key));
+    known.insert(QByteArray(key.constData(), key.size()), made);
+    return made;
+}
+
+FieldInfo fieldOfDeclaration(const char* decl)
+{
+    thread_local QHash<QByteArray, FieldInfo> known;
+    return madeOnce(known, decl, 512, [](const QString& d) { return fieldTypeFromDeclaration(d); });
+}
+
+// The names of columns, tables and databases.
+QString nameOf(const char* utf8)
+{
+    if (!utf8)
+        return {};
+    thread_local QHash<QByteArray, QString> known;
+    return madeOnce(known, utf8, 4096, [](const QString& n) { return n; });
+}
+
 // The fields of a statement's columns, from their declared types and origins.
 std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
 {
@@ -193,14 +223,14 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
     for (int i = 0; i < n; ++i) {
         FieldInfo& f = fields[std::size_t(i)];
         if (const char* decl = sqlite3_column_decltype(st, i))
-            f = fieldTypeFromDeclaration(QString::fromUtf8(decl));
+            f = fieldOfDeclaration(decl);
         else
             f.type = FieldType::Empty;
-        f.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        f.name = nameOf(sqlite3_column_name(st, i));
         if (const char* t = sqlite3_column_table_name(st, i)) {
-            f.table = QString::fromUtf8(t);
-            f.database = QString::fromUtf8(sqlite3_column_database_name(st, i));
-            f.column = QString::fromUtf8(sqlite3_column_origin_name(st, i));
+            f.table = nameOf(t);
+            f.database = nameOf(sqlite3_column_database_name(st, i));
+            f.column = nameOf(sqlite3_column_origin_name(st, i));
         }
     }
     return fields;
@@ -217,16 +247,13 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
 {
     *rc = sqlite3_step(st);
     std::vector<FieldInfo> fields;
-    const QHash<QString, int>* names = nullptr;
     if (shape) {
         const int prepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
         if (!shape->fields || shape->prepares != prepares) {
             shape->fields = std::make_shared<const std::vector<FieldInfo>>(fieldsOf(st));
-            shape->names = Recordset::nameIndex(*shape->fields);
             shape->prepares = prepares;
         }
         fields = *shape->fields;
-        names = &shape->names;
     } else {
         fields = fieldsOf(st);
     }
@@ -235,10 +262,7 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
     for (int i = 0; i < n; ++i)
         kinds[std::size_t(i)] = fields[std::size_t(i)].type;
     auto rs = std::make_shared<Recordset>();
-    if (names)
-        rs->openWith(std::move(fields), *names);
-    else
-        rs->openWith(std::move(fields));
+    rs->openWith(std::move(fields));
     if (shape) {  // room for as many rows and texts as the last run gave
         rs->reserveRows(std::min<qsizetype>(shape->rowsSeen, kReservedCells / qMax(n, 1)));
         rs->reserveTextBytes(std::min<qsizetype>(shape->textBytesSeen, kReservedTextBytes));
@@ -349,21 +373,18 @@ bool changesSchema(sqlite3_stmt* st)
            sqlite3_strnicmp(sql, "drop", 4) == 0;
 }
 
-bool sameText(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
-
-// The same columns: names, declared types and where they come from.
-bool sameColumns(sqlite3_stmt* a, sqlite3_stmt* b)
+// A column SQLite names by the text of its expression shows that text, and a shape's column
+// names its parameters (@_1) where the text's own shows the literals; any other name, the
+// declared type and the table a column comes from do not depend on a value in a parameter's
+// place. A name with "@_" anywhere (an alias of the text's own too) runs the text.
+bool namesShowNoParameter(sqlite3_stmt* st)
 {
-    const int n = sqlite3_column_count(a);
-    if (n != sqlite3_column_count(b))
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (!sameText(sqlite3_column_name(a, i), sqlite3_column_name(b, i)) ||
-            !sameText(sqlite3_column_decltype(a, i), sqlite3_column_decltype(b, i)) ||
-            !sameText(sqlite3_column_database_name(a, i), sqlite3_column_database_name(b, i)) ||
-            !sameText(sqlite3_column_table_name(a, i), sqlite3_column_table_name(b, i)) ||
-            !sameText(sqlite3_column_origin_name(a, i), sqlite3_column_origin_name(b, i)))
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(st, i);
+        if (!name || std::strstr(name, "@_"))
             return false;
+    }
     return true;
 }
 
@@ -829,7 +850,8 @@ RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView 
     key += u'\n';
     key += shape.text;
     PreparedShape* p = shapes_.find(key);
-    if (p)
+    const bool again = p;
+    if (again)
         countShape(&ShapeStatistics::reused);
     else
         p = prepareShape(key, shape, text);
@@ -849,7 +871,9 @@ RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView 
         bindValue(st, int(i) + 1, shape.values[p->literalOf[i]]);
     RecordsetPtr result;
     qint64 changed = 0;
-    step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); }, p);
+    // the fields are kept from a shape's second run: most shapes run once
+    step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); },
+         again ? p : nullptr);
     return finish(std::move(result), changed, rowsAffected);
 }
 
@@ -859,7 +883,8 @@ PreparedShape* EmbeddedBackend::prepareShape(const QString& key, const Statement
     QString shapeDb = currentDb_;
     QString textDb = currentDb_;
     prepared.rewritten = dialect::rewrite(shape.text, &shapeDb);
-    const QString rewrittenText = dialect::rewrite(text, &textDb);
+    // the text itself runs by its shape from now on: its rewrite is not kept
+    const QString rewrittenText = dialect::rewriteUncached(text, &textDb);
     // the shape must rewrite as the text does, with the literals in their places
     if (shapeDb != currentDb_ || textDb != currentDb_ || withLiterals(prepared.rewritten, shape.literals) != rewrittenText)
         return shapes_.insert(key, std::move(prepared));
@@ -895,11 +920,8 @@ PreparedShape* EmbeddedBackend::prepareShape(const QString& key, const Statement
     }
     if (std::find(bound.begin(), bound.end(), false) != bound.end())
         return shapes_.insert(key, std::move(prepared));
-    // and the same columns as the text itself: a literal of a column's name stays in the shape
-    Statement byText;
-    if (prepareOne(rewrittenText, &byText.st) != Prepared::One)
-        return shapes_.insert(key, std::move(prepared));
-    if (!sameColumns(byShape.st, byText.st))
+    // and the columns the text itself gives: a literal of a column's name stays in the shape
+    if (!namesShowNoParameter(byShape.st))
         return shapes_.insert(key, std::move(prepared));
     prepared.st = byShape.st;
     byShape.st = nullptr;

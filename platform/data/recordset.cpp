@@ -72,28 +72,11 @@ RecordsetPtr Recordset::make(std::vector<FieldInfo> fields)
     return rs;
 }
 
-QHash<QString, int> Recordset::nameIndex(const std::vector<FieldInfo>& fields)
-{
-    QHash<QString, int> byName;
-    byName.reserve(qsizetype(fields.size()));
-    for (int i = 0; i < int(fields.size()); ++i) {
-        const QString key = fields[std::size_t(i)].name.toCaseFolded();
-        if (!byName.contains(key))
-            byName.insert(key, i);
-    }
-    return byName;
-}
-
 void Recordset::openWith(std::vector<FieldInfo> fields)
 {
-    QHash<QString, int> byName = nameIndex(fields);
-    openWith(std::move(fields), std::move(byName));
-}
-
-void Recordset::openWith(std::vector<FieldInfo> fields, QHash<QString, int> byName)
-{
     fields_ = std::move(fields);
-    byName_ = std::move(byName);
+    byName_.clear();
+    byNameMade_ = false;
     values_.clear();
     pending_.clear();
     texts_.clear();
@@ -245,6 +228,7 @@ void Recordset::close()
     open_ = false;
     fields_.clear();
     byName_.clear();
+    byNameMade_ = false;
     values_.clear();
     pending_.clear();
     texts_.clear();

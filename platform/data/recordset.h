@@ -106,9 +106,6 @@ public:
     void appendRow(QVariantList values);  // missing values are Null
     // Fast building (the roads): fields, then values row by row in column order.
     void openWith(std::vector<FieldInfo> fields);
-    // The same with the fields' name index made already (nameIndex), e.g. kept with a statement.
-    void openWith(std::vector<FieldInfo> fields, QHash<QString, int> byName);
-    static QHash<QString, int> nameIndex(const std::vector<FieldInfo>& fields);
     void reserveRows(qsizetype rows);
     void appendValue(QVariant value) { values_.push_back(std::move(value)); }
     // A text value given as UTF-8: kept as its bytes and decoded on its first read, so that a
@@ -252,7 +249,10 @@ private:
 
     bool open_ = false;
     std::vector<FieldInfo> fields_;
-    QHash<QString, int> byName_;  // case-folded name -> first position
+    // case-folded name -> first position; made at the first look-up a plain case-insensitive
+    // match does not answer
+    mutable QHash<QString, int> byName_;
+    mutable bool byNameMade_ = false;
     // Row by row; grows by reallocation (QVariant is relocatable). A text cell not yet read is
     // an Empty variant here, its UTF-8 kept in texts_ (a 32-bit length, then the bytes) at the
     // offset pending_ gives (plus one; 0: the variant holds the value). The decoding on a read

@@ -202,6 +202,13 @@ int Recordset::fieldIndex(QStringView name) const
     for (int i = 0; i < int(fields_.size()); ++i)
         if (fields_[std::size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    if (!byNameMade_) {
+        byName_.reserve(qsizetype(fields_.size()));
+        for (int i = 0; i < int(fields_.size()); ++i)
+            if (const QString key = fields_[std::size_t(i)].name.toCaseFolded(); !byName_.contains(key))
+                byName_.insert(key, i);
+        byNameMade_ = true;
+    }
     return byName_.value(name.toString().toCaseFolded(), -1);
 }
 

@@ -265,35 +265,50 @@ PreparedShape* ShapeCache::find(const QString& key)
     const auto it = shapes_.find(key);
     if (it == shapes_.end())
         return nullptr;
-    it->second.used = ++clock_;
-    return &it->second;
+    Slot& slot = it->second;
+    kept_.splice(kept_.begin(), slot.isNew ? new_ : kept_, slot.at);
+    slot.isNew = false;
+    if (kept_.size() > kShapes)
+        dropOldest(kept_);
+    return &kept_.front().second;
 }
 
 PreparedShape* ShapeCache::insert(const QString& key, PreparedShape shape)
 {
-    if (shapes_.size() >= kShapes) {
-        auto oldest = shapes_.end();
-        for (auto it = shapes_.begin(); it != shapes_.end(); ++it)
-            if (!it->second.running && (oldest == shapes_.end() || it->second.used < oldest->second.used))
-                oldest = it;
-        if (oldest != shapes_.end()) {
-            sqlite3_finalize(oldest->second.st);
-            shapes_.erase(oldest);
-        }
+    if (const auto old = shapes_.find(key); old != shapes_.end()) {
+        PreparedShape& kept = old->second.at->second;
+        sqlite3_finalize(kept.st);
+        kept = std::move(shape);
+        return &kept;
     }
-    shape.used = ++clock_;
-    if (const auto old = shapes_.find(key); old != shapes_.end())
-        sqlite3_finalize(old->second.st);
-    auto [it, added] = shapes_.insert_or_assign(key, std::move(shape));
-    (void)added;
-    return &it->second;
+    if (new_.size() >= kNew)
+        dropOldest(new_);
+    new_.emplace_front(key, std::move(shape));
+    shapes_.emplace(key, Slot{new_.begin(), true});
+    return &new_.front().second;
+}
+
+void ShapeCache::dropOldest(Kept& from)
+{
+    for (auto it = from.end(); it != from.begin();) {
+        --it;
+        if (it->second.running)
+            continue;
+        sqlite3_finalize(it->second.st);
+        shapes_.erase(it->first);
+        from.erase(it);
+        return;
+    }
 }
 
 void ShapeCache::clear()
 {
-    for (auto& [key, shape] : shapes_)
-        sqlite3_finalize(shape.st);
+    for (Kept* kept : {&new_, &kept_})
+        for (auto& [key, shape] : *kept)
+            sqlite3_finalize(shape.st);
     shapes_.clear();
+    new_.clear();
+    kept_.clear();
 }
 
 void ShapeCache::schemaChanged(const QString& folder) { generationOf(folder)->fetch_add(1, std::memory_order_acq_rel); }

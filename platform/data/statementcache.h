@@ -17,10 +17,12 @@
 // decimals. Only selects, inserts, updates and deletes of one statement without variables
 // take the road; procedure calls, batches and schema statements never do.
 //
-// The first run of a shape on a connection proves it: the rewritten shape with the literals
-// put back must be the rewrite of the text itself, character for character, it must be one
-// statement, bind every literal, and give the same columns (names, declared types, tables)
-// as the text itself prepared. A shape that fails is remembered as one that runs as text.
+// The first run of a shape on a connection proves it from its one prepare: the rewritten
+// shape with the literals put back must be the rewrite of the text itself, character for
+// character, it must be one statement, bind every literal, and no column may be named by an
+// expression holding a parameter (the text's column would show the literal there; nothing
+// else of a column depends on a value). A shape that fails is remembered as one that runs as
+// text.
 //
 // A schema change made through any connection of the process (create, alter, drop) empties
 // the shapes of every connection of that data folder. A change made by another process is
@@ -36,6 +38,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -78,19 +81,20 @@ struct PreparedShape {
     QString rewritten;            // the rewritten shape
     // The fields of its rows, as made after SQLite's `prepares`-th preparing of st.
     std::shared_ptr<const std::vector<FieldInfo>> fields;
-    QHash<QString, int> names;  // Recordset::nameIndex of the fields
     int prepares = -1;
     qsizetype rowsSeen = 0;       // rows of its last run, and the UTF-8 bytes of their texts
     qsizetype textBytesSeen = 0;
-    quint64 used = 0;
     bool running = false;
 };
 
-// The shapes of one connection, keyed by the current database and the shape's text, at most
-// kShapes of them (the least recently used goes first).
+// The shapes of one connection, keyed by the current database and the shape's text. A shape
+// is new until its second run: at most kNew of those, then at most kShapes run again (in each
+// group the least recently used goes first), so that statements run once (a select list of
+// its own in each) neither push the repeating ones out nor leave cold statements to finalize.
 class ShapeCache {
 public:
     static constexpr std::size_t kShapes = 128;
+    static constexpr std::size_t kNew = 16;
 
     ShapeCache() = default;
     ~ShapeCache();
@@ -108,10 +112,17 @@ public:
     static void schemaChanged(const QString& folder);
 
 private:
-    std::unordered_map<QString, PreparedShape> shapes_;
+    using Kept = std::list<std::pair<QString, PreparedShape>>;  // the most recently used first
+    struct Slot {
+        Kept::iterator at;
+        bool isNew;
+    };
+    void dropOldest(Kept& from);
+    Kept new_;   // not run again yet
+    Kept kept_;  // run again
+    std::unordered_map<QString, Slot> shapes_;
     std::shared_ptr<std::atomic<quint64>> generation_;
     quint64 seen_ = 0;
-    quint64 clock_ = 0;
 };
 
 // Counting for shapeStatistics().

@@ -113,6 +113,15 @@ QString rewrite(QStringView tsql, QString* currentDatabase) { return rewriteText
 
 QString rewrite(const QString& tsql, QString* currentDatabase) { return rewriteText(tsql, &tsql, currentDatabase); }
 
+QString rewriteUncached(QStringView tsql, QString* currentDatabase)
+{
+    QString database = currentDatabase ? *currentDatabase : QString();
+    std::optional<QString> text = rewriteBatch(tsql, &database);
+    if (currentDatabase && !currentDatabase->isSharedWith(database))
+        *currentDatabase = database;
+    return text ? *std::move(text) : tsql.toString();
+}
+
 qsizetype cachedRewrites() { return detail::RewriteCache::instance().size(); }
 
 QStringList splitStatements(QStringView tsql)

@@ -80,6 +80,8 @@ QString rewrite(const QString& tsql);
 // caller. Null or empty: no current database.
 QString rewrite(QStringView tsql, QString* currentDatabase);
 QString rewrite(const QString& tsql, QString* currentDatabase);
+// The same without the cache, neither looked in nor kept: for a text rewritten once only.
+QString rewriteUncached(QStringView tsql, QString* currentDatabase);
 
 // The number of rewrites the cache holds now (for tests and diagnostics).
 qsizetype cachedRewrites();

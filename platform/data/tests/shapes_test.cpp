@@ -123,6 +123,12 @@ TEST(StatementShapes, AShapeIsProvedOnItsFirstRun)
         // the column is named by its expression, literal and all: the text runs
         {u"select case when dept_code = '01' then 1 else 0 end from hiscomm..dept_dict",
          u"select case when dept_code = '02' then 1 else 0 end from hiscomm..dept_dict", false},
+        // a derived table's expression column is named by its place outside, and a literal in
+        // its where clause names no column: bound
+        {u"select * from (select dept_code = '01' from hiscomm..dept_dict) d",
+         u"select * from (select dept_code = '02' from hiscomm..dept_dict) d", true},
+        {u"select d.* from (select dept_code, dept_name from hiscomm..dept_dict where clinic_attr = 0) d",
+         u"select d.* from (select dept_code, dept_name from hiscomm..dept_dict where clinic_attr = 1) d", true},
     };
     for (const Case& c : cases) {
         const ShapeStatistics before = shapeStatistics();
@@ -135,6 +141,30 @@ TEST(StatementShapes, AShapeIsProvedOnItsFirstRun)
         EXPECT_EQ(first, answerOf(cn, QString::fromUtf16(c.first)));
         EXPECT_EQ(second, answerOf(cn, QString::fromUtf16(c.second)));
     }
+}
+
+// Statements run once each (a select list of their own) do not push out the shapes that
+// repeat: after a burst of more than the cache holds, a shape run twice before is still there.
+TEST(StatementShapes, StatementsRunOnceKeepTheRepeatingShapes)
+{
+    DataFolder folder(true);
+    Connection cn = folder.open();
+    cn.execute(u"insert into hiscomm..dept_dict (dept_code, dept_name, clinic_attr) values ('01', '内科', '0')");
+    const auto repeating = [&](const char* code) {
+        return cn.execute(QStringLiteral("select dept_name from hiscomm..dept_dict where dept_code = '%1'")
+                              .arg(QLatin1StringView(code)));
+    };
+    repeating("01");
+    repeating("02");
+    for (int i = 0; i < int(detail::ShapeCache::kShapes) * 2; ++i)
+        EXPECT_EQ(datatest::rows(cn.execute(
+                      QStringLiteral("select %1 as n, dept_name from hiscomm..dept_dict where dept_code = '01'").arg(i))),
+                  datatest::Rows({{QString::number(i), QStringLiteral("内科")}}));
+    const ShapeStatistics before = shapeStatistics();
+    EXPECT_EQ(datatest::rows(repeating("01")), datatest::Rows({{QStringLiteral("内科")}}));
+    const ShapeStatistics after = shapeStatistics();
+    EXPECT_EQ(after.prepared - before.prepared, 0u);
+    EXPECT_EQ(after.reused - before.reused, 1u);
 }
 
 // Every statement the project's data tests run, replayed in their order on two folders in

@@ -94,3 +94,27 @@ TEST(DialectCache, ManyThreadsGetTheirOwnRewrites)
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_LE(cachedRewrites(), 4096);
 }
+
+TEST(DialectCache, AnUncachedRewriteIsTheSameAndKeepsNothing)
+{
+    struct Case {
+        const char16_t* text;
+        const char* database;
+    };
+    const Case cases[] = {
+        {u"select top 1 a from hiscomm.dbo.t where b = 'uncached'", ""},
+        {u"delete t where k = 'uncached'", "outpdoctor"},
+        {u"use Exam\ndelete t where k = 'uncached'", "outpdoctor"},
+        {u"select * from t where a = 'uncached'", ""},
+        {u"use hiscomm", ""},
+    };
+    for (const Case& c : cases) {
+        const qsizetype held = cachedRewrites();
+        QString uncachedDb = QString::fromLatin1(c.database);
+        const QString uncached = rewriteUncached(c.text, &uncachedDb);
+        EXPECT_EQ(cachedRewrites(), held) << QString::fromUtf16(c.text).toStdString();
+        QString cachedDb = QString::fromLatin1(c.database);
+        EXPECT_EQ(uncached, rewrite(QStringView(c.text), &cachedDb));
+        EXPECT_EQ(uncachedDb, cachedDb);
+    }
+}
