@@ -27,7 +27,7 @@ namespace {
 // settings' text box. Any other finding fails the test; a fixed one is taken out of this
 // list.
 const QStringList kOpenFindings = {
-    "frmCF / TxtGxy [overlap]", "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]"};
+    "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]"};
 
 // Classes of the code that are no window of their own: the bases the windows share, the
 // parts windows are made of, and a window no command opens.
