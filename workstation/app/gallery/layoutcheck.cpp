@@ -493,7 +493,9 @@ private:
         ++texts_;
         const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, room.width()), 100000),
                                            int(l->alignment()) | Qt::TextWordWrap, text);
-        const int lines = std::max(1, int(std::lround(double(need.height() - fm.height()) / fm.lineSpacing())) + 1);
+        // Lines follow each other at the font's true spacing, which the whole pixels of `fm` round.
+        const QFontMetricsF exact(l->font());
+        const int lines = std::max(1, int(std::lround((need.height() - exact.height()) / exact.lineSpacing())) + 1);
         if (need.width() > room.width() || !inkFits(fm, text, lines, room, l->rect(), l->alignment()))
             add(l, "clipped", QStringLiteral("label 「%1」 is cut (%2×%3 at %4 px line spacing)")
                                   .arg(text.left(24).replace(u'\n', u' ')).arg(l->width()).arg(l->height()).arg(fm.lineSpacing()));
