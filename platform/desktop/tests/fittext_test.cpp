@@ -5,12 +5,15 @@
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -124,6 +127,36 @@ TEST(FitText, ADateBoxGrowsToShowItsDateWhole)
     form.show();
     const QLineEdit* edit = from->findChild<QLineEdit*>();
     EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->displayText()) + 4, edit->width());
+}
+
+TEST(FitText, AComboBoxGrowsToShowItsChoiceWhole)
+{
+    // The choice is drawn in the field beside the frame and arrow; an editable box scrolls
+    // its text as a text box does and keeps its width.
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "a list of choices");
+        QWidget form;
+        auto* combo = new QComboBox(&form);
+        combo->setEditable(editable);
+        combo->addItem(QStringLiteral("第1单 西药处方"));
+        combo->setGeometry(10, 10, 60, 22);
+        auto* next = new QPushButton(QStringLiteral("新处方"), &form);
+        next->setGeometry(72, 10, 80, 22);
+        const int grown = fitToText(combo);
+        EXPECT_EQ(combo->width(), 60 + grown);
+        EXPECT_EQ(next->x(), 72 + grown);
+        if (editable) {
+            EXPECT_EQ(grown, 0);
+            continue;
+        }
+        EXPECT_GT(grown, 0);
+        form.show();
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = combo->currentText();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->currentText()) + 2, field.width());
+    }
 }
 
 TEST(FitText, APageCellSetsItsTextSmallerUntilItFits)
