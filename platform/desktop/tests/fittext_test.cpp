@@ -192,4 +192,17 @@ TEST(FitText, GridColumnsHoldTheirCaptionsAndTheirTexts)
     g.setColWidth(0, 300);
     g.setTextMatrix(1, 0, QStringLiteral("一个很长很长的序号"));
     EXPECT_EQ(g.columnWidth(0), std::max(twipsToPixelsX(300, &g), g.captionWidth(0)));  // its own width: stays
+    // A caption written into the caption row of a column without a width of its own widens
+    // it; one of a column with its own width keeps the width that holds it when set.
+    Grid later;
+    later.setRows(1);
+    later.setCols(3);
+    later.setFixedRows(1);
+    later.setColWidth(1, 300);
+    const char* captions[] = {"医技科室报告人及报告时间", "被通知医师签名", "报告时间"};
+    for (int c = 0; c < 3; ++c)
+        later.setTextMatrix(0, c, QString::fromUtf8(captions[c]));
+    ASSERT_GT(later.captionWidth(0), 0);
+    EXPECT_GE(later.columnWidth(0), later.captionWidth(0));
+    EXPECT_EQ(later.colWidth(1), 300);
 }
