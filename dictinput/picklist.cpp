@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -93,6 +94,7 @@ void PickList::design()
     grid_->setRows(1);
     if (d.columns == 4)
         grid_->setColWidth(3, 0);
+    shares_ = {0.18, 0.5, 0.18};
     flags_.clear();
     selected_ = -1;
     OK = false;
@@ -153,10 +155,15 @@ PickList::Lease::~Lease()
 void PickList::setColumns(const QStringList& captions, const std::vector<int>& widthsTwips)
 {
     grid_->setCols(int(captions.size()));
+    const double width = std::max(1, widthTwips());
+    shares_.resize(std::max(shares_.size(), widthsTwips.size()), -1);
     for (int c = 0; c < captions.size(); ++c) {
         grid_->setTextMatrix(0, c, captions.at(c));
-        if (std::size_t(c) < widthsTwips.size())
+        if (std::size_t(c) < widthsTwips.size()) {
             grid_->setColWidth(c, widthsTwips[std::size_t(c)]);
+            if (widthsTwips[std::size_t(c)] >= 0)
+                shares_[std::size_t(c)] = widthsTwips[std::size_t(c)] / width;
+        }
     }
     layoutColumns();
 }
@@ -234,10 +241,12 @@ void PickList::resizeEvent(QResizeEvent* event)
 void PickList::layoutColumns()
 {
     const double w = desk::pixelsToTwipsX(grid_->width(), grid_);
-    const double shares[] = {0.18, 0.5, 0.18};
-    for (int c = 0; c < 3 && c < grid_->cols(); ++c) {
-        grid_->setColWidth(c, int(std::lround(w * shares[c])));
-        grid_->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; std::size_t(c) < shares_.size() && c < grid_->cols(); ++c) {
+        if (shares_[std::size_t(c)] < 0)
+            continue;
+        grid_->setColWidth(c, int(std::lround(w * shares_[std::size_t(c)])));
+        if (c < 3)
+            grid_->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     }
     if (kind_ == ListKind::Code1 && grid_->cols() > 3)
         grid_->setColWidth(3, 0);

@@ -84,6 +84,9 @@ private:
     platform::desktop::Grid* grid_;
     std::vector<QString> flags_;
     int selected_ = -1;
+    // Each column's share of the list's width, kept as the list is resized; below 0 for a
+    // column that keeps its own width.
+    std::vector<double> shares_;
 };
 
 }  // namespace pellary

@@ -492,9 +492,21 @@ TEST(PellaryLookup, DiagnosisCodesKeepTheirPercentAndUseTheirOwnColumns)
         EXPECT_EQ(grid->textMatrix(0, 1), QStringLiteral("名称"));
         EXPECT_EQ(grid->textMatrix(0, 2), QStringLiteral("主码"));
         EXPECT_EQ(grid->textMatrix(0, 3), QStringLiteral("付码"));
-        // The resize rule sets the first three; the fourth keeps a sixth of the list.
-        EXPECT_NEAR(grid->colWidth(3), list->widthTwips() / 6, 20);
-        EXPECT_NEAR(grid->colWidth(1), list->widthTwips() * 0.5, 20);
+        // Its own shares of the list's width, kept by the resize rule: all four columns, 付码
+        // too, lie inside the list.
+        const int w = list->widthTwips();
+        EXPECT_NEAR(grid->colWidth(0), w / 5, 20);
+        EXPECT_NEAR(grid->colWidth(1), w / 3, 20);
+        EXPECT_NEAR(grid->colWidth(2), w / 5, 20);
+        EXPECT_NEAR(grid->colWidth(3), w / 6, 20);
+        for (const QSize size : {QSize(d->width(), d->height()), QSize(d->width() * 3 / 2, d->height())}) {
+            d->resize(size);
+            int used = 0;
+            for (int c = 0; c < grid->cols(); ++c)
+                used += grid->columnWidth(c);
+            EXPECT_LE(used, grid->viewport()->width()) << size.width();
+            EXPECT_NEAR(grid->colWidth(1), list->widthTwips() / 3, 20) << size.width();
+        }
         EXPECT_EQ(list->rowCount(), 2);
         EXPECT_EQ(grid->textMatrix(2, 3), QStringLiteral("I12.0"));
         QTest::keyClick(grid, Qt::Key_Down);

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace platform::desktop {
 
@@ -76,6 +77,22 @@ int widthForText(const QWidget* widget)
         if (!edit || edit->displayText().isEmpty())
             return 0;
         return spin->sizeHint().width() + 2;
+    }
+    if (auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        // Its choice drawn a pixel in from the sides of the field the style leaves beside the
+        // frame and arrow. An editable one scrolls its text as a text box does.
+        if (combo->isEditable() || combo->currentText().isEmpty())
+            return 0;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.frame = combo->hasFrame();
+        option.currentText = combo->currentText();
+        option.currentIcon = combo->itemIcon(combo->currentIndex());
+        option.iconSize = combo->iconSize();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int icon = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+        return combo->width() - field.width() + fm.horizontalAdvance(option.currentText) + icon + 2;
     }
     auto* b = qobject_cast<const QAbstractButton*>(widget);
     if (!b || b->text().isEmpty())

@@ -8,8 +8,9 @@ class QWidget;
 
 namespace platform::desktop {
 
-// The width a label, push button, check box, radio button or spin or date box needs to show
-// its text whole at its font; 0 for other widgets and for widgets without text.
+// The width a label, push button, check box, radio button, spin or date box or a combo box
+// (not editable) needs to show its text whole at its font; 0 for other widgets and for
+// widgets without text.
 int widthForText(const QWidget* widget);
 
 // Sets the widget's width to what its text needs, never narrower than the width it had when

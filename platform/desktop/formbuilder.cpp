@@ -233,8 +233,7 @@ void Form::addRow(const FormRow& row)
     else if (box)
         box->addWidget(w, row.x);
     else if (row.w != 0 || row.h != 0)
-        w->setGeometry(twipsToPixelsX(row.x, parentWidget), twipsToPixelsY(row.y, parentWidget),
-                       twipsToPixelsX(row.w, parentWidget), twipsToPixelsY(row.h, parentWidget));
+        w->setGeometry(twipsToPixels(row.x, row.y, row.w, row.h, parentWidget));
 }
 
 }  // namespace platform::desktop

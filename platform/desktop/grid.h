@@ -232,6 +232,7 @@ private:
     static bool isTickedText(const QString& text);
     bool showsCheckBox(const GridModel::Cell& cell, int row, int col) const;
     void growColumn(int row, int col, const QString& text);
+    void holdCaption(int col);
     void fitColumn(int col, int width, const QString& shown);
     void setCurrentCell(int row, int col);
     bool moveTo(int row, int col);

@@ -66,6 +66,16 @@ inline void Grid::growColumn(int row, int col, const QString& text)
     fitColumn(col, width, text);
 }
 
+// A column without a width of its own, shown, is at least as wide as its caption.
+void Grid::holdCaption(int col)
+{
+    if (colWidthTwips_.contains(col) || isColumnHidden(col))
+        return;
+    const int need = captionWidth(col);
+    if (need > columnWidth(col))
+        QTableView::setColumnWidth(col, need);
+}
+
 void Grid::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);
@@ -77,6 +87,8 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
     model_->changed(row, col, row, col);
     if (row >= fixedRows_ && !text.isEmpty())
         growColumn(row, col, text);
+    else if (!text.isEmpty())
+        holdCaption(col);
     if (mergeMode_ != MergeMode::Never || !spans_.isEmpty())
         scheduleMerges();
 }

@@ -238,8 +238,7 @@ myGroupBox::~myGroupBox() = default;
 
 void myGroupBox::place(QWidget* w, int left, int top, int width, int height)
 {
-    w->setGeometry(twipsToPixelsX(left, this), twipsToPixelsY(top, this),
-                   twipsToPixelsX(width, this), twipsToPixelsY(height, this));
+    w->setGeometry(twipsToPixels(left, top, width, height, this));
 }
 
 QString myGroupBox::Text() const { return MyTxt->text(); }

@@ -1,6 +1,7 @@
 #include "platform/desktop/twips.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -38,6 +39,13 @@ int twipsToPixelsX(double twips, const QWidget* widget)
 int twipsToPixelsY(double twips, const QWidget* widget)
 {
     return int(std::lround(twips * dpiY(widget) / TwipsPerInch));
+}
+
+QRect twipsToPixels(double left, double top, double width, double height, const QWidget* widget)
+{
+    const int x = twipsToPixelsX(left, widget);
+    const int y = twipsToPixelsY(top, widget);
+    return QRect(x, y, twipsToPixelsX(left + width, widget) - x, twipsToPixelsY(top + height, widget) - y);
 }
 
 double pixelsToTwipsX(double pixels, const QWidget* widget)

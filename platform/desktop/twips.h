@@ -4,6 +4,7 @@
 
 class QWidget;
 class QPaintDevice;
+class QRect;
 
 namespace platform::desktop {
 
@@ -11,6 +12,9 @@ constexpr int TwipsPerInch = 1440;
 
 int twipsToPixelsX(double twips, const QWidget* widget = nullptr);
 int twipsToPixelsY(double twips, const QWidget* widget = nullptr);
+// A rectangle in twips, its edges rounded rather than its position and size: controls that
+// meet in twips meet in pixels, neither overlapping nor leaving a gap.
+QRect twipsToPixels(double left, double top, double width, double height, const QWidget* widget = nullptr);
 double pixelsToTwipsX(double pixels, const QWidget* widget = nullptr);
 double pixelsToTwipsY(double pixels, const QWidget* widget = nullptr);
 

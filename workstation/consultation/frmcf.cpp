@@ -101,7 +101,7 @@ W* named(W* w, const char* name)
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
-    w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    w->setGeometry(twipsToPixels(left, top, width, height));
 }
 
 // Pulls what reaches past a strip's right edge back inside it: a grid, frame or box that

@@ -81,8 +81,7 @@ QValidator::State TypedLengthLimit::validate(QString& input, int&) const
 void placeTwips(QWidget* w, int left, int top, int width, int height)
 {
     using namespace platform::desktop;
-    w->setGeometry(twipsToPixelsX(left, w), twipsToPixelsY(top, w), twipsToPixelsX(width, w),
-                   twipsToPixelsY(height, w));
+    w->setGeometry(twipsToPixels(left, top, width, height, w));
 }
 
 QString fieldText(const platform::data::Recordset& rs, const QString& name, bool trimmed)

@@ -601,6 +601,25 @@ TEST(DatePicker, ChangesByTheUserAreToldFromValuesSetInCode)
                                 "code 2024-05-07", "code 2024-01-02 08:09:10", "user 2024-01-02 07:09:10"}));
 }
 
+// Controls that meet in twips meet in pixels: the edges are rounded, not position and size
+// each on its own (a box at 1270 twips, 700 wide, ran 1 px over the "/" at 1970).
+TEST(Units, TwipsRectanglesMeetWhereTheirTwipsMeet)
+{
+    QWidget widget;
+    const double dpi = widget.logicalDpiX();
+    const struct {
+        int left, width, nextWidth;
+    } cases[] = {{1270, 700, 120}, {1970, 120, 700}, {2090, 700, 600}, {0, 7, 8}, {10, 25, 25}, {4130, 1150, 2800}};
+    for (const auto& c : cases) {
+        const QRect box = twipsToPixels(c.left, 3030, c.width, 315, &widget);
+        const QRect next = twipsToPixels(c.left + c.width, 3030, c.nextWidth, 315, &widget);
+        EXPECT_EQ(box.right() + 1, next.left()) << c.left << "+" << c.width;
+        EXPECT_NEAR(box.width(), c.width * dpi / TwipsPerInch, 1.0) << c.left << "+" << c.width;
+        EXPECT_EQ(box.top(), twipsToPixelsY(3030, &widget));
+        EXPECT_EQ(box.bottom() + 1, twipsToPixelsY(3030 + 315, &widget));
+    }
+}
+
 TEST(Units, TwipsKeysAndColours)
 {
     QWidget widget;

@@ -5,12 +5,15 @@
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -126,6 +129,36 @@ TEST(FitText, ADateBoxGrowsToShowItsDateWhole)
     EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->displayText()) + 4, edit->width());
 }
 
+TEST(FitText, AComboBoxGrowsToShowItsChoiceWhole)
+{
+    // The choice is drawn in the field beside the frame and arrow; an editable box scrolls
+    // its text as a text box does and keeps its width.
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "a list of choices");
+        QWidget form;
+        auto* combo = new QComboBox(&form);
+        combo->setEditable(editable);
+        combo->addItem(QStringLiteral("第1单 西药处方"));
+        combo->setGeometry(10, 10, 60, 22);
+        auto* next = new QPushButton(QStringLiteral("新处方"), &form);
+        next->setGeometry(72, 10, 80, 22);
+        const int grown = fitToText(combo);
+        EXPECT_EQ(combo->width(), 60 + grown);
+        EXPECT_EQ(next->x(), 72 + grown);
+        if (editable) {
+            EXPECT_EQ(grown, 0);
+            continue;
+        }
+        EXPECT_GT(grown, 0);
+        form.show();
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = combo->currentText();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->currentText()) + 2, field.width());
+    }
+}
+
 TEST(FitText, APageCellSetsItsTextSmallerUntilItFits)
 {
     QLabel cell(QStringLiteral("1控制满意    2控制不满意 3不良反应    4并发症 □"));
@@ -159,4 +192,17 @@ TEST(FitText, GridColumnsHoldTheirCaptionsAndTheirTexts)
     g.setColWidth(0, 300);
     g.setTextMatrix(1, 0, QStringLiteral("一个很长很长的序号"));
     EXPECT_EQ(g.columnWidth(0), std::max(twipsToPixelsX(300, &g), g.captionWidth(0)));  // its own width: stays
+    // A caption written into the caption row of a column without a width of its own widens
+    // it; one of a column with its own width keeps the width that holds it when set.
+    Grid later;
+    later.setRows(1);
+    later.setCols(3);
+    later.setFixedRows(1);
+    later.setColWidth(1, 300);
+    const char* captions[] = {"医技科室报告人及报告时间", "被通知医师签名", "报告时间"};
+    for (int c = 0; c < 3; ++c)
+        later.setTextMatrix(0, c, QString::fromUtf8(captions[c]));
+    ASSERT_GT(later.captionWidth(0), 0);
+    EXPECT_GE(later.columnWidth(0), later.captionWidth(0));
+    EXPECT_EQ(later.colWidth(1), 300);
 }

@@ -22,10 +22,11 @@ using namespace platform::desktop;
 
 namespace {
 
+// A row's rectangle: its edges in twips, each rounded to pixels.
 QRect twips(const QWidget* parent, int x, int y, int w, int h)
 {
-    return {twipsToPixelsX(x, parent), twipsToPixelsY(y, parent), twipsToPixelsX(w, parent),
-            twipsToPixelsY(h, parent)};
+    return QRect(QPoint(twipsToPixelsX(x, parent), twipsToPixelsY(y, parent)),
+                 QPoint(twipsToPixelsX(x + w, parent) - 1, twipsToPixelsY(y + h, parent) - 1));
 }
 
 }  // namespace

@@ -493,7 +493,10 @@ private:
         ++texts_;
         const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, room.width()), 100000),
                                            int(l->alignment()) | Qt::TextWordWrap, text);
-        const int lines = std::max(1, int(std::lround(double(need.height() - fm.height()) / fm.lineSpacing())) + 1);
+        // Lines counted by the height Qt lays one line of this text out in: a fallback font for
+        // the Chinese makes it taller than `fm` says, and the font's spacing is no whole pixel.
+        const int line = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, QString(text).replace(u'\n', u' ')).height();
+        const int lines = std::max(1, int(std::lround(double(need.height()) / std::max(1, line))));
         if (need.width() > room.width() || !inkFits(fm, text, lines, room, l->rect(), l->alignment()))
             add(l, "clipped", QStringLiteral("label 「%1」 is cut (%2×%3 at %4 px line spacing)")
                                   .arg(text.left(24).replace(u'\n', u' ')).arg(l->width()).arg(l->height()).arg(fm.lineSpacing()));

@@ -22,12 +22,14 @@ using namespace gallery;
 namespace {
 
 // Findings the checker shows that are still open, by window, widget and kind, at 9 pt on
-// both screens: the consultation screen's blood-pressure box lies a pixel over its "/", one
-// fixed-width grid column cuts a dose by a pixel, a long address cannot show in the
-// settings' text box. Any other finding fails the test; a fixed one is taken out of this
-// list.
-const QStringList kOpenFindings = {
-    "frmCF / TxtGxy [overlap]", "frmPhamsheet / vfgLabItems [clipped]", "frmSet / txtBjxwRis [clipped]"};
+// both screens, each with why it stays. Any other finding fails the test; a fixed one is
+// taken out of this list.
+const std::map<QString, const char*> kOpenFindings = {
+    {"frmPhamsheet / vfgLabItems [clipped]",
+     "the sheet's 规格 column keeps its 1000 twips, a pixel short of a dose as long as 0.25g*24粒"},
+    {"frmSet / txtBjxwRis [clipped]",
+     "the report address is longer than its box; the box scrolls through it as any text box does"},
+};
 
 // Classes of the code that are no window of their own: the bases the windows share, the
 // parts windows are made of, and a window no command opens.
@@ -122,7 +124,7 @@ TEST_F(Gallery, EveryWindowOpensAndPassesTheLayoutChecksAtBothSizes)
         checked.insert(size + shot.window + u' ' + shot.state);
         visitedClasses.insert(shot.className);
         for (const Finding& f : checkWindow(shot.form, shot.expectation))
-            if (kOpenFindings.contains(openKey(f)))
+            if (kOpenFindings.count(openKey(f)))
                 stillOpen.insert(openKey(f));
             else
                 found << size + describe(f);
@@ -163,7 +165,7 @@ TEST_F(Gallery, EveryWindowOpensAndPassesTheLayoutChecksAtBothSizes)
         firstShots += c.endsWith(QLatin1String(" first")) ? 1 : 0;
     EXPECT_GE(firstShots, 2 * (int(Tour::windowNames().size() + Tour::dialogClasses().size()) + 1 + 8 + 3) + 1);
     EXPECT_TRUE(found.isEmpty()) << found.size() << " findings:\n" << found.join(u'\n').toStdString();
-    for (const QString& f : kOpenFindings)
+    for (const auto& [f, why] : kOpenFindings)
         EXPECT_TRUE(stillOpen.contains(f)) << f.toStdString() << " is fixed: take it out of the open findings";
 }
 

@@ -285,6 +285,23 @@ TEST(LayoutChecks, EveryKindOfTextIsMeasuredWhereTheStyleDrawsIt)
              l->setTextFormat(Qt::RichText);
              l->setGeometry(10, 10, faulty ? 40 : 240, 24);
          }, "lblAllergy/clipped"},
+        {"wrapped label of many lines at a font whose line spacing is no whole pixel", [](QWidget* p, bool faulty) {
+             auto* l = named(new QLabel(p), "lblReason");
+             l->setWordWrap(true);
+             l->setText(QStringLiteral("没有找到最新的可执行文件\n\n原因1:服务器没有打开;\n原因2:路径错误;\n请通知程序员.\n\n\n"
+                                       "按确定按钮后,将继续运行本地文件.\n第九行\n第十行\n第十一行\n第十二行"));
+             for (double points = 9; points < 20; points += 0.25) {
+                 QFont font = l->font();
+                 font.setPointSizeF(points);
+                 const QFontMetricsF exact(font);
+                 if (exact.lineSpacing() - QFontMetrics(font).lineSpacing() > 0.3) {
+                     l->setFont(font);
+                     break;
+                 }
+             }
+             const int lines = int(QFontMetricsF(l->font()).lineSpacing() * 2);
+             l->setGeometry(10, 10, 300, l->heightForWidth(300) - (faulty ? lines : 0));
+         }, "lblReason/clipped"},
         {"a page of a tab widget other than the current one", [](QWidget* p, bool faulty) {
              auto* tabs = named(new QTabWidget(p), "tabMain");
              tabs->setGeometry(10, 10, 380, 200);
