@@ -599,11 +599,15 @@ const std::vector<DialogEntry>& dialogEntries()
          }},
         {"frmPhamStockZSD", true, [](const Road&) {
              OrderItemLine line;
-             const QString code = firstValue(QStringLiteral("select pham_code from phamstorenew.dbo.pham_stock_table"));
-             const QString spec = firstValue(QStringLiteral("select pham_spec from phamstorenew.dbo.pham_stock_table where pham_code='%1'").arg(code));
-             const QString name = firstValue(QStringLiteral("select pham_name from phamstorenew.dbo.pham_name_dict where pham_code='%1'").arg(code));
-             Common::FillDrugLineFromStock(glbPublic::gWestPharmacyCode, QStringLiteral("A"), name, code, spec,
-                                           QStringLiteral("999999"), kPickerAt, line);
+             const auto drug = fennrow_core::RequireConnection()->execute(QStringLiteral(
+                 "select s.pham_code, s.pham_spec, n.pham_name from phamstorenew.dbo.pham_stock_table s, "
+                 "phamstorenew.dbo.pham_name_dict n where n.pham_code = s.pham_code"));
+             if (!drug->isOpen() || drug->eof())
+                 return nullptr;
+             const auto text = [&](const char16_t* field) { return drug->value(field).toString().trimmed(); };
+             Common::FillDrugLineFromStock(glbPublic::gWestPharmacyCode, QStringLiteral("A"), text(u"pham_name"),
+                                           text(u"pham_code"), text(u"pham_spec"), QStringLiteral("999999"), kPickerAt,
+                                           line);
              return nullptr;
          }},
         {"FrmZlxm", true, [](const Road&) {
