@@ -50,8 +50,10 @@ inline int Grid::shownNeed(const QString& shown, int width)
 
 int Grid::measuredNeed(const QString& shown) const
 {
-    // The lines of a text are drawn one below the other: the widest is what it needs.
     const QFontMetrics metrics = fontMetrics();
+    if (!shown.contains(u'\n'))
+        return metrics.horizontalAdvance(shown) + 12;
+    // The lines of a text are drawn one below the other: the widest is what it needs.
     int widest = 0;
     for (const QStringView line : QStringView(shown).split(u'\n'))
         widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
