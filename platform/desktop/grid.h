@@ -53,7 +53,7 @@ public:
     // "|" between columns, "<" ">" "^" before a caption align its column; after ";"
     // the captions of the rows (column 0 of rows 1 ..). Sets Cols (and Rows when row
     // captions are given) and writes row 0. Columns without a width of their own get
-    // the width of their caption, and grow to the texts written into them.
+    // the width of their caption; every shown column grows to the texts written into it.
     void setFormatString(const QString& format);
     QString formatString() const { return formatString_; }
 
@@ -66,8 +66,9 @@ public:
     bool isChecked(int row, int col) const;
 
     // Widths and heights in twips; -1 is the grid's default. A column given a width is shown
-    // at least as wide as its caption needs at the grid's font (captionWidth), its width in
-    // twips kept as given.
+    // at least that wide and as wide as its caption (captionWidth) and its texts need at the
+    // grid's font, in whichever order they come; its width in twips is kept as given (and
+    // printed). A column given 0 stays out of sight.
     int colWidth(int col) const;
     void setColWidth(int col, int twips);
     // The pixels the caption of a column needs (0 without a caption row, or for a caption
@@ -231,9 +232,14 @@ private:
     QString computeDisplay(int row, int col, const QString& raw) const;
     static bool isTickedText(const QString& text);
     bool showsCheckBox(const GridModel::Cell& cell, int row, int col) const;
+    // The pixels a shown text needs in a column of that width: the width when it fits.
+    int shownNeed(const QString& shown, int width);
+    int measuredNeed(const QString& shown) const;
     void growColumn(int row, int col, const QString& text);
+    // From `width` up, the pixels a column needs to show its caption and texts whole.
+    int fittedWidth(int col, int width);
+    void fitShownColumn(int col);  // widens a shown column to its fittedWidth
     void holdCaption(int col);
-    void fitColumn(int col, int width, const QString& shown);
     void setCurrentCell(int row, int col);
     bool moveTo(int row, int col);
     bool beginEdit(const QString* typed);

@@ -36,7 +36,7 @@ QString Grid::textMatrix(int row, int col) const
     return model_->cell(row, col).text;
 }
 
-inline void Grid::fitColumn(int col, int width, const QString& shown)
+inline int Grid::shownNeed(const QString& shown, int width)
 {
     // Most texts are shown to fit without being measured: the sum of their characters'
     // advances bounds their width.
@@ -44,32 +44,62 @@ inline void Grid::fitColumn(int col, int width, const QString& shown)
         widthBound_ = TextWidthBound::forFont(font(), this);
     const qint64 bound = widthBound_->sum(shown);
     if (bound >= 0 && TextWidthBound::pixels(bound) + 12 <= width)
-        return;
-    const int need = fontMetrics().horizontalAdvance(shown) + 12;
-    if (need > width)
-        QTableView::setColumnWidth(col, need);
+        return width;
+    return std::max(width, measuredNeed(shown));
+}
+
+int Grid::measuredNeed(const QString& shown) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    if (!shown.contains(u'\n'))
+        return metrics.horizontalAdvance(shown) + 12;
+    // The lines of a text are drawn one below the other: the widest is what it needs.
+    int widest = 0;
+    for (const QStringView line : QStringView(shown).split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+    return widest + 12;
 }
 
 inline void Grid::growColumn(int row, int col, const QString& text)
 {
-    // A column without a width of its own is as wide as its caption and its texts; one with a
-    // width of its own, or hidden, is noted as 0 wide: it never grows.
+    // A shown column is as wide as its caption and its texts need, from its own width (given
+    // or the caption's) up; a hidden one is noted as 0 wide and fitted when shown again, and
+    // one given no pixels never grows.
     int& width = shownWidth_[std::size_t(col)];
     if (width < 0)
-        width = colWidthTwips_.contains(col) || isColumnHidden(col) ? 0 : columnWidth(col);
+        width = isColumnHidden(col) ? 0 : columnWidth(col);
     if (width <= 0)
         return;
-    if (!rawShown_[std::size_t(col)]) {
-        fitColumn(col, width, displayText(row, col));
-        return;
-    }
-    fitColumn(col, width, text);
+    const int need = shownNeed(rawShown_[std::size_t(col)] ? text : displayText(row, col), width);
+    if (need > width)
+        QTableView::setColumnWidth(col, need);
 }
 
-// A column without a width of its own, shown, is at least as wide as its caption.
+int Grid::fittedWidth(int col, int width)
+{
+    width = std::max(width, captionWidth(col));
+    const bool raw = rawShown_[std::size_t(col)];
+    for (int r = fixedRows_; r < rows(); ++r) {
+        const QString& text = model_->cell(r, col).text;
+        if (!text.isEmpty())
+            width = shownNeed(raw ? text : computeDisplay(r, col, text), width);
+    }
+    return width;
+}
+
+void Grid::fitShownColumn(int col)
+{
+    if (isColumnHidden(col) || columnWidth(col) <= 0)
+        return;
+    const int width = fittedWidth(col, columnWidth(col));
+    if (width > columnWidth(col))
+        QTableView::setColumnWidth(col, width);
+}
+
+// A shown column is at least as wide as its caption.
 void Grid::holdCaption(int col)
 {
-    if (colWidthTwips_.contains(col) || isColumnHidden(col))
+    if (isColumnHidden(col) || columnWidth(col) <= 0)
         return;
     const int need = captionWidth(col);
     if (need > columnWidth(col))

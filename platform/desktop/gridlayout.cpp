@@ -84,11 +84,14 @@ void Grid::setColWidth(int col, int twips)
     shownWidth_[std::size_t(col)] = -1;  // a width of its own (or none) changes what may grow
     if (twips < 0) {
         colWidthTwips_.remove(col);
-        QTableView::setColumnWidth(col, horizontalHeader()->defaultSectionSize());
+        const int pixels = horizontalHeader()->defaultSectionSize();
+        QTableView::setColumnWidth(col, isColumnHidden(col) ? pixels : fittedWidth(col, pixels));
         return;
     }
     colWidthTwips_.insert(col, twips);
-    QTableView::setColumnWidth(col, std::max(twipsToPixelsX(twips, this), twips > 0 ? captionWidth(col) : 0));
+    const int pixels = twipsToPixelsX(twips, this);
+    // A hidden column is fitted when it is shown again.
+    QTableView::setColumnWidth(col, twips > 0 && !isColumnHidden(col) ? fittedWidth(col, pixels) : pixels);
 }
 
 int Grid::captionWidth(int col) const
@@ -136,9 +139,12 @@ void Grid::setColHidden(int col, bool hidden)
         throw std::out_of_range("grid column out of range");
     if (hidden && isEditing() && editCol_ == col)
         cancelEditing();
+    const bool shown = !hidden && isColumnHidden(col);
     setColumnHidden(col, hidden);
     for (QTableView* view : frozenViews())
         view->setColumnHidden(col, hidden);
+    if (shown)
+        fitShownColumn(col);  // to what was written while it was hidden
     layoutFrozen();
 }
 

@@ -27,6 +27,7 @@ void Grid::setColFormat(int col, const QString& format)
 {
     colFormat_.insert(col, format);
     refreshColumn(col);
+    fitShownColumn(col);
 }
 
 QString Grid::colComboList(int col) const
@@ -61,6 +62,7 @@ void Grid::setColComboList(int col, const QString& list)
         colCombo_.insert(col, combo);
     }
     refreshColumn(col);
+    fitShownColumn(col);
 }
 
 bool Grid::colBoolean(int col) const

@@ -191,9 +191,11 @@ TEST(FitText, GridColumnsHoldTheirCaptionsAndTheirTexts)
     EXPECT_GT(g.columnWidth(2), before);  // no width of its own: grows to its text
     g.setColWidth(0, 300);
     g.setTextMatrix(1, 0, QStringLiteral("一个很长很长的序号"));
-    EXPECT_EQ(g.columnWidth(0), std::max(twipsToPixelsX(300, &g), g.captionWidth(0)));  // its own width: stays
-    // A caption written into the caption row of a column without a width of its own widens
-    // it; one of a column with its own width keeps the width that holds it when set.
+    // Its own width: grows to the text all the same, its twips kept.
+    EXPECT_GT(g.columnWidth(0), std::max(twipsToPixelsX(300, &g), g.captionWidth(0)));
+    EXPECT_EQ(g.colWidth(0), 300);
+    // A caption written into the caption row widens its column, with or without a width of
+    // its own.
     Grid later;
     later.setRows(1);
     later.setCols(3);
@@ -204,5 +206,6 @@ TEST(FitText, GridColumnsHoldTheirCaptionsAndTheirTexts)
         later.setTextMatrix(0, c, QString::fromUtf8(captions[c]));
     ASSERT_GT(later.captionWidth(0), 0);
     EXPECT_GE(later.columnWidth(0), later.captionWidth(0));
+    EXPECT_GE(later.columnWidth(1), later.captionWidth(1));
     EXPECT_EQ(later.colWidth(1), 300);
 }

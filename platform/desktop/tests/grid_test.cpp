@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,9 +18,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using platform::desktop::Grid;
@@ -1033,6 +1036,123 @@ TEST_F(GridTest, ColumnsGrowToTheWidestTextAsMeasured)
     grid->setTextMatrix(2, 1, wide);
     EXPECT_EQ(grid->columnWidth(1), std::max({before, grid->fontMetrics().horizontalAdvance(first) + 12,
                                               grid->fontMetrics().horizontalAdvance(wide) + 12}));
+}
+
+// What the style leaves a cell's text, as the grid's view and delegate draw it, and the text's
+// exact advance at the cell's font: the text is elided when the advance is the larger.
+struct DrawnCell {
+    struct View : QAbstractItemView {
+        static void init(const QAbstractItemView* view, QStyleOptionViewItem* option)
+        {
+            (view->*(&View::initViewItemOption))(option);
+        }
+    };
+    struct Delegate : QStyledItemDelegate {
+        static void init(const QStyledItemDelegate* delegate, QStyleOptionViewItem* option, const QModelIndex& index)
+        {
+            (delegate->*(&Delegate::initStyleOption))(option, index);
+        }
+    };
+    qreal advance = 0;
+    int room = 0;
+
+    DrawnCell(const Grid& grid, int row, int col)
+    {
+        QStyleOptionViewItem option;
+        View::init(&grid, &option);
+        const int line = grid.showGrid() ? 1 : 0;
+        option.rect = QRect(0, 0, grid.columnWidth(col) - line, grid.QTableView::rowHeight(row) - line);
+        Delegate::init(qobject_cast<const QStyledItemDelegate*>(grid.itemDelegate()), &option, grid.model()->index(row, col));
+        for (const QString& part : option.text.split(QChar::LineSeparator))
+            advance = std::max(advance, QFontMetricsF(option.font, &grid).horizontalAdvance(part));
+        QStyle* style = grid.style();
+        room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid).width() -
+               2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    }
+};
+
+TEST_F(GridTest, ColumnsGivenAWidthShowTheirTextsWholeInEveryOrder)
+{
+    // A column given a width in twips is at least that wide and grows to a caption or a text it
+    // would cut, whichever comes first, while its width in twips stays as given; one given 0
+    // stays out of sight.
+    const QString text = QStringLiteral("0.25g*24粒 阿莫西林胶囊");
+    const QString caption = QStringLiteral("包装规格与用法用量");
+    struct Case {
+        const char* name;
+        int twips;
+        int row;  // of the cell looked at
+        std::function<void(Grid&, const QString&)> fill;
+        QString shown;  // what the cell shows, when not the text written
+    };
+    const auto write = [](Grid& g, const QString& s) { g.setTextMatrix(1, 1, s); };
+    const std::vector<Case> cases = {
+        {"width, then text", 300, 1, [&](Grid& g, const QString& s) { g.setColWidth(1, 300); write(g, s); }, {}},
+        {"text, then a narrower width", 300, 1, [&](Grid& g, const QString& s) { write(g, s); g.setColWidth(1, 300); }, {}},
+        {"text, then no width of its own", -1, 1, [&](Grid& g, const QString& s) { write(g, s); g.setColWidth(1, -1); }, {}},
+        {"written while hidden, then shown", 300, 1,
+         [&](Grid& g, const QString& s) {
+             g.setColHidden(1, true);
+             g.setColWidth(1, 300);
+             write(g, s);
+             g.setColHidden(1, false);
+         },
+         {}},
+        {"width, then a caption", 300, 0,
+         [&](Grid& g, const QString&) {
+             g.setColWidth(1, 300);
+             g.setTextMatrix(0, 1, caption);
+         },
+         {}},
+        {"a value, then the list that names it", 300, 1,
+         [&](Grid& g, const QString& s) {
+             g.setColWidth(1, 300);
+             g.setTextMatrix(1, 1, "7");
+             g.setColComboList(1, "#7;" + s + "|#8;b");
+         },
+         text},
+        {"width, then two lines", 300, 1,
+         [&](Grid& g, const QString& s) {
+             g.setColWidth(1, 300);
+             write(g, "1\n" + s);
+         },
+         QStringLiteral("1") + QChar::LineSeparator + text},
+        {"edited", 300, 1,
+         [&](Grid& g, const QString& s) {
+             g.setColWidth(1, 300);
+             g.select(1, 1);
+             ASSERT_TRUE(g.editCell());
+             g.setEditText(s);
+             ASSERT_TRUE(g.finishEditing());
+         },
+         {}},
+    };
+    QFont large = grid->font();
+    large.setPointSize(14);
+    for (const QFont& font : {grid->font(), large}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + font.key().toStdString());
+            grid->setFont(font);
+            grid->setRows(0);
+            grid->setCols(0);
+            grid->setRows(3);
+            grid->setCols(3);
+            c.fill(*grid, text);
+            const int row = c.row;
+            ASSERT_EQ(grid->model()->index(row, 1).data().toString().replace(u'\n', QChar::LineSeparator),
+                      c.shown.isEmpty() ? (row ? text : caption) : c.shown);
+            const DrawnCell cell(*grid, row, 1);
+            EXPECT_LE(cell.advance, cell.room);
+            EXPECT_GE(grid->columnWidth(1), c.twips < 0 ? grid->horizontalHeader()->defaultSectionSize()
+                                                        : c.twips * grid->logicalDpiX() / 1440);
+            EXPECT_EQ(grid->colWidth(1), c.twips < 0 ? int(std::lround(grid->columnWidth(1) * 1440.0 / grid->logicalDpiX())) : c.twips);
+        }
+        // A column given no pixels stays so whatever is written into it.
+        grid->setColWidth(2, 0);
+        grid->setTextMatrix(0, 2, caption);
+        grid->setTextMatrix(1, 2, text);
+        EXPECT_EQ(grid->columnWidth(2), 0);
+    }
 }
 
 TEST_F(GridTest, WritingCellsTellsTheViewsOnceAndNotAtAllWithRedrawOff)

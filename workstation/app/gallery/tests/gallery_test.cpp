@@ -25,8 +25,6 @@ namespace {
 // both screens, each with why it stays. Any other finding fails the test; a fixed one is
 // taken out of this list.
 const std::map<QString, const char*> kOpenFindings = {
-    {"frmPhamsheet / vfgLabItems [clipped]",
-     "the sheet's 规格 column keeps its 1000 twips, a pixel short of a dose as long as 0.25g*24粒"},
     {"frmSet / txtBjxwRis [clipped]",
      "the report address is longer than its box; the box scrolls through it as any text box does"},
 };
