@@ -1,16 +1,178 @@
 #include "platform/data/writequeue.h"
 
+#include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <thread>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace platform::data::detail {
 
+namespace {
+
+// The folder's turn among the processes of this machine: a word in a small file of the folder,
+// mapped shared, holding the holder's process id. A waiter sleeps on the word (a futex) and
+// release hands the turn to the longest waiting one, so it passes as soon as it is given back
+// instead of at the next retry of the engine's busy timer, in the order the writers came. The holder also holds a lock
+// of the file's first byte, which the system drops when its process ends: a word whose holder
+// holds no such lock (it died in a save, or the file was copied with a word in it) is taken
+// over. The turn only spares the engine's retries; its locks still keep the files whole.
+// Folders on other file systems than local ones (a share reached from several machines) get
+// none.
+class MachineTurn {
+public:
+    using Deadline = WriteTurn::Deadline;
+
+    static std::unique_ptr<MachineTurn> open(const QString& folder)
+    {
+        struct statfs fs {};
+        if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0 || !isLocal(fs.f_type))
+            return nullptr;
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/write.turn"));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return nullptr;
+        // zeros are a free turn; a file another process made already has its length
+        struct stat st {};
+        void* map = MAP_FAILED;
+        if (::fstat(fd, &st) == 0 && (st.st_size >= off_t(sizeof(Word)) || ::ftruncate(fd, sizeof(Word)) == 0))
+            map = ::mmap(nullptr, sizeof(Word), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::unique_ptr<MachineTurn>(new MachineTurn(fd, static_cast<Word*>(map)));
+    }
+
+    ~MachineTurn()
+    {
+        ::munmap(word_, sizeof(Word));
+        ::close(fd_);
+    }
+    MachineTurn(const MachineTurn&) = delete;
+    MachineTurn& operator=(const MachineTurn&) = delete;
+
+    bool take(Deadline deadline)
+    {
+        const pid_t me = ::getpid();
+        bool waited = false;  // a waiter may claim a turn handed on; one just come may not
+        for (;;) {
+            pid_t holder = word_->holder.load(std::memory_order_acquire);
+            if (holder == kFree || (holder == kHandedOn && waited)) {
+                if (word_->holder.compare_exchange_strong(holder, me, std::memory_order_acquire)) {
+                    lockByte(F_WRLCK);
+                    return true;
+                }
+                continue;
+            }
+            if (holder != kHandedOn && !heldByALiveProcess()) {
+                // seen twice: a holder between taking the word and its byte is alive
+                if (std::exchange(suspect_, holder) == holder)
+                    word_->holder.compare_exchange_strong(holder, kFree, std::memory_order_relaxed);
+                continue;
+            }
+            suspect_ = 0;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                if (holder == kHandedOn)
+                    wakeOne();  // it may have been handed to this one
+                return false;
+            }
+            // A holder that dies, or a waiter handed the turn that gave up, wakes no one: look
+            // again after a while (long: a waiter that wakes queues again at the end).
+            const auto slice = std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::seconds(1));
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(slice).count();
+            const timespec wait{time_t(ns / 1000000000), long(ns % 1000000000)};
+            word_->waiters.fetch_add(1, std::memory_order_seq_cst);
+            ::syscall(SYS_futex, &word_->holder, FUTEX_WAIT, holder, &wait, nullptr, 0);
+            word_->waiters.fetch_sub(1, std::memory_order_relaxed);
+            waited = true;
+        }
+    }
+
+    // With waiters the turn is handed on: the longest waiting one (the futex wakes in arrival
+    // order) takes it before any writer that comes meanwhile, so no writer waits for ever.
+    void release()
+    {
+        lockByte(F_UNLCK);
+        if (word_->waiters.load(std::memory_order_seq_cst) > 0) {
+            word_->holder.store(kHandedOn, std::memory_order_seq_cst);
+            wakeOne();
+        } else {
+            word_->holder.store(kFree, std::memory_order_seq_cst);
+        }
+    }
+
+private:
+    struct Word {
+        std::atomic<pid_t> holder;
+        std::atomic<int> waiters;
+    };
+    static_assert(std::atomic<pid_t>::is_always_lock_free && sizeof(std::atomic<pid_t>) == sizeof(pid_t));
+    static constexpr pid_t kFree = 0, kHandedOn = -1;
+
+    void wakeOne() { ::syscall(SYS_futex, &word_->holder, FUTEX_WAKE, 1, nullptr, nullptr, 0); }
+
+    static bool isLocal(decltype(statfs::f_type) type)
+    {
+        switch (type) {
+        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    MachineTurn(int fd, Word* word) : fd_(fd), word_(word) {}
+
+    void lockByte(short type) const
+    {
+        struct flock byte {};
+        byte.l_type = type;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = 0;
+        byte.l_len = 1;
+        ::fcntl(fd_, F_OFD_SETLK, &byte);
+    }
+
+    bool heldByALiveProcess() const
+    {
+        struct flock byte {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = 0;
+        byte.l_len = 1;
+        return ::fcntl(fd_, F_OFD_GETLK, &byte) != 0 || byte.l_type != F_UNLCK;
+    }
+
+    int fd_;
+    Word* word_;
+    pid_t suspect_ = 0;  // a holder seen without its byte's lock
+};
+
+}  // namespace
+
 struct WriteQueue {
+    std::unique_ptr<MachineTurn> machine;  // none: the folder is not on a local file system
     std::mutex mutex;
     std::condition_variable changed;
     const WriteTurn* holder = nullptr;
@@ -43,6 +205,7 @@ std::shared_ptr<WriteQueue> queueOf(const QString& folder, bool create)
         return nullptr;
     std::erase_if(r.queues, [](const auto& entry) { return entry.second.expired(); });
     auto q = std::make_shared<WriteQueue>();
+    q->machine = MachineTurn::open(folder);
     r.queues[folder] = q;
     return q;
 }
@@ -71,6 +234,17 @@ WriteTurn::Wait WriteTurn::take(const QString& folder, Deadline deadline)
     q.holder = this;
     q.holderThread = std::this_thread::get_id();
     held_ = true;
+    if (q.machine) {
+        // the other processes' writers, waited for outside this process's queue
+        lock.unlock();
+        if (!q.machine->take(deadline)) {
+            lock.lock();
+            q.holder = nullptr;
+            held_ = false;
+            q.changed.notify_all();
+            return Wait::TimedOut;
+        }
+    }
     return Wait::Taken;
 }
 
@@ -80,6 +254,8 @@ void WriteTurn::release()
         return;
     {
         std::lock_guard lock(queue_->mutex);
+        if (queue_->machine)
+            queue_->machine->release();
         queue_->holder = nullptr;
         held_ = false;
     }
@@ -103,7 +279,11 @@ int busyHandler(void* context, int attempts)
     const auto now = std::chrono::steady_clock::now();
     if (now >= wait->deadline)
         return 0;
-    const auto pause = std::chrono::milliseconds(std::min(20, 1 << std::min(attempts, 5)));
+    // A writer holding the turn waits only for readers, whose reads are short: it looks again
+    // soon, since every other writer waits behind it.
+    const auto pause = wait->turn && wait->turn->held()
+                           ? std::chrono::microseconds(std::min(1000, 50 << std::min(attempts, 4)))
+                           : std::chrono::microseconds(1000 * std::min(20, 1 << std::min(attempts, 5)));
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, wait->deadline - now));
     return 1;
 }

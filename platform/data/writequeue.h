@@ -4,8 +4,11 @@
 // so a writer that keeps losing the race can wait past any limit while the others pass. The
 // embedded road therefore queues its own writers per folder, first come first served: a
 // connection takes the folder's turn before a write transaction or an autocommit write and
-// gives it back when that ends. Only writers of other processes still meet the engine's busy
-// answer; that is retried with a backoff up to the statement's deadline.
+// gives it back when that ends. The processes of one machine then take a turn of the folder
+// among themselves, in the same order, through a small file of the folder (write.turn) that
+// they map and wait on; a process that dies holding it loses it. Writers of other machines (a
+// folder on a share) still meet the engine's busy answer; that is retried with a backoff up to
+// the statement's deadline.
 //
 // A turn is not tied to a thread (a transaction may end on another one), but the queue knows
 // the thread that took it: a thread never waits for a turn it holds itself on another
@@ -46,7 +49,8 @@ private:
     bool held_ = false;
 };
 
-// The engine's busy handler: waits with a growing pause (up to 20 ms) until the deadline;
+// The engine's busy handler: waits with a growing pause (up to 20 ms; 1 ms for a writer that
+// holds its turn, which waits only for readers) until the deadline;
 // gives up at once when the lock is the calling thread's own turn on another connection.
 // `context` is a BusyWait.
 struct BusyWait {

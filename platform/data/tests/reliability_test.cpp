@@ -181,6 +181,63 @@ TEST(DataReliability, WritersOfTwoProcessesTakeTurns)
               (Rows{{QString::number(kTaken), QStringLiteral("2")}}));
 }
 
+// The writers of the processes of one machine take the folder in turns: one of another process
+// waits while a save holds it and gets it when the save ends, or fails with "database is
+// locked" at its time-out, writing nothing; a turn whose holder died in its save, or a turn
+// file copied with a holder in it, is taken over at once.
+TEST(DataReliability, WritersOfOtherProcessesWaitForTheTurnAndTakeOverAnAbandonedOne)
+{
+    DataFolder folder;
+    folder.open().execute(u"create table outpdoctor.dbo.turns (who varchar(10))");
+    const auto holder = [&](QProcess& child, const char* who) {
+        child.start(kChild, {QStringLiteral("hold"), folder.path(),
+                             QStringLiteral("insert into outpdoctor..turns values ('%1')").arg(QLatin1String(who))});
+        return child.waitForReadyRead(60000) && child.readLine().trimmed() == "held";
+    };
+    const auto count = [&](const char* who) {
+        return folder.open()
+            .execute(QStringLiteral("select count(*) from outpdoctor..turns where who = '%1'").arg(QLatin1String(who)))
+            ->value(0)
+            .toInt();
+    };
+    const auto write = [&](const char* who, int timeoutSeconds) {
+        Connection cn = folder.open();
+        cn.setCommandTimeout(timeoutSeconds);
+        QString message;
+        const int error = errorOf(
+            [&] { cn.execute(QStringLiteral("insert into outpdoctor..turns values ('%1')").arg(QLatin1String(who))); },
+            &message);
+        return error == 0 ? std::string("saved") : message.toStdString();
+    };
+
+    QProcess saving;
+    ASSERT_TRUE(holder(saving, "child"));
+    EXPECT_EQ(write("early", 1), "database is locked");
+    saving.write("commit\n");
+    ASSERT_TRUE(saving.waitForFinished(60000));
+    EXPECT_EQ(saving.exitCode(), 0);
+    EXPECT_EQ(write("after", 10), "saved");
+    EXPECT_EQ(count("child"), 1);
+    EXPECT_EQ(count("early"), 0);
+    EXPECT_EQ(count("after"), 1);
+
+    QProcess killed;
+    ASSERT_TRUE(holder(killed, "killed"));
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    EXPECT_EQ(write("next", 10), "saved");
+    EXPECT_EQ(count("killed"), 0);
+
+    // a copied turn file: its holder (a live process) holds no lock of it
+    releaseIdleConnections(folder.path());
+    QFile turn(folder.path() + QStringLiteral("/write.turn"));
+    ASSERT_TRUE(turn.open(QIODevice::ReadWrite));
+    const pid_t alive = 1;
+    turn.write(reinterpret_cast<const char*>(&alive), sizeof alive);
+    turn.close();
+    EXPECT_EQ(write("copied", 2), "saved");
+}
+
 // A save whose commit meets another program's open read of one of its files past the time-out
 // fails with "database is locked" and stays open; its rollback leaves nothing in either file,
 // whichever file was held, and once the reader has gone the same save goes through.

@@ -10,6 +10,9 @@
 //       prints the numbers taken, then "worst MS" (the worst wait of a write)
 //   data_testchild exec DIR SQL
 //       runs one statement
+//   data_testchild hold DIR SQL
+//       runs one statement in a transaction, prints "held" and commits when a line comes on
+//       its standard input
 //   data_testchild shapes DIR COUNT
 //       COUNT selects of medrec..patient_master by shape (see shapes_test.cpp), each on a
 //       connection of its own; prints "same N", N the answers that were right
@@ -69,6 +72,19 @@ int main(int argc, char** argv)
             Connection cn;
             cn.openFolder(args[2]);
             cn.execute(args[3]);
+            return 0;
+        }
+        if (args.size() == 4 && args[1] == u"hold") {
+            Connection cn;
+            cn.openFolder(args[2]);
+            cn.beginTransaction();
+            cn.execute(args[3]);
+            std::printf("held\n");
+            std::fflush(stdout);
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 4;
+            cn.commitTransaction();
             return 0;
         }
         if (args.size() == 4 && args[1] == u"shapes") {
