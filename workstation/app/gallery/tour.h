@@ -30,8 +30,13 @@ struct Shot {
     QWidget* picture = nullptr;  // what the picture shows (the main window for its children)
     Expectation expectation;
     double openMs = 0;    // from the command to the window shown
-    // The message boxes answered while the window opened (for a box's own shot, its record).
+    // The message boxes answered while the window opened or was filled (for a box's own shot,
+    // its record).
     QList<platform::seams::MessageRecord> boxes;
+    // For a window of several pages: turns up each page in turn as its user does, calling back
+    // with the page's name while it is up, and turns back the page that was up. Empty for a
+    // window of one page.
+    std::function<void(const std::function<void(const QString& page)>&)> pages;
 };
 using Visitor = std::function<void(const Shot&)>;
 
@@ -97,15 +102,31 @@ private:
     void fillScreen(QWidget* window) const;
     // Shows the boxes answered since `from` of the session's records, each visited.
     void visitAnsweredBoxes(const QString& name, qsizetype from, const Visitor& visit);
-    // Brings an open window into its filled state; false when it has none.
-    bool fill(const QString& name, QWidget* form) const;
+    // Brings an open window into its filled state; false when it has none. `ms`: the time the
+    // window took to show its data (its query; for the consultation screen the visit opened
+    // and its history lists loaded, the doctor's typing and saving being no part of it).
+    bool fill(const QString& name, QWidget* form, double& ms);
     static void fillRecord(QWidget* screen);
+    // The rest of the visit on the consultation screen, each part saved: a prescription of ten
+    // drug lines, treatment items (saved when `save`), an examination and a laboratory request.
+    void fillPrescription(QWidget* screen);
+    void fillTreatment(QWidget* screen, bool save);
+    void fillRequests(QWidget* screen);
+    // The saved prescription taken up again as the next one: 历史处方, the newest
+    // double-clicked, 全选, 导入.
+    void reusePrescription(QWidget* screen);
     bool fillByCommand(QWidget* form) const;
+    // The next picker (a drug's batches, the priced items) answered as its user does: Down
+    // `down` times in its list, then Enter.
+    void pickFirst(int down);
+    // Takes back an answer no picker came for; true when there was one.
+    bool takeUnusedAnswer();
 
     platform::seams::TestSession session_;
     QPointer<frmMain> frame_;
     QSize size_;
     QString visitNo_;
+    bool visitWritten_ = false;  // the visit's record and orders are saved
 };
 
 }  // namespace gallery
