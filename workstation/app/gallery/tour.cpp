@@ -595,7 +595,7 @@ void Tour::fillPrescription(QWidget* screen)
     grid->select(grid->fixedRows(), kDrugName);
     for (const Line& line : lines) {
         const int row = grid->row();
-        pickFirst(line.batch);
+        answerPicker(line.batch);
         type(grid, QLatin1String(line.code));
         press(grid, Qt::Key_Return);
         if (takeUnusedAnswer() || grid->row() != row || grid->col() != kDrugDose)
@@ -631,7 +631,7 @@ void Tour::fillTreatment(QWidget* screen, bool save)
         if (row > grid->fixedRows())
             add->click();
         grid->select(row++, 3);
-        pickFirst(0);
+        answerPicker(0);
         type(grid, QLatin1String(code));
         press(grid, Qt::Key_Return);
         if (takeUnusedAnswer())
@@ -688,7 +688,7 @@ void Tour::reusePrescription(QWidget* screen)
     takeUnusedAnswer();
 }
 
-void Tour::pickFirst(int down)
+void Tour::answerPicker(int down)
 {
     session_.answerModal([down](QDialog* d) {
         auto* list = d->findChild<Grid*>(QStringLiteral("vsPham"));

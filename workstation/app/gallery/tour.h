@@ -118,7 +118,7 @@ private:
     bool fillByCommand(QWidget* form) const;
     // The next picker (a drug's batches, the priced items) answered as its user does: Down
     // `down` times in its list, then Enter.
-    void pickFirst(int down);
+    void answerPicker(int down);
     // Takes back an answer no picker came for; true when there was one.
     bool takeUnusedAnswer();
 
