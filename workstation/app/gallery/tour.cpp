@@ -328,13 +328,22 @@ bool Tour::start(QSize size, const Visitor& visit)
         return rs->isOpen() && !rs->eof() ? rs->value(0).toString().trimmed() : QString();
     };
     QString patient = person();
-    if (patient.isEmpty())
+    if (patient.isEmpty()) {
         patient = ClsOutPat().Add(kDemoCard, QString(), QStringLiteral("110101198005010017"), QStringLiteral("1"), QString(),
                                   kDemoName, QStringLiteral("自费"), QStringLiteral("男"), QStringLiteral("1980-05-01"),
                                   QStringLiteral("汉族"), QStringLiteral("示范公司"), QStringLiteral("13800138000"), QString(),
                                   QStringLiteral("示范市健康路1号"), QStringLiteral("0"), QStringLiteral("500"),
                                   QStringLiteral("500"), QStringLiteral("zhangs"), QString(), QStringLiteral("磁卡"), QString(),
                                   QStringLiteral("正常"), QStringLiteral("OYMRXMYH"));
+        // The records office's index row, as the demo's patients have it.
+        if (!patient.isEmpty())
+            fennrow_core::RequireConnection()->executeBound(
+                QStringLiteral("insert into medrec.patient_master (patient_id, name, Name_phonetic, sex, Birth_date, "
+                               "nation, identity_name, charge_type, unit, home_address, home_phone, card_no) values "
+                               "(?, ?, 'OYMRXMYH', '男', '1980-05-01 00:00:00', '维吾尔族', '一般人员', '自费', "
+                               "'示范市第一机械制造有限公司', '示范市健康路128号3栋2单元1501室', '13800138000', ?)"),
+                {patient, kDemoName, kDemoCard});
+    }
     visitNo_ = ClsClinic().InsertClinicMaster(patient, kDemoName, QStringLiteral("男"), QStringLiteral("46岁"),
                                               QStringLiteral("自费"), QString(), kDemoCard, kDemoCard,
                                               QStringLiteral("普通号"));
