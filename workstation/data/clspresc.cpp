@@ -46,15 +46,6 @@ QString insert(const QString& table, const QStringList& columns, const QStringLi
            QStringLiteral(") values (") + values.join(u',') + u')';
 }
 
-// The pinyin of the name as presc_master.name_phonetic holds it. The pinyin is made from the
-// name, a syllable and a blank a character, so a long name gives more than the column's 20
-// characters: it keeps its first syllables.
-QString namePhonetic(const QString& pinyin)
-{
-    constexpr qsizetype width = 20;
-    return pinyin.size() > width ? pinyin.left(width).trimmed() : pinyin;
-}
-
 // The values of the 21 columns every presc_master row starts with.
 QStringList masterValues(const QString& prescNo, const MasterFields& m)
 {
@@ -62,7 +53,7 @@ QStringList masterValues(const QString& prescNo, const MasterFields& m)
             textLiteral(m.Regist_NO),
             textLiteral(m.patient_id),
             textLiteral(m.name),
-            textLiteral(namePhonetic(m.name_phonetic)),
+            textLiteral(NamePhonetic(m.name_phonetic)),
             textLiteral(m.sex),
             textLiteral(m.age),
             textLiteral(m.inentity),
@@ -109,6 +100,12 @@ QString detailTail(const OrderDetailArray& lines, int line)
 }
 
 }  // namespace
+
+QString NamePhonetic(const QString& pinyin)
+{
+    constexpr qsizetype width = 20;
+    return pinyin.size() > width ? pinyin.left(width).trimmed() : pinyin;
+}
 
 QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values)
 {
