@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         QDir().mkpath(dir + u'/' + folder);
         if (i == 0) {
             if (!tour.start(sizes[i], visit)) {
-                std::fputs("the start-up ended without a main window\n", stderr);
+                std::fputs("the start-up ended without a main window or the tour's visit\n", stderr);
                 return 2;
             }
         } else

@@ -348,7 +348,7 @@ bool Tour::start(QSize size, const Visitor& visit)
                                               QStringLiteral("自费"), QString(), kDemoCard, kDemoCard,
                                               QStringLiteral("普通号"));
     setSize(size);
-    return true;
+    return !visitNo_.isEmpty();
 }
 
 void Tour::setSize(QSize size)

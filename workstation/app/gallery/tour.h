@@ -71,8 +71,9 @@ public:
     Tour& operator=(const Tour&) = delete;
 
     // Runs the start-up: the login dialog is visited, then answered with the demo user
-    // "zhangs" and password "1"; the main window is shown at `size`. False when no main
-    // window came.
+    // "zhangs" and password "1"; the main window is shown at `size`; the tour's patient is
+    // registered for the filled states. False when no main window came or the patient's visit
+    // could not be registered.
     bool start(QSize size, const Visitor& visit);
     void setSize(QSize size);
     QSize size() const { return size_; }
