@@ -506,7 +506,7 @@ bool Tour::fill(const QString& name, QWidget* form, double& ms)
             fillRecord(form);
             fillPrescription(form);
             fillTreatment(form, true);
-            fillRequests(form);
+            fillRequests(form, true);
             visitWritten_ = true;
         }
         // The order history lists load when their tab is double-clicked, a past order's lines
@@ -530,9 +530,10 @@ bool Tour::fill(const QString& name, QWidget* form, double& ms)
             lap();
         }
         // The next orders being written: the saved prescription taken up again, the treatment
-        // items typed once more.
+        // items and the requests entered once more.
         reusePrescription(form);
         fillTreatment(form, false);
+        fillRequests(form, false);
         return true;
     }
     const bool filled = fillByCommand(form);
@@ -650,7 +651,7 @@ void Tour::fillTreatment(QWidget* screen, bool save)
         button->click();
 }
 
-void Tour::fillRequests(QWidget* screen)
+void Tour::fillRequests(QWidget* screen, bool save)
 {
     Screen* cf = Consultation::screenPort(screen);
     const auto button = [screen](const char* name) { return screen->findChild<QPushButton*>(QLatin1String(name)); };
@@ -663,7 +664,8 @@ void Tour::fillRequests(QWidget* screen)
         doubleClickCell(examTemplates, 1, 1);
         if (auto* text = part->findChild<QLineEdit*>(QStringLiteral("MyTxt")))
             text->setText(QStringLiteral("胸部"));
-        button("CmdSaveJCSQD")->click();
+        if (save)
+            button("CmdSaveJCSQD")->click();
     }
     // A laboratory request: the specimen, the first performing department, every template.
     cf->ShowTab(Screen::TabLab);
@@ -672,7 +674,8 @@ void Tour::fillRequests(QWidget* screen)
         departments->count() > 0 && choose(departments, departments->itemText(0)) && button("CmdSelAllCli") &&
         button("CmdSaveLab")) {
         button("CmdSelAllCli")->click();
-        button("CmdSaveLab")->click();
+        if (save)
+            button("CmdSaveLab")->click();
     }
 }
 

@@ -108,11 +108,11 @@ private:
     // and its history lists loaded, the doctor's typing and saving being no part of it).
     bool fill(const QString& name, QWidget* form, double& ms);
     static void fillRecord(QWidget* screen);
-    // The rest of the visit on the consultation screen, each part saved: a prescription of ten
-    // drug lines, treatment items (saved when `save`), an examination and a laboratory request.
+    // The rest of the visit on the consultation screen: a prescription of ten drug lines,
+    // saved; treatment items, an examination and a laboratory request, saved when `save`.
     void fillPrescription(QWidget* screen);
     void fillTreatment(QWidget* screen, bool save);
-    void fillRequests(QWidget* screen);
+    void fillRequests(QWidget* screen, bool save);
     // The saved prescription taken up again as the next one: 历史处方, the newest
     // double-clicked, 全选, 导入.
     void reusePrescription(QWidget* screen);

@@ -141,6 +141,8 @@ const Shows kFilledShows[] = {
     {"frmCF", "filled", "vsFcHisClinic", 1, 1},  // and the item of the newest
     {"frmCF", "filled", "vsLSJC", 1, 1},         // the examination requests
     {"frmCF", "filled", "vsLSJY", 1, 1},         // the laboratory requests
+    {"frmCF", "filled", "vsFGJcDetail", 1, 1},   // an examination being requested
+    {"frmCF", "filled", "VsFgLab", 2, 2},        // and a laboratory request's tests
     {"frmChargeDe", "first", "vfgInvoice", 1, 5},  // the demo's charged receipt
 };
 
