@@ -150,7 +150,7 @@ QString ClsPresc::WriteDispensingMaster(WriterConnection& w, const MasterFields&
     w.run(InsertStatement(
         QStringLiteral("[phamstorenew].[dbo].[Outp_Presc_Master_Temp]"), columns::OutpPrescMasterTemp(),
         {textLiteral(no), QStringLiteral("getdate()"), textLiteral(m.CardNO), textLiteral(m.name),
-         textLiteral(m.name_phonetic),
+         textLiteral(NamePhonetic(m.name_phonetic)),
          textLiteral(m.sex), textLiteral(withoutSui(m.age)), textLiteral(m.inentity), textLiteral(m.charge_type),
          textLiteral(m.Unit_In_Contract), zero, zero, textLiteral(StrJs), textLiteral(StrPerformBy),
          textLiteral(glbPublic::gUserDeptCode),
@@ -234,7 +234,7 @@ QString ClsPresc::BookExamAppointments(WriterConnection& w, const QString& rcptN
         w.run(InsertStatement(
             QStringLiteral("exam.dbo.exam_appoints"), columns::ExamAppoints(),
             {textLiteral(examNo), textLiteral(m.patient_id), textLiteral(QStringLiteral("1")), textLiteral(m.name),
-             textLiteral(m.name_phonetic),
+             textLiteral(NamePhonetic(m.name_phonetic)),
              textLiteral(m.sex), textLiteral(r.Birth_date), empty, empty, textLiteral(m.charge_type), empty, empty,
              textLiteral(ExamClass),
              textLiteral(ExamSubClass), textLiteral(r.TestCause), textLiteral(r.Specimen), textLiteral(r.Specimennotes),

@@ -53,7 +53,7 @@ QStringList masterValues(const QString& prescNo, const MasterFields& m)
             textLiteral(m.Regist_NO),
             textLiteral(m.patient_id),
             textLiteral(m.name),
-            textLiteral(m.name_phonetic),
+            textLiteral(NamePhonetic(m.name_phonetic)),
             textLiteral(m.sex),
             textLiteral(m.age),
             textLiteral(m.inentity),
@@ -100,6 +100,12 @@ QString detailTail(const OrderDetailArray& lines, int line)
 }
 
 }  // namespace
+
+QString NamePhonetic(const QString& pinyin)
+{
+    constexpr qsizetype width = 20;
+    return pinyin.size() > width ? pinyin.left(width).trimmed() : pinyin;
+}
 
 QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values)
 {

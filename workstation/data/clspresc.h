@@ -146,6 +146,11 @@ struct RequestFields {
     QString TestCause, Specimen, Specimennotes, ClinSymp, PhySign, ClinDiag, Notice, ReqMemo, Birth_date;
 };
 
+// The pinyin of the patient's name as the orders' name_phonetic columns (20 characters) hold
+// it. The pinyin is made from the name, a syllable and a blank a character, so a long name
+// gives more than the columns hold: it keeps its first syllables.
+QString NamePhonetic(const QString& pinyin);
+
 // An insert naming its columns.
 QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values);
 // The line inserts of a prescription (outpdoctor.dbo.Presc_Detail), made before its number is

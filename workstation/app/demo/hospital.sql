@@ -38,6 +38,7 @@
 -- Critical value: 王小明 (P0001) 血钾 7.2 mmol/L, today, 内科, in lab_db (sample MZ0001; 李小红
 --   MZ0002 normal); RQLOGIN.ini (SqlS=mssql, SqlDB=lab_db) in the workstation folder names the
 --   stand-in, and the setting JdLIS=1 turns the poll on.
+-- Receipt: 301000001 of 张建国, charged 2024-06-03 at the cashier 301 (two drugs, 血常规, 胸部正位片, 静脉输液).
 -- Card mode: 门诊使用一卡通程序 = 3 (look-ups by card number, desk registrations paid from the card).
 
 UPDATE hiscomm.global_parame_setup SET parame_value = '3' WHERE parame_name = '门诊使用一卡通程序';
@@ -195,6 +196,21 @@ WHERE NOT EXISTS (SELECT 1 FROM outpdoctor.outp_mr_model WHERE model_code = 'GMB
 INSERT INTO outpdoctor.outp_mr_model (model_code, model_name, dept_code, creater, login_id, property, patiend_talk, exam_see, exam_result, diagnosis_code, diagnosis_code2, diagnosis, other, dispose, input_code, jws, gms, xbs, jiany, memo)
 SELECT 'GXYFZ', '高血压复诊', '0101', '张三', 'zhangs', 2, '头晕1周', '血压150/95mmHg，心率78次/分', '', 'I10', 'I10.X00', '高血压', '', '继续降压治疗，监测血压', 'GXYFZ', '高血压病史5年', '无', '近1周头晕，自测血压偏高', '低盐饮食', ''
 WHERE NOT EXISTS (SELECT 1 FROM outpdoctor.outp_mr_model WHERE model_code = 'GXYFZ');
+
+-- A charged visit of an earlier day: 张建国's receipt from the cashier 301, paid partly by the
+-- insurance and partly in cash with change, for two drugs, a laboratory test, an X-ray and an
+-- infusion (the receipt window of the receipt query and the statistics show it).
+INSERT OR IGNORE INTO outpbill.OUTP_RCPT_MASTER (Rcpt_No, Patient_Id, name, name_phonetic, sex, age, inentity, charge_type, unit_in_contract, visit_date, total_costs, total_charges, operator, charge_flag, State_Flag) VALUES
+ ('301000001', '900003', '张建国', 'ZHANG JIAN GUO', '男', '65', '', '医保', '示范公司', '2024-06-03 09:30:00', 136.0, 136.0, '301', '0', 0);
+INSERT INTO outpbill.outp_payments_money (rcpt_no, money_type, payment_no, payment_amount, refunded_amount)
+SELECT * FROM (VALUES ('301000001', '医保', 1, 100.0, 0.0), ('301000001', '现金', 2, 50.0, 14.0)) AS v
+WHERE NOT EXISTS (SELECT 1 FROM outpbill.outp_payments_money WHERE rcpt_no = '301000001');
+INSERT OR IGNORE INTO outpbill.outp_charge_detail (visit_date, visit_no, rcpt_no, rcpt_sno, item_class, rcpt_class, rcpt_on_inp_class, class_on_reckoning, item_code, item_name, item_spec, batch_no, package_spec, package_unit, repetition, performed_by, amount, price, units, order_dept, order_doctor, perform_by, costs, charges, perform_stat, presc_type, subj_code, package, Dosage, Frequency) VALUES
+ ('2024-06-03 09:30:00', '1', '301000001', 1, 'A', 'A', 'A', 'A', 'Y0004', '硝苯地平缓释片【一日一次】', '10mg*30片', '20250301', '30', '盒', 1, '0201', 60, 0.5, '片', '0101', '张三', '0201', 30.0, 30.0, '0', 1, 'A', '10mg*30片', 10, '一日一次'),
+ ('2024-06-03 09:30:00', '1', '301000001', 2, 'A', 'A', 'A', 'A', 'Y0002', '布洛芬缓释胶囊【一日二次】', '0.3g*20粒', '20250301', '20', '盒', 1, '0201', 20, 0.9, '粒', '0101', '张三', '0201', 18.0, 18.0, '0', 1, 'A', '0.3g*20粒', 0.3, '一日二次'),
+ ('2024-06-03 09:30:00', '1', '301000001', 3, 'C', 'C', 'C', 'C', 'H0001', '血常规', '次', '', '1', '次', 1, 'Y01', 1, 20.0, '次', '0101', '张三', 'Y01', 20.0, 20.0, '0', 0, 'C', '次', 1, ''),
+ ('2024-06-03 09:30:00', '1', '301000001', 4, 'D', 'D', 'D', 'D', 'J0001', '胸部正位片', '次', '', '1', '次', 1, 'Y02', 1, 60.0, '次', '0101', '张三', 'Y02', 60.0, 60.0, '0', 0, 'D', '次', 1, ''),
+ ('2024-06-03 09:30:00', '1', '301000001', 5, 'E', 'E', 'E', 'E', 'L0001', '静脉输液', '次', '', '1', '次', 1, '0105', 1, 8.0, '次', '0101', '张三', '0105', 8.0, 8.0, '0', 0, 'E', '次', 1, '');
 
 -- Follow-up: appointments that fell due long ago, and the members' responsible doctor.
 INSERT OR IGNORE INTO member.member_master (cardNo, name, jkdano, ZrDoctor) VALUES

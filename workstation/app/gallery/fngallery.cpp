@@ -4,11 +4,12 @@
 // --demo and fndemo prepare make it), starts it as a user would, and opens every registered
 // window, every other window the program opens (pickers, pick lists, dialogs, wait boxes),
 // every kind of message box and Qt's own dialogs at 1024×768 and 1600×1000 (or the sizes
-// given), writing one PNG each into DIR/WxH/. Prints every layout finding (window,
-// widget, what is wrong), the message boxes answered while a window opened (each also shown
-// and checked), the windows that did not open, how many windows were checked, the share of
-// clipped texts, each window's open time and the slowest ten, and ends with 1 when anything
-// was found or a window did not open.
+// given), writing one PNG each into DIR/WxH/ (a window of several pages one more of each
+// page). Prints every layout finding (window, widget, what is wrong), the message boxes
+// answered while a window opened or was filled (each also shown and checked), the windows
+// that did not open, how many windows were checked, the share of clipped texts, each
+// window's open time (and, filled, the time it took to show its data) and the slowest ten,
+// and ends with 1 when anything was found or a window did not open.
 #include "platform/desktop/appearance.h"
 #include "workstation/app/gallery/layoutcheck.h"
 #include "workstation/app/gallery/tour.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
     }
 
     QList<gallery::Finding> findings;
-    QMap<QString, double> openMs;  // slowest per window over the sizes
+    QMap<QString, double> openMs;  // slowest per window and filled window over the sizes
     int texts = 0, pictures = 0, checked = 0;
     QStringList notOpened;
     QString folder;
@@ -102,9 +103,16 @@ int main(int argc, char** argv)
             for (const platform::seams::MessageRecord& box : shot.boxes)
                 print(QStringLiteral("%1 %2: %3 answered box 「%4」 with %5")
                           .arg(folder, shot.state, shot.window, box.text).arg(box.answer));
-        openMs[shot.window] = std::max(openMs.value(shot.window), shot.openMs);
-        if (shot.picture && shot.picture->grab().save(QStringLiteral("%1/%2/%3-%4.png").arg(dir, folder, shot.window, shot.state)))
-            ++pictures;
+        const QString timed = shot.state == u"filled" ? shot.window + QStringLiteral(" filled") : shot.window;
+        openMs[timed] = std::max(openMs.value(timed), shot.openMs);
+        const auto picture = [&](const QString& name) {
+            if (shot.picture && shot.picture->grab().save(QStringLiteral("%1/%2/%3.png").arg(dir, folder, name)))
+                ++pictures;
+        };
+        picture(shot.window + u'-' + shot.state);
+        // A window of several pages: one more of each page.
+        if (shot.pages)
+            shot.pages([&](const QString& page) { picture(shot.window + u'-' + shot.state + u'-' + page); });
     };
 
     gallery::Tour tour;
@@ -113,7 +121,7 @@ int main(int argc, char** argv)
         QDir().mkpath(dir + u'/' + folder);
         if (i == 0) {
             if (!tour.start(sizes[i], visit)) {
-                std::fputs("the start-up ended without a main window\n", stderr);
+                std::fputs("the start-up ended without a main window or the tour's visit\n", stderr);
                 return 2;
             }
         } else

@@ -1,12 +1,14 @@
 #include "workstation/app/gallery/tour.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/literals.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/twips.h"
 #include "platform/seams/frames.h"
 #include "platform/seams/seams.h"
 #include "workstation/consultation/ports/screen.h"
 #include "workstation/shell/forms.h"
+#include "workstation/data/cardaccount.h"
 #include "workstation/data/registration.h"
 #include "workstation/shell/frmlogin.h"
 #include "workstation/shell/frmmain.h"
@@ -65,6 +67,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QMetaMethod>
 #include <QTimer>
 
@@ -74,6 +79,8 @@
 #include <typeinfo>
 
 namespace seams = platform::seams;
+using platform::desktop::Grid;
+using Consultation::Screen;
 
 namespace gallery {
 
@@ -92,8 +99,10 @@ const QStringList kSeparateWindows = {
     QStringLiteral("FrmQrySfjl"),   QStringLiteral("FrmQryTj"),
 };
 
-// The card of the patient the tour registers for the filled states.
-const QString kDemoCard = QStringLiteral("K900001");
+// The patient the tour makes at the desk and registers for the filled states: a long name and
+// a card number of 12 digits.
+const QString kDemoCard = QStringLiteral("320581000001");
+const QString kDemoName = QStringLiteral("欧阳慕容晓明远航");
 
 // The grids whose caption row stays empty by design.
 const QStringList kGridsWithoutCaptions = {QStringLiteral("vsFFeeDisp")};
@@ -109,6 +118,75 @@ QString run(const QString& program, const QStringList& args)
                                                  p.errorString());
     return {};
 }
+
+// Input as a person gives it, sent to the widget: a key pressed and let go, text typed key by
+// key (letters and digits), a double click.
+void press(QWidget* w, int key, const QString& text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &up);
+}
+
+void type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        press(w, c.toUpper().unicode(), QString(c));
+}
+
+void doubleClick(QWidget* w, QPoint at)
+{
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                 QEvent::MouseButtonRelease}) {
+        const bool down = t != QEvent::MouseButtonRelease;
+        QMouseEvent e(t, QPointF(at), global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+
+void doubleClickCell(Grid* grid, int row, int col)
+{
+    if (row >= grid->rows())
+        return;
+    grid->scrollTo(grid->model()->index(row, col));
+    doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(row, col)).center());
+}
+
+// A combo box's entry chosen as from its list; false when it has none of that text.
+bool choose(QComboBox* box, const QString& text)
+{
+    const int i = box ? box->findText(text) : -1;
+    if (i < 0)
+        return false;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+    return true;
+}
+
+// Turns up each work tab of the consultation screen as a click on it does, calling back with
+// the page's name, and turns back the tab that was up.
+void eachWorkTab(Screen* cf, QWidget* form, const std::function<void(const QString&)>& up)
+{
+    auto* tabs = form->findChild<QTabBar*>(QStringLiteral("TabStrWork"));
+    if (!tabs)
+        return;
+    static const char* const names[] = {"record",      "treatment",  "prescription", "history", "history-treatment",
+                                        "examination", "laboratory", "insurance"};
+    const int current = tabs->currentIndex();
+    for (int i = 0; i < tabs->count() && i < int(std::size(names)); ++i)
+        if (tabs->isTabVisible(i) && tabs->isTabEnabled(i)) {
+            cf->ShowTab(Screen::TabIndex(i));
+            QCoreApplication::processEvents();
+            up(QLatin1String(names[i]));
+        }
+    cf->ShowTab(Screen::TabIndex(current));
+    QCoreApplication::processEvents();
+}
+
+// The drug grid's columns the doctor types into.
+constexpr int kDrugName = 3, kDrugDose = 6, kDrugDays = 10;
 
 void deleteLater()
 {
@@ -242,12 +320,35 @@ bool Tour::start(QSize size, const Visitor& visit)
     frame_ = frmMain::instance();
     if (!frame_)
         return false;
-    // A patient of the demo registered at the desk, for the filled states.
-    visitNo_ = ClsClinic().InsertClinicMaster(QStringLiteral("900001"), QStringLiteral("王小明"), QStringLiteral("男"),
-                                              QStringLiteral("46岁"), QStringLiteral("自费"), QString(),
-                                              kDemoCard, kDemoCard, QStringLiteral("普通号"));
+    // The tour's patient, made once, registered at the desk for the filled states.
+    const auto person = [] {
+        const auto rs = fennrow_core::RequireConnection()->execute(
+            QStringLiteral("select personno from outpadm.dbo.outp_patient_master where hcard_no = ") +
+            platform::data::textLiteral(kDemoCard));
+        return rs->isOpen() && !rs->eof() ? rs->value(0).toString().trimmed() : QString();
+    };
+    QString patient = person();
+    if (patient.isEmpty()) {
+        patient = ClsOutPat().Add(kDemoCard, QString(), QStringLiteral("110101198005010017"), QStringLiteral("1"), QString(),
+                                  kDemoName, QStringLiteral("自费"), QStringLiteral("男"), QStringLiteral("1980-05-01"),
+                                  QStringLiteral("汉族"), QStringLiteral("示范公司"), QStringLiteral("13800138000"), QString(),
+                                  QStringLiteral("示范市健康路1号"), QStringLiteral("0"), QStringLiteral("500"),
+                                  QStringLiteral("500"), QStringLiteral("zhangs"), QString(), QStringLiteral("磁卡"), QString(),
+                                  QStringLiteral("正常"), QStringLiteral("OYMRXMYH"));
+        // The records office's index row, as the demo's patients have it.
+        if (!patient.isEmpty())
+            fennrow_core::RequireConnection()->executeBound(
+                QStringLiteral("insert into medrec.patient_master (patient_id, name, Name_phonetic, sex, Birth_date, "
+                               "nation, identity_name, charge_type, unit, home_address, home_phone, card_no) values "
+                               "(?, ?, 'OYMRXMYH', '男', '1980-05-01 00:00:00', '维吾尔族', '一般人员', '自费', "
+                               "'示范市第一机械制造有限公司', '示范市健康路128号3栋2单元1501室', '13800138000', ?)"),
+                {patient, kDemoName, kDemoCard});
+    }
+    visitNo_ = ClsClinic().InsertClinicMaster(patient, kDemoName, QStringLiteral("男"), QStringLiteral("46岁"),
+                                              QStringLiteral("自费"), QString(), kDemoCard, kDemoCard,
+                                              QStringLiteral("普通号"));
     setSize(size);
-    return true;
+    return !visitNo_.isEmpty();
 }
 
 void Tour::setSize(QSize size)
@@ -352,10 +453,16 @@ bool Tour::visitWindow(const QString& name, const Visitor& visit)
     Shot first = shot(name, QStringLiteral("first"), form, picture, ms);
     first.boxes = answeredSince();
     visit(first);
-    if (fill(name, form)) {
+    const qsizetype boxesBeforeFill = session_.messages().size();
+    if (double fillMs = 0; fill(name, form, fillMs)) {
         settle();
-        if (form)
-            visit(shot(name, QStringLiteral("filled"), form, picture, ms));
+        if (form) {
+            Shot filled = shot(name, QStringLiteral("filled"), form, picture, fillMs);
+            filled.boxes = session_.messages().mid(boxesBeforeFill);
+            if (Screen* cf = Consultation::screenPort(form))
+                filled.pages = [cf, form](const std::function<void(const QString&)>& up) { eachWorkTab(cf, form, up); };
+            visit(filled);
+        }
     }
     if (name == u"frmCF" || name == u"frmWork") {
         for (const char* both : {"frmCF", "frmWork"})
@@ -381,14 +488,57 @@ void Tour::fillScreen(QWidget* window) const
     settle();
 }
 
-bool Tour::fill(const QString& name, QWidget* form) const
+bool Tour::fill(const QString& name, QWidget* form, double& ms)
 {
+    QElapsedTimer clock;
+    clock.start();
+    ms = 0;
+    const auto lap = [&] {
+        settle();
+        ms += double(clock.nsecsElapsed()) / 1e6;
+    };
     if (auto* cf = Consultation::screenPort(form); cf && name == u"frmCF" && !visitNo_.isEmpty()) {
         cf->GetVisitPatient(visitNo_, {});
-        fillRecord(form);
+        lap();
+        // The visit is written once; a later visit of the screen (at another size) opens it
+        // as it was saved.
+        if (!visitWritten_) {
+            fillRecord(form);
+            fillPrescription(form);
+            fillTreatment(form, true);
+            fillRequests(form, true);
+            visitWritten_ = true;
+        }
+        // The order history lists load when their tab is double-clicked, a past order's lines
+        // when it is.
+        if (auto* tabs = form->findChild<QTabBar*>(QStringLiteral("TabStrWork"))) {
+            const std::pair<Screen::TabIndex, const char*> histories[] = {{Screen::TabHisClinic, "vsFcPrMaster"},
+                                                                          {Screen::TabHisPresc, "vsFgPrMaster"}};
+            for (const auto& [history, orders] : histories) {
+                cf->ShowTab(history);
+                clock.restart();
+                doubleClick(tabs, tabs->tabRect(history).center());
+                if (auto* list = form->findChild<Grid*>(QLatin1String(orders)))
+                    doubleClickCell(list, 1, 1);
+                lap();
+            }
+        }
+        // The request tabs load their history lists as they are turned to.
+        for (const Screen::TabIndex requests : {Screen::TabExam, Screen::TabLab}) {
+            clock.restart();
+            cf->ShowTab(requests);
+            lap();
+        }
+        // The next orders being written: the saved prescription taken up again, the treatment
+        // items and the requests entered once more.
+        reusePrescription(form);
+        fillTreatment(form, false);
+        fillRequests(form, false);
         return true;
     }
-    return fillByCommand(form);
+    const bool filled = fillByCommand(form);
+    lap();
+    return filled;
 }
 
 // The consultation screen's record as a doctor writes it: each box typed full.
@@ -413,7 +563,7 @@ void Tour::fillRecord(QWidget* screen)
     // A western diagnosis added and typed by its input code, and the record saved: the visit
     // is one of the day's seen ones for the lists after it.
     auto* add = screen->findChild<QPushButton*>(QStringLiteral("CmdXYZDAdd"));
-    auto* diagnoses = screen->findChild<platform::desktop::Grid*>(QStringLiteral("vsXYZD"));
+    auto* diagnoses = screen->findChild<Grid*>(QStringLiteral("vsXYZD"));
     if (!add || !diagnoses)
         return;
     add->click();
@@ -423,6 +573,152 @@ void Tour::fillRecord(QWidget* screen)
     }
     if (auto* save = screen->findChild<QPushButton*>(QStringLiteral("cmdAddMR")))
         save->click();
+}
+
+void Tour::fillPrescription(QWidget* screen)
+{
+    Consultation::screenPort(screen)->ShowTab(Screen::TabPresc);
+    auto* grid = screen->findChild<Grid*>(QStringLiteral("vsFc"));
+    auto* western = screen->findChild<QAbstractButton*>(QStringLiteral("opt1"));
+    if (!grid || !western)
+        return;
+    western->click();
+    if (auto* diagnosis = screen->findChild<QWidget*>(QStringLiteral("CobDiagCF")))
+        if (auto* text = diagnosis->findChild<QLineEdit*>(QStringLiteral("MyTxt")); text && text->text().isEmpty())
+            text->setText(QStringLiteral("高血压"));
+    // Each line as the doctor enters it: the input code and Enter, the batch picked in the
+    // picker (the second batch where `batch` is 1), the dose and Enter, the frequency chosen
+    // and Enter, Enter over the usage, the days; Enter goes on to the next line.
+    struct Line {
+        const char* code;
+        int batch;
+        const char* dose;
+        const char* frequency;
+        const char* days;
+    };
+    static const Line lines[] = {
+        {"AMXLJN", 0, "2", "一日三次", "3"}, {"BLFHSJN", 0, "1", "一日二次", "3"}, {"XBDPHSP", 0, "1", "一日一次", "3"},
+        {"EJSGP", 0, "2", "一日二次", "3"},  {"PTTZSY", 0, "1", "一日一次", "2"},  {"LHNZSY", 0, "1", "一日一次", "2"},
+        {"BLGKL", 0, "1", "一日三次", "3"},  {"LWDHW", 0, "1", "一日二次", "3"},   {"GMQRKL", 0, "1", "一日三次", "2"},
+        {"XBDPHSP", 1, "1", "一日一次", "3"},
+    };
+    grid->select(grid->fixedRows(), kDrugName);
+    for (const Line& line : lines) {
+        const int row = grid->row();
+        answerPicker(line.batch);
+        type(grid, QLatin1String(line.code));
+        press(grid, Qt::Key_Return);
+        if (takeUnusedAnswer() || grid->row() != row || grid->col() != kDrugDose)
+            return;
+        type(grid, QLatin1String(line.dose));
+        press(grid, Qt::Key_Return);
+        if (grid->editCell())
+            grid->setEditText(QString::fromUtf8(line.frequency));
+        press(grid, Qt::Key_Return);
+        press(grid, Qt::Key_Return);
+        grid->select(row, kDrugDays);
+        type(grid, QLatin1String(line.days));
+        if (&line != &lines[std::size(lines) - 1])
+            press(grid, Qt::Key_Return);
+        else
+            grid->finishEditing();
+    }
+    if (auto* save = screen->findChild<QPushButton*>(QStringLiteral("cmdTrans")))
+        save->click();
+}
+
+void Tour::fillTreatment(QWidget* screen, bool save)
+{
+    Consultation::screenPort(screen)->ShowTab(Screen::TabClinic);
+    auto* grid = screen->findChild<Grid*>(QStringLiteral("vsFcClinicS"));
+    auto* add = screen->findChild<QPushButton*>(QStringLiteral("CmdAddClinic"));
+    if (!grid || !add)
+        return;
+    // Each item typed by its input code into the name cell of a new row, the picker's first
+    // offer taken.
+    int row = grid->fixedRows();
+    for (const char* code : {"JMSY", "WHXR", "HY"}) {
+        if (row > grid->fixedRows())
+            add->click();
+        grid->select(row++, 3);
+        answerPicker(0);
+        type(grid, QLatin1String(code));
+        press(grid, Qt::Key_Return);
+        if (takeUnusedAnswer())
+            return;
+    }
+    if (auto* button = screen->findChild<QPushButton*>(QStringLiteral("cmdSaveCli")); button && save)
+        button->click();
+}
+
+void Tour::fillRequests(QWidget* screen, bool save)
+{
+    Screen* cf = Consultation::screenPort(screen);
+    const auto button = [screen](const char* name) { return screen->findChild<QPushButton*>(QLatin1String(name)); };
+    // An examination: its class, its first template, the body part typed.
+    cf->ShowTab(Screen::TabExam);
+    auto* examTemplates = screen->findChild<Grid*>(QStringLiteral("vsFGJcModel"));
+    auto* part = screen->findChild<QWidget*>(QStringLiteral("CobPart"));
+    if (choose(screen->findChild<QComboBox*>(QStringLiteral("CobExamType")), QStringLiteral("放射")) && examTemplates &&
+        examTemplates->rows() > 1 && part && button("CmdSaveJCSQD")) {
+        doubleClickCell(examTemplates, 1, 1);
+        if (auto* text = part->findChild<QLineEdit*>(QStringLiteral("MyTxt")))
+            text->setText(QStringLiteral("胸部"));
+        if (save)
+            button("CmdSaveJCSQD")->click();
+    }
+    // A laboratory request: the specimen, the first performing department, every template.
+    cf->ShowTab(Screen::TabLab);
+    auto* departments = screen->findChild<QComboBox*>(QStringLiteral("CobPerformLab"));
+    if (choose(screen->findChild<QComboBox*>(QStringLiteral("CobSpeciman")), QStringLiteral("血液")) && departments &&
+        departments->count() > 0 && choose(departments, departments->itemText(0)) && button("CmdSelAllCli") &&
+        button("CmdSaveLab")) {
+        button("CmdSelAllCli")->click();
+        if (save)
+            button("CmdSaveLab")->click();
+    }
+}
+
+void Tour::reusePrescription(QWidget* screen)
+{
+    Consultation::screenPort(screen)->ShowTab(Screen::TabPresc);
+    auto* reuse = screen->findChild<QPushButton*>(QStringLiteral("CmdUseHIs"));
+    if (!reuse)
+        return;
+    session_.answerModal([](QDialog* d) {
+        auto* orders = d->findChild<Grid*>(QStringLiteral("vsFgPrMaster"));
+        auto* all = d->findChild<QAbstractButton*>(QStringLiteral("ChkAll"));
+        auto* take = d->findChild<QAbstractButton*>(QStringLiteral("CmdImp"));
+        if (!orders || !all || !take)
+            return int(QDialog::Rejected);
+        doubleClickCell(orders, 1, 1);
+        all->click();
+        take->click();
+        return d->result();
+    });
+    reuse->click();
+    takeUnusedAnswer();
+}
+
+void Tour::answerPicker(int down)
+{
+    session_.answerModal([down](QDialog* d) {
+        auto* list = d->findChild<Grid*>(QStringLiteral("vsPham"));
+        if (!list)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < down; ++i)
+            press(list, Qt::Key_Down);
+        press(list, Qt::Key_Return);
+        return d->result();
+    });
+}
+
+bool Tour::takeUnusedAnswer()
+{
+    if (session_.pendingModalAnswers() == 0)
+        return false;
+    (void)session_.takeModalAnswer();
+    return true;
 }
 
 // The lists and statistics after their query runs over the demo's day, the follow-up forms
@@ -651,7 +947,7 @@ const std::vector<DialogEntry>& dialogEntries()
         {"FrmMzJs", true, [](const Road& road) {
              const auto d = Consultation::NewAgentDataDialog(road.frame, QStringLiteral("900001"), road.visitNo,
                                                              QStringLiteral("138001380001"));
-             d->findChild<QLabel*>(QStringLiteral("lblName"))->setText(QStringLiteral("欧阳王小明明"));
+             d->findChild<QLabel*>(QStringLiteral("lblName"))->setText(kDemoName);
              d->findChild<QLabel*>(QStringLiteral("lblSex"))->setText(QStringLiteral("男"));
              seams::showModal(d.get());
              return nullptr;
@@ -677,7 +973,7 @@ const std::vector<DialogEntry>& dialogEntries()
          }},
         // The print previews and the preview's page range.
         {"frmPrintPre", true, [](const Road&) {
-             glbPublic::PrintMedicalRecord(QStringLiteral("王小明"), QStringLiteral("男"), QStringLiteral("46岁"),
+             glbPublic::PrintMedicalRecord(kDemoName, QStringLiteral("男"), QStringLiteral("46岁"),
                                            QStringLiteral("900001"), QDateTime::currentDateTime(), QStringLiteral("头痛三天"),
                                            QStringLiteral("无"), QStringLiteral("体温37.2℃"), QStringLiteral("上呼吸道感染"),
                                            QString(), QString(), QStringLiteral("多饮水，休息"), QString(), 0);
@@ -689,7 +985,7 @@ const std::vector<DialogEntry>& dialogEntries()
         {"ReportWindow", true, [](const Road&) {
              reportMachine::PhysioSheet sheet;
              sheet.Title = glbPublic::gHospitalName;
-             sheet.Name = QStringLiteral("王小明");
+             sheet.Name = kDemoName;
              reportMachine::PreviewReport(0, QStringLiteral("mzlld"), reportMachine::PhysioQuery(QStringLiteral("1")),
                                           reportMachine::FieldList(), reportMachine::ValueList(sheet));
              return nullptr;

@@ -30,8 +30,13 @@ struct Shot {
     QWidget* picture = nullptr;  // what the picture shows (the main window for its children)
     Expectation expectation;
     double openMs = 0;    // from the command to the window shown
-    // The message boxes answered while the window opened (for a box's own shot, its record).
+    // The message boxes answered while the window opened or was filled (for a box's own shot,
+    // its record).
     QList<platform::seams::MessageRecord> boxes;
+    // For a window of several pages: turns up each page in turn as its user does, calling back
+    // with the page's name while it is up, and turns back the page that was up. Empty for a
+    // window of one page.
+    std::function<void(const std::function<void(const QString& page)>&)> pages;
 };
 using Visitor = std::function<void(const Shot&)>;
 
@@ -66,8 +71,9 @@ public:
     Tour& operator=(const Tour&) = delete;
 
     // Runs the start-up: the login dialog is visited, then answered with the demo user
-    // "zhangs" and password "1"; the main window is shown at `size`. False when no main
-    // window came.
+    // "zhangs" and password "1"; the main window is shown at `size`; the tour's patient is
+    // registered for the filled states. False when no main window came or the patient's visit
+    // could not be registered.
     bool start(QSize size, const Visitor& visit);
     void setSize(QSize size);
     QSize size() const { return size_; }
@@ -97,15 +103,31 @@ private:
     void fillScreen(QWidget* window) const;
     // Shows the boxes answered since `from` of the session's records, each visited.
     void visitAnsweredBoxes(const QString& name, qsizetype from, const Visitor& visit);
-    // Brings an open window into its filled state; false when it has none.
-    bool fill(const QString& name, QWidget* form) const;
+    // Brings an open window into its filled state; false when it has none. `ms`: the time the
+    // window took to show its data (its query; for the consultation screen the visit opened
+    // and its history lists loaded, the doctor's typing and saving being no part of it).
+    bool fill(const QString& name, QWidget* form, double& ms);
     static void fillRecord(QWidget* screen);
+    // The rest of the visit on the consultation screen: a prescription of ten drug lines,
+    // saved; treatment items, an examination and a laboratory request, saved when `save`.
+    void fillPrescription(QWidget* screen);
+    void fillTreatment(QWidget* screen, bool save);
+    void fillRequests(QWidget* screen, bool save);
+    // The saved prescription taken up again as the next one: 历史处方, the newest
+    // double-clicked, 全选, 导入.
+    void reusePrescription(QWidget* screen);
     bool fillByCommand(QWidget* form) const;
+    // The next picker (a drug's batches, the priced items) answered as its user does: Down
+    // `down` times in its list, then Enter.
+    void answerPicker(int down);
+    // Takes back an answer no picker came for; true when there was one.
+    bool takeUnusedAnswer();
 
     platform::seams::TestSession session_;
     QPointer<frmMain> frame_;
     QSize size_;
     QString visitNo_;
+    bool visitWritten_ = false;  // the visit's record and orders are saved
 };
 
 }  // namespace gallery

@@ -262,6 +262,15 @@ TEST(Workstation, TheDemoHasVisitsWaitingTodayOnAnyDay)
                   .toInt(),
               3);
     EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from outpdoctor..outp_mr_model")).toInt(), 2);
+    // one charged receipt, its lines adding up to its total and its payments less their change
+    EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from outpbill..OUTP_RCPT_MASTER")).toInt(), 1);
+    EXPECT_EQ(scalar(folder, QStringLiteral("select count(*) from outpbill..outp_charge_detail")).toInt(), 5);
+    for (const char* sum : {"select sum(costs) from outpbill..outp_charge_detail where rcpt_no = '301000001'",
+                            "select sum(payment_amount - refunded_amount) from outpbill..outp_payments_money where "
+                            "rcpt_no = '301000001'"})
+        EXPECT_EQ(scalar(folder, QLatin1String(sum)).toDouble(),
+                  scalar(folder, QStringLiteral("select total_costs from outpbill..OUTP_RCPT_MASTER")).toDouble())
+            << sum;
     // the template counters hand out numbers above every demo template
     EXPECT_GT(scalar(folder, QStringLiteral("select next_value from outpdoctor..sequence_numbers where seq_name = ''")).toInt(),
               scalar(folder, QStringLiteral("select max(lab_sheet_id) from outpdoctor..outp_sheet_master")).toInt());

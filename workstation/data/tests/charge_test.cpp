@@ -459,6 +459,28 @@ TEST_F(ChargeTest, AppointmentsPerClassAndDepartment)
     EXPECT_EQ(count(QStringLiteral("phamstorenew..Outp_Presc_Master_Temp")), 0);
 }
 
+// A long name's pinyin keeps to the 20 characters of every column of a save with charge that
+// holds it: the prescription, the pharmacy's dispensing row and the appointment.
+TEST_F(ChargeTest, ALongNamesPinyinIsKeptToItsColumns)
+{
+    Charge drugs;
+    drugs.s.name = QStringLiteral("欧阳慕容晓明远航");
+    drugs.s.phonetic = QStringLiteral("OU YANG MU RONG XIAO MING YUAN HANG");
+    Charge request = drugs;
+    QStringList test = itemLine(1, QStringLiteral("C"));
+    test[12] = QStringLiteral("12");
+    request.treatment({test});
+    for (Charge* c : {&drugs, &request}) {
+        QString no;
+        ASSERT_TRUE(c->save(no)) << messages().join(u'\n').toStdString();
+    }
+    for (const char* column : {"select distinct name_phonetic from outpdoctor..presc_master",
+                               "select Name_Phonetic from phamstorenew..Outp_Presc_Master_Temp",
+                               "select name_phonetic from exam..exam_appoints"})
+        EXPECT_EQ(rows(QLatin1String(column)), (std::vector<QStringList>{{QStringLiteral("OU YANG MU RONG XIAO")}}))
+            << column;
+}
+
 TEST_F(ChargeTest, DoctorRowCountsDrugSaves)
 {
     Charge c;

@@ -368,6 +368,27 @@ TEST_F(PrescSave, TextsAreStoredVerbatim)
     EXPECT_EQ(count(QStringLiteral("outpdoctor..presc_master"), QStringLiteral("regist_no='R2'")), 0);
 }
 
+// The name's pinyin, made by the program from the patient's name, keeps to its column: a long
+// name saves its orders and requests with the first 20 characters of its syllables.
+TEST_F(PrescSave, ALongNamesPinyinIsKeptToItsColumn)
+{
+    Save s;
+    s.name = QStringLiteral("欧阳慕容晓明远航");
+    s.phonetic = QStringLiteral("OU YANG MU RONG XIAO MING YUAN HANG");
+    struct Road {
+        const char* what;
+        bool (Save::*save)(QString&) const;
+    };
+    for (const Road& road : {Road{"order", &Save::presc}, Road{"request", &Save::request}}) {
+        SCOPED_TRACE(road.what);
+        run(QStringLiteral("outpdoctor"), QStringLiteral("delete from presc_master"));
+        QString no;
+        EXPECT_TRUE((s.*road.save)(no)) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("select name, name_phonetic from outpdoctor..presc_master")),
+                  (std::vector<QStringList>{{s.name, QStringLiteral("OU YANG MU RONG XIAO")}}));
+    }
+}
+
 TEST_F(PrescSave, NoConnectionAndNoNumberFailTheSave)
 {
     withoutConnection();

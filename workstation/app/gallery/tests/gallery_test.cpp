@@ -5,10 +5,12 @@
 #include "workstation/app/gallery/tour.h"
 #include "workstation/app/workstation.h"
 
+#include "platform/desktop/grid.h"
 #include "platform/testing/testenv.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -27,6 +29,29 @@ namespace {
 const std::map<QString, const char*> kOpenFindings = {
     {"frmSet / txtBjxwRis [clipped]",
      "the report address is longer than its box; the box scrolls through it as any text box does"},
+    // The filled states' long name, dates and numbers in columns of fixed twips: the columns
+    // grow to their cells with the grid's change of column widths.
+    {"frmCF / vsFgPrMaster [clipped]", "a date and time in the 1300 twips of the history's 日期"},
+    {"frmCF / vsFcPrMaster [clipped]", "a date and time in the 1300 twips of the history's 日期"},
+    {"frmCF / vsLSJC [clipped]", "a date and time in the 1300 twips of the request history's 日期"},
+    {"frmCF / vsLSJY [clipped]", "a date and time in the 1300 twips of the request history's 日期"},
+    {"frmCF / vsFgPhamhis [clipped]", "the line number 10 in the twips of the № column"},
+    {"frmHistory / vsFc [clipped]", "the line number 10 in the twips of the № column"},
+    {"frmCFList / vsFa [clipped]", "the long name and the date in the twips of their columns"},
+    {"frmVisited / vsFa [clipped]", "the long name and a phone number in the twips of their columns"},
+    {"frmVisiting / vsFa [clipped]", "the long name in the twips of its column"},
+    {"frmChargeDe / vfgInvoice [clipped]", "a batch number in the 800 twips of 批次"},
+    // The patient's long name in the boxes of the screen's header and insurance tab, and the
+    // header's row moved along by it.
+    {"frmCF / lblName [clipped]", "the header's name box keeps its 1000 twips"},
+    {"frmCF / txtName [clipped]", "the insurance tab's name box keeps its 1300 twips"},
+    {"frmCF / OptFz [outside]", "the header's first row, moved along by its texts, reaches past the panel at 1024"},
+    {"frmCF / OptCz [outside]", "the header's first row, moved along by its texts, reaches past the panel at 1024"},
+    // The examination request shows copies of the record's complaint and present illness.
+    {"frmCF / TxtZS [clipped]", "the complaint copied from the record is longer than the request's box of 4000 twips; "
+                                "the box scrolls through it, the record tab shows it whole"},
+    {"frmCF / txtBs [clipped]", "the present illness copied from the record is longer than the request's box of 4000 "
+                                "twips; the box scrolls through it, the record tab shows it whole"},
 };
 
 // Classes of the code that are no window of their own: the bases the windows share, the
@@ -96,6 +121,40 @@ QStringList windowClassesInTheCode(const QString& root)
 
 QString openKey(const Finding& f) { return QStringLiteral("%1 / %2 [%3]").arg(f.window, f.widget, f.kind); }
 
+// What the windows show in their filled states, grid by grid: at least so many rows below the
+// captions with a text in the column.
+struct Shows {
+    const char* window;
+    const char* state;
+    const char* grid;
+    int col;
+    int rows;
+};
+const Shows kFilledShows[] = {
+    {"frmCF", "filled", "vsFc", 3, 10},          // the prescription of ten drug lines, taken up again
+    {"frmCF", "filled", "vsFcClinicS", 3, 3},    // treatment items being written
+    {"frmCF", "filled", "vsFgPrMaster", 1, 1},   // the past prescriptions
+    {"frmCF", "filled", "vsFgPhamhis", 3, 10},   // and the lines of the newest
+    {"frmCF", "filled", "vsFcPrMaster", 1, 3},   // the treatment order, one per performing department
+    {"frmCF", "filled", "vsFcHisClinic", 1, 1},  // and the item of the newest
+    {"frmCF", "filled", "vsLSJC", 1, 1},         // the examination requests
+    {"frmCF", "filled", "vsLSJY", 1, 1},         // the laboratory requests
+    {"frmCF", "filled", "vsFGJcDetail", 1, 1},   // an examination being requested
+    {"frmCF", "filled", "VsFgLab", 2, 2},        // and a laboratory request's tests
+    {"frmChargeDe", "first", "vfgInvoice", 1, 5},  // the demo's charged receipt
+};
+
+int rowsShown(const QWidget* form, const Shows& s)
+{
+    const auto* grid = form->findChild<const platform::desktop::Grid*>(QLatin1String(s.grid));
+    if (!grid)
+        return -1;
+    int n = 0;
+    for (int r = grid->fixedRows(); r < grid->rows(); ++r)
+        n += grid->textMatrix(r, s.col).trimmed().isEmpty() ? 0 : 1;
+    return n;
+}
+
 class Gallery : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -117,10 +176,14 @@ TEST_F(Gallery, EveryWindowOpensAndPassesTheLayoutChecksAtBothSizes)
     QSet<QString> checked;  // window and state, for each size
     QSet<QString> stillOpen;
     QSet<QString> visitedClasses;
+    QMap<QString, int> shown;  // rows of the filled states' grids, by size, window and grid
     const Visitor check = [&](const Shot& shot) {
         const QString size = QStringLiteral("%1x%2 ").arg(shot.size.width()).arg(shot.size.height());
         checked.insert(size + shot.window + u' ' + shot.state);
         visitedClasses.insert(shot.className);
+        for (const Shows& s : kFilledShows)
+            if (shot.window == QLatin1String(s.window) && shot.state == QLatin1String(s.state))
+                shown[size + QLatin1String(s.window) + u' ' + QLatin1String(s.grid)] = rowsShown(shot.form, s);
         for (const Finding& f : checkWindow(shot.form, shot.expectation))
             if (kOpenFindings.count(openKey(f)))
                 stillOpen.insert(openKey(f));
@@ -162,6 +225,12 @@ TEST_F(Gallery, EveryWindowOpensAndPassesTheLayoutChecksAtBothSizes)
     for (const QString& c : std::as_const(checked))
         firstShots += c.endsWith(QLatin1String(" first")) ? 1 : 0;
     EXPECT_GE(firstShots, 2 * (int(Tour::windowNames().size() + Tour::dialogClasses().size()) + 1 + 8 + 3) + 1);
+    // The filled states hold what they were filled with.
+    for (const char* size : {"1024x768 ", "1600x1000 "})
+        for (const Shows& s : kFilledShows) {
+            const QString key = QLatin1String(size) + QLatin1String(s.window) + u' ' + QLatin1String(s.grid);
+            EXPECT_GE(shown.value(key, -1), s.rows) << key.toStdString() << " (-1: not shown)";
+        }
     EXPECT_TRUE(found.isEmpty()) << found.size() << " findings:\n" << found.join(u'\n').toStdString();
     for (const auto& [f, why] : kOpenFindings)
         EXPECT_TRUE(stillOpen.contains(f)) << f.toStdString() << " is fixed: take it out of the open findings";
