@@ -161,12 +161,19 @@ void Document::State::writeGridBlock(desktop::Grid& grid, const std::vector<int>
         std::vector<Item>& items = pages[size_t(page) - 1];
         items.reserve(items.size() + 2 * order.size() * band.size() + kItemsAfterGrid);
     }
-    std::vector<double> tops;
+    std::vector<double> tops, bottoms;  // of each row of the block
+    tops.reserve(order.size());
+    bottoms.reserve(order.size());
     double yy = top;
     for (int r : order) {
         tops.push_back(yy);
         yy += grid.rowHeight(r);
+        bottoms.push_back(yy);
     }
+    std::vector<double> widths;  // of each column of the band
+    widths.reserve(band.size());
+    for (int c : band)
+        widths.push_back(grid.colWidth(c));
     const auto inSpan = [](int c, const QRect& span) { return c >= span.left() && c <= span.right(); };
     GridFont font;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -174,7 +181,7 @@ void Document::State::writeGridBlock(desktop::Grid& grid, const std::vector<int>
         double cx = left;
         for (size_t k = 0; k < band.size(); ++k) {
             const int c = band[k];
-            const double w = grid.colWidth(c);
+            const double w = widths[k];
             const QRect span = grid.mergedRange(r, c);
             const bool continues = k > 0 && inSpan(band[k - 1], span) && band[k - 1] == c - 1;
             const bool drawnAbove = i > 0 && order[i - 1] == r - 1 && order[i - 1] >= span.top() &&
@@ -187,12 +194,12 @@ void Document::State::writeGridBlock(desktop::Grid& grid, const std::vector<int>
             for (size_t k2 = k + 1; k2 < band.size() && inSpan(band[k2], span) &&
                                     band[k2] == band[k2 - 1] + 1;
                  ++k2)
-                cw += grid.colWidth(band[k2]);
+                cw += widths[k2];
             size_t last = i;
             while (last + 1 < order.size() && order[last + 1] <= span.bottom() &&
                    order[last + 1] == order[last] + 1)
                 ++last;
-            const QRectF cell(cx, tops[i], cw, tops[last] + grid.rowHeight(order[last]) - tops[i]);
+            const QRectF cell(cx, tops[i], cw, bottoms[last] - tops[i]);
             cx += w;
             writeGridCell(grid.cellLook(r, c), cell, gridLine, font);
         }
