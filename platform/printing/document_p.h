@@ -128,6 +128,16 @@ struct Document::State {
         item.page = page;
         pages[size_t(page) - 1].push_back(std::move(item));
     }
+    // A new item at the end of the page written on, made there (null: no page is written on).
+    Item* place()
+    {
+        const int page = target();
+        if (page <= 0)
+            return nullptr;
+        Item& item = pages[size_t(page) - 1].emplace_back();
+        item.page = page;
+        return &item;
+    }
     void addText(const QString& text, QPointF at, const FontStyle& f, Qt::Alignment alignment,
                  const QColor* textColor = nullptr, const QRectF& clip = {})
     {
@@ -140,25 +150,27 @@ struct Document::State {
     {
         if (text.isEmpty())
             return;
-        Item item;
-        item.kind = Item::Kind::Text;
-        item.rect = QRectF(at, QSizeF(width < 0 ? textWidth(text, m) : width, m.lineHeight));
-        item.text = text;
-        item.font = f;
-        item.alignment = alignment;
-        item.color = textColor ? *textColor : color;
-        item.clip = clip;
-        add(std::move(item));
+        Item* item = place();
+        if (!item)
+            return;
+        item->kind = Item::Kind::Text;
+        item->rect = QRectF(at, QSizeF(width < 0 ? textWidth(text, m) : width, m.lineHeight));
+        item->text = text;
+        item->font = f;
+        item->alignment = alignment;
+        item->color = textColor ? *textColor : color;
+        item->clip = clip;
     }
     void addRect(const QRectF& r, const QColor& fill, double penWidth, const QColor* penColor = nullptr)
     {
-        Item item;
-        item.kind = Item::Kind::Rect;
-        item.rect = r;
-        item.fill = fill;
-        item.penWidth = penWidth;
-        item.color = penColor ? *penColor : color;
-        add(std::move(item));
+        Item* item = place();
+        if (!item)
+            return;
+        item->kind = Item::Kind::Rect;
+        item->rect = r;
+        item->fill = fill;
+        item->penWidth = penWidth;
+        item->color = penColor ? *penColor : color;
     }
     // Lines of a text laid into a box.
     void addTextBox(const QRectF& box, const QString& text, Qt::Alignment alignment,
