@@ -86,6 +86,7 @@ int recordCells(const platform::desktop::Grid& g, double height, std::vector<Cel
         }
         return h;
     };
+    out.reserve(out.size() + std::size_t(g.rows()) * cols.size());  // and the fixed rows again per page
     int page = 0, r = g.fixedRows();
     while (r < g.rows()) {
         double y = 0;
