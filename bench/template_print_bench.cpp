@@ -1,7 +1,8 @@
 // Printing an order sheet of 300 lines: a new preview and its document built as the print does
 // up to showing it (paper, header, font, the grid over its pages, the page stamps)
 // against the same grid's cells recorded bare into a plain display list over the same pages
-// (each shown cell its box, fill, font, colour and text, the fixed rows repeated on each page):
+// (each shown cell its box, fill, font, colour, text and the text's width measured as the document
+// measures it, the fixed rows repeated on each page):
 // the preview's document records a display list too, and paints and writes nothing (goal: at
 // most 1.5 times). Run in a temporary home with its own embedded data folder.
 #include "bench/benchutil.h"
@@ -15,10 +16,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -31,6 +36,7 @@ struct Cell {
     QFont font;
     QString text;
     Qt::Alignment alignment;  // the text in its box, clipped to it
+    double width;             // the text's, twips (the preview's items keep their texts' extents)
 };
 
 // The grid's shown cells onto pages of the given height (twips), the fixed rows on top of
@@ -41,17 +47,46 @@ int recordCells(const platform::desktop::Grid& g, double height, std::vector<Cel
     for (int c = 0; c < g.cols(); ++c)
         if (!g.colHidden(c) && g.colWidth(c) > 0)
             cols.push_back(c);
+    // the texts measured in their fonts character by character, as the document lays them out
+    // without shaping: each character's advance in a font looked up once and kept (the document
+    // keeps its fonts' metrics too), the font's table kept at hand while the font repeats
+    struct Advances {
+        QFont font;
+        QFontMetricsF metrics;
+        std::unordered_map<char16_t, double> of;
+    };
+    static std::vector<std::unique_ptr<Advances>> fonts;
+    Advances* advances = nullptr;
     const auto row = [&](int page, int r, double y) {
         double x = 0;
         const double h = g.rowHeight(r);
         for (int c : cols) {
             const double w = g.colWidth(c);
-            out.push_back({page, QRectF(x, y, w, h), g.cellBackColor(r, c), g.cellForeColor(r, c), g.cellFont(r, c),
-                           g.displayText(r, c), g.colAlignment(c)});
+            QFont font = g.cellFont(r, c);
+            QString text = g.displayText(r, c);
+            double width = 0;
+            if (!text.isEmpty()) {
+                if (!advances || !(font == advances->font)) {
+                    const auto known = std::find_if(fonts.begin(), fonts.end(),
+                                                    [&](const auto& a) { return a->font == font; });
+                    advances = known != fonts.end()
+                                   ? known->get()
+                                   : fonts.emplace_back(new Advances{font, QFontMetricsF(font), {}}).get();
+                }
+                for (const QChar ch : text) {
+                    auto [at, added] = advances->of.try_emplace(ch.unicode(), 0.0);
+                    if (added)
+                        at->second = advances->metrics.horizontalAdvance(ch) * 15;  // 96 pixels an inch
+                    width += at->second;
+                }
+            }
+            out.push_back({page, QRectF(x, y, w, h), g.cellBackColor(r, c), g.cellForeColor(r, c), std::move(font),
+                           std::move(text), g.colAlignment(c), width});
             x += w;
         }
         return h;
     };
+    out.reserve(out.size() + std::size_t(g.rows()) * cols.size());  // and the fixed rows again per page
     int page = 0, r = g.fixedRows();
     while (r < g.rows()) {
         double y = 0;

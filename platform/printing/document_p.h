@@ -128,6 +128,16 @@ struct Document::State {
         item.page = page;
         pages[size_t(page) - 1].push_back(std::move(item));
     }
+    // A new item at the end of the page written on, made there (null: no page is written on).
+    Item* place()
+    {
+        const int page = target();
+        if (page <= 0)
+            return nullptr;
+        Item& item = pages[size_t(page) - 1].emplace_back();
+        item.page = page;
+        return &item;
+    }
     void addText(const QString& text, QPointF at, const FontStyle& f, Qt::Alignment alignment,
                  const QColor* textColor = nullptr, const QRectF& clip = {})
     {
@@ -140,50 +150,68 @@ struct Document::State {
     {
         if (text.isEmpty())
             return;
-        Item item;
-        item.kind = Item::Kind::Text;
-        item.rect = QRectF(at, QSizeF(width < 0 ? textWidth(text, m) : width, m.lineHeight));
-        item.text = text;
-        item.font = f;
-        item.alignment = alignment;
-        item.color = textColor ? *textColor : color;
-        item.clip = clip;
-        add(std::move(item));
+        Item* item = place();
+        if (!item)
+            return;
+        item->kind = Item::Kind::Text;
+        item->rect = QRectF(at, QSizeF(width < 0 ? textWidth(text, m) : width, m.lineHeight));
+        item->text = text;
+        item->font = f;
+        item->alignment = alignment;
+        item->color = textColor ? *textColor : color;
+        item->clip = clip;
     }
     void addRect(const QRectF& r, const QColor& fill, double penWidth, const QColor* penColor = nullptr)
     {
-        Item item;
-        item.kind = Item::Kind::Rect;
-        item.rect = r;
-        item.fill = fill;
-        item.penWidth = penWidth;
-        item.color = penColor ? *penColor : color;
-        add(std::move(item));
+        Item* item = place();
+        if (!item)
+            return;
+        item->kind = Item::Kind::Rect;
+        item->rect = r;
+        item->fill = fill;
+        item->penWidth = penWidth;
+        item->color = penColor ? *penColor : color;
     }
     // Lines of a text laid into a box.
     void addTextBox(const QRectF& box, const QString& text, Qt::Alignment alignment,
                     const FontStyle& f, const QColor* textColor = nullptr, const QRectF& clip = {})
     {
-        const Metrics& m = metrics(f);
+        addTextBox(box, text, alignment, f, metrics(f), textColor, clip);
+    }
+    // The same with the style's metrics at hand.
+    void addTextBox(const QRectF& box, const QString& text, Qt::Alignment alignment, const FontStyle& f,
+                    const Metrics& m, const QColor* textColor, const QRectF& clip)
+    {
+        if (!text.contains(u'\r') && !text.contains(u'\n')) {  // one line: the text itself
+            addBoxLine(box, text, boxTop(box, alignment, m.lineHeight), alignment, f, m, textColor, clip);
+            return;
+        }
         const double lh = m.lineHeight;
         const TextFlow flow = flowText(text, box.topLeft(), box.left(), lh);
-        const double total = lh * double(flow.lines.size());
-        double top = box.top();
+        const double top = boxTop(box, alignment, lh * double(flow.lines.size()));
+        for (size_t i = 0; i < flow.lines.size(); ++i)
+            addBoxLine(box, flow.lines[i].text, top + lh * double(i), alignment, f, m, textColor, clip);
+    }
+    // The top of lines of the given height in a box.
+    static double boxTop(const QRectF& box, Qt::Alignment alignment, double total)
+    {
         if (alignment & Qt::AlignBottom)
-            top = box.bottom() - total;
-        else if (alignment & Qt::AlignVCenter)
-            top = box.top() + (box.height() - total) / 2;
-        for (size_t i = 0; i < flow.lines.size(); ++i) {
-            const QString& line = flow.lines[i].text;
-            double left = box.left();
-            double w = -1;
-            if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-                w = textWidth(line, m);
-                left = (alignment & Qt::AlignRight) ? box.right() - w
-                                                    : box.left() + (box.width() - w) / 2;
-            }
-            addText(line, QPointF(left, top + lh * double(i)), f, m, w, alignment, textColor, clip);
+            return box.bottom() - total;
+        if (alignment & Qt::AlignVCenter)
+            return box.top() + (box.height() - total) / 2;
+        return box.top();
+    }
+    // One line of a text box at the given top, placed across the box.
+    void addBoxLine(const QRectF& box, const QString& line, double top, Qt::Alignment alignment, const FontStyle& f,
+                    const Metrics& m, const QColor* textColor, const QRectF& clip)
+    {
+        double left = box.left();
+        double w = -1;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            w = textWidth(line, m);
+            left = (alignment & Qt::AlignRight) ? box.right() - w : box.left() + (box.width() - w) / 2;
         }
+        addText(line, QPointF(left, top), f, m, w, alignment, textColor, clip);
     }
     void openPage()
     {
@@ -207,7 +235,14 @@ struct Document::State {
     void writeGrid(desktop::Grid& grid);
     void writeGridBlock(desktop::Grid& grid, const std::vector<int>& order, const std::vector<int>& band, double top,
                         double left, const QColor& gridLine);
-    void writeGridCell(const desktop::Grid::CellLook& look, const QRectF& cell, const QColor& gridLine);
+    // The print style and metrics of the cells' fonts, kept for the next cell of the same font.
+    struct GridFont {
+        QFont font;
+        FontStyle style;
+        const Metrics* metrics = nullptr;
+    };
+    void writeGridCell(const desktop::Grid::CellLook& look, const QRectF& cell, const QColor& gridLine,
+                       GridFont& font);
 };
 
 }  // namespace platform::printing

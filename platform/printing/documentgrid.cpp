@@ -9,6 +9,8 @@ namespace platform::printing {
 
 namespace {
 
+constexpr std::size_t kItemsAfterGrid = 16;
+
 // The print style of a cell's font: its family through the print faces, its point size (a
 // pixel size read at 96 dpi).
 FontStyle printStyle(const QFont& font)
@@ -152,23 +154,34 @@ void Document::State::writeGrid(desktop::Grid& grid)
 void Document::State::writeGridBlock(desktop::Grid& grid, const std::vector<int>& order, const std::vector<int>& band,
                                      double top, double left, const QColor& gridLine)
 {
-    if (const int page = target(); page > 0) {  // a box and a text per cell, at most
+    if (const int page = target(); page > 0) {
+        // a box and a text per cell at most, and room for the few items a page gets after its
+        // grid (the stamps of an end-of-document overlay, a closing line), so that they do not
+        // move the page's items into twice the memory
         std::vector<Item>& items = pages[size_t(page) - 1];
-        items.reserve(items.size() + 2 * order.size() * band.size());
+        items.reserve(items.size() + 2 * order.size() * band.size() + kItemsAfterGrid);
     }
-    std::vector<double> tops;
+    std::vector<double> tops, bottoms;  // of each row of the block
+    tops.reserve(order.size());
+    bottoms.reserve(order.size());
     double yy = top;
     for (int r : order) {
         tops.push_back(yy);
         yy += grid.rowHeight(r);
+        bottoms.push_back(yy);
     }
+    std::vector<double> widths;  // of each column of the band
+    widths.reserve(band.size());
+    for (int c : band)
+        widths.push_back(grid.colWidth(c));
     const auto inSpan = [](int c, const QRect& span) { return c >= span.left() && c <= span.right(); };
+    GridFont font;
     for (size_t i = 0; i < order.size(); ++i) {
         const int r = order[i];
         double cx = left;
         for (size_t k = 0; k < band.size(); ++k) {
             const int c = band[k];
-            const double w = grid.colWidth(c);
+            const double w = widths[k];
             const QRect span = grid.mergedRange(r, c);
             const bool continues = k > 0 && inSpan(band[k - 1], span) && band[k - 1] == c - 1;
             const bool drawnAbove = i > 0 && order[i - 1] == r - 1 && order[i - 1] >= span.top() &&
@@ -181,20 +194,21 @@ void Document::State::writeGridBlock(desktop::Grid& grid, const std::vector<int>
             for (size_t k2 = k + 1; k2 < band.size() && inSpan(band[k2], span) &&
                                     band[k2] == band[k2 - 1] + 1;
                  ++k2)
-                cw += grid.colWidth(band[k2]);
+                cw += widths[k2];
             size_t last = i;
             while (last + 1 < order.size() && order[last + 1] <= span.bottom() &&
                    order[last + 1] == order[last] + 1)
                 ++last;
-            const QRectF cell(cx, tops[i], cw, tops[last] + grid.rowHeight(order[last]) - tops[i]);
+            const QRectF cell(cx, tops[i], cw, bottoms[last] - tops[i]);
             cx += w;
-            writeGridCell(grid.cellLook(r, c), cell, gridLine);
+            writeGridCell(grid.cellLook(r, c), cell, gridLine, font);
         }
     }
 }
 
 // One cell: its back and lines, then its check box or its text.
-void Document::State::writeGridCell(const desktop::Grid::CellLook& look, const QRectF& cell, const QColor& gridLine)
+void Document::State::writeGridCell(const desktop::Grid::CellLook& look, const QRectF& cell, const QColor& gridLine,
+                                    GridFont& font)
 {
     addRect(cell, look.back.isValid() ? look.back : QColor(Qt::white), 15, &gridLine);
     if (look.checkBox) {
@@ -220,7 +234,12 @@ void Document::State::writeGridCell(const desktop::Grid::CellLook& look, const Q
     Qt::Alignment a = look.alignment;
     if (!(a & Qt::AlignVertical_Mask))
         a |= Qt::AlignVCenter;
-    addTextBox(cell.adjusted(pad, 0, -pad, 0), look.text, a, printStyle(look.font), &look.fore, cell);
+    if (!font.metrics || !(look.font == font.font)) {
+        font.font = look.font;
+        font.style = printStyle(look.font);
+        font.metrics = &metrics(font.style);
+    }
+    addTextBox(cell.adjusted(pad, 0, -pad, 0), look.text, a, font.style, *font.metrics, &look.fore, cell);
 }
 
 }  // namespace platform::printing

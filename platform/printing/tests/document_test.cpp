@@ -598,6 +598,8 @@ TEST(PrintGrid, CellsWithTheirFontsColoursAndAlignment)
     const Item* amount = findText(doc, 1, "12.50");
     ASSERT_TRUE(amount);
     EXPECT_EQ(amount->color, QColor(0, 0, 255));
+    EXPECT_FALSE(amount->font.bold);  // the cell after the bold one in the grid's own font
+    EXPECT_EQ(amount->font.name, grid.font().family());
     EXPECT_NEAR(amount->rect.right(), 1000 + 1200 + 1500 - 30, 1);  // a number right-aligned
     const Item* caption = findText(doc, 1, "金额");
     ASSERT_TRUE(caption);
