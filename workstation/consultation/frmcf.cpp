@@ -938,8 +938,12 @@ int arrangeRecord(frmCF& cf, int width)
     const int gap = px(60), below = py(40);
     const int buttons = std::max(px(3600), Consultation::alignButtonColumns(cf.Picture1));
     const int column = std::max(px(3600), buttons);
-    const int columnX = std::min(cf.FrameLR->x() + px(8200) + gap, width - column - px(80) + gap);
-    bool beside = cf.FrameLR->x() + px(8200) <= columnX;
+    // The column keeps its gap and right margin where there is room, else meets the record.
+    const int designedRight = cf.FrameLR->x() + px(8200);
+    int columnX = width - column - px(80);
+    if (columnX - gap < designedRight)
+        columnX = std::max(designedRight, width - column);
+    bool beside = columnX + column <= width;
     if (beside) {
         cf.FrameLR->resize(std::max(px(8200), columnX - gap - cf.FrameLR->x()), cf.FrameLR->height());
         beside = !flowLines(cf.FrameLR).stretchWrapped;

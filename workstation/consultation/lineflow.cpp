@@ -215,12 +215,14 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
                 const int own = ownWidth(w);
                 int width = narrowed >= 0 ? narrowed : own;
                 if (lines->stretch.contains(w)) {
-                    if (x > start && x + minimumStretch(w, p->design.width()) > limit) {
+                    if (x > start && x + minimumStretch(w, p->design.width()) > strip->width() - (lines->design.width() - p->design.right() - 1)) {
                         row += step;
                         x = start;
                         out.stretchWrapped = true;
                     }
-                    width = std::max(1, limit - x);
+                    // It keeps its designed margin to the strip's right edge.
+                    const int end = strip->width() - (lines->design.width() - p->design.right() - 1);
+                    width = std::max(1, end - x);
                 }
                 w->move(x, p->design.top() + added + row);
                 setWidth(w, own, width);
