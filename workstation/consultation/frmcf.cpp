@@ -464,6 +464,7 @@ frmCF::frmCF(QWidget* parent) : QWidget(parent)
     recordLines(FrameLR, {txtPatientTalk, txtXbS, txtExamSee, txtExamResult, txtJY});
     recordLines(frameCL, {txtDispose});
     recordLines(Frame6, {txtMemo});
+    recordLines(Frame13);
     QWidget* prescTools = pages->widget(TabPresc)->findChild<QWidget*>(QStringLiteral("prescTools"));
     for (QWidget* strip : std::initializer_list<QWidget*>{frameBox, frameBox2, prescTools, FrmClinic, Frame3, Frame7})
         recordLines(strip);
@@ -961,16 +962,14 @@ int arrangeRecord(frmCF& cf, int width)
     flowLines(cf.frameCL);
     flowLines(cf.Frame6);
     const int notesBottom = std::max(cf.frameCL->geometry().bottom(), cf.Frame6->geometry().bottom()) + 1;
-    QPoint diagnoses(columnX, record.y());
-    QPoint tools(columnX, record.y() + cf.Frame13->height() + below);
-    if (!beside) {
-        diagnoses = QPoint(record.x(), notesBottom + below);
-        tools = QPoint(record.x() + column + gap, diagnoses.y());
-        if (tools.x() + buttons > width)
-            tools = QPoint(record.x(), diagnoses.y() + cf.Frame13->height() + below);
-    }
+    const QPoint diagnoses = beside ? QPoint(columnX, record.y()) : QPoint(record.x(), notesBottom + below);
     cf.Frame13->setGeometry(QRect(diagnoses, QSize(column, cf.Frame13->height())));
     cf.vsXYZD->resize(column - 2 * cf.vsXYZD->x(), cf.vsXYZD->height());
+    flowLines(cf.Frame13);
+    // The record buttons under the diagnoses, or beside them where the record is whole width.
+    QPoint tools(diagnoses.x(), cf.Frame13->geometry().bottom() + 1 + below);
+    if (!beside && diagnoses.x() + column + gap + buttons <= width)
+        tools = QPoint(diagnoses.x() + column + gap, diagnoses.y());
     cf.Picture1->setGeometry(QRect(tools, QSize(buttons, cf.Picture1->height())));
     return std::max({notesBottom, cf.Frame13->geometry().bottom() + 1, cf.Picture1->geometry().bottom() + 1}) + py(60);
 }

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -97,6 +98,17 @@ int minimumStretch(const QWidget* box, int designWidth)
     return pad + (designWidth - pad) * now / std::max(1, was);
 }
 
+// What a frame's title grew by from the designed font: its lines move down by as much.
+int titleGrowth(const QWidget* strip)
+{
+    auto* g = qobject_cast<const QGroupBox*>(strip);
+    if (!g || g->title().isEmpty())
+        return 0;
+    QFont designed = g->font();
+    designed.setPointSizeF(DesignPoints);
+    return std::max(0, g->fontMetrics().height() - QFontMetrics(designed).height());
+}
+
 }  // namespace
 
 int widthForBoxText(const QWidget* box, const QString& text)
@@ -159,7 +171,7 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
     if (!lines)
         return out;
     const int limit = strip->width() - lines->margin;
-    int added = 0;
+    int added = titleGrowth(strip);
     for (qsizetype n = 0; n < lines->lines.size(); ++n) {
         const Line& line = lines->lines[n];
         QList<const Placed*> shown;

@@ -3,7 +3,8 @@
 // line keeps its widgets' order and the gaps between them; where the line's texts have grown
 // past the strip's right edge, what no longer fits wraps onto a row of its own below (a
 // caption and the box it names wrap together), the lines below move down and the strip grows
-// by as much. Its siblings placed below it move down with it.
+// by as much; so do they where a frame's title grew. Its siblings placed below it move down
+// with it.
 
 #include <QList>
 
