@@ -1049,6 +1049,8 @@ void layOutInside(frmCF& cf)
         giveBack(cf.frCli, cf.vsFcClinic, 5400, 1900, cf.FrmClinic->height());
         giveBack(cf.Frame12, cf.vsLSJC, 2350, 2000, cf.pages->height());
         giveBack(cf.Frame11, cf.vsLSJY, 2250, 1900, cf.pages->height());
+        for (QWidget* frame : std::initializer_list<QWidget*>{cf.FraHisPham, cf.Frame1, cf.Frame12, cf.Frame8, cf.Frame11})
+            Consultation::keepUnderTitle(frame);
         // The prescription grid gives up what the strips took beyond the page.
         const int over = prescTools->geometry().bottom() + 1 - cf.pages->height();
         if (over > 0) {

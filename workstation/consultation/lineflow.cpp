@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
@@ -98,6 +99,17 @@ int minimumStretch(const QWidget* box, int designWidth)
     return pad + (designWidth - pad) * now / std::max(1, was);
 }
 
+// The bottom of a frame's title as the style places it for the font's metrics.
+int titleBottom(const QGroupBox* g, const QFontMetrics& metrics)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(g);
+    option.fontMetrics = metrics;
+    option.text = g->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g).bottom();
+}
+
 // What a frame's title grew by from the designed font: its lines move down by as much.
 int titleGrowth(const QWidget* strip)
 {
@@ -106,7 +118,7 @@ int titleGrowth(const QWidget* strip)
         return 0;
     QFont designed = g->font();
     designed.setPointSizeF(DesignPoints);
-    return std::max(0, g->fontMetrics().height() - QFontMetrics(designed).height());
+    return std::max(0, titleBottom(g, g->fontMetrics()) - titleBottom(g, QFontMetrics(designed)));
 }
 
 }  // namespace
@@ -274,6 +286,22 @@ int stackBelowStrips(QWidget* parent)
             bottom = std::max(bottom, c->geometry().bottom() + 1);
     }
     return bottom;
+}
+
+void keepUnderTitle(QWidget* frame)
+{
+    const int growth = titleGrowth(frame);
+    for (QObject* o : frame->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (!w->property(DesignTop).isValid())
+            w->setProperty(DesignTop, w->y());
+        w->move(w->x(), w->property(DesignTop).toInt() + growth);
+        const int over = w->geometry().bottom() + 1 - frame->height();
+        if (over > 0 && qobject_cast<QAbstractScrollArea*>(w))
+            w->resize(w->width(), std::max(w->height() / 2, w->height() - over));
+    }
 }
 
 int alignButtonColumns(QWidget* panel)

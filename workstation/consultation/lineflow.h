@@ -31,6 +31,11 @@ Flowed flowLines(QWidget* strip, bool keepHeight = false);
 // strips above them grew (their designed top stays the reference). Returns the lowest bottom.
 int stackBelowStrips(QWidget* parent);
 
+// Keeps a frame's children (placed by hand, not in lines) below its title as the title grows
+// with the font: they move down by as much, and a list or grid that would then reach past the
+// frame's bottom gives up the height.
+void keepUnderTitle(QWidget* frame);
+
 // The width a text box needs to show `text` whole at its font.
 int widthForBoxText(const QWidget* box, const QString& text);
 

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionTab>
 #include <gtest/gtest.h>
 
@@ -71,10 +72,22 @@ QString misplaced(const QList<QWidget*>& boxes)
         for (QObject* o : box->children())
             if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->isHidden())
                 shown << w;
+        // A frame's title as the style draws it.
+        QRect title;
+        if (auto* g = qobject_cast<QGroupBox*>(box); g && !g->title().isEmpty()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(g);
+            option.text = g->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            title = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+        }
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const QRect g = shown[i]->geometry();
             if (!box->rect().contains(g))
                 out << QStringLiteral("%1 outside %2").arg(nameOf(shown[i]), nameOf(box));
+            // The designed frames start their first line 2 px into the title's box, clear of its ink.
+            if (g.intersects(title.adjusted(0, 0, 0, -2)))
+                out << QStringLiteral("%1 under the title of %2").arg(nameOf(shown[i]), nameOf(box));
             for (qsizetype j = i + 1; j < shown.size(); ++j)
                 if (g.intersects(shown[j]->geometry()))
                     out << QStringLiteral("%1 over %2").arg(nameOf(shown[i]), nameOf(shown[j]));
@@ -103,7 +116,8 @@ const Size kSizes[] = {{9, 791, 690}, {11, 791, 690}, {14, 791, 690}, {11, 1400,
 }  // namespace
 
 // Whatever the font and width, each line stays inside its strip (wrapping onto rows below
-// where it must), each strip inside its page, and the tabs show whole.
+// where it must) and below its frame's title, each strip inside its page, and the tabs show
+// whole.
 TEST(ScreenLayout, LinesStayInsideTheirStripsAtEveryFontAndWidth)
 {
     for (const Size& size : kSizes) {
@@ -115,7 +129,7 @@ TEST(ScreenLayout, LinesStayInsideTheirStripsAtEveryFontAndWidth)
         QWidget* sheet = cf.findChild<QWidget*>(QStringLiteral("recordSheet"));
         QList<QWidget*> boxes{&cf,        cf.panel,   sheet,     cf.FrameLR,  cf.frameCL, cf.Frame6,    cf.Frame13,
                               cf.Picture1, cf.frameBox, cf.frameBox2, prescTools, cf.FrmClinic, cf.frCli, cf.Frame3,
-                              cf.Frame12, cf.Frame7,  cf.Frame8, cf.Frame11};
+                              cf.Frame12, cf.Frame7,  cf.Frame8, cf.Frame11, cf.FraHisPham, cf.Frame1};
         EXPECT_EQ(misplaced(boxes).toStdString(), "");
         // Each page as it is turned up.
         for (int i = 0; i < cf.pages->count(); ++i) {
