@@ -1002,8 +1002,10 @@ void layOutInside(frmCF& cf)
     step([&] {
         for (QWidget* w : std::initializer_list<QWidget*>{cf.TabStrWork, cf.pages, cf.vsFc, cf.FrmClinic, cf.FraHisPham})
             w->resize(cf.lblTitle->width(), w->height());
+        // The record page is arranged on its own, below.
         for (int i = 0; i < cf.pages->count(); ++i)
-            fitPageWidth(cf.pages->widget(i), cf.pages->width(), px(12000));
+            if (i != frmCF::TabRecord)
+                fitPageWidth(cf.pages->widget(i), cf.pages->width(), px(12000));
         cf.vsFcClinicS->resize(cf.lblTitle->width() - cf.vsFcClinicS->x() * 2, cf.vsFcClinicS->height());
         cf.frCli->resize(cf.lblTitle->width(), cf.frCli->height());
         cf.vsFcClinic->resize(cf.lblTitle->width() - cf.vsFcClinic->x() * 2, cf.vsFcClinic->height());
