@@ -1,9 +1,46 @@
 #include "platform/desktop/tabstrip.h"
 
+#include <QProxyStyle>
+
+#include <algorithm>
+
 namespace platform::desktop {
+
+namespace {
+
+// The space a tab keeps beside its text, both sides together, when the strip is short of room.
+constexpr int TightTabSpace = 8;
+
+// The application's style, but a strip too narrow for its tabs at the style's spacing
+// spaces them closer, down to TightTabSpace, before it scrolls them.
+class TabSpacing : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int space = QProxyStyle::pixelMetric(metric, option, widget);
+        auto* bar = qobject_cast<const QTabBar*>(widget);
+        if (metric != PM_TabBarTabHSpace || !bar)
+            return space;
+        int texts = 0, tabs = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            texts += bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+            ++tabs;
+        }
+        if (tabs == 0)
+            return space;
+        return std::clamp((bar->width() - texts) / tabs, std::min(TightTabSpace, space), space);
+    }
+};
+
+}  // namespace
 
 TabStrip::TabStrip(QWidget* parent) : QTabBar(parent)
 {
+    auto* spacing = new TabSpacing;
+    spacing->setParent(this);
+    setStyle(spacing);
     connect(this, &QTabBar::currentChanged, this, [this](int index) {
         const int previous = previous_;
         previous_ = index;

@@ -2,6 +2,8 @@
 // A tab strip whose click carries the tab shown before it. The click runs for every
 // change of the current tab, by the user or from code; setting the tab from inside the
 // handler runs the handler again at once (nested), before the first run goes on.
+// A strip too narrow for its tabs first spaces them closer (their texts stay whole), and
+// scrolls them only when that is not enough.
 
 #include <QTabBar>
 

@@ -9,6 +9,7 @@
 #include "platform/desktop/mygroupbox.h"
 #include "platform/desktop/tabstrip.h"
 #include "platform/desktop/twips.h"
+#include "workstation/consultation/lineflow.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "workstation/shell/forms.h"
@@ -40,6 +41,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -47,6 +50,8 @@ using namespace platform::desktop;
 namespace seams = platform::seams;
 using Consultation::setTag;
 using Consultation::Tag;
+using Consultation::flowLines;
+using Consultation::recordLines;
 
 namespace Consultation {
 
@@ -133,7 +138,8 @@ void fitPageWidth(QWidget* page, int width, int designWidth)
             c->setProperty("spansPage", c->x() <= 0 && c->geometry().right() + 1 >= designWidth);
         if (c->property("spansPage").toBool()) {
             c->resize(width, c->height());
-            pullInside(c);
+            if (!Consultation::hasLines(c))
+                pullInside(c);
             continue;
         }
         const int own = c->x() + c->property("movedInBy").toInt();
@@ -142,6 +148,8 @@ void fitPageWidth(QWidget* page, int width, int designWidth)
         c->setProperty("movedInBy", own - x);
     }
 }
+
+void layOutInside(frmCF& cf);
 
 constexpr int PanelHeight = 1575;  // twips below which the tab strip starts
 constexpr int TabBarHeight = 360;
@@ -451,6 +459,16 @@ frmCF::frmCF(QWidget* parent) : QWidget(parent)
     if (f.insurance) insuranceTab_ = f.insurance(*this);
     if (f.print) printPart_ = f.print(*this);
 
+    // The lines as designed, laid out again at every size (ContralSize).
+    recordLines(panel);
+    recordLines(FrameLR, {txtPatientTalk, txtXbS, txtExamSee, txtExamResult, txtJY});
+    recordLines(frameCL, {txtDispose});
+    recordLines(Frame6, {txtMemo});
+    recordLines(Frame13);
+    QWidget* prescTools = pages->widget(TabPresc)->findChild<QWidget*>(QStringLiteral("prescTools"));
+    for (QWidget* strip : std::initializer_list<QWidget*>{frameBox, frameBox2, prescTools, FrmClinic, Frame3, Frame7})
+        recordLines(strip);
+
     connectHandlers();
     for (QWidget* w : findChildren<QWidget*>())
         controls_ << w;
@@ -475,7 +493,17 @@ void frmCF::buildPanel()
 
 void frmCF::buildRecordTab(QWidget* page)
 {
-    const Form f(page, kRecordRows);
+    // The record scrolls where its lines, wrapped at a large font, are higher than the page.
+    auto* scroll = named(new QScrollArea(page), "recordScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* sheet = named(new QWidget, "recordSheet");
+    sheet->resize(twipsToPixelsX(12000), twipsToPixelsY(6000));
+    scroll->setWidget(sheet);
+    scroll->setGeometry(sheet->rect());
+    const Form f(sheet, kRecordRows);
     f.bind({{FrameLR, "FrameLR"}, {txtPatientTalk, "txtPatientTalk"}, {txtXbS, "txtXbS"}, {txtJws, "txtJws"},
             {TxtHys, "TxtHys"}, {TxtYjs, "TxtYjs"}, {txtGmS, "txtGmS"}, {txtJzs, "txtJzs"}, {CobHy, "CobHy"},
             {DtFbrq, "DtFbrq"}, {txtExamSee, "txtExamSee"}, {txtExamResult, "txtExamResult"}, {TxtGxy, "TxtGxy"},
@@ -819,6 +847,7 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         lblVisitNo->setText(raw("Regist_NO"));
         platform::desktop::fitToText(lblVisitNo);
         lblAge->setText(raw("Age"));
+        platform::desktop::fitToText(lblAge);
         const QString cardNo = trimmed("HCard_no");
         TxtCardNo->setText(cardNo);
         lblPatientId->setText(raw("patient_id"));
@@ -838,6 +867,8 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         txtName->setText(trimmed("Name"));
         setTag(txtName, trimmed("Name"));
         txtSFZ->setText(trimmed("ID_NO"));
+        // The panel's lines wrap again for the patient's texts.
+        layOutInside(*this);
 
         if (glbPublic::gGeneralPracticeMode) {
             QString allergies, history;
@@ -895,7 +926,56 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
     }
 }
 
-void frmCF::ContralSize(float xw, float xy)
+namespace {
+
+// The record page in its scroll area, as wide as the page: the record frame with the western
+// diagnoses and the record buttons in a column at its right while its long boxes keep their
+// room beside their captions; else the record frame takes the page's width, its long boxes
+// as wide as it, and the diagnoses and buttons follow below. Returns the height it takes.
+int arrangeRecord(frmCF& cf, int width)
+{
+    auto px = [&](double twips) { return twipsToPixelsX(twips, &cf); };
+    auto py = [&](double twips) { return twipsToPixelsY(twips, &cf); };
+    const int gap = px(60), below = py(40);
+    const int buttons = std::max(px(3600), Consultation::alignButtonColumns(cf.Picture1));
+    const int column = std::max(px(3600), buttons);
+    // The column keeps its gap and right margin where there is room, else meets the record.
+    const int designedRight = cf.FrameLR->x() + px(8200);
+    int columnX = width - column - px(80);
+    if (columnX - gap < designedRight)
+        columnX = std::max(designedRight, width - column);
+    bool beside = columnX + column <= width;
+    if (beside) {
+        cf.FrameLR->resize(std::max(px(8200), columnX - gap - cf.FrameLR->x()), cf.FrameLR->height());
+        beside = !flowLines(cf.FrameLR).stretchWrapped;
+    }
+    if (!beside) {
+        cf.FrameLR->resize(width - 2 * cf.FrameLR->x(), cf.FrameLR->height());
+        flowLines(cf.FrameLR);
+    }
+    // Handling and remarks side by side under the record, as wide as it.
+    const QRect record = cf.FrameLR->geometry();
+    const int notesTop = record.bottom() + 1 + below;
+    cf.frameCL->setGeometry(record.x(), notesTop, record.width() * 4100 / 8200, cf.frameCL->height());
+    const int remarksX = cf.frameCL->geometry().right() + 1 + px(40);
+    cf.Frame6->setGeometry(remarksX, notesTop, record.right() + 1 - remarksX, cf.Frame6->height());
+    flowLines(cf.frameCL);
+    flowLines(cf.Frame6);
+    const int notesBottom = std::max(cf.frameCL->geometry().bottom(), cf.Frame6->geometry().bottom()) + 1;
+    const QPoint diagnoses = beside ? QPoint(columnX, record.y()) : QPoint(record.x(), notesBottom + below);
+    cf.Frame13->setGeometry(QRect(diagnoses, QSize(column, cf.Frame13->height())));
+    cf.vsXYZD->resize(column - 2 * cf.vsXYZD->x(), cf.vsXYZD->height());
+    flowLines(cf.Frame13);
+    // The record buttons under the diagnoses, or beside them where the record is whole width.
+    QPoint tools(diagnoses.x(), cf.Frame13->geometry().bottom() + 1 + below);
+    if (!beside && diagnoses.x() + column + gap + buttons <= width)
+        tools = QPoint(diagnoses.x() + column + gap, diagnoses.y());
+    cf.Picture1->setGeometry(QRect(tools, QSize(buttons, cf.Picture1->height())));
+    return std::max({notesBottom, cf.Frame13->geometry().bottom() + 1, cf.Picture1->geometry().bottom() + 1}) + py(60);
+}
+
+// Lays the screen out inside its window at the window's size.
+void layOutInside(frmCF& cf)
 {
     // Each step stands alone: a failing one does not stop the others.
     auto step = [](auto&& f) {
@@ -905,48 +985,108 @@ void frmCF::ContralSize(float xw, float xy)
             // a control that cannot be sized keeps its size; the next step still runs
         }
     };
-    auto px = [this](double twips) { return twipsToPixelsX(twips, this); };
-    auto py = [this](double twips) { return twipsToPixelsY(twips, this); };
-    auto tw = [this](int pixels) { return pixelsToTwipsX(pixels, this); };
-    auto th = [this](int pixels) { return pixelsToTwipsY(pixels, this); };
-    QWidget* window = frameOf(this);
-    const double left = window->parentWidget() ? tw(window->x()) : 0.0;
-    step([&] { window->resize(px(xw - left), py(xy)); });
-    const double scaleWidth = tw(width());
+    auto px = [&](double twips) { return twipsToPixelsX(twips, &cf); };
+    auto py = [&](double twips) { return twipsToPixelsY(twips, &cf); };
+    auto tw = [&](int pixels) { return pixelsToTwipsX(pixels, &cf); };
+    auto th = [&](int pixels) { return pixelsToTwipsY(pixels, &cf); };
+    const double scaleWidth = tw(cf.width());
     step([&] {
-        lblTitle->resize(px(scaleWidth), lblTitle->height());
-        lblHelp->resize(lblTitle->width(), lblHelp->height());
-        panel->resize(lblTitle->width(), panel->height());
+        cf.lblTitle->resize(px(scaleWidth), cf.lblTitle->height());
+        cf.lblHelp->resize(cf.lblTitle->width(), cf.lblHelp->height());
+        cf.panel->resize(cf.lblTitle->width(), cf.panel->height());
+        // The panel's lines wrap at its width; the tab strip and its pages start below it.
+        flowLines(cf.panel);
+        cf.TabStrWork->move(cf.TabStrWork->x(), cf.panel->geometry().bottom() + 1);
+        cf.pages->move(cf.pages->x(), cf.TabStrWork->geometry().bottom() + 1);
     });
     step([&] {
-        for (QWidget* w : std::initializer_list<QWidget*>{TabStrWork, pages, vsFc, FrmClinic, FraHisPham})
-            w->resize(lblTitle->width(), w->height());
-        for (int i = 0; i < pages->count(); ++i)
-            fitPageWidth(pages->widget(i), pages->width(), px(12000));
-        vsFcClinicS->resize(lblTitle->width() - vsFcClinicS->x() * 2, vsFcClinicS->height());
-        frCli->resize(lblTitle->width(), frCli->height());
-        vsFcClinic->resize(lblTitle->width() - vsFcClinic->x() * 2, vsFcClinic->height());
+        for (QWidget* w : std::initializer_list<QWidget*>{cf.TabStrWork, cf.pages, cf.vsFc, cf.FrmClinic, cf.FraHisPham})
+            w->resize(cf.lblTitle->width(), w->height());
+        // The record page is arranged on its own, below.
+        for (int i = 0; i < cf.pages->count(); ++i)
+            if (i != frmCF::TabRecord)
+                fitPageWidth(cf.pages->widget(i), cf.pages->width(), px(12000));
+        cf.vsFcClinicS->resize(cf.lblTitle->width() - cf.vsFcClinicS->x() * 2, cf.vsFcClinicS->height());
+        cf.frCli->resize(cf.lblTitle->width(), cf.frCli->height());
+        cf.vsFcClinic->resize(cf.lblTitle->width() - cf.vsFcClinic->x() * 2, cf.vsFcClinic->height());
     });
     step([&] {
-        vsFgPhamhis->resize(lblTitle->width() - vsFgPrMaster->width(), vsFgPhamhis->height());
-        vsFcHisClinic->resize(vsFgPhamhis->width(), vsFcHisClinic->height());
-        Frame1->resize(lblHelp->width(), Frame1->height());
+        cf.vsFgPhamhis->resize(cf.lblTitle->width() - cf.vsFgPrMaster->width(), cf.vsFgPhamhis->height());
+        cf.vsFcHisClinic->resize(cf.vsFgPhamhis->width(), cf.vsFcHisClinic->height());
+        cf.Frame1->resize(cf.lblHelp->width(), cf.Frame1->height());
     });
     // The window's own frame takes its share of the height given: the rest is laid out inside.
-    const double scaleHeight = th(height());
-    step([&] { lblHelp->move(lblHelp->x(), py(scaleHeight - th(lblHelp->height()) - 80)); });
+    const double scaleHeight = th(cf.height());
+    step([&] { cf.lblHelp->move(cf.lblHelp->x(), py(scaleHeight - th(cf.lblHelp->height()) - 80)); });
     // The tab strip is drawn as its bar with the pages below it; together they are its height.
     step([&] {
-        const double tabHeight = scaleHeight - th(TabStrWork->y()) - th(lblHelp->height()) - 80;
-        pages->resize(pages->width(), std::max(0, py(tabHeight) - TabStrWork->height()));
+        const double tabHeight = scaleHeight - th(cf.TabStrWork->y()) - th(cf.lblHelp->height()) - 80;
+        cf.pages->resize(cf.pages->width(), std::max(0, py(tabHeight) - cf.TabStrWork->height()));
     });
     step([&] {
         // The frames lie on the pages: they reach 80 twips short of the pages' bottom.
-        const int frameHeight = std::max(0, pages->height() - py(80));
-        Frame1->resize(Frame1->width(), frameHeight);
-        FrmClinic->resize(FrmClinic->width(), frameHeight);
-        FraHisPham->resize(FraHisPham->width(), frameHeight);
+        const int frameHeight = std::max(0, cf.pages->height() - py(80));
+        cf.Frame1->resize(cf.Frame1->width(), frameHeight);
+        cf.FrmClinic->resize(cf.FrmClinic->width(), frameHeight);
+        cf.FraHisPham->resize(cf.FraHisPham->width(), frameHeight);
     });
+    // The strips' lines wrap at the pages' width; what lies below them moves down.
+    step([&] {
+        // A date box holds a date.
+        cf.TxtLabDate->resize(std::max(px(1300), Consultation::widthForBoxText(cf.TxtLabDate, QStringLiteral("0000-00-00"))),
+                              cf.TxtLabDate->height());
+        QWidget* prescTools = cf.pages->widget(frmCF::TabPresc)->findChild<QWidget*>(QStringLiteral("prescTools"));
+        for (QWidget* strip : std::initializer_list<QWidget*>{cf.frameBox, cf.frameBox2, prescTools, cf.Frame3, cf.Frame7})
+            flowLines(strip);
+        flowLines(cf.FrmClinic, true);
+        cf.vsFc->resize(cf.vsFc->width(), py(4300));
+        for (int page : {frmCF::TabPresc, frmCF::TabExam, frmCF::TabLab})
+            Consultation::stackBelowStrips(cf.pages->widget(page));
+        // A frame pushed past the bottom of what holds it gives the height back from its grid.
+        const auto giveBack = [&](QWidget* box, QWidget* grid, int boxHeight, int gridHeight, int bottom) {
+            const int give = std::clamp(box->y() + py(boxHeight) - bottom, 0, py(gridHeight) / 2);
+            box->resize(box->width(), py(boxHeight) - give);
+            grid->resize(grid->width(), py(gridHeight) - give);
+        };
+        giveBack(cf.frCli, cf.vsFcClinic, 5400, 1900, cf.FrmClinic->height());
+        giveBack(cf.Frame12, cf.vsLSJC, 2350, 2000, cf.pages->height());
+        giveBack(cf.Frame11, cf.vsLSJY, 2250, 1900, cf.pages->height());
+        for (QWidget* frame : std::initializer_list<QWidget*>{cf.FraHisPham, cf.Frame1, cf.Frame12, cf.Frame8, cf.Frame11})
+            Consultation::keepUnderTitle(frame);
+        // The prescription grid gives up what the strips took beyond the page.
+        const int over = prescTools->geometry().bottom() + 1 - cf.pages->height();
+        if (over > 0) {
+            cf.vsFc->resize(cf.vsFc->width(), std::max(cf.vsFc->height() / 2, cf.vsFc->height() - over));
+            prescTools->move(prescTools->x(), cf.vsFc->geometry().bottom() + 1 + py(40));
+        }
+    });
+    step([&] {
+        auto* scroll = cf.pages->widget(frmCF::TabRecord)->findChild<QScrollArea*>(QStringLiteral("recordScroll"));
+        scroll->setGeometry(0, 0, cf.pages->width(), cf.pages->height());
+        int width = scroll->width();
+        int height = arrangeRecord(cf, width);
+        if (height > scroll->height()) {
+            width -= scroll->verticalScrollBar()->sizeHint().width();
+            height = arrangeRecord(cf, width);
+        }
+        scroll->widget()->resize(width, std::max(height, scroll->height()));
+    });
+}
+
+}  // namespace
+
+void frmCF::ContralSize(float xw, float xy)
+{
+    auto px = [this](double twips) { return twipsToPixelsX(twips, this); };
+    auto py = [this](double twips) { return twipsToPixelsY(twips, this); };
+    QWidget* window = frameOf(this);
+    const double left = window->parentWidget() ? pixelsToTwipsX(window->x(), this) : 0.0;
+    try {
+        window->resize(px(xw - left), py(xy));
+    } catch (...) {
+        // a window that cannot be sized keeps its size; the layout inside still runs
+    }
+    layOutInside(*this);
 }
 
 void frmCF::Form_Resize()

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTest>
 #include <QToolBar>
 #include <QToolBox>
@@ -153,6 +155,49 @@ TEST(TabStrip, ClickCarriesThePreviousTabAndReentersFromItsHandler)
     QObject::connect(tabs, &TabStrip::tabDblClick, [&] { ++doubles; });
     QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     EXPECT_EQ(doubles, 1);
+}
+
+// Tabs too wide for the strip at the style's spacing come closer, their texts whole, before
+// the strip scrolls them.
+TEST(TabStrip, NarrowStripSpacesItsTabsCloserBeforeItScrolls)
+{
+    TabStrip tabs;
+    tabs.setCaptions({"门诊病历", "诊疗项目", "门诊处方", "历史处方", "历史治疗项目", "检查申请单", "检验申请单",
+                      "医保电子处方"});
+    const int n = tabs.count();
+    int texts = 0;
+    for (int i = 0; i < n; ++i)
+        texts += tabs.fontMetrics().horizontalAdvance(tabs.tabText(i));
+    const int styleSpace = QApplication::style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &tabs);
+    ASSERT_GT(styleSpace, 8);
+    const struct {
+        int width;
+        bool allShown;
+    } cases[] = {
+        {texts + n * styleSpace, true},
+        {texts + n * (styleSpace + 8) / 2, true},
+        {texts + n * 8, true},
+        {texts + n * 4, false},
+    };
+    tabs.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        tabs.resize(c.width, tabs.sizeHint().height());
+        QCoreApplication::processEvents();
+        bool allShown = true;
+        for (int i = 0; i < n; ++i) {
+            // The text's room as the style draws it, as wide as the text.
+            QStyleOptionTab option;
+            option.initFrom(&tabs);
+            option.rect = tabs.tabRect(i);
+            option.text = tabs.tabText(i);
+            option.shape = tabs.shape();
+            const QRect room = tabs.style()->subElementRect(QStyle::SE_TabBarTabText, &option, &tabs);
+            EXPECT_GE(room.width(), tabs.fontMetrics().horizontalAdvance(tabs.tabText(i))) << i;
+            allShown = allShown && tabs.tabRect(i).right() < tabs.width();
+        }
+        EXPECT_EQ(allShown, c.allShown);
+    }
 }
 
 namespace {

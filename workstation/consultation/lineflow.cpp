@@ -1,0 +1,337 @@
+#include "workstation/consultation/lineflow.h"
+
+#include "platform/desktop/fittext.h"
+#include "platform/desktop/twips.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
+
+namespace Consultation {
+
+namespace {
+
+constexpr double DesignPoints = 9;  // the font the twips layouts were drawn for
+constexpr const char* DesignTop = "fennrowDesignTop";
+constexpr const char* FlowWidth = "fennrowFlowWidth";  // {own width, width given} of a narrowed widget
+
+struct Placed {
+    QPointer<QWidget> w;
+    QRect design;
+};
+
+struct Line {
+    QList<Placed> members;  // left to right
+    int top = 0, bottom = 0;
+};
+
+class Lines : public QObject {
+public:
+    explicit Lines(QWidget* strip) : QObject(strip) { setObjectName(QStringLiteral("fennrowLines")); }
+    QList<Line> lines;
+    QList<QPointer<QWidget>> stretch;
+    QRect design;
+    int margin = 0;
+    int grownBy = 0;
+};
+
+Lines* linesOf(const QWidget* strip)
+{
+    return strip ? strip->findChild<Lines*>(QStringLiteral("fennrowLines"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool isCaption(const QWidget* w)
+{
+    auto* l = qobject_cast<const QLabel*>(w);
+    return l && !l->text().isEmpty() && l->frameShape() == QFrame::NoFrame;
+}
+
+bool isEntry(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+// The width a widget has of its own: what it had before a flow narrowed it at the edge.
+int ownWidth(const QWidget* w)
+{
+    const QList<QVariant> given = w->property(FlowWidth).toList();
+    return given.size() == 2 && given[1].toInt() == w->width() ? given[0].toInt() : w->width();
+}
+
+void setWidth(QWidget* w, int own, int width)
+{
+    w->setProperty(FlowWidth, width == own ? QVariant() : QVariant(QList<QVariant>{own, width}));
+    w->resize(width, w->height());
+}
+
+// A widget at the end of its line may narrow to `width` while its text still shows whole (a
+// text box keeps half its width: its text scrolls).
+bool narrowsTo(const QWidget* w, int width)
+{
+    if (width <= 0)
+        return false;
+    if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w))
+        return width >= platform::desktop::widthForText(w);
+    return isEntry(w) && 2 * width >= ownWidth(w);
+}
+
+// A stretching box holds as many characters at its font as its designed width held at the
+// designed font.
+int minimumStretch(const QWidget* box, int designWidth)
+{
+    QFont designed = box->font();
+    designed.setPointSizeF(DesignPoints);
+    const int pad = widthForBoxText(box, QString());
+    const int was = QFontMetrics(designed).horizontalAdvance(u'国');
+    const int now = QFontMetrics(box->font()).horizontalAdvance(u'国');
+    return pad + (designWidth - pad) * now / std::max(1, was);
+}
+
+// The bottom of a frame's title as the style places it for the font's metrics.
+int titleBottom(const QGroupBox* g, const QFontMetrics& metrics)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(g);
+    option.fontMetrics = metrics;
+    option.text = g->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g).bottom();
+}
+
+// What a frame's title grew by from the designed font: its lines move down by as much.
+int titleGrowth(const QWidget* strip)
+{
+    auto* g = qobject_cast<const QGroupBox*>(strip);
+    if (!g || g->title().isEmpty())
+        return 0;
+    QFont designed = g->font();
+    designed.setPointSizeF(DesignPoints);
+    return std::max(0, titleBottom(g, g->fontMetrics()) - titleBottom(g, QFontMetrics(designed)));
+}
+
+}  // namespace
+
+int widthForBoxText(const QWidget* box, const QString& text)
+{
+    auto* e = qobject_cast<const QLineEdit*>(box);
+    if (!e)
+        return box->width();
+    QStyleOptionFrame option;
+    option.initFrom(e);
+    option.rect = QRect(0, 0, 1000, e->height());
+    option.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e) : 0;
+    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e);
+    const QMargins margins = e->textMargins();
+    // The text lies two pixels in from the contents' sides.
+    return 1000 - contents.width() + margins.left() + margins.right() + 4 + e->fontMetrics().horizontalAdvance(text);
+}
+
+void recordLines(QWidget* strip, const QList<QWidget*>& stretch)
+{
+    if (!strip || linesOf(strip))
+        return;
+    auto* lines = new Lines(strip);
+    lines->design = strip->geometry();
+    for (QWidget* w : stretch)
+        lines->stretch << w;
+    QList<Placed> placed;
+    int right = 0, left = strip->width();
+    for (QObject* o : strip->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        placed << Placed{w, w->geometry()};
+        right = std::max(right, w->geometry().right() + 1);
+        left = std::min(left, w->x());
+    }
+    lines->margin = std::max(0, std::min(left, strip->width() - right));
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.design.top() < b.design.top(); });
+    for (const Placed& p : placed) {
+        if (lines->lines.isEmpty() || p.design.top() >= lines->lines.last().bottom)
+            lines->lines << Line{{}, p.design.top(), p.design.bottom() + 1};
+        Line& line = lines->lines.last();
+        line.members << p;
+        line.bottom = std::max(line.bottom, p.design.bottom() + 1);
+    }
+    for (Line& line : lines->lines)
+        std::stable_sort(line.members.begin(), line.members.end(),
+                         [](const Placed& a, const Placed& b) { return a.design.left() < b.design.left(); });
+    if (QWidget* parent = strip->parentWidget())
+        for (QObject* o : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->property(DesignTop).isValid())
+                w->setProperty(DesignTop, w->y());
+}
+
+bool hasLines(const QWidget* strip) { return linesOf(strip) != nullptr; }
+
+Flowed flowLines(QWidget* strip, bool keepHeight)
+{
+    Flowed out;
+    Lines* lines = linesOf(strip);
+    if (!lines)
+        return out;
+    const int limit = strip->width() - lines->margin;
+    int added = titleGrowth(strip);
+    for (qsizetype n = 0; n < lines->lines.size(); ++n) {
+        const Line& line = lines->lines[n];
+        QList<const Placed*> shown;
+        for (const Placed& p : line.members)
+            if (p.w && !p.w->isHidden())
+                shown << &p;
+        if (shown.isEmpty())
+            continue;
+        // A row below takes the line's height and the designed gap to the next line.
+        const int height = line.bottom - line.top;
+        const int pitch = n + 1 < lines->lines.size() ? lines->lines[n + 1].top - line.top : 0;
+        const int step = pitch >= height && pitch <= 2 * height ? pitch : height + 4;
+        // Units: a caption with the widget it names right after it.
+        QList<QList<const Placed*>> units;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const bool glued = i > 0 && isCaption(shown[i - 1]->w) &&
+                               shown[i]->design.left() - shown[i - 1]->design.right() - 1 <= platform::desktop::twipsToPixelsX(60);
+            if (glued)
+                units.last() << shown[i];
+            else
+                units << QList<const Placed*>{shown[i]};
+        }
+        const int start = shown.first()->design.left();
+        int x = start, row = 0;
+        const Placed* before = nullptr;
+        for (qsizetype u = 0; u < units.size(); ++u) {
+            const QList<const Placed*>& unit = units[u];
+            int need = 0;
+            const Placed* previous = before;
+            for (const Placed* p : unit) {
+                if (previous && p != unit.first())
+                    need += p->design.left() - previous->design.right() - 1;
+                need += lines->stretch.contains(p->w) ? minimumStretch(p->w, p->design.width()) : ownWidth(p->w);
+                previous = p;
+            }
+            int gap = before ? unit.first()->design.left() - before->design.right() - 1 : 0;
+            int narrowed = -1;
+            if (before && x + gap + need > limit) {
+                const int room = limit - x - gap;
+                if (u + 1 == units.size() && unit.size() == 1 && narrowsTo(unit.first()->w, room))
+                    narrowed = room;
+                else {
+                    row += step;
+                    x = start;
+                    gap = 0;
+                }
+            }
+            x += gap;
+            for (const Placed* p : unit) {
+                QWidget* w = p->w;
+                if (p != unit.first())
+                    x += p->design.left() - before->design.right() - 1;
+                const int own = ownWidth(w);
+                int width = narrowed >= 0 ? narrowed : own;
+                if (lines->stretch.contains(w)) {
+                    if (x > start && x + minimumStretch(w, p->design.width()) > strip->width() - (lines->design.width() - p->design.right() - 1)) {
+                        row += step;
+                        x = start;
+                        out.stretchWrapped = true;
+                    }
+                    // It keeps its designed margin to the strip's right edge.
+                    const int end = strip->width() - (lines->design.width() - p->design.right() - 1);
+                    width = std::max(1, end - x);
+                }
+                w->move(x, p->design.top() + added + row);
+                setWidth(w, own, width);
+                x += width;
+                before = p;
+            }
+        }
+        added += row;
+    }
+    lines->grownBy = added;
+    out.grownBy = added;
+    if (!keepHeight)
+        strip->resize(strip->width(), lines->design.height() + added);
+    return out;
+}
+
+int stackBelowStrips(QWidget* parent)
+{
+    QList<QWidget*> strips, children;
+    for (QObject* o : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->property(DesignTop).isValid()) {
+            children << w;
+            if (linesOf(w))
+                strips << w;
+        }
+    int bottom = 0;
+    for (QWidget* c : children) {
+        const int top = c->property(DesignTop).toInt();
+        int offset = 0;
+        for (QWidget* s : strips) {
+            const Lines* l = linesOf(s);
+            if (s != c && l->design.bottom() <= top + 1)
+                offset += l->grownBy;
+        }
+        c->move(c->x(), top + offset);
+        if (!c->isHidden())
+            bottom = std::max(bottom, c->geometry().bottom() + 1);
+    }
+    return bottom;
+}
+
+void keepUnderTitle(QWidget* frame)
+{
+    const int growth = titleGrowth(frame);
+    for (QObject* o : frame->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (!w->property(DesignTop).isValid())
+            w->setProperty(DesignTop, w->y());
+        w->move(w->x(), w->property(DesignTop).toInt() + growth);
+        const int over = w->geometry().bottom() + 1 - frame->height();
+        if (over > 0 && qobject_cast<QAbstractScrollArea*>(w))
+            w->resize(w->width(), std::max(w->height() / 2, w->height() - over));
+    }
+}
+
+int alignButtonColumns(QWidget* panel)
+{
+    recordLines(panel);
+    Lines* lines = linesOf(panel);
+    QList<int> columns;
+    for (const Line& line : lines->lines)
+        for (qsizetype i = 0; i < line.members.size(); ++i) {
+            QWidget* w = line.members[i].w;
+            const int width = w ? std::max(line.members[i].design.width(), platform::desktop::widthForText(w)) : 0;
+            if (columns.size() <= i)
+                columns << width;
+            else
+                columns[i] = std::max(columns[i], width);
+        }
+    int right = 0;
+    for (const Line& line : lines->lines) {
+        int x = line.members.isEmpty() ? 0 : line.members.first().design.left();
+        for (qsizetype i = 0; i < line.members.size(); ++i) {
+            const Placed& p = line.members[i];
+            if (i > 0)
+                x += p.design.left() - line.members[i - 1].design.right() - 1;
+            if (p.w)
+                p.w->setGeometry(x, p.design.top(), columns[i], p.design.height());
+            x += columns[i];
+        }
+        right = std::max(right, x);
+    }
+    return right;
+}
+
+}  // namespace Consultation
