@@ -1,6 +1,7 @@
 // Printing an order sheet of 300 lines: a new preview and its document built as the print does
 // up to showing it (paper, header, font, the grid over its pages, the page stamps)
-// against the same grid's cells recorded bare into a plain display list over the same pages
+// against a plain preview window over its printer and the same grid's cells recorded bare into a
+// plain display list over the same pages
 // (each shown cell its box, fill, font, colour, text and the text's width measured as the document
 // measures it, the fixed rows repeated on each page):
 // the preview's document records a display list too, and paints and writes nothing (goal: at
@@ -17,6 +18,14 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIcon>
+#include <QDialog>
+#include <QMenuBar>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QRectF>
 
 #include <chrono>
@@ -146,9 +155,35 @@ int main(int argc, char** argv)
         platform::printing::Document layout;
         layout.setPaperSize(platform::printing::Paper10x11);
         const auto bareStart = clock::now();
-        std::vector<Cell> cells;
-        barePages = recordCells(g, layout.pageHeight() - layout.marginTop() - layout.marginBottom(), cells);
-        bare.push_back(std::chrono::duration<double>(clock::now() - bareStart).count());
+        {
+            // the same display work: a plain preview window over its printer, with its menus
+            // and tool keys
+            QPrinter printer;
+            QDialog window(&w);
+            auto* menus = new QMenuBar(&window);
+            for (const char* menu : {"设置(&S)", "预览(&P)"})
+                for (int entry = 0; entry < 4; ++entry)
+                    menus->addMenu(QString::fromUtf8(menu))->addAction(QString::number(entry));
+            auto* keys = new QToolBar(&window);
+            static const std::vector<QIcon> icons = [&] {  // loaded once, as ours are
+                std::vector<QIcon> loaded;
+                for (const QStyle::StandardPixmap icon :
+                     {QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogContentsView,
+                      QStyle::SP_DialogCloseButton, QStyle::SP_DialogSaveButton, QStyle::SP_ArrowBack,
+                      QStyle::SP_ArrowForward, QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSkipForward})
+                    loaded.push_back(window.style()->standardIcon(icon));
+                return loaded;
+            }();
+            for (const QIcon& icon : icons)
+                keys->addAction(icon, QString());
+            auto* column = new QVBoxLayout(&window);
+            column->setMenuBar(menus);
+            column->addWidget(keys);
+            column->addWidget(new QPrintPreviewWidget(&printer, &window));
+            std::vector<Cell> cells;
+            barePages = recordCells(g, layout.pageHeight() - layout.marginTop() - layout.marginBottom(), cells);
+            bare.push_back(std::chrono::duration<double>(clock::now() - bareStart).count());
+        }
     }
     std::printf("preview pages: %d, bare pages: %d\n", pages, barePages);
     // The part of the measured time that only makes the preview window.
