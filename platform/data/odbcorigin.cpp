@@ -104,19 +104,31 @@ OdbcOrigin odbcOrigin()
     static std::mutex mutex;
     static FileState systemState, userState;
     static KeptLook kept;
+    // the files and their folders, made again when the environment names others
+    static QByteArray sysIni, userIni, systemFile, userFile;
+    static QString systemFolderName, userFolderName;
+    static bool named = false;
     OdbcOrigin o;
     o.sysIni = qgetenv("ODBCSYSINI");
     o.userIni = qgetenv("ODBCINI");
-    const QByteArray systemFile = (o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni) + "/odbc.ini";
-    const QByteArray userFile = o.userIni.isEmpty() ? userHome() + "/.odbc.ini" : o.userIni;
-    // before the files are looked at, so that a change made meanwhile shows next time
-    const auto systemFolder = files::folderGeneration(QFile::decodeName(folderOf(systemFile)));
-    const auto userFolder = files::folderGeneration(QFile::decodeName(folderOf(userFile)));
-    const qint64 now = nowNs();
     std::lock_guard lock(mutex);
+    if (!named || o.sysIni != sysIni || o.userIni != userIni) {
+        sysIni = o.sysIni;
+        userIni = o.userIni;
+        systemFile = (sysIni.isEmpty() ? QByteArray("/etc") : sysIni) + "/odbc.ini";
+        userFile = userIni.isEmpty() ? userHome() + "/.odbc.ini" : userIni;
+        systemFolderName = QFile::decodeName(folderOf(systemFile));
+        userFolderName = QFile::decodeName(folderOf(userFile));
+        named = true;
+        kept.valid = false;
+    }
+    // before the files are looked at, so that a change made meanwhile shows next time
+    const auto systemFolder = files::folderGeneration(systemFolderName);
+    const auto userFolder = files::folderGeneration(userFolderName);
     if (kept.valid && systemFolder && userFolder && *systemFolder == kept.systemFolder &&
-        *userFolder == kept.userFolder && kept.origin.sysIni == o.sysIni && kept.origin.userIni == o.userIni)
+        *userFolder == kept.userFolder)
         return kept.origin;
+    const qint64 now = nowNs();
     o.system = lookAt(systemFile, now, firstLook, systemState);
     o.user = lookAt(userFile, now, firstLook, userState);
     kept.valid = systemFolder && userFolder && o.trusted() && changesShowInFolder(systemFile) &&
