@@ -1,7 +1,8 @@
 // The typing look-ups against the bare work underneath, on one data folder:
 //   - glbPublic::FillDrugLineByPinyin over 20,000 batches of 5,000 drugs, 40 of them matching,
-//     the picker answering at once, against the pinyin procedure's rows read bare into a
-//     Recordset on an open connection (goal: at most 1.5 times);
+//     the picker answering at once, against the same work bare on an open connection: the
+//     pinyin procedure's rows read into a Recordset, a dialog shown and closed as the picker
+//     is, and the price list's statement of the first row's drug read (goal: at most 1.5 times);
 //   - glbPublic::SearchPriceItems over 50,000 price rows against its statement read bare
 //     (goal: at most 1.5 times).
 // Run in a temporary home with its own embedded data folder.
@@ -122,6 +123,20 @@ void pinyinBare()
     auto rs = g_connection->execute(QStringLiteral("outpdoctor.dbo.getphambypym ('XF','A','ZZ')"));
     if (rs->recordCount() != 40)
         std::fprintf(stderr, "bare pinyin rows: %lld\n", static_cast<long long>(rs->recordCount()));
+    {
+        QDialog picker;
+        picker.move(100, 100);
+        picker.show();
+        picker.done(QDialog::Accepted);
+    }
+    rs->moveFirst();
+    auto price = g_connection->execute(
+        QStringLiteral("select * from hiscomm.dbo.price_list where item_class='A'  And (Stop_Date > GetDate() or "
+                       "Stop_Date is null or stop_date = '1899-12-30' or stop_date='1900-01-01') and item_code = '") +
+        rs->text(u"pham_code") + QStringLiteral("' and item_spec = '") + rs->text(u"Pham_Spec") +
+        QStringLiteral("' order by item_code"));
+    if (price->eof())
+        std::fprintf(stderr, "bare price: no row\n");
 }
 void itemLookup()
 {

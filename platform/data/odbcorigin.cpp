@@ -1,5 +1,8 @@
 #include "platform/data/odbcorigin.h"
 
+#include "platform/files/changewatch.h"
+
+#include <QFile>
 #include <algorithm>
 #include <mutex>
 #include <pwd.h>
@@ -67,6 +70,32 @@ const QByteArray& userHome()
     return home;
 }
 
+QByteArray folderOf(const QByteArray& file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : file.left(slash);
+}
+
+// A file (or its absence) whose changes all show in its folder's generation: no link of
+// either kind, in a folder that is no link; a change through another name would not show.
+bool changesShowInFolder(const QByteArray& file)
+{
+    struct stat st {};
+    if (::lstat(folderOf(file).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        return false;
+    if (::lstat(file.constData(), &st) != 0)
+        return true;
+    return S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// The last trusted look with the generations of the files' folders asked before it: while
+// neither folder changed since, neither file did, and the look stands without a stat.
+struct KeptLook {
+    OdbcOrigin origin;
+    quint64 systemFolder = 0, userFolder = 0;
+    bool valid = false;
+};
+
 }  // namespace
 
 OdbcOrigin odbcOrigin()
@@ -74,15 +103,41 @@ OdbcOrigin odbcOrigin()
     static const qint64 firstLook = nowNs();
     static std::mutex mutex;
     static FileState systemState, userState;
+    static KeptLook kept;
+    // the files and their folders, made again when the environment names others
+    static QByteArray sysIni, userIni, systemFile, userFile;
+    static QString systemFolderName, userFolderName;
+    static bool named = false;
     OdbcOrigin o;
     o.sysIni = qgetenv("ODBCSYSINI");
     o.userIni = qgetenv("ODBCINI");
-    const QByteArray systemFile = (o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni) + "/odbc.ini";
-    const QByteArray userFile = o.userIni.isEmpty() ? userHome() + "/.odbc.ini" : o.userIni;
-    const qint64 now = nowNs();
     std::lock_guard lock(mutex);
+    if (!named || o.sysIni != sysIni || o.userIni != userIni) {
+        sysIni = o.sysIni;
+        userIni = o.userIni;
+        systemFile = (sysIni.isEmpty() ? QByteArray("/etc") : sysIni) + "/odbc.ini";
+        userFile = userIni.isEmpty() ? userHome() + "/.odbc.ini" : userIni;
+        systemFolderName = QFile::decodeName(folderOf(systemFile));
+        userFolderName = QFile::decodeName(folderOf(userFile));
+        named = true;
+        kept.valid = false;
+    }
+    // before the files are looked at, so that a change made meanwhile shows next time
+    const auto systemFolder = files::folderGeneration(systemFolderName);
+    const auto userFolder = files::folderGeneration(userFolderName);
+    if (kept.valid && systemFolder && userFolder && *systemFolder == kept.systemFolder &&
+        *userFolder == kept.userFolder)
+        return kept.origin;
+    const qint64 now = nowNs();
     o.system = lookAt(systemFile, now, firstLook, systemState);
     o.user = lookAt(userFile, now, firstLook, userState);
+    kept.valid = systemFolder && userFolder && o.trusted() && changesShowInFolder(systemFile) &&
+                 changesShowInFolder(userFile);
+    if (kept.valid) {
+        kept.origin = o;
+        kept.systemFolder = *systemFolder;
+        kept.userFolder = *userFolder;
+    }
     return o;
 }
 

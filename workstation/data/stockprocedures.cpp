@@ -57,31 +57,32 @@ QString prefixPattern(const QString& code)
     return p + u'%';
 }
 
+// The drugs come from the input-code index: a range in the column's own order holds every
+// code the prefix matches (LIKE then keeps exactly those), so the look-up reads the few names
+// of the prefix and their stock rows, not every stock row of the pharmacy.
+const QString kMatches = QStringLiteral(
+    "where s.storage = ? and s.pham_code in (select m.pham_code from phamstorenew.pham_name_dict m "
+    "where m.input_code >= ? and m.input_code < ? and m.input_code like ? escape '!') ");
+
+// The batches with stock, one row each.
+const QString kByPinyin = kColumns + kJoins + kMatches +
+                          QStringLiteral("and s.usable_quantity > 0 order by s.pham_code, n.pham_name, s.pham_spec, "
+                                         "s.batch_time");
+
+// One row per drug and strength, its fullest batch, stock or not.
+const QString kByPinyinPerStrength =
+    QStringLiteral("select ") + kNames + QStringLiteral(" from (") + kColumns +
+    QStringLiteral(", row_number() over (partition by s.pham_code, s.pham_spec order by "
+                   "coalesce(s.usable_quantity, 0) desc, s.batch_time, s.rowid) as fullest_rank ") +
+    kJoins + kMatches +
+    QStringLiteral(") where fullest_rank = 1 order by pham_code, item_name, Pham_Spec, batch_time");
+
 RecordsetPtr phamByPinyin(Connection& cn, const ProcedureArguments& args)
 {
-    const QString storage = argumentText(args, 0);
     const QString code = argumentText(args, 2);
-    const QString pattern = prefixPattern(code);
-    // The drugs come from the input-code index: a range in the column's own order holds every
-    // code the prefix matches (LIKE then keeps exactly those), so the look-up reads the few
-    // names of the prefix and their stock rows, not every stock row of the pharmacy.
-    const QString matches = QStringLiteral(
-        "where s.storage = ? and s.pham_code in (select m.pham_code from phamstorenew.pham_name_dict m "
-        "where m.input_code >= ? and m.input_code < ? and m.input_code like ? escape '!') ");
-    const QString upper = code + QChar(0xFFFF);
-    if (argumentText(args, 3).trimmed() == u"2") {
-        return cn.executeBound(
-            QStringLiteral("select ") + kNames + QStringLiteral(" from (") + kColumns +
-                QStringLiteral(", row_number() over (partition by s.pham_code, s.pham_spec order by "
-                               "coalesce(s.usable_quantity, 0) desc, s.batch_time, s.rowid) as fullest_rank ") +
-                kJoins + matches +
-                QStringLiteral(") where fullest_rank = 1 order by pham_code, item_name, Pham_Spec, batch_time"),
-            {storage, code, upper, pattern});
-    }
-    return cn.executeBound(kColumns + kJoins + matches +
-                               QStringLiteral("and s.usable_quantity > 0 order by s.pham_code, n.pham_name, "
-                                              "s.pham_spec, s.batch_time"),
-                           {storage, code, upper, pattern});
+    const bool perStrength = argumentText(args, 3).trimmed() == u"2";
+    return cn.executeBound(perStrength ? kByPinyinPerStrength : kByPinyin,
+                           {argumentText(args, 0), code, code + QChar(0xFFFF), prefixPattern(code)});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace platform::data;
 using datatest::DataFolder;
@@ -165,6 +166,35 @@ TEST(DataSources, ALookRightAfterAChangeIsNotKept)
     EXPECT_FALSE(gone.user.trusted) << "just removed";
     EXPECT_FALSE(gone == made);
     qputenv("ODBCINI", saved);
+}
+
+// A look kept while the files' folders stay unchanged still sees each file made, written or
+// removed since.
+TEST(DataSources, AChangeAfterAKeptLookIsSeen)
+{
+    const QByteArray savedSystem = qgetenv("ODBCSYSINI"), savedUser = qgetenv("ODBCINI");
+    QTemporaryDir systemDir, userDir;
+    const QString systemFile = systemDir.path() + QStringLiteral("/odbc.ini");
+    const QString userFile = userDir.path() + QStringLiteral("/user.ini");
+    qputenv("ODBCSYSINI", QFile::encodeName(systemDir.path()));
+    qputenv("ODBCINI", QFile::encodeName(userFile));
+    const detail::OdbcOrigin none = detail::odbcOrigin();
+    ASSERT_TRUE(none.trusted()) << "never there";
+    const auto look = [] { return detail::odbcOrigin(); };
+    EXPECT_TRUE(look() == none) << "kept";
+    writeFile(userFile, QStringLiteral("[x]\nDriver=y\n"));
+    const detail::OdbcOrigin made = look();
+    EXPECT_NE(made.user.file[0], -1) << "made";
+    EXPECT_TRUE(made.system == none.system);
+    writeFile(systemFile, QStringLiteral("[x]\nDriver=z\n"));
+    const detail::OdbcOrigin both = look();
+    EXPECT_NE(both.system.file[0], -1) << "made";
+    writeFile(systemFile, QStringLiteral("[x]\nDriver=longer\n"));
+    EXPECT_FALSE(look().system == both.system) << "written";
+    ASSERT_TRUE(QFile::remove(userFile));
+    EXPECT_EQ(look().user.file[0], -1) << "removed";
+    qputenv("ODBCSYSINI", savedSystem);
+    qputenv("ODBCINI", savedUser);
 }
 
 TEST(DataOdbc, ExecuteTransactionsRecordsetAndBlob)
