@@ -170,10 +170,11 @@ TEST(PellaryPickList, ALongInputCodeTakesTheRoomTheListAndItsNamesHaveToSpare)
 {
     // Codes of every length: a short one keeps the column's share; a long one widens the
     // column to show it whole from the list's spare room and the name column's beyond its
-    // names, which stay whole; one longer than all of that is cut, the names still whole.
+    // names, which stay whole; one longer than all of that is shown whole too, the list
+    // scrolling sideways to it, the names still whole.
     struct Case {
         const char* code;
-        bool fitsWhole;
+        bool withinTheList;
     };
     const Case cases[] = {{"GXY", true}, {"JXSHXDGR", true}, {"JXSHXDGRJXSHXDGRJXSHXDGRJXSHXDGR", false}};
     const QString name = QStringLiteral("急性上呼吸道感染");
@@ -188,11 +189,11 @@ TEST(PellaryPickList, ALongInputCodeTakesTheRoomTheListAndItsNamesHaveToSpare)
         list.addRows({{QString::fromLatin1(c.code), name, QStringLiteral("J06.9"), {}, {}}});
         const QFontMetricsF fm(grid->font(), grid);
         const auto room = [&](int col) { return grid->columnWidth(col) - 12 - (grid->showGrid() ? 1 : 0); };
-        EXPECT_EQ(fm.horizontalAdvance(QString::fromLatin1(c.code)) <= room(0), c.fitsWhole);
+        EXPECT_LE(fm.horizontalAdvance(QString::fromLatin1(c.code)), room(0));
         EXPECT_LE(fm.horizontalAdvance(name), room(1));
         EXPECT_GE(grid->columnWidth(0), share);
-        EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2),
-                  std::max(total, grid->contentsRect().width()));
+        const int widths = grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2);
+        EXPECT_EQ(widths <= std::max(total, grid->contentsRect().width()), c.withinTheList) << widths;
         list.hide();
     }
 }

@@ -38,7 +38,15 @@ struct Writer {
     std::set<int> fixed;            // not probed (a flag, a number made by prepare)
     Call call;
     std::function<void(QStringList&)> prepare = {};  // per call: the rows the call works on
+    std::map<int, int> cut = {};  // texts the writer keeps to their column's width, trimmed
 };
+
+// The orders' writers keep the name's pinyin (argument 3) to its columns' 20 characters.
+Writer keepingThePinyinToItsColumn(Writer w)
+{
+    w.cut = {{3, 20}};
+    return w;
+}
 
 OrderDetailArray lineOf(const QStringList& fields)
 {
@@ -156,10 +164,12 @@ protected:
         if (w.unstored.count(index))
             return;
         EXPECT_FALSE(value.contains(QChar(u'\0')) || !QStringView(value).isValidUtf16()) << "an invalid text was taken";
+        const auto cut = w.cut.find(index);
+        const QString stored = cut != w.cut.end() && value.size() > cut->second ? value.left(cut->second).trimmed() : value;
         bool found = false;
         for (const auto& [t, rows] : added)
             for (const QString& row : rows)
-                found = found || row.contains(value);
+                found = found || row.contains(stored);
         EXPECT_TRUE(found) << "the text is in no row written (changed: " << changed.join(u',').toStdString() << ")";
     }
 
@@ -207,13 +217,13 @@ QStringList saveArgs(const QStringList& line)
 
 Writer addPresc()
 {
-    return {"ClsPresc.AddPresc", saveArgs(drugLine()), with({9, 10}, lineNumbers(20)), lineNumbers(20, true), {}, {},
+    return keepingThePinyinToItsColumn({"ClsPresc.AddPresc", saveArgs(drugLine()), with({9, 10}, lineNumbers(20)), lineNumbers(20, true), {}, {},
             [](const QStringList& a) {
                 QString no;
                 return ClsPresc().AddPresc(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11],
                                            a[12], a[13], a[14], a[15], a[16], a[17], a[18], lineOf(a.mid(20)), a[19],
                                            no);
-            }};
+            }});
 }
 
 Writer addPrescSQD()
@@ -225,7 +235,7 @@ Writer addPrescSQD()
          << QStringLiteral("上感") << QStringLiteral("空腹") << QStringLiteral("备注") << QStringLiteral("1990-01-01")
          << QStringLiteral("CT") << QStringLiteral("胸部") << QStringLiteral("0") << QStringLiteral("无");
     args += itemLine();
-    return {"ClsPresc.AddPrescSQD", args, with({9, 10}, lineNumbers(35)), lineNumbers(35, true),
+    return keepingThePinyinToItsColumn({"ClsPresc.AddPrescSQD", args, with({9, 10}, lineNumbers(35)), lineNumbers(35, true),
             // strVisit_no and the request texts the save does not use; the performing
             // department only by its first three characters
             {15, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30}, {},
@@ -235,7 +245,7 @@ Writer addPrescSQD()
                                               a[11], a[12], a[13], a[14], a[15], a[16], a[17], a[18], a[19], a[20],
                                               a[21], a[22], a[23], a[24], a[25], a[26], a[27], a[28], a[29], a[30],
                                               lineOf(a.mid(35)), no, a[31], a[32], a[33], a[34]);
-            }};
+            }});
 }
 
 Writer addPrescNew()
@@ -247,7 +257,7 @@ Writer addPrescNew()
          << QString() << QStringLiteral("上感") << QString() << QString() << QStringLiteral("1990-01-01")
          << QStringLiteral("感冒") << QStringLiteral("1") << QStringLiteral("药品");
     args += drugLine();
-    return {"ClsPresc.AddPrescNew", args, with({9, 10}, lineNumbers(34)), lineNumbers(34, true),
+    return keepingThePinyinToItsColumn({"ClsPresc.AddPrescNew", args, with({9, 10}, lineNumbers(34)), lineNumbers(34, true),
             // the receipt number the save replaces, the flag it sets, the appointment values
             // (a drug prescription books none), the class type
             {12, 14, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 33}, {},
@@ -257,7 +267,7 @@ Writer addPrescNew()
                                               a[11], a[12], a[13], a[14], a[15], a[16], a[17], a[18], examClass,
                                               examSubClass, performBy, a[22], a[23], a[24], a[25], a[26], a[27],
                                               a[28], a[29], a[30], lineOf(a.mid(34)), a[31], a[32], a[33], no);
-            }};
+            }});
 }
 
 Writer insertExamAppoints()
