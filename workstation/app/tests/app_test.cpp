@@ -134,9 +134,9 @@ TEST(Workstation, StartsOnAFreshMachineAndShowsTheMainWindow)
 }
 
 // What the first window does not use stays out of the start-up: the loader (asked to name every
-// file it maps) never maps the network stack, the spreadsheet writer, print support, the ODBC
-// driver manager with Qt's SQL module, nor the zip library, nor the modules of the program that
-// hold them.
+// file it maps) never maps the network stack, the spreadsheet writer, the ODBC driver manager
+// with Qt's SQL module, nor the zip library and the crypto library it needs, nor the modules of
+// the program that hold them.
 TEST(Workstation, TheStartMapsNoneOfWhatTheFirstWindowDoesNotUse)
 {
     Workstation ws(QStringLiteral("lean"));
