@@ -548,6 +548,9 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
                   .arg(current, outsideFile(folder, current), e.description(), QLatin1StringView(kRestoreFile)),
               kSource);
     }
+    // The pages the schemas were read from would stay in the page cache, which the reads through
+    // the map do not need: about a megabyte per connection, given back.
+    sqlite3_db_release_memory(b->db_);
     b->mainInode_ = fileId(main);
     return b;
 }

@@ -1,5 +1,7 @@
+// The module fn_odbc: the ODBC road over Qt's ODBC driver, which brings the ODBC driver manager.
 #include "platform/data/backend.h"
 #include "platform/data/errors.h"
+#include "platform/data/odbc_p.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -227,21 +229,10 @@ private:
 
 }  // namespace
 
-QString odbcProcedureText(QStringView text, bool asProcedure)
-{
-    static const QRegularExpression parenthesised(QStringLiteral(R"(^\s*[\w\[\]\.]+\s*\()"));
-    static const QRegularExpression exec(QStringLiteral(R"(^\s*exec(ute)?\s)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (parenthesised.match(text.toString()).hasMatch() && dialect::parseProcedureCall(text))
-        return QStringLiteral("{call ") + text.trimmed().toString() + u'}';
-    if (asProcedure && !exec.match(text.toString()).hasMatch())
-        return QStringLiteral("exec ") + text.trimmed().toString();
-    return text.toString();
-}
-
-std::shared_ptr<Backend> openOdbc(const QString& dataSource, const QString& user, const QString& password)
-{
-    return std::make_shared<OdbcBackend>(dataSource, user, password);
-}
-
 }  // namespace platform::data::detail
+
+extern "C" Q_DECL_EXPORT platform::data::detail::Backend* fennrowOdbcBackend(const QString& dataSource, const QString& user,
+                                                                           const QString& password)
+{
+    return new platform::data::detail::OdbcBackend(dataSource, user, password);
+}

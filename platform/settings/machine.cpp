@@ -1,6 +1,8 @@
 #include "platform/settings/machine.h"
 
 #include "platform/settings/inidocument.h"
+#include "platform/settings/odbcsources_p.h"
+#include "platform/runtime/modules.h"
 #include "platform/text/gbk.h"
 
 #include <QByteArray>
@@ -11,8 +13,6 @@
 #include <optional>
 
 #include <odbcinst.h>
-#include <sql.h>
-#include <sqlext.h>
 
 namespace platform::settings {
 namespace {
@@ -188,21 +188,17 @@ bool userDataSourceExists(const QString& name)
 QList<DataSource> listDataSources()
 {
     QList<DataSource> out;
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+    const auto list = reinterpret_cast<detail::ListDataSources>(
+        runtime::moduleEntry(detail::OdbcSourcesModule, detail::OdbcSourcesEntry));
+    if (!list)
         return out;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLCHAR name[1024];
-    SQLCHAR driver[1024];
-    SQLSMALLINT nameLen = 0;
-    SQLSMALLINT driverLen = 0;
-    while (SQL_SUCCEEDED(SQLDataSources(env, SQL_FETCH_NEXT, name, sizeof name, &nameLen, driver, sizeof driver,
-                                        &driverLen))) {
-        const QString n = QString::fromLocal8Bit(reinterpret_cast<const char*>(name)).trimmed();
-        if (!n.isEmpty())
-            out.append({n, QString::fromLocal8Bit(reinterpret_cast<const char*>(driver))});
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    list(
+        [](void* context, const char* name, const char* driver) {
+            const QString n = QString::fromLocal8Bit(name).trimmed();
+            if (!n.isEmpty())
+                static_cast<QList<DataSource>*>(context)->append({n, QString::fromLocal8Bit(driver)});
+        },
+        &out);
     return out;
 }
 

@@ -19,7 +19,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QLibrary>
 #include <thread>
 
@@ -30,9 +30,10 @@ namespace {
 // What the start-up needs soon and what does not depend on the data folder, done while the
 // folder is checked, each on a thread of its own: the component libraries of the first objects
 // (loading them and building their class tables, which their entry does once, is most of what
-// their first creation costs) and the fonts of the first window's Chinese texts. Creating the
-// objects, and reporting a library that cannot be loaded, stay with the start-up. Both threads
-// are joined when the check ends.
+// their first creation costs) and the font database (the font configuration read and every
+// font listed; a font engine made there would stay with that thread's own font cache, so the
+// faces are left to the window that draws them). Creating the objects, and reporting a library
+// that cannot be loaded, stay with the start-up. Both threads are joined when the check ends.
 struct Preload {
     std::jthread libraries{[] {
         const platform::runtime::ThreadSignalStack signalStack;
@@ -54,7 +55,7 @@ struct Preload {
     }};
     std::jthread fonts{[] {
         const platform::runtime::ThreadSignalStack signalStack;
-        (void)QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("科室姓名密码"));
+        (void)QFontDatabase::families();
     }};
 };
 

@@ -134,9 +134,10 @@ TEST(Workstation, StartsOnAFreshMachineAndShowsTheMainWindow)
 }
 
 // What the first window does not use stays out of the start-up: the loader (asked to name every
-// file it maps) never maps the network stack nor the spreadsheet writer, nor the modules of
+// file it maps) never maps the network stack, the spreadsheet writer, the ODBC driver manager
+// with Qt's SQL module, nor the zip library and the crypto library it needs, nor the modules of
 // the program that hold them.
-TEST(Workstation, TheStartMapsNeitherTheNetworkStackNorTheSpreadsheetWriter)
+TEST(Workstation, TheStartMapsNoneOfWhatTheFirstWindowDoesNotUse)
 {
     Workstation ws(QStringLiteral("lean"));
     ws.prepareDemo();
@@ -147,7 +148,9 @@ TEST(Workstation, TheStartMapsNeitherTheNetworkStackNorTheSpreadsheetWriter)
 
     ASSERT_EQ(r.exitCode, 0) << r.err.right(2000).toStdString();
     ASSERT_TRUE(r.err.contains(QStringLiteral("libQt6Widgets.so"))) << "the loader named no files";
-    for (const char* library : {"libQt6Network.so", "libxlsxwriter.so", "libfn_soaphttp.so", "libfn_xlsx.so"})
+    for (const char* library : {"libQt6Network.so", "libxlsxwriter.so", "libfn_soaphttp.so", "libfn_xlsx.so",
+                                "libodbc.so", "libQt6Sql.so", "libfn_odbc.so", "libfn_odbcsources.so", "libzip.so",
+                                "libcrypto.so"})
         EXPECT_FALSE(r.err.contains(QLatin1String(library))) << library;
 }
 
