@@ -249,16 +249,16 @@ ShapeCache::~ShapeCache() { clear(); }
 void ShapeCache::watch(const QString& folder)
 {
     generation_ = generationOf(folder);
-    seen_ = generation_->load(std::memory_order_acquire);
+    generationSeen_ = generation_->load(std::memory_order_acquire);
 }
 
 PreparedShape* ShapeCache::find(const QString& key)
 {
     if (generation_) {
         const quint64 now = generation_->load(std::memory_order_acquire);
-        if (now != seen_) {
+        if (now != generationSeen_) {
             clear();
-            seen_ = now;
+            generationSeen_ = now;
             return nullptr;
         }
     }
@@ -271,6 +271,15 @@ PreparedShape* ShapeCache::find(const QString& key)
     if (kept_.size() > kShapes)
         dropOldest(kept_);
     return &kept_.front().second;
+}
+
+bool ShapeCache::metBefore(const QString& key)
+{
+    const std::size_t hash = std::hash<QString>{}(key) | 1;  // 0 marks an empty place
+    if (std::find(seen_.begin(), seen_.end(), hash) != seen_.end())
+        return true;
+    seen_[seenNext_++ % seen_.size()] = hash;
+    return false;
 }
 
 PreparedShape* ShapeCache::insert(const QString& key, PreparedShape shape)
