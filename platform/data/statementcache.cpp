@@ -143,7 +143,9 @@ void countShape(quint64 ShapeStatistics::*which)
 
 std::optional<StatementShape> shapeOf(QStringView text)
 {
-    const std::vector<Token> tokens = dialect::tokenize(text);
+    // the table of tokens kept for the thread's next text: it is about as long as the text
+    thread_local std::vector<Token> tokens;
+    dialect::tokenize(text, &tokens);
     const Tokens t{text, tokens};
     const int first = t.next(-1);
     if (!oneOf(t, first, {"select", "insert", "update", "delete"}))
