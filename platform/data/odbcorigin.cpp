@@ -1,7 +1,12 @@
 #include "platform/data/odbcorigin.h"
 
+#include "platform/files/changewatch.h"
+
+#include <QFile>
+
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -32,12 +37,16 @@ struct FileState {
     qint64 goneAt = 0;
 };
 
-ConfigFileLook lookAt(const QByteArray& path, qint64 now, qint64 firstLook, FileState& state)
+// `watched`: told whether the file's own folder reports each change of it, as a plain file
+// with no other name (a link or a second name may change elsewhere).
+ConfigFileLook lookAt(const QByteArray& path, qint64 now, qint64 firstLook, FileState& state, bool* watched)
 {
     if (state.path != path)
         state = FileState{path, false, 0};
     ConfigFileLook look;
     struct stat st {};
+    struct stat link {};
+    *watched = ::lstat(path.constData(), &link) != 0 || (S_ISREG(link.st_mode) && link.st_nlink == 1);
     if (::stat(path.constData(), &st) != 0) {
         look.file[0] = -1;
         if (state.there)
@@ -74,15 +83,43 @@ OdbcOrigin odbcOrigin()
     static const qint64 firstLook = nowNs();
     static std::mutex mutex;
     static FileState systemState, userState;
+    // The last trusted look, given again while the folders of both files report no change
+    // since it (their generations read before the files were looked at).
+    static std::optional<OdbcOrigin> kept;
+    static std::optional<quint64> keptSystemFolder, keptUserFolder;
     OdbcOrigin o;
     o.sysIni = qgetenv("ODBCSYSINI");
     o.userIni = qgetenv("ODBCINI");
     const QByteArray systemFile = (o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni) + "/odbc.ini";
     const QByteArray userFile = o.userIni.isEmpty() ? userHome() + "/.odbc.ini" : o.userIni;
+    // the folder of a file, its name made once per thread for the file last asked for
+    const auto generationOf = [](const QByteArray& file, int which) {
+        thread_local QByteArray lastFile[2];
+        thread_local QString lastFolder[2];
+        if (lastFile[which] != file) {
+            const qsizetype slash = file.lastIndexOf('/');
+            lastFolder[which] = slash > 0 ? QFile::decodeName(file.left(slash)) : QStringLiteral("/");
+            lastFile[which] = file;
+        }
+        return files::folderGeneration(lastFolder[which]);
+    };
+    const std::optional<quint64> systemFolder = generationOf(systemFile, 0);
+    const std::optional<quint64> userFolder = generationOf(userFile, 1);
     const qint64 now = nowNs();
     std::lock_guard lock(mutex);
-    o.system = lookAt(systemFile, now, firstLook, systemState);
-    o.user = lookAt(userFile, now, firstLook, userState);
+    if (kept && systemFolder && userFolder && kept->sysIni == o.sysIni && kept->userIni == o.userIni &&
+        systemFolder == keptSystemFolder && userFolder == keptUserFolder)
+        return *kept;
+    bool systemWatched = false, userWatched = false;
+    o.system = lookAt(systemFile, now, firstLook, systemState, &systemWatched);
+    o.user = lookAt(userFile, now, firstLook, userState, &userWatched);
+    if (o.trusted() && systemWatched && userWatched) {
+        kept = o;
+        keptSystemFolder = systemFolder;
+        keptUserFolder = userFolder;
+    } else {
+        kept.reset();
+    }
     return o;
 }
 

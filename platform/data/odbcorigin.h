@@ -6,7 +6,10 @@
 // the origin before the files and keeps what it read only while the origin stays the same and
 // is trusted: each file changed well before the look, so that a later change is told apart,
 // and long enough ago (or before the process first looked) that the installer library, which
-// keeps what it read for a while, cannot answer with what the file said before.
+// keeps what it read for a while, cannot answer with what the file said before. A trusted
+// look of two plain files is given again, without a stat, while their folders report no change
+// (platform/files/changewatch.h): the library's appending open is such a change, so a read of
+// the files costs the next look its stats.
 #pragma once
 #include <QByteArray>
 
