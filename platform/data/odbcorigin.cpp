@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
@@ -85,41 +86,43 @@ OdbcOrigin odbcOrigin()
     static FileState systemState, userState;
     // The last trusted look, given again while the folders of both files report no change
     // since it (their generations read before the files were looked at).
-    static std::optional<OdbcOrigin> kept;
-    static std::optional<quint64> keptSystemFolder, keptUserFolder;
+    struct Kept {
+        OdbcOrigin origin;
+        QString systemFolder, userFolder;
+        quint64 systemGeneration = 0, userGeneration = 0;
+    };
+    static std::optional<Kept> kept;
+    const char* const sysEnv = std::getenv("ODBCSYSINI");
+    const char* const userEnv = std::getenv("ODBCINI");
+    const QByteArrayView sysIni(sysEnv ? sysEnv : ""), userIni(userEnv ? userEnv : "");
+    {
+        std::lock_guard lock(mutex);
+        if (kept && kept->origin.sysIni == sysIni && kept->origin.userIni == userIni &&
+            files::folderGeneration(kept->systemFolder) == kept->systemGeneration &&
+            files::folderGeneration(kept->userFolder) == kept->userGeneration)
+            return kept->origin;
+    }
     OdbcOrigin o;
-    o.sysIni = qgetenv("ODBCSYSINI");
-    o.userIni = qgetenv("ODBCINI");
+    o.sysIni = sysIni.toByteArray();
+    o.userIni = userIni.toByteArray();
     const QByteArray systemFile = (o.sysIni.isEmpty() ? QByteArray("/etc") : o.sysIni) + "/odbc.ini";
     const QByteArray userFile = o.userIni.isEmpty() ? userHome() + "/.odbc.ini" : o.userIni;
-    // the folder of a file, its name made once per thread for the file last asked for
-    const auto generationOf = [](const QByteArray& file, int which) {
-        thread_local QByteArray lastFile[2];
-        thread_local QString lastFolder[2];
-        if (lastFile[which] != file) {
-            const qsizetype slash = file.lastIndexOf('/');
-            lastFolder[which] = slash > 0 ? QFile::decodeName(file.left(slash)) : QStringLiteral("/");
-            lastFile[which] = file;
-        }
-        return files::folderGeneration(lastFolder[which]);
+    const auto folderOf = [](const QByteArray& file) {
+        const qsizetype slash = file.lastIndexOf('/');
+        return slash > 0 ? QFile::decodeName(file.left(slash)) : QStringLiteral("/");
     };
-    const std::optional<quint64> systemFolder = generationOf(systemFile, 0);
-    const std::optional<quint64> userFolder = generationOf(userFile, 1);
+    const QString systemFolder = folderOf(systemFile), userFolder = folderOf(userFile);
+    const std::optional<quint64> systemGeneration = files::folderGeneration(systemFolder);
+    const std::optional<quint64> userGeneration = files::folderGeneration(userFolder);
     const qint64 now = nowNs();
     std::lock_guard lock(mutex);
-    if (kept && systemFolder && userFolder && kept->sysIni == o.sysIni && kept->userIni == o.userIni &&
-        systemFolder == keptSystemFolder && userFolder == keptUserFolder)
-        return *kept;
     bool systemWatched = false, userWatched = false;
     o.system = lookAt(systemFile, now, firstLook, systemState, &systemWatched);
     o.user = lookAt(userFile, now, firstLook, userState, &userWatched);
-    if (o.trusted() && systemWatched && userWatched) {
-        kept = o;
-        keptSystemFolder = systemFolder;
-        keptUserFolder = userFolder;
-    } else {
+    if (o.trusted() && systemWatched && userWatched && systemGeneration && userGeneration)
+        kept = Kept{o, systemFolder, userFolder, *systemGeneration, *userGeneration};
+    else
         kept.reset();
-    }
     return o;
 }
 
