@@ -229,9 +229,12 @@ int main(int argc, char** argv)
     std::printf("\n");
     benchutil::reportRatio("10,000-row select into a Recordset / bare sqlite3 step loop", t[1], t[0], 1.3);
 
+    // the store's plan-once setting and memory map (1 GB of each file)
     sqlite3* attached = nullptr;
     sqlite3_open(":memory:", &attached);
-    const QByteArray attach = "attach database '" + folder().hiscomm().toUtf8() + "' as hiscomm";
+    sqlite3_db_config(attached, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+    const QByteArray attach = "attach database '" + folder().hiscomm().toUtf8() +
+                              "' as hiscomm; pragma hiscomm.mmap_size=" + QByteArray::number(qint64(1) << 30);
     sqlite3_exec(attached, attach.constData(), nullptr, nullptr, nullptr);
     const auto [shape, barePrepare] = firstTimeShapes(cn, attached);
     sqlite3_close(attached);

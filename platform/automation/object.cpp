@@ -131,6 +131,25 @@ const Interface::NameEntry* Interface::findName(QStringView name) const
 {
     if (names_.empty())
         return nullptr;
+    std::atomic_ref<std::size_t> lastFound(lastFound_);
+    if (const std::size_t at = lastFound.load(std::memory_order_relaxed); at < names_.size()) {
+        // the same ASCII name, letter case aside
+        const NameEntry& e = names_[at];
+        if (e.used && e.folded.size() == name.size()) {
+            const char16_t* const s = name.utf16();
+            const char16_t* const stored = reinterpret_cast<const char16_t*>(e.folded.constData());
+            qsizetype k = 0;
+            for (; k < name.size(); ++k) {
+                char16_t c = s[k];
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+                if (c != stored[k] || c >= 0x80)
+                    break;
+            }
+            if (k == name.size())
+                return &e;
+        }
+    }
     // A short ASCII name is folded and hashed in one pass on the stack; any other is folded
     // the way add() folds it.
     constexpr qsizetype kShort = 64;
@@ -168,8 +187,10 @@ const Interface::NameEntry* Interface::findName(QStringView name) const
         qsizetype k = 0;
         while (k < n && stored[k] == folded[k])
             ++k;
-        if (k == n)
+        if (k == n) {
+            lastFound.store(i, std::memory_order_relaxed);
             return &e;
+        }
     }
 }
 

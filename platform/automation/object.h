@@ -94,6 +94,9 @@ private:
         QString folded;
     };
     std::vector<NameEntry> names_;  // a power of two long, at most half full
+    // The place of the name found last, tried first (callers repeat a name); read and written
+    // through std::atomic_ref, as calls of several threads share the interface.
+    mutable std::size_t lastFound_ = 0;
     void addName(const QString& folded, int dispId);
     const NameEntry* findName(QStringView name) const;
 };
@@ -214,6 +217,9 @@ template <class T> QVariant toVariant(T&& v)
         return std::forward<T>(v);
     else if constexpr (std::is_same_v<B, ObjectPtr>)
         return fromObject(std::forward<T>(v));
+    else if constexpr (std::is_same_v<B, QString> || std::is_same_v<B, int> || std::is_same_v<B, bool> ||
+                       std::is_same_v<B, double>)
+        return QVariant(std::forward<T>(v));  // QVariant's own constructor: no copy through the metatype
     else
         return QVariant::fromValue(std::forward<T>(v));
 }

@@ -5,7 +5,9 @@
 #include "platform/runtime/currency_ops.h"
 
 #include <QLocale>
+#include <climits>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace platform::automation {
@@ -137,6 +139,24 @@ QVariant coerce(const QVariant& value, Type type)
     case Type::Int32: {
         if (empty)
             return type == Type::Int16 ? QVariant::fromValue<short>(0) : QVariant::fromValue<int>(0);
+        // a whole number of its own: its range told without the way through a double
+        std::optional<qint64> whole;
+        switch (value.typeId()) {
+        case QMetaType::Int: whole = *static_cast<const int*>(value.constData()); break;
+        case QMetaType::Short: whole = *static_cast<const short*>(value.constData()); break;
+        case QMetaType::LongLong: whole = *static_cast<const qlonglong*>(value.constData()); break;
+        default: break;
+        }
+        if (whole) {
+            if (type == Type::Int16) {
+                if (*whole < -32768 || *whole > 32767)
+                    overflow();
+                return QVariant::fromValue<short>(short(*whole));
+            }
+            if (*whole < INT_MIN || *whole > INT_MAX)
+                overflow();
+            return QVariant::fromValue<int>(int(*whole));
+        }
         const double d = toDouble(value);
         if (!std::isfinite(d))
             overflow();

@@ -833,8 +833,11 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
         }
         if (*shape) {
             const StatementShape held = **shape;  // shares the kept one's data
-            if (RecordsetPtr rs = runShape(held, text, rowsAffected))
+            bool firstMeeting = false;
+            if (RecordsetPtr rs = runShape(held, text, rowsAffected, &firstMeeting))
                 return rs;
+            if (firstMeeting)  // its next run is by its shape: the text's rewrite is not kept
+                return run(dialect::rewriteUncached(text, &currentDb_).toUtf8(), nullptr, rowsAffected);
         }
     }
     const QString sql = dialect::rewrite(text, &currentDb_);
@@ -846,14 +849,20 @@ RecordsetPtr EmbeddedBackend::executeBound(QStringView sql, const QVariantList& 
     return run(sql.toUtf8(), &params, rowsAffected);
 }
 
-RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected)
+RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected,
+                                       bool* firstMeeting)
 {
-    startStatements();
     QString key = currentDb_;
     key += u'\n';
     key += shape.text;
     PreparedShape* p = shapes_.find(key);
     const bool again = p;
+    if (!again && !shapes_.metBefore(key)) {
+        countShape(&ShapeStatistics::asText);
+        *firstMeeting = true;
+        return nullptr;
+    }
+    startStatements();
     if (again)
         countShape(&ShapeStatistics::reused);
     else
@@ -874,9 +883,7 @@ RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView 
         bindValue(st, int(i) + 1, shape.values[p->literalOf[i]]);
     RecordsetPtr result;
     qint64 changed = 0;
-    // the fields are kept from a shape's second run: most shapes run once
-    step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); },
-         again ? p : nullptr);
+    step(st, result, changed, [p, &shape] { return withLiterals(p->rewritten, shape.literals); }, p);
     return finish(std::move(result), changed, rowsAffected);
 }
 

@@ -95,8 +95,9 @@ private:
               PreparedShape* shape = nullptr);
     // After the last step: the identity, the rows affected, the row set's column types.
     RecordsetPtr finish(RecordsetPtr result, qint64 changed, qint64* rowsAffected);
-    // A statement by its shape (statementcache.h); null when the shape runs as text.
-    RecordsetPtr runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected);
+    // A statement by its shape (statementcache.h); null when the shape runs as text, with
+    // firstMeeting set when that is because the connection meets the shape the first time.
+    RecordsetPtr runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected, bool* firstMeeting);
     PreparedShape* prepareShape(const QString& key, const StatementShape& shape, QStringView text);
     [[noreturn]] void fail(int rc) const;
     // Writers take the folder's turn (writequeue.h) for an autocommit write or a transaction.

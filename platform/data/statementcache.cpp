@@ -143,7 +143,9 @@ void countShape(quint64 ShapeStatistics::*which)
 
 std::optional<StatementShape> shapeOf(QStringView text)
 {
-    const std::vector<Token> tokens = dialect::tokenize(text);
+    // the table of tokens kept for the thread's next text: it is about as long as the text
+    thread_local std::vector<Token> tokens;
+    dialect::tokenize(text, &tokens);
     const Tokens t{text, tokens};
     const int first = t.next(-1);
     if (!oneOf(t, first, {"select", "insert", "update", "delete"}))
@@ -249,16 +251,16 @@ ShapeCache::~ShapeCache() { clear(); }
 void ShapeCache::watch(const QString& folder)
 {
     generation_ = generationOf(folder);
-    seen_ = generation_->load(std::memory_order_acquire);
+    generationSeen_ = generation_->load(std::memory_order_acquire);
 }
 
 PreparedShape* ShapeCache::find(const QString& key)
 {
     if (generation_) {
         const quint64 now = generation_->load(std::memory_order_acquire);
-        if (now != seen_) {
+        if (now != generationSeen_) {
             clear();
-            seen_ = now;
+            generationSeen_ = now;
             return nullptr;
         }
     }
@@ -271,6 +273,15 @@ PreparedShape* ShapeCache::find(const QString& key)
     if (kept_.size() > kShapes)
         dropOldest(kept_);
     return &kept_.front().second;
+}
+
+bool ShapeCache::metBefore(const QString& key)
+{
+    const std::size_t hash = std::hash<QString>{}(key) | 1;  // 0 marks an empty place
+    if (std::find(seen_.begin(), seen_.end(), hash) != seen_.end())
+        return true;
+    seen_[seenNext_++ % seen_.size()] = hash;
+    return false;
 }
 
 PreparedShape* ShapeCache::insert(const QString& key, PreparedShape shape)

@@ -17,12 +17,13 @@
 // decimals. Only selects, inserts, updates and deletes of one statement without variables
 // take the road; procedure calls, batches and schema statements never do.
 //
-// The first run of a shape on a connection proves it from its one prepare: the rewritten
-// shape with the literals put back must be the rewrite of the text itself, character for
-// character, it must be one statement, bind every literal, and no column may be named by an
-// expression holding a parameter (the text's column would show the literal there; nothing
-// else of a column depends on a value). A shape that fails is remembered as one that runs as
-// text.
+// Most shapes run once, so a shape's first run on a connection is that of its text: the text
+// rewritten and prepared as any other, nothing kept but the shape's hash. Its second run
+// proves it from its one prepare: the rewritten shape with the literals put back must be the
+// rewrite of the text itself, character for character, it must be one statement, bind every
+// literal, and no column may be named by an expression holding a parameter (the text's column
+// would show the literal there; nothing else of a column depends on a value). A shape that
+// fails is remembered as one that runs as text.
 //
 // A schema change made through any connection of the process (create, alter, drop) empties
 // the shapes of every connection of that data folder. A change made by another process is
@@ -37,6 +38,7 @@
 #include <QStringView>
 #include <QVariantList>
 
+#include <array>
 #include <atomic>
 #include <list>
 #include <memory>
@@ -88,13 +90,15 @@ struct PreparedShape {
 };
 
 // The shapes of one connection, keyed by the current database and the shape's text. A shape
-// is new until its second run: at most kNew of those, then at most kShapes run again (in each
-// group the least recently used goes first), so that statements run once (a select list of
-// its own in each) neither push the repeating ones out nor leave cold statements to finalize.
+// met once is only remembered by its key's hash (the last kSeen of them); one prepared is new
+// until it runs again: at most kNew of those, then at most kShapes run again (in each group
+// the least recently used goes first), so that statements run once (a select list of its own
+// in each) neither push the repeating ones out nor leave cold statements to finalize.
 class ShapeCache {
 public:
     static constexpr std::size_t kShapes = 128;
     static constexpr std::size_t kNew = 16;
+    static constexpr std::size_t kSeen = 256;
 
     ShapeCache() = default;
     ~ShapeCache();
@@ -104,6 +108,10 @@ public:
     // Follows the schema changes of the folder from now on.
     void watch(const QString& folder);
     PreparedShape* find(const QString& key);
+    // True when the key was met before (among the last kSeen first meetings); false, and the
+    // key remembered, on its first meeting. Emptying the shapes leaves this memory alone, so
+    // that a shape met again after a schema change is prepared at once.
+    bool metBefore(const QString& key);
     PreparedShape* insert(const QString& key, PreparedShape shape);
     void clear();
     std::size_t size() const { return shapes_.size(); }
@@ -121,8 +129,10 @@ private:
     Kept new_;   // not run again yet
     Kept kept_;  // run again
     std::unordered_map<QString, Slot> shapes_;
+    std::array<std::size_t, kSeen> seen_{};  // hashes of keys met, the oldest overwritten
+    std::size_t seenNext_ = 0;
     std::shared_ptr<std::atomic<quint64>> generation_;
-    quint64 seen_ = 0;
+    quint64 generationSeen_ = 0;
 };
 
 // Counting for shapeStatistics().

@@ -354,6 +354,7 @@ TEST(DataEngine, TakingANumberKeepsTheConnectionsStatementsPrepared)
             return cn.execute(QStringLiteral("select name from outpdoctor.dbo.t where id = %1").arg(id))->recordCount();
         };
         name(1);
+        name(1);  // prepared by its second run
         const ShapeStatistics before = shapeStatistics();
         for (int i = 2; i <= 4; ++i) {
             EXPECT_EQ(cn.execute(u"outpdoctor.dbo.get_sequence 2 ")->value(u"Current_No").toInt(), i);

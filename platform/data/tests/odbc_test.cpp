@@ -157,9 +157,12 @@ TEST(DataSources, ALookRightAfterAChangeIsNotKept)
     const QString file = g_odbcDir + QStringLiteral("/look-user.ini");
     QFile::remove(file);
     qputenv("ODBCINI", file.toLocal8Bit());
-    EXPECT_TRUE(detail::odbcOrigin().user.trusted) << "never there";
+    const detail::OdbcOrigin neverThere = detail::odbcOrigin();
+    EXPECT_TRUE(neverThere.user.trusted) << "never there";
+    EXPECT_TRUE(detail::odbcOrigin() == neverThere) << "nothing changed";
     writeFile(file, QStringLiteral("[x]\nDriver=y\n"));
     const detail::OdbcOrigin made = detail::odbcOrigin();
+    EXPECT_FALSE(made == neverThere) << "a trusted look given again after a change";
     EXPECT_FALSE(made.user.trusted) << "just written";
     ASSERT_TRUE(QFile::remove(file));
     const detail::OdbcOrigin gone = detail::odbcOrigin();

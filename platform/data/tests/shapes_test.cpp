@@ -102,9 +102,10 @@ TEST(StatementShapes, LiftOnlyLiteralsThatCannotChangeTheRewrite)
     }
 }
 
-// A shape runs bound where it can, and as text where its columns would show a literal or where
-// its rewrite would differ.
-TEST(StatementShapes, AShapeIsProvedOnItsFirstRun)
+// A shape's first run is its text's: nothing prepared or kept. From its second run it runs
+// bound where it can, and as text where its columns would show a literal or where its rewrite
+// would differ.
+TEST(StatementShapes, AShapeIsProvedOnItsSecondRun)
 {
     DataFolder folder(true);
     Connection cn = folder.open();
@@ -131,15 +132,22 @@ TEST(StatementShapes, AShapeIsProvedOnItsFirstRun)
          u"select d.* from (select dept_code, dept_name from hiscomm..dept_dict where clinic_attr = 1) d", true},
     };
     for (const Case& c : cases) {
+        const std::string shown = QString::fromUtf16(c.first).toStdString();
         const ShapeStatistics before = shapeStatistics();
         const QString first = answerOf(cn, QString::fromUtf16(c.first));
+        const ShapeStatistics afterFirst = shapeStatistics();
+        EXPECT_EQ(afterFirst.prepared, before.prepared) << shown;
+        EXPECT_EQ(afterFirst.asText - before.asText, 1u) << shown;
         const QString second = answerOf(cn, QString::fromUtf16(c.second));
-        const ShapeStatistics after = shapeStatistics();
-        EXPECT_EQ(after.prepared - before.prepared, c.bound ? 1u : 0u) << QString::fromUtf16(c.first).toStdString();
-        EXPECT_EQ(after.reused - before.reused, c.bound ? 1u : 1u) << QString::fromUtf16(c.first).toStdString();
+        const ShapeStatistics afterSecond = shapeStatistics();
+        EXPECT_EQ(afterSecond.prepared - before.prepared, c.bound ? 1u : 0u) << shown;
+        EXPECT_EQ(afterSecond.reused, before.reused) << shown;
+        const QString third = answerOf(cn, QString::fromUtf16(c.first));
+        EXPECT_EQ(shapeStatistics().reused - before.reused, 1u) << shown;
         ShapesOff off;
         EXPECT_EQ(first, answerOf(cn, QString::fromUtf16(c.first)));
         EXPECT_EQ(second, answerOf(cn, QString::fromUtf16(c.second)));
+        EXPECT_EQ(third, first);
     }
 }
 
@@ -342,6 +350,7 @@ TEST(StatementShapes, MakingATableThatIsThereKeepsTheShapes)
     // the shapes a body leaves prepared on a connection: 0 when they were kept
     const auto preparedOn = [&](Connection& on, auto&& body) {
         on.execute(select);
+        on.execute(select);  // prepared by its second run
         body();
         const ShapeStatistics before = shapeStatistics();
         on.execute(select);
