@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 #include <optional>
 #include <utility>
@@ -219,6 +220,17 @@ int heightForText(const QWidget* widget)
             return chrome + h;
     }
     return chrome + most;
+}
+
+int widthForValue(const QLineEdit* box, const QString& value)
+{
+    // The text lies two pixels in from the sides of the field the style leaves inside the
+    // frame and the box's own margins; a pixel more for the cursor after it.
+    const auto option = PaintOption<QLineEdit, QStyleOptionFrame>::of(box);
+    const QRect field = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins margins = box->textMargins();
+    const int chrome = box->width() - field.width() + margins.left() + margins.right();
+    return chrome + 2 * 2 + QFontMetrics(box->font()).horizontalAdvance(value) + 1;
 }
 
 int widthForText(const QWidget* widget)

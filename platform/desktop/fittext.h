@@ -8,6 +8,8 @@
 #include <QSize>
 
 class QLabel;
+class QLineEdit;
+class QString;
 class QWidget;
 
 namespace platform::desktop {
@@ -16,6 +18,10 @@ namespace platform::desktop {
 // (not editable) needs to show its text whole at its font; 0 for other widgets and for
 // widgets without text.
 int widthForText(const QWidget* widget);
+
+// The width a text box needs to show `value` whole at its font, its frame and margins
+// included (a box for a value of a known shape, a date, or a setting shown whole).
+int widthForValue(const QLineEdit* box, const QString& value);
 
 // The height a label (not wrapped) or a push button, check box or radio button needs for
 // the ink of its text to lie within the box it draws it in; 0 for other widgets and for

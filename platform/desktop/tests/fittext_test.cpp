@@ -223,6 +223,47 @@ TEST(FitText, AContainerGrowsToHoldWhatWasMovedPastItsEdgeAndMovesItsNeighbours)
     EXPECT_EQ(next->y(), 180 + panel->height() - 50);
 }
 
+TEST(FitText, ATextBoxAsWideAsItsValueNeedsShowsItWhole)
+{
+    // Drawn in the box at that width, the value's ink is all of it, as in a box much wider;
+    // a few pixels narrower, the box scrolls a piece of it out of view.
+    struct Case {
+        const char* value;
+        bool frame;
+        int margin;
+    };
+    const Case cases[] = {
+        {"2026-12-28", true, 0}, {"http://localhost:8080/report?id=", true, 0}, {"/home/医生/输入法", false, 3}};
+    const auto inkedColumns = [](QLineEdit* box) {
+        QImage image(box->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        box->render(&image);
+        const QRect field = box->rect().adjusted(3, 3, -3, -3);  // clear of the frame's lines
+        int columns = 0;
+        for (int x = field.left(); x <= field.right(); ++x)
+            for (int y = field.top(); y <= field.bottom(); ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QLineEdit box(QString::fromUtf8(c.value));
+        box.setFrame(c.frame);
+        box.setTextMargins(c.margin, 0, c.margin, 0);
+        box.setCursorPosition(0);
+        box.resize(1000, 30);
+        const int whole = inkedColumns(&box);
+        box.resize(widthForValue(&box, box.text()), 30);
+        EXPECT_EQ(inkedColumns(&box), whole);
+        box.resize(box.width() - 4, 30);
+        box.setCursorPosition(int(box.text().size()));
+        EXPECT_LT(inkedColumns(&box), whole);
+    }
+}
+
 TEST(FitText, ADateBoxGrowsToShowItsDateWhole)
 {
     // Placed a pixel or more too narrow for its date, its text box would scroll the date's

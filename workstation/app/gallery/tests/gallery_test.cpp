@@ -27,8 +27,6 @@ namespace {
 const std::map<QString, const char*> kOpenFindings = {
     {"frmPhamsheet / vfgLabItems [clipped]",
      "the sheet's 规格 column keeps its 1000 twips, a pixel short of a dose as long as 0.25g*24粒"},
-    {"frmSet / txtBjxwRis [clipped]",
-     "the report address is longer than its box; the box scrolls through it as any text box does"},
 };
 
 // Classes of the code that are no window of their own: the bases the windows share, the
