@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 
 #include <optional>
 #include <utility>
@@ -201,7 +203,8 @@ void grow(QWidget* widget, int dw, int dh)
 
 QSize grownBy(const QWidget* container)
 {
-    return container->property(GrownBy).toSize();
+    const QVariant grown = container->property(GrownBy);
+    return grown.isValid() ? grown.toSize() : QSize(0, 0);
 }
 
 int heightForText(const QWidget* widget)
@@ -350,6 +353,24 @@ int fitTextsOf(QWidget* form)
         }
         return w->parentWidget() && !laidOut(w);
     };
+    // A group's title higher at our font than the room left above its contents moves them
+    // below it; the group grows by as much.
+    for (QGroupBox* group : form->findChildren<QGroupBox*>()) {
+        if (group->isWindow() || !placedByHand(group) || group->title().isEmpty() || group->layout())
+            continue;
+        const auto option = PaintOption<QGroupBox, QStyleOptionGroupBox>::of(group);
+        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        const QRect held = childrenExtent(group);
+        const int down = title.bottom() + 1 - held.top();
+        if (held.isEmpty() || down <= 0)
+            continue;
+        for (QObject* o : group->children())
+            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
+                c->move(c->x(), c->y() + down);
+        group->setProperty(GrownBy, grownBy(group) + QSize(0, down));
+        grow(group, 0, down);
+        ++grown;
+    }
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->isWindow() || !placedByHand(w))
             continue;

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,8 @@ TEST(FitText, AContainerGrowsToHoldWhatWasMovedPastItsEdgeAndMovesItsNeighbours)
     EXPECT_EQ(group->width(), last->geometry().right() + 1 + (group->width() - 1 - group->contentsRect().right()));
     EXPECT_EQ(right->x(), 220 + group->width() - 200);
     EXPECT_EQ(under->pos(), QPoint(10, 80));  // the group kept its height
+    EXPECT_EQ(grownBy(group), QSize(group->width() - 200, 0));
+    EXPECT_EQ(grownBy(&form), QSize(0, 0));  // a window holds what it grew
 
     auto* panel = new QWidget(&form);
     panel->setGeometry(10, 120, 200, 50);
@@ -221,6 +224,39 @@ TEST(FitText, AContainerGrowsToHoldWhatWasMovedPastItsEdgeAndMovesItsNeighbours)
     EXPECT_GE(bottom->y(), top->geometry().bottom() + 1);
     EXPECT_EQ(panel->height(), bottom->geometry().bottom() + 1);
     EXPECT_EQ(next->y(), 180 + panel->height() - 50);
+}
+
+TEST(FitText, AGroupsTitleHigherThanTheRoomAboveItsContentsMovesThemBelowIt)
+{
+    // Options placed 8 pixels down a group whose title takes more at a large font: they move
+    // below the title, the group grows by as much and what lies below it moves down.
+    QWidget form;
+    QFont font = form.font();
+    font.setPixelSize(24);
+    form.setFont(font);
+    form.resize(400, 300);
+    auto* group = new QGroupBox(QStringLiteral("共享属性"), &form);
+    group->setGeometry(10, 10, 300, 60);
+    auto* first = new QRadioButton(QStringLiteral("全院"), group);
+    first->setGeometry(10, 8, 100, 30);
+    auto* second = new QRadioButton(QStringLiteral("本人"), group);
+    second->setGeometry(150, 8, 100, 30);
+    auto* under = new QPushButton(QStringLiteral("保存"), &form);
+    under->setGeometry(10, 80, 100, 30);
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    ASSERT_GT(title.bottom(), 8);  // the options lie over the title as placed
+
+    fitTextsOf(&form);
+    const int down = first->y() - 8;
+    EXPECT_EQ(first->y(), title.bottom() + 1);
+    EXPECT_EQ(second->y(), first->y());
+    EXPECT_EQ(group->height(), 60 + down);
+    EXPECT_EQ(grownBy(group), QSize(0, down));
+    EXPECT_EQ(under->y(), 80 + down);
 }
 
 TEST(FitText, ATextBoxAsWideAsItsValueNeedsShowsItWhole)
