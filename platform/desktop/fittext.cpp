@@ -18,6 +18,7 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -163,7 +164,8 @@ bool isScrolledPage(const QWidget* w)
 
 // Grows a widget by `dw` and `dh` and moves what lies to its right on its line, and below it
 // in its column, along by as much; a container placed by hand that no longer holds its
-// children inside its frame grows by what they reach past it. A window, a widget in a layout and the page a scroll area scrolls only grow.
+// children inside its frame grows by what they reach past it. A window, a widget in a
+// layout and the page a scroll area scrolls only grow.
 void grow(QWidget* widget, int dw, int dh)
 {
     const QRect before = widget->geometry();

@@ -40,8 +40,8 @@ QSize grownBy(const QWidget* container);
 
 // fitToText for every label and button of a form that it placed itself (not in a layout,
 // not inside a list or grid; a page in a scroll area counts) and whose text does not fit its
-// width or height.
-// Returns how many grew.
+// width or height; before them, the contents of a group placed by hand that lie under its
+// title move below it, the group growing by as much. Returns how many grew.
 int fitTextsOf(QWidget* form);
 
 // Whether a label's text shows whole inside it: its lines as wide as the label (wrapped when
