@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -14,13 +15,21 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace platform::desktop {
 
 namespace {
 
 constexpr const char* DesignWidth = "fennrowDesignWidth";
+constexpr const char* DesignHeight = "fennrowDesignHeight";
 constexpr const char* NarrowedBy = "fennrowNarrowedBy";
+constexpr const char* GrownBy = "fennrowGrownBy";
 
 QString withoutMnemonics(const QString& text)
 {
@@ -56,7 +65,178 @@ void keepInside(QWidget* w, int parentWidth)
     w->setProperty(NarrowedBy, own - width);
 }
 
+// The style option a widget paints with, read through its protected initStyleOption.
+template <typename W, typename O>
+struct PaintOption : W {
+    static O of(const W* w)
+    {
+        O option;
+        (w->*(&PaintOption::initStyleOption))(&option);
+        return option;
+    }
+};
+
+// The rows of ink of `lines` lines of text laid in `box` as `alignment` places them: its
+// first and last; nullopt for a text without ink.
+std::optional<std::pair<int, int>> inkRows(const QFontMetrics& fm, const QString& text, int lines, const QRect& box,
+                                           Qt::Alignment alignment)
+{
+    const QRect ink = fm.tightBoundingRect(QString(text).replace(u'\n', u' '));
+    if (ink.isEmpty())
+        return std::nullopt;
+    const int block = fm.height() + (lines - 1) * fm.lineSpacing();
+    int top = box.top() + (box.height() - block) / 2;
+    if (alignment & Qt::AlignTop)
+        top = box.top();
+    else if (alignment & Qt::AlignBottom)
+        top = box.bottom() + 1 - block;
+    return std::pair{top + fm.ascent() + ink.top(), top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom()};
+}
+
+// The text a label or button draws, the box it draws it in and how it aligns it there; an
+// empty box for other widgets and for texts whose height is not theirs to fit (wrapped,
+// rich, a picture).
+struct TextBox {
+    QString text;
+    QRect box;
+    Qt::Alignment alignment = Qt::AlignVCenter;
+};
+
+TextBox textBoxOf(const QWidget* widget)
+{
+    if (auto* l = qobject_cast<const QLabel*>(widget)) {
+        if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull() || Qt::mightBeRichText(l->text()))
+            return {};
+        const int m = l->margin();
+        return {l->buddy() ? withoutMnemonics(l->text()) : l->text(), l->contentsRect().adjusted(m, m, -m, -m), l->alignment()};
+    }
+    auto* b = qobject_cast<const QAbstractButton*>(widget);
+    if (!b || b->text().isEmpty())
+        return {};
+    QStyle* style = b->style();
+    QRect box;
+    if (auto* check = qobject_cast<const QCheckBox*>(b)) {
+        const auto option = PaintOption<QCheckBox, QStyleOptionButton>::of(check);
+        box = style->subElementRect(QStyle::SE_CheckBoxContents, &option, b);
+    } else if (auto* radio = qobject_cast<const QRadioButton*>(b)) {
+        const auto option = PaintOption<QRadioButton, QStyleOptionButton>::of(radio);
+        box = style->subElementRect(QStyle::SE_RadioButtonContents, &option, b);
+    } else if (auto* push = qobject_cast<const QPushButton*>(b)) {
+        const auto option = PaintOption<QPushButton, QStyleOptionButton>::of(push);
+        box = style->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+    } else
+        return {};
+    return {withoutMnemonics(b->text()), box};
+}
+
+bool holds(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+// Whether a layout of its parent places the widget, in a line or cell of it or of one inside it.
+bool laidOut(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout() && holds(parent->layout(), w);
+}
+
+QRect childrenExtent(const QWidget* container)
+{
+    QRect r;
+    for (const QObject* o : container->children())
+        if (auto* c = qobject_cast<const QWidget*>(o); c && !c->isWindow() && !c->isHidden())
+            r |= c->geometry();
+    return r;
+}
+
+bool isScrolledPage(const QWidget* w)
+{
+    const QWidget* viewport = w->parentWidget();
+    auto* scroll = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return scroll && scroll->widget() == w;
+}
+
+// Grows a widget by `dw` and `dh` and moves what lies to its right on its line, and below it
+// in its column, along by as much; a container placed by hand that no longer holds its
+// children inside its frame grows by what they reach past it. A window, a widget in a
+// layout and the page a scroll area scrolls only grow.
+void grow(QWidget* widget, int dw, int dh)
+{
+    const QRect before = widget->geometry();
+    QWidget* parent = widget->parentWidget();
+    const bool placedByHand = !widget->isWindow() && parent && !isScrolledPage(widget) && !laidOut(widget);
+    const QRect held = placedByHand ? childrenExtent(parent) : QRect();
+    widget->resize(before.width() + dw, before.height() + dh);
+    if (!placedByHand)
+        return;
+    for (QObject* o : parent->children()) {
+        auto* sibling = qobject_cast<QWidget*>(o);
+        if (!sibling || sibling == widget || sibling->isWindow())
+            continue;
+        const QRect g = sibling->geometry();
+        const bool sameLine = g.top() < before.bottom() && g.bottom() > before.top();
+        const bool sameColumn = g.left() < before.right() && g.right() > before.left();
+        if (dw != 0 && sameLine && g.left() >= before.right()) {
+            sibling->move(g.left() + dw, g.top());
+            keepInside(sibling, parent->width());
+        } else if (dh != 0 && sameColumn && g.top() >= before.bottom())
+            sibling->move(g.left(), g.top() + dh);
+    }
+    const QRect after = childrenExtent(parent);
+    if (held.isEmpty() || after.isEmpty())
+        return;
+    // What reaches past the container's contents, by no more than it moved.
+    const QRect inside = parent->contentsRect();
+    const int growW = std::clamp(after.right() - inside.right(), 0, std::max(0, after.right() - held.right()));
+    const int growH = std::clamp(after.bottom() - inside.bottom(), 0, std::max(0, after.bottom() - held.bottom()));
+    if (growW > 0 || growH > 0) {
+        parent->setProperty(GrownBy, grownBy(parent) + QSize(growW, growH));
+        grow(parent, growW, growH);
+    }
+}
+
 }  // namespace
+
+QSize grownBy(const QWidget* container)
+{
+    const QVariant grown = container->property(GrownBy);
+    return grown.isValid() ? grown.toSize() : QSize(0, 0);
+}
+
+int heightForText(const QWidget* widget)
+{
+    const TextBox t = textBoxOf(widget);
+    if (t.box.isNull())
+        return 0;
+    const QFontMetrics fm(widget->font());
+    const int lines = int(t.text.count(u'\n')) + 1;
+    const int chrome = widget->height() - t.box.height();
+    // The lowest box that keeps all of the ink within it.
+    const int most = fm.height() + (lines - 1) * fm.lineSpacing() + 4 * fm.height();
+    for (int h = 1; h <= most; ++h) {
+        const auto rows = inkRows(fm, t.text, lines, QRect(0, 0, 1, h), t.alignment);
+        if (!rows || (rows->first >= 0 && rows->second < h))
+            return chrome + h;
+    }
+    return chrome + most;
+}
+
+int widthForValue(const QLineEdit* box, const QString& value)
+{
+    // The text lies two pixels in from the sides of the field the style leaves inside the
+    // frame and the box's own margins; a pixel more for the cursor after it.
+    const auto option = PaintOption<QLineEdit, QStyleOptionFrame>::of(box);
+    const QRect field = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins margins = box->textMargins();
+    const int chrome = box->width() - field.width() + margins.left() + margins.right();
+    return chrome + 2 * 2 + QFontMetrics(box->font()).horizontalAdvance(value) + 1;
+}
 
 int widthForText(const QWidget* widget)
 {
@@ -120,26 +300,14 @@ int fitToText(QWidget* widget)
         return 0;
     if (!widget->property(DesignWidth).isValid())
         widget->setProperty(DesignWidth, widget->width());
-    const int target = std::max(widget->property(DesignWidth).toInt(), widthForText(widget));
-    const int change = target - widget->width();
-    if (change == 0)
-        return 0;
-    const QRect before = widget->geometry();
-    widget->resize(target, widget->height());
-    if (QWidget* parent = widget->parentWidget()) {
-        for (QObject* o : parent->children()) {
-            auto* sibling = qobject_cast<QWidget*>(o);
-            if (!sibling || sibling == widget || sibling->isWindow())
-                continue;
-            const QRect g = sibling->geometry();
-            const bool sameLine = g.top() < before.bottom() && g.bottom() > before.top();
-            if (sameLine && g.left() >= before.right()) {
-                sibling->move(g.left() + change, g.top());
-                keepInside(sibling, parent->width());
-            }
-        }
-    }
-    return change;
+    if (!widget->property(DesignHeight).isValid())
+        widget->setProperty(DesignHeight, widget->height());
+    const int width = std::max(widget->property(DesignWidth).toInt(), widthForText(widget));
+    const int height = std::max(widget->property(DesignHeight).toInt(), heightForText(widget));
+    const int dw = width - widget->width(), dh = height - widget->height();
+    if (dw != 0 || dh != 0)
+        grow(widget, dw, dh);
+    return dw;
 }
 
 bool textFits(const QLabel* l)
@@ -158,18 +326,8 @@ bool textFits(const QLabel* l)
         lines = std::max(1, int(std::lround(double(need.height() - fm.height()) / fm.lineSpacing())) + 1);
     } else if (widthForText(l) > l->width())
         return false;
-    const QRect ink = fm.tightBoundingRect(QString(text).replace(u'\n', u' '));
-    if (ink.isEmpty())
-        return true;
-    const int block = fm.height() + (lines - 1) * fm.lineSpacing();
-    int top = box.top() + (box.height() - block) / 2;
-    if (l->alignment() & Qt::AlignTop)
-        top = box.top();
-    else if (l->alignment() & Qt::AlignBottom)
-        top = box.bottom() + 1 - block;
-    const int inkTop = top + fm.ascent() + ink.top();
-    const int inkBottom = top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom();
-    return inkTop >= -1 && inkBottom <= l->height() + 1;
+    const auto rows = inkRows(fm, text, lines, box, l->alignment());
+    return !rows || (rows->first >= -1 && rows->second <= l->height() + 1);
 }
 
 bool shrinkToFit(QLabel* label, double smallestPoints)
@@ -195,15 +353,34 @@ int fitTextsOf(QWidget* form)
             if (p->isWindow())
                 break;
         }
-        const QWidget* parent = w->parentWidget();
-        return parent && (!parent->layout() || parent->layout()->indexOf(w) < 0);
+        return w->parentWidget() && !laidOut(w);
     };
+    // A group's title higher at our font than the room left above its contents moves them
+    // below it; the group grows by as much.
+    for (QGroupBox* group : form->findChildren<QGroupBox*>()) {
+        if (group->isWindow() || !placedByHand(group) || group->title().isEmpty() || group->layout())
+            continue;
+        const auto option = PaintOption<QGroupBox, QStyleOptionGroupBox>::of(group);
+        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        const QRect held = childrenExtent(group);
+        const int down = title.bottom() + 1 - held.top();
+        if (held.isEmpty() || down <= 0)
+            continue;
+        for (QObject* o : group->children())
+            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
+                c->move(c->x(), c->y() + down);
+        group->setProperty(GrownBy, grownBy(group) + QSize(0, down));
+        grow(group, 0, down);
+        ++grown;
+    }
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->isWindow() || !placedByHand(w))
             continue;
-        const int need = widthForText(w);
-        if (need > w->width() && fitToText(w) > 0)
-            ++grown;
+        if (widthForText(w) <= w->width() && heightForText(w) <= w->height())
+            continue;
+        const QSize before = w->size();
+        fitToText(w);
+        grown += w->size() != before ? 1 : 0;
     }
     return grown;
 }

@@ -181,6 +181,9 @@ void frmVisited::SetupVisitedGrid()
 void frmVisited::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The query line as wide as it would be, in a narrower window as narrow as its boxes let it.
+    const int lineWidth = std::max(std::min(picBtn->sizeHint().width(), width()), picBtn->minimumSizeHint().width());
+    picBtn->resize(lineWidth, picBtn->height());
     picBtn->move(std::max(0, (width() - picBtn->width()) / 2), 0);
     const int h = height() - picBtn->height() - desk::twipsToPixelsY(20, this);
     if (h > 0)

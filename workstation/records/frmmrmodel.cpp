@@ -4,6 +4,7 @@
 #include "platform/desktop/focus.h"
 #include "platform/desktop/formbuilder.h"
 #include "platform/desktop/grid.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
@@ -110,7 +111,7 @@ constexpr FormRow kRecordRows[] = {
     {"", Kind::Label, "【家族史】", 8500, 1697, 1080, 300, "FrameLR", kCaption},
     {"txtJzs", Kind::Memo, "", 9600, 1657, 2100, 375, "FrameLR",
       {.tip = "填写家族史", .fontFamily = "宋体", .fontPoints = 12}},
-    {"", Kind::Label, "【婚姻】", 11800, 1697, 900, 300, "FrameLR"},
+    {"", Kind::Label, "【婚姻】", 11800, 1697, 875, 300, "FrameLR"},
     {"CobHy", Kind::ComboBox, "", 12675, 1657, 1335, 375, "FrameLR",
       {.editable = true, .fontFamily = "宋体", .fontPoints = 12}},
     {"", Kind::Label, "【现 病 史】", 430, 2128, 1080, 300, "FrameLR", kCaption},
@@ -339,6 +340,16 @@ void frmMrModel::ArrangeControls()
     placeTwips(FrameList, 0, 0, kLeftWidth, listHeight);
     placeTwips(lblClass, 60, 200, 1500, kClassHeight);
     placeTwips(vsFm, 60, 200 + kClassHeight + 40, kLeftWidth - 120, std::max(0, listHeight - kClassHeight - 160 - 280));
+    // The buttons' and sharing's boxes as much higher as their texts grew them at our font,
+    // the list above them as much lower; the list's caption as high as its text.
+    using platform::desktop::grownBy;
+    const int btnGrown = grownBy(picBtn).height(), propertyGrown = grownBy(frameProperty).height();
+    const int classGrown = std::max(0, platform::desktop::heightForText(lblClass) - lblClass->height());
+    picBtn->setGeometry(picBtn->geometry().adjusted(0, -btnGrown, 0, 0));
+    frameProperty->setGeometry(frameProperty->geometry().adjusted(0, -btnGrown - propertyGrown, 0, -btnGrown));
+    FrameList->setGeometry(FrameList->geometry().adjusted(0, 0, 0, -btnGrown - propertyGrown));
+    lblClass->setGeometry(lblClass->geometry().adjusted(0, 0, 0, classGrown));
+    vsFm->setGeometry(vsFm->geometry().adjusted(0, classGrown, 0, -btnGrown - propertyGrown));
     placeTwips(picBox, kLeftWidth + 50, 30, std::max(0, W - kLeftWidth - 70), kBoxHeight);
     const int lrWidth = std::max(0, W - kLeftWidth - 70), lrHeight = std::max(0, H - kBoxHeight - 30);
     placeTwips(lrScroll, kLeftWidth + 50, kBoxHeight + 30, lrWidth, lrHeight);

@@ -2,7 +2,6 @@
 
 #include "platform/desktop/fittext.h"
 #include "platform/desktop/screen.h"
-#include "platform/desktop/twips.h"
 #include "platform/seams/frames.h"
 #include "platform/seams/seams.h"
 
@@ -49,15 +48,16 @@ QSize openingSize(QWidget* form)
 // A window of its own lies on the screen: no larger, and moved onto it.
 void fitToScreen(QWidget* window)
 {
-    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    const auto screen = platform::desktop::screenMetrics();
-    const QSize room(platform::desktop::twipsToPixelsX(screen.width), platform::desktop::twipsToPixelsY(screen.height - screen.taskBarHeight));
+    const QSize room = platform::desktop::workArea();
     if (room.isEmpty())
         return;
     // The frame the window manager draws, known once the window is shown, counts too.
     const QRect frame = window->frameGeometry(), inner = window->geometry();
     const QSize frameRoom(frame.width() - inner.width(), frame.height() - inner.height());
+    // Contents that cannot be laid out smaller than the screen scroll, a maximised window's too.
+    platform::desktop::scrollWhenLarger(window, room - frameRoom);
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     const QSize size = openingSize(window).boundedTo(room - frameRoom);
     if (size != window->size())
         window->resize(size);

@@ -7,7 +7,10 @@
 #include "workstation/shell/fillers.h"
 
 #include "platform/automation/classstore.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/focus.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/twips.h"
 #include "platform/runtime/conversions.h"
 #include "platform/seams/seams.h"
 #include "platform/settings/appsettings.h"
@@ -131,7 +134,6 @@ frmSet::frmSet(QWidget* parent) : QDialog(parent)
     top->addLayout(grid);
     top->addWidget(Frame2);
     top->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
 
     for (QLineEdit* box : {txtWest, txtChinese, TxtJzCode}) {
         auto* guard = new desktop::ValidateOnLeave(box);
@@ -144,6 +146,22 @@ frmSet::frmSet(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Form_Load();
+    // The folder and the address shown whole: the window as wide as they need, up to the
+    // screen's width (a longer one scrolls in its box).
+    const int room = desktop::twipsToPixelsX(desktop::screenMetrics().width, this);
+    const QList<QLineEdit*> values = {txtInput, txtBjxwRis};
+    for (QLineEdit* box : values)
+        box->setMinimumWidth(desktop::widthForValue(box, box->text()));
+    grid->invalidate();
+    if (const int excess = sizeHint().width() - room; room > 0 && excess > 0) {
+        for (QLineEdit* box : values)
+            box->setMinimumWidth(std::max(0, box->minimumWidth() - excess));
+        grid->invalidate();
+    }
+    QSize size = sizeHint().expandedTo(QSize(560, 0));
+    if (room > 0)
+        size.setWidth(std::min(size.width(), room));
+    setFixedSize(size);
 }
 
 frmSet::~frmSet() = default;

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using platform::desktop::twipsToPixelsX;
 using platform::desktop::twipsToPixelsY;
 
@@ -36,6 +38,8 @@ frmWait::frmWait(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWi
     Label1->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(Animation1);
     layout->addWidget(Label1);
+    // Lower than its bar and text at our font: the box grows to hold them.
+    setFixedSize(width(), std::max(height(), layout->totalMinimumSize().height()));
 }
 
 void frmWait::showEvent(QShowEvent* event)

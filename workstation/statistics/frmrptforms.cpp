@@ -2,6 +2,7 @@
 
 #include "platform/data/recordset.h"
 #include "platform/desktop/colors.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
 #include "platform/files/paths.h"
 #include "platform/runtime/conversions.h"
@@ -71,8 +72,11 @@ frmRptForms::frmRptForms(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("医技结果查询"));
     mskDate = new QLineEdit(this);
     mskEndDate = new QLineEdit(this);
-    for (QLineEdit* box : {mskDate, mskEndDate})
+    for (QLineEdit* box : {mskDate, mskEndDate}) {
         box->setInputMask(QStringLiteral("0000-00-00;_"));
+        // Never narrower than its date, however narrow the window.
+        box->setMinimumWidth(desk::widthForValue(box, QStringLiteral("0000-00-00")));
+    }
     cmdLocate = new QPushButton(QStringLiteral("(&S)查询"), this);
     cmddisplay = new QPushButton(QStringLiteral("(&D)显示"), this);
     cmdClose = new QPushButton(QStringLiteral("(&C)关闭"), this);

@@ -1,5 +1,6 @@
 #include "workstation/templates/templatewindow.h"
 
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/formbuilder.h"
 #include "platform/desktop/twips.h"
@@ -395,19 +396,29 @@ void TemplateWindow::SizeControls(int x)
     const int treeWidth = x;
     const int labLeft = x + 40;
     const int labWidth = w - (treeWidth + 180);
-    tbToolBar->setGeometry(0, 0, width(), py(ToolBarHeight));
-    const int titlesTop = !tbToolBar->isHidden() ? ToolBarHeight : 0;
-    picTitles->setGeometry(0, py(titlesTop), width(), py(TitlesHeight));
+    // The bar and the button frames as much higher as their texts grew them at our font, the
+    // tree and the items between them as much lower.
+    using platform::desktop::grownBy;
+    const int barGrown = grownBy(tbToolBar).height();
+    const int frameGrown = std::max(grownBy(Frame1).height(), grownBy(Frame2).height());
+    tbToolBar->setGeometry(0, 0, width(), py(ToolBarHeight) + barGrown);
+    const bool bar = !tbToolBar->isHidden();
+    const int titlesTop = bar ? ToolBarHeight : 0;
+    const int below = bar ? barGrown : 0;
+    picTitles->setGeometry(0, py(titlesTop) + below, width(), py(TitlesHeight));
     lblTitle[0]->setGeometry(0, 0, px(treeWidth), py(TitlesHeight));
     lblTitle[1]->setGeometry(px(labLeft + 20), 0, px(std::max(0, labWidth - 40)), py(TitlesHeight));
     const int treeTop = titlesTop + TitlesHeight;
     const int treeHeight = std::max(0, h - (titlesTop + TitlesHeight + FrameHeight + 10));
-    tvTreeView->setGeometry(0, py(treeTop), px(treeWidth), py(treeHeight));
-    const int frameTop = table(kind_).designHeight - (FrameHeight + 10);
-    Frame2->setGeometry(0, py(frameTop), px(treeWidth), py(FrameHeight));
-    Frame1->setGeometry(px(table(kind_).treeWidth + 40), py(frameTop), px(std::max(0, labWidth)), py(FrameHeight));
-    picLab->setGeometry(px(labLeft), py(treeTop), px(std::max(0, labWidth)), py(treeHeight));
-    imgSplitter->setGeometry(px(x), py(treeTop), px(SplitterWidth), py(treeHeight + FrameHeight));
+    const int treeY = py(treeTop) + below, treeH = std::max(0, py(treeHeight) - below - frameGrown);
+    tvTreeView->setGeometry(0, treeY, px(treeWidth), treeH);
+    // The frames below the tree, at the window's foot as it grows.
+    const int frameTop = h - (FrameHeight + 10);
+    const int frameY = py(frameTop) - frameGrown, frameH = py(FrameHeight) + frameGrown;
+    Frame2->setGeometry(0, frameY, px(treeWidth), frameH);
+    Frame1->setGeometry(px(table(kind_).treeWidth + 40), frameY, px(std::max(0, labWidth)), frameH);
+    picLab->setGeometry(px(labLeft), treeY, px(std::max(0, labWidth)), treeH);
+    imgSplitter->setGeometry(px(x), treeY, px(SplitterWidth), std::max(0, py(treeHeight + FrameHeight) - below));
     const int gridTop = 900;
     vfgLabItems->setGeometry(0, py(gridTop), picLab->width(), std::max(0, picLab->height() - py(gridTop)));
 }

@@ -1,4 +1,5 @@
-// Texts placed in twips at our font: a widget grows to its text and its line moves along;
+// Texts placed in twips at our font: a widget grows to its text and its line and column move
+// along, its container grows to hold them;
 // grid columns hold their captions and, without a width of their own, their texts; a cell
 // of a fixed page sets its text smaller until it fits.
 #include "platform/desktop/fittext.h"
@@ -7,15 +8,22 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 using namespace platform::desktop;
 
@@ -108,6 +116,188 @@ TEST(FitText, AFormGrowsOnlyTheTextsItPlacedItself)
     EXPECT_GE(placed->width(), widthForText(placed));
     EXPECT_GE(scrolled->width(), widthForText(scrolled));
     EXPECT_EQ(inList->width(), 20);
+}
+
+namespace {
+// The rows a widget draws ink into (dark pixels), rendered on white.
+int inkedRows(QWidget* w)
+{
+    QImage image(w->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    w->render(&image, {}, {}, QWidget::DrawChildren);
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+QWidget* textWidget(const char* kind, QWidget* parent)
+{
+    if (QByteArray(kind) == "label")
+        return new QLabel(QStringLiteral("模板列表"), parent);
+    auto* button = new QPushButton(QStringLiteral("增加(&A)"), parent);
+    button->setFlat(true);  // its text is all the ink it draws
+    return button;
+}
+}  // namespace
+
+TEST(FitText, ATextTooLowForItsWidgetGrowsItAndMovesItsColumnDown)
+{
+    // A label and a button placed a third too low for their font, at each size of a range:
+    // what Qt draws of the text at the fitted height is all the text, as drawn in a widget
+    // high enough for it.
+    for (int px = 12; px < 34; ++px)
+        for (const char* kind : {"label", "button"}) {
+            SCOPED_TRACE(std::string(kind) + " at " + std::to_string(px) + " px");
+            QWidget form;
+            QFont font = form.font();
+            font.setPixelSize(px);
+            form.setFont(font);
+            form.resize(400, 300);
+            QWidget* low = textWidget(kind, &form);
+            low->setGeometry(10, 10, 200, px * 2 / 3);
+            auto* below = new QLineEdit(&form);  // in its column: moves down
+            below->setGeometry(40, 32, 100, 30);
+            auto* beside = new QLineEdit(&form);  // beside it, in another column: stays
+            beside->setGeometry(220, 32, 100, 30);
+            const std::unique_ptr<QWidget> whole(textWidget(kind, nullptr));
+            whole->setFont(font);
+            whole->resize(200, 200);
+            ASSERT_LT(inkedRows(low), inkedRows(whole.get()));  // cut as placed
+
+            EXPECT_EQ(fitToText(low), 0);  // as wide as its text already
+            const int grown = low->height() - px * 2 / 3;
+            EXPECT_GT(grown, 0);
+            EXPECT_EQ(low->height(), heightForText(low));
+            EXPECT_EQ(inkedRows(low), inkedRows(whole.get()));
+            EXPECT_EQ(below->pos(), QPoint(40, 32 + grown));
+            EXPECT_EQ(beside->pos(), QPoint(220, 32));
+        }
+}
+
+TEST(FitText, AContainerGrowsToHoldWhatWasMovedPastItsEdgeAndMovesItsNeighbours)
+{
+    // A group of options in a line whose first grows: the last is pushed past the group's
+    // frame, the group grows by what it reaches past and its neighbours move along; a panel
+    // of buttons whose first grows in height grows as low as the buttons moved below it.
+    QWidget form;
+    form.resize(600, 400);
+    auto* group = new QGroupBox(QStringLiteral("共享属性"), &form);
+    group->setGeometry(10, 10, 200, 60);
+    auto* first = new QRadioButton(QStringLiteral("全院"), group);
+    first->setGeometry(10, 25, 50, 20);
+    auto* last = new QRadioButton(QStringLiteral("禁止"), group);
+    last->setGeometry(120, 25, 70, 20);
+    auto* right = new QLabel(QStringLiteral("右边"), &form);
+    right->setGeometry(220, 20, 60, 20);
+    auto* under = new QLabel(QStringLiteral("下面"), &form);
+    under->setGeometry(10, 80, 60, 20);
+
+    const int frameRight = group->contentsRect().right();
+    first->setText(QStringLiteral("全院共享全院共享全院共享"));
+    const int grown = fitToText(first);
+    EXPECT_EQ(last->x(), 120 + grown);
+    ASSERT_GT(last->geometry().right(), frameRight);  // pushed past the frame as it was
+    EXPECT_LE(last->geometry().right(), group->contentsRect().right());
+    EXPECT_EQ(group->width(), last->geometry().right() + 1 + (group->width() - 1 - group->contentsRect().right()));
+    EXPECT_EQ(right->x(), 220 + group->width() - 200);
+    EXPECT_EQ(under->pos(), QPoint(10, 80));  // the group kept its height
+    EXPECT_EQ(grownBy(group), QSize(group->width() - 200, 0));
+    EXPECT_EQ(grownBy(&form), QSize(0, 0));  // a window holds what it grew
+
+    auto* panel = new QWidget(&form);
+    panel->setGeometry(10, 120, 200, 50);
+    QFont font = panel->font();
+    font.setPixelSize(26);
+    panel->setFont(font);
+    auto* top = new QPushButton(QStringLiteral("增加(&A)"), panel);
+    top->setGeometry(0, 2, 190, 22);
+    auto* bottom = new QPushButton(QStringLiteral("删除(&D)"), panel);
+    bottom->setGeometry(0, 26, 190, 22);
+    auto* next = new QLabel(QStringLiteral("再下面"), &form);
+    next->setGeometry(10, 180, 60, 20);
+    EXPECT_EQ(fitTextsOf(panel), 2);
+    EXPECT_GE(bottom->y(), top->geometry().bottom() + 1);
+    EXPECT_EQ(panel->height(), bottom->geometry().bottom() + 1);
+    EXPECT_EQ(next->y(), 180 + panel->height() - 50);
+}
+
+TEST(FitText, AGroupsTitleHigherThanTheRoomAboveItsContentsMovesThemBelowIt)
+{
+    // Options placed 8 pixels down a group whose title takes more at a large font: they move
+    // below the title, the group grows by as much and what lies below it moves down.
+    QWidget form;
+    QFont font = form.font();
+    font.setPixelSize(24);
+    form.setFont(font);
+    form.resize(400, 300);
+    auto* group = new QGroupBox(QStringLiteral("共享属性"), &form);
+    group->setGeometry(10, 10, 300, 60);
+    auto* first = new QRadioButton(QStringLiteral("全院"), group);
+    first->setGeometry(10, 8, 100, 30);
+    auto* second = new QRadioButton(QStringLiteral("本人"), group);
+    second->setGeometry(150, 8, 100, 30);
+    auto* under = new QPushButton(QStringLiteral("保存"), &form);
+    under->setGeometry(10, 80, 100, 30);
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    ASSERT_GT(title.bottom(), 8);  // the options lie over the title as placed
+
+    fitTextsOf(&form);
+    const int down = first->y() - 8;
+    EXPECT_EQ(first->y(), title.bottom() + 1);
+    EXPECT_EQ(second->y(), first->y());
+    EXPECT_EQ(group->height(), 60 + down);
+    EXPECT_EQ(grownBy(group), QSize(0, down));
+    EXPECT_EQ(under->y(), 80 + down);
+}
+
+TEST(FitText, ATextBoxAsWideAsItsValueNeedsShowsItWhole)
+{
+    // Drawn in the box at that width, the value's ink is all of it, as in a box much wider;
+    // a few pixels narrower, the box scrolls a piece of it out of view.
+    struct Case {
+        const char* value;
+        bool frame;
+        int margin;
+    };
+    const Case cases[] = {
+        {"2026-12-28", true, 0}, {"http://localhost:8080/report?id=", true, 0}, {"/home/医生/输入法", false, 3}};
+    const auto inkedColumns = [](QLineEdit* box) {
+        QImage image(box->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        box->render(&image);
+        const QRect field = box->rect().adjusted(3, 3, -3, -3);  // clear of the frame's lines
+        int columns = 0;
+        for (int x = field.left(); x <= field.right(); ++x)
+            for (int y = field.top(); y <= field.bottom(); ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QLineEdit box(QString::fromUtf8(c.value));
+        box.setFrame(c.frame);
+        box.setTextMargins(c.margin, 0, c.margin, 0);
+        box.setCursorPosition(0);
+        box.resize(1000, 30);
+        const int whole = inkedColumns(&box);
+        box.resize(widthForValue(&box, box.text()), 30);
+        EXPECT_EQ(inkedColumns(&box), whole);
+        box.resize(box.width() - 4, 30);
+        box.setCursorPosition(int(box.text().size()));
+        EXPECT_LT(inkedColumns(&box), whole);
+    }
 }
 
 TEST(FitText, ADateBoxGrowsToShowItsDateWhole)

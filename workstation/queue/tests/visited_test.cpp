@@ -144,6 +144,29 @@ TEST_F(Visited, DoctorBoxAtLoadByScope)
     EXPECT_TRUE(other.TxtDoctor->isEnabled());
 }
 
+TEST_F(Visited, TheQueryLinesFitAWindowNarrowerThanTheyWouldBe)
+{
+    // Made at a large font, in a window narrower than its query line would be: the line is
+    // as wide as the window, its boxes narrower, and no wider than it when the window is wide.
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPixelSize(19);
+    QApplication::setFont(large);
+    frmVisited w;
+    QApplication::setFont(before);
+    w.show();
+    const int wanted = w.picBtn->sizeHint().width();
+    for (const int width : {wanted - 120, wanted + 200}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 500);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.rect().contains(w.picBtn->geometry()));
+        EXPECT_EQ(w.picBtn->width(), std::min(width, wanted));
+        for (QWidget* part : w.picBtn->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(w.picBtn->rect().contains(part->geometry())) << part->objectName().toStdString();
+    }
+}
+
 TEST_F(Visited, LinesWithTheirDetails)
 {
     glbPublic::gQueryLevel = QStringLiteral("2");

@@ -4,12 +4,14 @@
 #include "workstation/records/tests/recordsfixture.h"
 
 #include "platform/automation/classstore.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/focus.h"
 #include "workstation/core/glbpublic.h"
 #include "workstation/records/frmmrmodel.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -247,6 +249,32 @@ TEST_F(MrModel, EmptyListForAUserWithoutTemplates)
     EXPECT_TRUE(w->txtMdName->text().isEmpty());
     emit w->vsFm->dblClick();
     EXPECT_EQ(w->ModelId, 0);
+}
+
+TEST_F(MrModel, AtALargeFontTheButtonsAndTheListCaptionKeepTheHeightTheirTextsGrewThem)
+{
+    // Fitted as the window opens and laid out again as it takes the client area's size: the
+    // buttons grown in height stay inside their panel, the panels above them move up, the
+    // list moves below its grown caption.
+    frmMrModel w;
+    QFont font = w.font();
+    font.setPixelSize(19);
+    w.setFont(font);
+    platform::desktop::fitTextsOf(&w);
+    w.show();
+    w.resize(1000, 700);
+    QCoreApplication::processEvents();
+    for (QPushButton* b : {w.CmdAdd, w.CmdEdit, w.cmdDel, w.cmdSave}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_GE(b->height(), platform::desktop::heightForText(b));
+        EXPECT_TRUE(w.picBtn->rect().contains(b->geometry()));
+    }
+    EXPECT_LT(w.CmdAdd->geometry().bottom(), w.cmdDel->y());
+    EXPECT_LT(w.frameProperty->geometry().bottom(), w.picBtn->y());
+    EXPECT_LT(w.FrameList->geometry().bottom(), w.frameProperty->y());
+    EXPECT_EQ(w.picBtn->geometry().bottom(), w.height() - 1);
+    EXPECT_GE(w.lblClass->height(), platform::desktop::heightForText(w.lblClass));
+    EXPECT_LT(w.lblClass->geometry().bottom(), w.vsFm->y());
 }
 
 TEST_F(MrModel, InputCodeFollowsAChangedNameAndTypingIsLimitedToEight)

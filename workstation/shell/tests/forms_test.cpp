@@ -8,11 +8,16 @@
 #include "platform/desktop/twips.h"
 #include "platform/seams/testsession.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -108,6 +113,50 @@ TEST_F(Opening, AWindowOfItsOwnLiesOnTheScreen)
     EXPECT_LE(form->frameGeometry().height(), 600);
     EXPECT_TRUE(QRect(0, 0, 800, 600).contains(form->frameGeometry()));
     delete form.data();
+}
+
+TEST_F(Opening, AWindowWhoseContentsCannotBeLaidOutSmallerThanTheScreenScrollsThem)
+{
+    // A line of boxes at least 1300 pixels wide: on a 1024-pixel screen the window is no
+    // wider than the screen and its line scrolls; on a 1600-pixel one it opens whole; a
+    // maximised window scrolls as well.
+    struct Case {
+        int screenWidth;
+        bool maximised, scrolls;
+    };
+    const Case cases[] = {{1024, false, true}, {1600, false, false}, {1024, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenWidth);
+        setScreenMetrics(ScreenMetrics{pixelsToTwipsX(c.screenWidth), pixelsToTwipsY(768), 0});
+        QPointer<QWidget> form = open(
+            [&c] {
+                auto* f = new QWidget;
+                f->setObjectName(QStringLiteral("frmWide"));
+                auto* line = new QHBoxLayout(f);
+                for (int i = 0; i < 4; ++i) {
+                    auto* box = new QLineEdit(f);
+                    box->setObjectName(QStringLiteral("box%1").arg(i));
+                    box->setMinimumWidth(320);
+                    line->addWidget(box);
+                }
+                if (c.maximised)
+                    f->setWindowState(Qt::WindowMaximized);
+                return f;
+            },
+            {Forms::Instance::New, Forms::Placement::Separate, Forms::Showing::Modeless});
+        ASSERT_TRUE(form);
+        QApplication::processEvents();
+        auto* scroll = form->findChild<QScrollArea*>();
+        EXPECT_EQ(scroll != nullptr, c.scrolls);
+        EXPECT_LE(form->frameGeometry().width(), c.screenWidth);
+        if (scroll) {
+            EXPECT_GE(scroll->widget()->width(), 4 * 320);
+            EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+        }
+        for (int i = 0; i < 4; ++i)  // every box still the window's, in the page
+            EXPECT_TRUE(form->findChild<QLineEdit*>(QStringLiteral("box%1").arg(i)));
+        delete form.data();
+    }
 }
 
 TEST_F(Opening, DialogsHaveNoMinimiseOrMaximiseButtons)

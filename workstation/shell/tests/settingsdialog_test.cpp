@@ -7,8 +7,11 @@
 #include "workstation/core/globals.h"
 
 #include "platform/automation/classstore.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/focus.h"
 #include "platform/desktop/grid.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/twips.h"
 #include "platform/settings/appsettings.h"
 #include "platform/settings/machine.h"
 
@@ -171,6 +174,40 @@ TEST_F(SettingsDialog, CancelWritesNothingAndChangesNothing)
     EXPECT_EQ(saved("PpaperHeight"), height);
     EXPECT_NE(gPrescPaperHeight, u"999");
     EXPECT_EQ(gDtJk, dtjk);
+}
+
+TEST_F(SettingsDialog, TheFolderAndTheAddressShowWholeInAWindowNoWiderThanTheScreen)
+{
+    // A folder and an address the window holds whole, then an address longer than a
+    // 1024-pixel screen: the window is as wide as the screen and the box scrolls.
+    using namespace platform::desktop;
+    setScreenMetrics(ScreenMetrics{pixelsToTwipsX(1024), pixelsToTwipsY(768), 0});
+    struct Case {
+        QString folder, address;
+        bool whole;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/home/医生/文档/门诊/输入法/常用词"),
+         QStringLiteral("http://ris.example:8080/remoteweb/remoteAction.action?ColID0=3078&ColValue0="), true},
+        {QStringLiteral("/tmp"), QStringLiteral("http://ris.example/") + QString(200, u'x'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        gPubTxtPath = c.folder;
+        gRisReportUrl = c.address;
+        frmSet f;
+        f.show();
+        QApplication::processEvents();
+        EXPECT_LE(f.width(), 1024);
+        for (QLineEdit* box : {f.txtInput, f.txtBjxwRis}) {
+            const bool shown = box->width() >= widthForValue(box, box->text());
+            EXPECT_EQ(shown, c.whole || box == f.txtInput) << box->objectName().toStdString();
+        }
+        if (!c.whole) {
+            EXPECT_EQ(f.width(), 1024);
+        }
+    }
+    setScreenMetrics(std::nullopt);
 }
 
 TEST_F(SettingsDialog, TheDefaultRisHostIsAMachineSetting)

@@ -1,7 +1,9 @@
 // The two waiting windows: the progress window and the busy one.
 #include "workstation/shell/frmwait.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -51,4 +53,21 @@ TEST(frmWait, ShowsTheTextAndABusyBar)
     EXPECT_EQ(f.Label1->text(), QStringLiteral("正在读取数据，请稍候..."));
     EXPECT_EQ(f.Animation1->maximum(), 0);  // busy
     EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST(frmWait, BothWaitingWindowsHoldTheirContentsAtALargeFont)
+{
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPixelSize(19);
+    QApplication::setFont(large);
+    frmWait wait;
+    frmProgWait progress;
+    QApplication::setFont(before);
+    for (QWidget* w : {static_cast<QWidget*>(&wait), static_cast<QWidget*>(&progress)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QSize least = w->layout()->totalMinimumSize();
+        EXPECT_GE(w->height(), least.height());
+        EXPECT_GE(w->width(), least.width());
+    }
 }

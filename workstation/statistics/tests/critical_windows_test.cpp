@@ -4,6 +4,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/literals.h"
 #include "platform/desktop/datepicker.h"
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
 #include "platform/files/folders.h"
 #include "platform/settings/appsettings.h"
@@ -13,6 +14,7 @@
 #include "workstation/statistics/frmrptforms.h"
 #include "workstation/statistics/frmwjzsd.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -194,6 +196,24 @@ TEST_F(ResultWindow, ListsTheMonthColouredByStatus)
     f.mskEndDate->setText(QStringLiteral("2026-13-40"));  // a bad end: the start day alone
     f.QueryExams();
     EXPECT_EQ(f.vfgExam->rows(), 4);
+}
+
+TEST_F(ResultWindow, TheDateBoxesShowTheirDatesWholeInANarrowWindow)
+{
+    // Made at a large font and squeezed narrower than its bar: the window keeps its dates
+    // whole.
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPixelSize(19);
+    QApplication::setFont(large);
+    frmRptForms f;
+    QApplication::setFont(before);
+    f.setFont(large);
+    f.show();
+    f.resize(300, 400);
+    QApplication::processEvents();
+    for (QLineEdit* box : {f.mskDate, f.mskEndDate})
+        EXPECT_GE(box->width(), platform::desktop::widthForValue(box, box->text())) << box->text().toStdString();
 }
 
 TEST_F(ResultWindow, ShowsThePictureOfTheChosenExamination)

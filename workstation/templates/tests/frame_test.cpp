@@ -2,11 +2,13 @@
 // resizing in twips and the splitter.
 #include "workstation/templates/tests/templatefixture.h"
 
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/twips.h"
 #include "workstation/shell/forms.h"
 
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace templatetest {
 namespace {
@@ -100,6 +102,31 @@ TEST_F(TemplateFrame, ResizingKeepsTheWidthsInTwips)
         EXPECT_NEAR(twips(&w, w.picLab->width()), 15900 - (c.tree + 180), 15) << c.x;
         EXPECT_EQ(w.vfgLabItems->width(), w.picLab->width());
     }
+}
+
+TEST_F(TemplateFrame, AtALargeFontTheBarAndTheButtonFramesKeepWhatTheirTextsGrew)
+{
+    // Fitted as it opens, then resized: the bar and the frames hold their grown buttons, the
+    // tree and the items end above the frames, which stand at the window's foot.
+    frmPhamsheet w;
+    QFont font = w.font();
+    font.setPixelSize(19);
+    w.setFont(font);
+    platform::desktop::fitTextsOf(&w);
+    w.show();
+    w.resize(w.width(), w.height() + 40);
+    QCoreApplication::processEvents();
+    const std::pair<QWidget*, QPushButton*> held[] = {
+        {w.tbToolBar, w.CmdQuery}, {w.Frame2, w.CmdAddMaster}, {w.Frame2, w.CmdDeleteMaster}, {w.Frame1, w.CmdPrint}};
+    for (const auto& [frame, button] : held) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_GE(button->height(), platform::desktop::heightForText(button));
+        EXPECT_TRUE(frame->contentsRect().contains(button->geometry()));
+    }
+    EXPECT_LT(w.tbToolBar->geometry().bottom(), w.tvTreeView->y());
+    EXPECT_LT(w.tvTreeView->geometry().bottom(), w.Frame2->y());
+    EXPECT_LT(w.picLab->geometry().bottom(), w.Frame1->y());
+    EXPECT_EQ(w.Frame2->geometry().bottom(), w.height() - 1 - platform::desktop::twipsToPixelsY(10, &w));
 }
 
 TEST_F(TemplateFrame, SplitterDragStopsAtItsLimits)

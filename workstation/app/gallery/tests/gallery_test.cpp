@@ -27,8 +27,6 @@ namespace {
 // both screens, each with why it stays. Any other finding fails the test; a fixed one is
 // taken out of this list.
 const std::map<QString, const char*> kOpenFindings = {
-    {"frmSet / txtBjxwRis [clipped]",
-     "the report address is longer than its box; the box scrolls through it as any text box does"},
     // The patient's long name in the boxes of the screen's header and insurance tab.
     {"frmCF / lblName [clipped]", "the header's name box keeps its 1000 twips"},
     {"frmCF / txtName [clipped]", "the insurance tab's name box keeps its 1300 twips"},
