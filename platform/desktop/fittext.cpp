@@ -1,5 +1,7 @@
 #include "platform/desktop/fittext.h"
 
+#include "platform/desktop/paintoption.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -64,17 +66,6 @@ void keepInside(QWidget* w, int parentWidth)
     w->resize(width, w->height());
     w->setProperty(NarrowedBy, own - width);
 }
-
-// The style option a widget paints with, read through its protected initStyleOption.
-template <typename W, typename O>
-struct PaintOption : W {
-    static O of(const W* w)
-    {
-        O option;
-        (w->*(&PaintOption::initStyleOption))(&option);
-        return option;
-    }
-};
 
 // The rows of ink of `lines` lines of text laid in `box` as `alignment` places them: its
 // first and last; nullopt for a text without ink.

@@ -18,6 +18,7 @@
 #include "workstation/core/helpers.h"
 #include "workstation/records/frmhismrlist.h"
 #include "workstation/records/recordforms.h"
+#include "platform/testing/largerfont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,12 +149,9 @@ TEST_F(Visited, TheQueryLinesFitAWindowNarrowerThanTheyWouldBe)
 {
     // Made at a large font, in a window narrower than its query line would be: the line is
     // as wide as the window, its boxes narrower, and no wider than it when the window is wide.
-    const QFont before = QApplication::font();
-    QFont large = before;
-    large.setPixelSize(19);
-    QApplication::setFont(large);
+    platform::testing::LargerFont large(19);
     frmVisited w;
-    QApplication::setFont(before);
+    large.end();
     w.show();
     const int wanted = w.picBtn->sizeHint().width();
     for (const int width : {wanted - 120, wanted + 200}) {

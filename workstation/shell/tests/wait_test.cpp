@@ -1,5 +1,6 @@
 // The two waiting windows: the progress window and the busy one.
 #include "workstation/shell/frmwait.h"
+#include "platform/testing/largerfont.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -57,13 +58,10 @@ TEST(frmWait, ShowsTheTextAndABusyBar)
 
 TEST(frmWait, BothWaitingWindowsHoldTheirContentsAtALargeFont)
 {
-    const QFont before = QApplication::font();
-    QFont large = before;
-    large.setPixelSize(19);
-    QApplication::setFont(large);
+    platform::testing::LargerFont large(19);
     frmWait wait;
     frmProgWait progress;
-    QApplication::setFont(before);
+    large.end();
     for (QWidget* w : {static_cast<QWidget*>(&wait), static_cast<QWidget*>(&progress)}) {
         SCOPED_TRACE(w->objectName().toStdString());
         const QSize least = w->layout()->totalMinimumSize();

@@ -13,6 +13,7 @@
 #include "workstation/core/mdlcommon.h"
 #include "workstation/statistics/frmrptforms.h"
 #include "workstation/statistics/frmwjzsd.h"
+#include "platform/testing/largerfont.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -202,13 +203,10 @@ TEST_F(ResultWindow, TheDateBoxesShowTheirDatesWholeInANarrowWindow)
 {
     // Made at a large font and squeezed narrower than its bar: the window keeps its dates
     // whole.
-    const QFont before = QApplication::font();
-    QFont large = before;
-    large.setPixelSize(19);
-    QApplication::setFont(large);
+    platform::testing::LargerFont large(19);
     frmRptForms f;
-    QApplication::setFont(before);
-    f.setFont(large);
+    large.end();
+    f.setFont(large.font());
     f.show();
     f.resize(300, 400);
     QApplication::processEvents();
