@@ -409,14 +409,21 @@ QString formatDate(QDate d, QTime t, const QString& mask)
 {
     const QLocale c = QLocale::c();
     auto two = [](int v) {
-        const QChar pair[2] = {QChar(u'0' + v / 10 % 10), QChar(u'0' + v % 10)};
+        if (v < 0 || v > 99)
+            return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        const QChar pair[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
         return QString(pair, 2);
     };
     QString out;
     for (const DateToken& tok : dateMaskTokens(mask)) {
         switch (tok.kind) {
         case DateToken::Literal: out += tok.text; break;
-        case DateToken::Year4: out += two(d.year() / 100) + two(d.year() % 100); break;
+        case DateToken::Year4:
+            if (d.year() >= 0 && d.year() <= 9999)
+                out += two(d.year() / 100) + two(d.year() % 100);
+            else
+                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            break;
         case DateToken::Year2: out += two(d.year() % 100); break;
         case DateToken::DayOfYear: out += QString::number(d.dayOfYear()); break;
         case DateToken::Month: out += QString::number(d.month()); break;

@@ -167,6 +167,8 @@ TEST(Format, DateTextsAsTheirDates)
                       Format(CDate(QString::fromUtf8(text)), QString::fromUtf8(mask)))
                 << text << " " << mask;
     EXPECT_EQ(Format(QVariant(u"2026-05-07 23:59:59.5"_qs), u"yyyymmdd hh:mm:ss"_qs), u"20260507 23:59:59"_qs);
+    EXPECT_EQ(Format(QDateTime(QDate(12026, 5, 7), QTime(8, 9)), u"yyyy-mm-dd yy"_qs), u"12026-05-07 26"_qs);
+    EXPECT_EQ(Format(QDateTime(QDate(926, 5, 7), QTime(8, 9)), u"yyyy-mm-dd yy"_qs), u"0926-05-07 26"_qs);
     for (const char* text : {"2026-02-30", "2026-13-01", "2026-05-07 24:00:00", "2026-05-07 08:60:00",
                              "2026-05-07 08:09:10.1234", "2026-05-07T08:09:10", "2026-05-07 08:09:10."})
         EXPECT_EQ(Format(QVariant(QString::fromUtf8(text)), u"YYYY-MM-DD"_qs), QString::fromUtf8(text)) << text;
