@@ -1,6 +1,6 @@
 #include "platform/data/textcompare.h"
 
-#include "platform/runtime/walltimes.h"
+#include "platform/text/walltimes.h"
 
 #include <QTimeZone>
 
@@ -570,7 +570,7 @@ bool zoneKeepsWallTimes(const QTimeZone& zone)
     return true;
 }
 
-bool dayKeepsWallTimes(QDate day) { return platform::runtime::dayKeepsWallTimes(day); }
+bool dayKeepsWallTimes(QDate day) { return platform::text::dayKeepsWallTimes(day); }
 
 bool dateTextFast(QStringView text, QString* out)
 {

@@ -3,7 +3,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
 #include "platform/runtime/decimal_p.h"
-#include "platform/runtime/walltimes.h"
+#include "platform/text/walltimes.h"
 
 #include <QLocale>
 
@@ -482,7 +482,7 @@ bool storeDateText(const QString& text, QDate& date, QTime& time)
     if (y < 1900 || y > 2099 || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s, ms))
         return false;
     date = QDate(y, mo, d);
-    if (!dayKeepsWallTimes(date))
+    if (!platform::text::dayKeepsWallTimes(date))
         return false;
     time = QTime(h, mi, s, ms);
     return true;

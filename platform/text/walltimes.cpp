@@ -1,4 +1,4 @@
-#include "platform/runtime/walltimes.h"
+#include "platform/text/walltimes.h"
 
 #include <QTimeZone>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::runtime {
+namespace platform::text {
 
 namespace {
 // The days (Julian day numbers, local) on which the zone moves a clock forward between 1900
@@ -39,4 +39,4 @@ bool dayKeepsWallTimes(QDate day)
     return near && !std::binary_search(near->begin(), near->end(), day.toJulianDay());
 }
 
-}  // namespace platform::runtime
+}  // namespace platform::text
