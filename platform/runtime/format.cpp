@@ -3,6 +3,7 @@
 #include "platform/runtime/conversions.h"
 #include "platform/runtime/currency_ops.h"
 #include "platform/runtime/decimal_p.h"
+#include "platform/text/walltimes.h"
 
 #include <QLocale>
 
@@ -392,17 +393,37 @@ std::vector<DateToken> parseDateMask(const QString& mask)
     return tokens;
 }
 
-QString formatDate(const QDateTime& value, const QString& mask)
+// The tokens of a mask; the last mask's are kept, as a column formats its cells by one mask.
+const std::vector<DateToken>& dateMaskTokens(const QString& mask)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
+    thread_local std::optional<QString> lastMask;
+    thread_local std::vector<DateToken> lastTokens;
+    if (lastMask != mask) {
+        lastTokens = parseDateMask(mask);
+        lastMask = mask;
+    }
+    return lastTokens;
+}
+
+QString formatDate(QDate d, QTime t, const QString& mask)
+{
     const QLocale c = QLocale::c();
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    auto two = [](int v) {
+        if (v < 0 || v > 99)
+            return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        const QChar pair[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
+        return QString(pair, 2);
+    };
     QString out;
-    for (const DateToken& tok : parseDateMask(mask)) {
+    for (const DateToken& tok : dateMaskTokens(mask)) {
         switch (tok.kind) {
         case DateToken::Literal: out += tok.text; break;
-        case DateToken::Year4: out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
+        case DateToken::Year4:
+            if (d.year() >= 0 && d.year() <= 9999)
+                out += two(d.year() / 100) + two(d.year() % 100);
+            else
+                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            break;
         case DateToken::Year2: out += two(d.year() % 100); break;
         case DateToken::DayOfYear: out += QString::number(d.dayOfYear()); break;
         case DateToken::Month: out += QString::number(d.month()); break;
@@ -422,6 +443,49 @@ QString formatDate(const QDateTime& value, const QString& mask)
         }
     }
     return out;
+}
+
+QString formatDate(const QDateTime& value, const QString& mask) { return formatDate(value.date(), value.time(), mask); }
+
+// A date text in the store's form ("yyyy-mm-dd", then " hh:mm:ss" and up to three digits of
+// milliseconds) read without building the local date and time: on a day of 1900-2099 that
+// keeps every wall time, CDate gives this date and time. False when CDate must read it.
+bool storeDateText(const QString& text, QDate& date, QTime& time)
+{
+    const qsizetype n = text.size();
+    if (n != 10 && (n < 19 || n == 20 || n > 23))
+        return false;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    auto digits = [p](int at, int count, int& value) {
+        value = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (p[i] < u'0' || p[i] > u'9')
+                return false;
+            value = value * 10 + (p[i] - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
+    if (!digits(0, 4, y) || p[4] != u'-' || !digits(5, 2, mo) || p[7] != u'-' || !digits(8, 2, d))
+        return false;
+    if (n > 10) {
+        if (p[10] != u' ' || !digits(11, 2, h) || p[13] != u':' || !digits(14, 2, mi) || p[16] != u':' ||
+            !digits(17, 2, s))
+            return false;
+        if (n > 19) {
+            if (p[19] != u'.' || !digits(20, int(n) - 20, ms))
+                return false;
+            for (qsizetype k = n; k < 23; ++k)
+                ms *= 10;  // ".5" is 500 milliseconds
+        }
+    }
+    if (y < 1900 || y > 2099 || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s, ms))
+        return false;
+    date = QDate(y, mo, d);
+    if (!platform::text::dayKeepsWallTimes(date))
+        return false;
+    time = QTime(h, mi, s, ms);
+    return true;
 }
 
 // ---- values --------------------------------------------------------------------------------
@@ -502,6 +566,10 @@ QString Format(const QVariant& value, const QString& mask)
         }
     }
     if (isDateMask(mask)) {
+        QDate day;
+        QTime time;
+        if (value.typeId() == QMetaType::QString && storeDateText(value.toString(), day, time))
+            return formatDate(day, time, mask);
         const auto date = dateOf(value);
         return date ? formatDate(*date, mask) : value.toString();
     }

@@ -1,5 +1,7 @@
 #include "platform/runtime/format.h"
 
+#include "platform/runtime/conversions.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform::runtime;
@@ -147,4 +149,27 @@ TEST(Format, DateMasks)
     EXPECT_EQ(Format(QVariant(), u"yyyy-mm-dd"_qs), u"1899-12-30"_qs);
     EXPECT_EQ(Format(QVariant(u"abc"_qs), u"yyyy"_qs), u"abc"_qs);
     EXPECT_EQ(Format(t, QString()), u"2026-05-07 08:09:10"_qs);
+}
+
+// A date text shows as the date and time CDate reads from it, under each mask in turn; a text
+// CDate does not read shows as it is.
+TEST(Format, DateTextsAsTheirDates)
+{
+    const char* texts[] = {"2026-05-07",          "2026-05-07 08:09:10",    "2026-05-07 23:59:59.5",
+                           "2026-05-07 00:00:00.05", "2026-05-07 08:09:10.123", "2024-02-29 12:00:00",
+                           "1900-01-01 00:00:00", "2099-12-31 23:59:59",    "1899-12-31 08:00:00",
+                           "2100-01-01",          " 2026-05-07 08:09:10 ",  "2026-5-7 8:09:10",
+                           "2026/05/07 08:09"};
+    const char* masks[] = {"YYYY-MM-DD", "yyyy-mm-dd hh:mm:ss", "YYYY年MM月DD日", "yy/m/d h:n:s", "dddd mmm yyyy"};
+    for (const char* text : texts)
+        for (const char* mask : masks)
+            EXPECT_EQ(Format(QVariant(QString::fromUtf8(text)), QString::fromUtf8(mask)),
+                      Format(CDate(QString::fromUtf8(text)), QString::fromUtf8(mask)))
+                << text << " " << mask;
+    EXPECT_EQ(Format(QVariant(u"2026-05-07 23:59:59.5"_qs), u"yyyymmdd hh:mm:ss"_qs), u"20260507 23:59:59"_qs);
+    EXPECT_EQ(Format(QDateTime(QDate(12026, 5, 7), QTime(8, 9)), u"yyyy-mm-dd yy"_qs), u"12026-05-07 26"_qs);
+    EXPECT_EQ(Format(QDateTime(QDate(926, 5, 7), QTime(8, 9)), u"yyyy-mm-dd yy"_qs), u"0926-05-07 26"_qs);
+    for (const char* text : {"2026-02-30", "2026-13-01", "2026-05-07 24:00:00", "2026-05-07 08:60:00",
+                             "2026-05-07 08:09:10.1234", "2026-05-07T08:09:10", "2026-05-07 08:09:10."})
+        EXPECT_EQ(Format(QVariant(QString::fromUtf8(text)), u"YYYY-MM-DD"_qs), QString::fromUtf8(text)) << text;
 }
