@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace stattest {
 
@@ -18,12 +19,26 @@ protected:
     void SetUp() override
     {
         WorkstationTest::SetUp();
+        // A driver opening a relative database name (the laboratory's ODBC road) makes its
+        // file in the current folder: each test has a folder of its own.
+        ASSERT_TRUE(currentFolder.isValid());
+        earlierFolder = QDir::currentPath();
+        QDir::setCurrent(currentFolder.path());
         glbPublic::LoadDeptCache();
         glbPublic::gUserName = QStringLiteral("王医生");
         glbPublic::gUserDeptCode = QStringLiteral("0101");
         glbPublic::gUserDeptName = QStringLiteral("内科");
         glbPublic::gQueryLevel = QStringLiteral("0");
     }
+    void TearDown() override
+    {
+        QDir::setCurrent(earlierFolder);
+        WorkstationTest::TearDown();
+    }
+
+private:
+    QTemporaryDir currentFolder;
+    QString earlierFolder;
 };
 
 }  // namespace stattest
