@@ -29,29 +29,8 @@ namespace {
 const std::map<QString, const char*> kOpenFindings = {
     {"frmSet / txtBjxwRis [clipped]",
      "the report address is longer than its box; the box scrolls through it as any text box does"},
-    // The filled states' long name, dates and numbers in columns of fixed twips: the columns
-    // grow to their cells with the grid's change of column widths.
-    {"frmCF / vsFgPrMaster [clipped]", "a date and time in the 1300 twips of the history's 日期"},
-    {"frmCF / vsFcPrMaster [clipped]", "a date and time in the 1300 twips of the history's 日期"},
-    {"frmCF / vsLSJC [clipped]", "a date and time in the 1300 twips of the request history's 日期"},
-    {"frmCF / vsLSJY [clipped]", "a date and time in the 1300 twips of the request history's 日期"},
-    {"frmCF / vsFgPhamhis [clipped]", "the line number 10 in the twips of the № column"},
-    {"frmHistory / vsFc [clipped]", "the line number 10 in the twips of the № column"},
-    {"frmCFList / vsFa [clipped]", "the long name and the date in the twips of their columns"},
-    {"frmVisited / vsFa [clipped]", "the long name and a phone number in the twips of their columns"},
-    {"frmVisiting / vsFa [clipped]", "the long name in the twips of its column"},
-    {"frmChargeDe / vfgInvoice [clipped]", "a batch number in the 800 twips of 批次"},
-    // The patient's long name in the boxes of the screen's header and insurance tab, and the
-    // header's row moved along by it.
-    {"frmCF / lblName [clipped]", "the header's name box keeps its 1000 twips"},
-    {"frmCF / txtName [clipped]", "the insurance tab's name box keeps its 1300 twips"},
-    {"frmCF / OptFz [outside]", "the header's first row, moved along by its texts, reaches past the panel at 1024"},
-    {"frmCF / OptCz [outside]", "the header's first row, moved along by its texts, reaches past the panel at 1024"},
-    // The examination request shows copies of the record's complaint and present illness.
-    {"frmCF / TxtZS [clipped]", "the complaint copied from the record is longer than the request's box of 4000 twips; "
-                                "the box scrolls through it, the record tab shows it whole"},
-    {"frmCF / txtBs [clipped]", "the present illness copied from the record is longer than the request's box of 4000 "
-                                "twips; the box scrolls through it, the record tab shows it whole"},
+    {"frmMrModel / frameProperty [clipped]",
+     "the options of 共享属性 lie over the lower part of the frame's title; the window's layout is mended on its own"},
 };
 
 // Classes of the code that are no window of their own: the bases the windows share, the
