@@ -1104,6 +1104,8 @@ void frmCF::ContralSize(float xw, float xy)
     layOutInside(*this);
 }
 
+void frmCF::LayOutTexts() { layOutInside(*this); }
+
 void frmCF::Form_Resize()
 {
     frmMain* main = frmMain::instance();
