@@ -154,6 +154,7 @@ void layOutInside(frmCF& cf);
 constexpr int PanelHeight = 1575;  // twips below which the tab strip starts
 constexpr int TabBarHeight = 360;
 constexpr int QueueWidth = 2985;    // the patient queue's width when it has none
+constexpr int HelpHeight = 255;     // the help line's designed height
 
 // The patient panel above the tab strip: three lines that fit the screen's designed width
 // (11975 twips beside the queue) at our font, and the help line below the pages.
@@ -195,7 +196,7 @@ constexpr FormRow kPanelRows[] = {
     {"CmdNxtPat", Kind::Button, "结束就诊", 8670, 810, 950, 315, "panel"},
     {"CmdRegister", Kind::Button, "挂号", 9680, 810, 600, 315, "panel"},
     {"CmdBrRy", Kind::Button, "病人住院", 10340, 810, 950, 315, "panel"},
-    {"lblHelp", Kind::Label, "说明：右击鼠标对处方进行相关的操作、ESC取消当前行的录入", 0, 8000, 12000, 255},
+    {"lblHelp", Kind::Label, "说明：右击鼠标对处方进行相关的操作、ESC取消当前行的录入", 0, 8000, 12000, HelpHeight},
 };
 
 // The tabs' pages, one table each.
@@ -466,7 +467,7 @@ frmCF::frmCF(QWidget* parent) : QWidget(parent)
     recordLines(Frame6, {txtMemo});
     recordLines(Frame13);
     QWidget* prescTools = pages->widget(TabPresc)->findChild<QWidget*>(QStringLiteral("prescTools"));
-    for (QWidget* strip : std::initializer_list<QWidget*>{frameBox, frameBox2, prescTools, FrmClinic, Frame3, Frame7})
+    for (QWidget* strip : std::initializer_list<QWidget*>{frameBox, frameBox2, prescTools, FrmClinic, Frame3, Frame7, Frame9})
         recordLines(strip);
 
     connectHandlers();
@@ -992,8 +993,13 @@ void layOutInside(frmCF& cf)
     const double scaleWidth = tw(cf.width());
     step([&] {
         cf.lblTitle->resize(px(scaleWidth), cf.lblTitle->height());
-        cf.lblHelp->resize(cf.lblTitle->width(), cf.lblHelp->height());
+        // The help line as high as its text at our font.
+        cf.lblHelp->resize(cf.lblTitle->width(), std::max(py(HelpHeight), cf.lblHelp->sizeHint().height()));
         cf.panel->resize(cf.lblTitle->width(), cf.panel->height());
+        // The patient's name shows whole and the card box holds a card of twelve digits.
+        platform::desktop::fitToText(cf.lblName);
+        const QString card = cf.TxtCardNo->text();
+        Consultation::widenForText(cf.TxtCardNo, card.size() > 12 ? card : QStringLiteral("000000000000"));
         // The panel's lines wrap at its width; the tab strip and its pages start below it.
         flowLines(cf.panel);
         cf.TabStrWork->move(cf.TabStrWork->x(), cf.panel->geometry().bottom() + 1);
@@ -1035,12 +1041,15 @@ void layOutInside(frmCF& cf)
         // A date box holds a date.
         cf.TxtLabDate->resize(std::max(px(1300), Consultation::widthForBoxText(cf.TxtLabDate, QStringLiteral("0000-00-00"))),
                               cf.TxtLabDate->height());
+        // The boxes of the record's copies and of the patient's name show their texts whole.
+        for (QLineEdit* box : {cf.TxtZS, cf.txtBs, cf.txtName})
+            Consultation::widenForText(box, box->text());
         QWidget* prescTools = cf.pages->widget(frmCF::TabPresc)->findChild<QWidget*>(QStringLiteral("prescTools"));
-        for (QWidget* strip : std::initializer_list<QWidget*>{cf.frameBox, cf.frameBox2, prescTools, cf.Frame3, cf.Frame7})
+        for (QWidget* strip : std::initializer_list<QWidget*>{cf.frameBox, cf.frameBox2, prescTools, cf.Frame3, cf.Frame7, cf.Frame9})
             flowLines(strip);
         flowLines(cf.FrmClinic, true);
         cf.vsFc->resize(cf.vsFc->width(), py(4300));
-        for (int page : {frmCF::TabPresc, frmCF::TabExam, frmCF::TabLab})
+        for (int page : {frmCF::TabPresc, frmCF::TabExam, frmCF::TabLab, frmCF::TabInsurance})
             Consultation::stackBelowStrips(cf.pages->widget(page));
         // A frame pushed past the bottom of what holds it gives the height back from its grid.
         const auto giveBack = [&](QWidget* box, QWidget* grid, int boxHeight, int gridHeight, int bottom) {
@@ -1051,6 +1060,12 @@ void layOutInside(frmCF& cf)
         giveBack(cf.frCli, cf.vsFcClinic, 5400, 1900, cf.FrmClinic->height());
         giveBack(cf.Frame12, cf.vsLSJC, 2350, 2000, cf.pages->height());
         giveBack(cf.Frame11, cf.vsLSJY, 2250, 1900, cf.pages->height());
+        // What the laboratory history still reaches past the page the tests' frame above it
+        // gives up from its grid; the history moves up by as much.
+        const int rest = std::max(0, cf.Frame11->geometry().bottom() + 1 - cf.pages->height());
+        giveBack(cf.Frame8, cf.VsFgLab, 2400, 2050, cf.Frame8->y() + py(2400) - rest);
+        cf.Frame11->move(cf.Frame11->x(), cf.Frame11->y() - (py(2400) - cf.Frame8->height()));
+        giveBack(cf.VSDetailMX, cf.VSDetailMX, 2300, 2300, cf.pages->height());
         for (QWidget* frame : std::initializer_list<QWidget*>{cf.FraHisPham, cf.Frame1, cf.Frame12, cf.Frame8, cf.Frame11})
             Consultation::keepUnderTitle(frame);
         // The prescription grid gives up what the strips took beyond the page.
@@ -1088,6 +1103,8 @@ void frmCF::ContralSize(float xw, float xy)
     }
     layOutInside(*this);
 }
+
+void frmCF::LayOutTexts() { layOutInside(*this); }
 
 void frmCF::Form_Resize()
 {
@@ -1216,6 +1233,8 @@ void frmCF::TabStrWork_Click(int previousTab)
     } else if (now == TabExam) {
         TxtZS->setText(txtPatientTalk->text());
         txtBs->setText(txtXbS->text());
+        // Their boxes widen to the copies.
+        layOutInside(*this);
         txtClin_diag->setText(recordDiagnosis(1).last());
         if (ordersTab_)
             ordersTab_->LoadHistoryRequests(QStringLiteral("JY"));

@@ -85,6 +85,8 @@ public:
     // Opens a registered visit on the screen; errors are reported, never raised.
     void GetVisitPatient(const QString& VisitNo, const QVariant& OldPat = {}) override;
     Q_INVOKABLE void ContralSize(float xw, float xy) override;
+    // Lays the screen out again at its size for the texts it shows now (a patient's name).
+    void LayOutTexts();
     void RefreshWin() override;
     // What the windows outside reach through the port.
     QString PatientId() const override;

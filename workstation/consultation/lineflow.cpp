@@ -110,15 +110,14 @@ int titleBottom(const QGroupBox* g, const QFontMetrics& metrics)
     return g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g).bottom();
 }
 
-// What a frame's title grew by from the designed font: its lines move down by as much.
-int titleGrowth(const QWidget* strip)
+// How far a frame's children, the highest designed at `top`, move down to lie clear of its
+// title at the frame's font: the title's box may go under them by its last line of border.
+int titleGrowth(const QWidget* strip, int top)
 {
     auto* g = qobject_cast<const QGroupBox*>(strip);
     if (!g || g->title().isEmpty())
         return 0;
-    QFont designed = g->font();
-    designed.setPointSizeF(DesignPoints);
-    return std::max(0, titleBottom(g, g->fontMetrics()) - titleBottom(g, QFontMetrics(designed)));
+    return std::max(0, titleBottom(g, g->fontMetrics()) - top);
 }
 
 }  // namespace
@@ -136,6 +135,20 @@ int widthForBoxText(const QWidget* box, const QString& text)
     const QMargins margins = e->textMargins();
     // The text lies two pixels in from the contents' sides.
     return 1000 - contents.width() + margins.left() + margins.right() + 4 + e->fontMetrics().horizontalAdvance(text);
+}
+
+void widenForText(QWidget* box, const QString& text)
+{
+    const Lines* lines = linesOf(box->parentWidget());
+    if (!lines)
+        return;
+    for (const Line& line : lines->lines)
+        for (const Placed& p : line.members)
+            if (p.w == box) {
+                const int width = std::max(p.design.width(), widthForBoxText(box, text));
+                setWidth(box, width, width);
+                return;
+            }
 }
 
 void recordLines(QWidget* strip, const QList<QWidget*>& stretch)
@@ -183,7 +196,7 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
     if (!lines)
         return out;
     const int limit = strip->width() - lines->margin;
-    int added = titleGrowth(strip);
+    int added = lines->lines.isEmpty() ? 0 : titleGrowth(strip, lines->lines.first().top);
     for (qsizetype n = 0; n < lines->lines.size(); ++n) {
         const Line& line = lines->lines[n];
         QList<const Placed*> shown;
@@ -247,6 +260,14 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
                     // It keeps its designed margin to the strip's right edge.
                     const int end = strip->width() - (lines->design.width() - p->design.right() - 1);
                     width = std::max(1, end - x);
+                } else if (isEntry(w) && x + width > limit) {
+                    // A box too wide for the room beside its caption takes a row of its own
+                    // under it; one wider than a row narrows to it (its text scrolls).
+                    if (x > start) {
+                        row += step;
+                        x = start;
+                    }
+                    width = std::max(1, std::min(width, limit - x));
                 }
                 w->move(x, p->design.top() + added + row);
                 setWidth(w, own, width);
@@ -290,13 +311,19 @@ int stackBelowStrips(QWidget* parent)
 
 void keepUnderTitle(QWidget* frame)
 {
-    const int growth = titleGrowth(frame);
+    QList<QWidget*> children;
+    int top = frame->height();
     for (QObject* o : frame->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow())
             continue;
         if (!w->property(DesignTop).isValid())
             w->setProperty(DesignTop, w->y());
+        children << w;
+        top = std::min(top, w->property(DesignTop).toInt());
+    }
+    const int growth = titleGrowth(frame, top);
+    for (QWidget* w : children) {
         w->move(w->x(), w->property(DesignTop).toInt() + growth);
         const int over = w->geometry().bottom() + 1 - frame->height();
         if (over > 0 && qobject_cast<QAbstractScrollArea*>(w))

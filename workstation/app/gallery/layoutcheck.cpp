@@ -616,6 +616,18 @@ private:
             add(g, "clipped", QStringLiteral("group title 「%1」 needs %2 px from %3, has %4")
                                   .arg(shownText(g->title())).arg(title.width()).arg(std::min(title.left(), check.isValid() ? check.left() : title.left()))
                                   .arg(g->width()));
+        // Its own children lie below the title and its check box, clear of them: a pixel of
+        // their border may go under them.
+        const QRect text = title.adjusted(1, 1, -1, -1), box = check.adjusted(1, 1, -1, -1);
+        for (QObject* o : g->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c || c->isWindow() || !shown(c) || decoration(c))
+                continue;
+            const QRect both = (covered(c) & text).united(covered(c) & box);
+            if (!both.isEmpty())
+                add(g, "clipped", QStringLiteral("group title 「%1」 lies under %2 (%3×%4)")
+                                      .arg(shownText(g->title()), label(c)).arg(both.width()).arg(both.height()));
+        }
     }
 
     void checkTabs(QTabBar* bar)

@@ -5,7 +5,7 @@
 // titles, header and grid captions, grid cells, text boxes, combo, spin and date boxes,
 // window titles), measured in the rectangle the style draws it in with the widget's own font
 // and, for a view's cells, the delegate's margins; every page of a tab widget or stack is
-// turned up and looked at. Also a window
+// turned up and looked at; a frame's title drawn under its own children. Also a window
 // smaller than its contents, collapsed or off the screen, a dialog frame with minimise or
 // maximise buttons, a window without the program's icon, Qt's own texts in English, and a
 // grid that hides its captions.

@@ -72,7 +72,8 @@ QString misplaced(const QList<QWidget*>& boxes)
         for (QObject* o : box->children())
             if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->isHidden())
                 shown << w;
-        // A frame's title as the style draws it.
+        // A frame's title as the style draws it: its last line of border may go under the
+        // first line.
         QRect title;
         if (auto* g = qobject_cast<QGroupBox*>(box); g && !g->title().isEmpty()) {
             QStyleOptionGroupBox option;
@@ -85,8 +86,7 @@ QString misplaced(const QList<QWidget*>& boxes)
             const QRect g = shown[i]->geometry();
             if (!box->rect().contains(g))
                 out << QStringLiteral("%1 outside %2").arg(nameOf(shown[i]), nameOf(box));
-            // The designed frames start their first line 2 px into the title's box, clear of its ink.
-            if (g.intersects(title.adjusted(0, 0, 0, -2)))
+            if (g.intersects(title.adjusted(0, 0, 0, -1)))
                 out << QStringLiteral("%1 under the title of %2").arg(nameOf(shown[i]), nameOf(box));
             for (qsizetype j = i + 1; j < shown.size(); ++j)
                 if (g.intersects(shown[j]->geometry()))
@@ -129,7 +129,7 @@ TEST(ScreenLayout, LinesStayInsideTheirStripsAtEveryFontAndWidth)
         QWidget* sheet = cf.findChild<QWidget*>(QStringLiteral("recordSheet"));
         QList<QWidget*> boxes{&cf,        cf.panel,   sheet,     cf.FrameLR,  cf.frameCL, cf.Frame6,    cf.Frame13,
                               cf.Picture1, cf.frameBox, cf.frameBox2, prescTools, cf.FrmClinic, cf.frCli, cf.Frame3,
-                              cf.Frame12, cf.Frame7,  cf.Frame8, cf.Frame11, cf.FraHisPham, cf.Frame1};
+                              cf.Frame12, cf.Frame7,  cf.Frame8, cf.Frame11, cf.FraHisPham, cf.Frame1, cf.Frame9};
         EXPECT_EQ(misplaced(boxes).toStdString(), "");
         // Each page as it is turned up.
         for (int i = 0; i < cf.pages->count(); ++i) {
@@ -221,17 +221,93 @@ namespace workstationtest {
 
 class ScreenLayoutVisit : public ScreenTest {};
 
-// The patient's texts on the panel show whole at a large font: a label grows to its text and
-// the panel's lines wrap again.
+// The patient's texts show whole at every font, a long name and a card of twelve digits among
+// them: on the panel a label grows to its text and the panel's lines wrap again, the card box
+// holds the card, the insurance tab's name box the name; the help line is as high as its text.
 TEST_F(ScreenLayoutVisit, PatientPanelHoldsThePatientsTexts)
 {
-    const AppFont font(14);
-    makeScreen();
-    openAt(*cf, 791, 690);
-    cf->GetVisitPatient(QStringLiteral("R1"));
-    EXPECT_EQ(cf->lblAge->text(), QStringLiteral("30岁"));
-    EXPECT_TRUE(textFits(cf->lblAge));
-    EXPECT_EQ(misplaced({cf->panel}).toStdString(), "");
+    const QString name = QStringLiteral("欧阳慕容晓明远航"), card = QStringLiteral("320581000001");
+    run(QStringLiteral("outpadm"),
+        QStringLiteral("insert into clinic_master (Regist_NO, patient_id, name, sex, age, charge_type, HCard_no, "
+                       "regist_status, visit_date) values ('R2', 'P2', '%1', '男', '46岁', '自费', '%2', 4, "
+                       "'2026-12-27 09:00:00');").arg(name, card));
+    for (const Size& size : kSizes) {
+        SCOPED_TRACE(testing::Message() << size.points << " pt, " << size.width << " px");
+        const AppFont font(size.points);
+        makeScreen();
+        openAt(*cf, size.width, size.height);
+        for (const char* visit : {"R1", "R2"}) {
+            SCOPED_TRACE(visit);
+            cf->GetVisitPatient(QString::fromLatin1(visit));
+            cf->pages->setCurrentIndex(frmCF::TabInsurance);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(textFits(cf->lblAge));
+            EXPECT_TRUE(textFits(cf->lblName)) << cf->lblName->text().toStdString();
+            EXPECT_GE(textRoom(cf->TxtCardNo), cf->TxtCardNo->fontMetrics().horizontalAdvance(card));
+            EXPECT_GE(textRoom(cf->txtName), cf->txtName->fontMetrics().horizontalAdvance(cf->txtName->text()));
+            EXPECT_EQ(misplaced({cf->panel, cf->Frame9, cf->pages->widget(frmCF::TabInsurance)}).toStdString(), "");
+        }
+        EXPECT_EQ(cf->lblName->text(), name);
+        EXPECT_EQ(cf->TxtCardNo->text(), card);
+        cf->lblHelp->setText(QStringLiteral("请输入每次使用的天数。"));
+        EXPECT_TRUE(textFits(cf->lblHelp));
+        EXPECT_GE(cf->lblHelp->y(), cf->pages->geometry().bottom());
+    }
+}
+
+// The examination request's copies of the complaint and the present illness show whole as the
+// request is turned to: their boxes widen to the text, a box whose text the room beside its
+// caption cannot hold goes onto a row of its own under it, and a text longer than a row
+// scrolls in a box as wide as the row.
+TEST_F(ScreenLayoutVisit, RequestCopiesOfTheRecordShowWhole)
+{
+    const QString complaint = QStringLiteral("反复头痛伴头晕三天，晨起加重，无恶心呕吐，无视物旋转，无肢体麻木乏力");
+    const QString illness = QStringLiteral("三天前受凉后出现头痛，呈持续性胀痛，自服感冒药后稍缓解，今晨再次加重来诊");
+    struct Copy {
+        QString complaint, illness;
+        bool whole;  // false: longer than a row
+    };
+    const Copy copies[] = {{QStringLiteral("头痛"), QStringLiteral("三天"), true},
+                           {complaint, illness, true},
+                           {complaint + complaint + complaint, illness + illness + illness, false}};
+    for (const Size& size : kSizes) {
+        SCOPED_TRACE(testing::Message() << size.points << " pt, " << size.width << " px");
+        const AppFont font(size.points);
+        makeScreen();
+        openAt(*cf, size.width, size.height);
+        for (const Copy& copy : copies) {
+            SCOPED_TRACE(copy.complaint.left(8).toStdString());
+            cf->txtPatientTalk->setText(copy.complaint);
+            cf->txtXbS->setText(copy.illness);
+            cf->TabStrWork->setCurrentIndex(frmCF::TabRecord);
+            cf->TabStrWork->setCurrentIndex(frmCF::TabExam);
+            cf->TabStrWork_Click(frmCF::TabRecord);
+            QCoreApplication::processEvents();
+            const std::pair<QLineEdit*, const char*> boxes[] = {{cf->TxtZS, "主    诉："}, {cf->txtBs, "病    史："}};
+            for (const auto& [box, caption] : boxes) {
+                SCOPED_TRACE(box->objectName().toStdString());
+                const int need = box->fontMetrics().horizontalAdvance(box->text());
+                if (copy.whole) {
+                    EXPECT_GE(textRoom(box), need);
+                    continue;
+                }
+                // Under its caption, as wide as the row.
+                EXPECT_LT(textRoom(box), need);
+                QLabel* label = nullptr;
+                for (QLabel* l : cf->Frame3->findChildren<QLabel*>())
+                    label = l->text() == QString::fromUtf8(caption) ? l : label;
+                ASSERT_TRUE(label);
+                EXPECT_GT(box->y(), label->geometry().bottom());
+                EXPECT_EQ(box->x(), label->x());
+                EXPECT_NEAR(box->geometry().right() + 1, cf->Frame3->width(), twipsToPixelsX(60));
+            }
+            EXPECT_EQ(misplaced({cf->Frame3, cf->pages->widget(frmCF::TabExam)}).toStdString(), "");
+            // Short copies keep their designed line.
+            if (copy.complaint.size() < 5) {
+                EXPECT_EQ(cf->txtBs->y(), cf->TxtZS->y());
+            }
+        }
+    }
 }
 
 }  // namespace workstationtest

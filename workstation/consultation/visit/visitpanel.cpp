@@ -219,6 +219,7 @@ void PatientPanel::FindVisitByCardNo(const QString& cardNo, const QString& visit
         cf_.LblNamePy->setText(Common::GetPinyin(trimmed("name")));
         cf_.lblBirth->setText(birth.isValid() ? birthText : QString());
         rs->close();
+        cf_.LayOutTexts();
 
         Common::SelectComboItem(cf_.CobChargeType, cf_.lblChargeType->text());
         OfferToAcceptPatient(s_.mPatientId, rt::Trim(cf_.lblName->text()), rt::Trim(cf_.TxtCardNo->text()),
@@ -263,6 +264,7 @@ void PatientPanel::LoadPatientDetails()
         cf_.LblIdno->setText(trimmed("id_no"));
         cf_.lblBirth->setText(dateText(rs->value(u"Birth_date")));
         rs->close();
+        cf_.LayOutTexts();
     } catch (...) {
         if (rs)
             rs->close();

@@ -27,14 +27,8 @@ namespace {
 // both screens, each with why it stays. Any other finding fails the test; a fixed one is
 // taken out of this list.
 const std::map<QString, const char*> kOpenFindings = {
-    // The patient's long name in the boxes of the screen's header and insurance tab.
-    {"frmCF / lblName [clipped]", "the header's name box keeps its 1000 twips"},
-    {"frmCF / txtName [clipped]", "the insurance tab's name box keeps its 1300 twips"},
-    // The examination request shows copies of the record's complaint and present illness.
-    {"frmCF / TxtZS [clipped]", "the complaint copied from the record is longer than the request's box of 4000 twips; "
-                                "the box scrolls through it, the record tab shows it whole"},
-    {"frmCF / txtBs [clipped]", "the present illness copied from the record is longer than the request's box of 4000 "
-                                "twips; the box scrolls through it, the record tab shows it whole"},
+    {"frmMrModel / frameProperty [clipped]",
+     "the options of 共享属性 lie over the lower part of the frame's title; the window's layout is mended on its own"},
 };
 
 // Classes of the code that are no window of their own: the bases the windows share, the

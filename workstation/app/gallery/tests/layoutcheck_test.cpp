@@ -246,6 +246,12 @@ TEST(LayoutChecks, EveryKindOfTextIsMeasuredWhereTheStyleDrawsIt)
         {"group title", [](QWidget* p, bool faulty) {
              named(new QGroupBox(QStringLiteral("病人基本信息"), p), "fraPatient")->setGeometry(10, 10, faulty ? 40 : 200, 100);
          }, "fraPatient/clipped"},
+        {"group title drawn half under its own grid", [](QWidget* p, bool faulty) {
+             auto* g = named(new QGroupBox(QStringLiteral("历史处方列表"), p), "fraHistory");
+             g->setGeometry(10, 10, 380, 200);
+             const int title = QFontMetrics(g->font()).height();
+             named(new QTableWidget(2, 2, g), "tblHistory")->setGeometry(4, faulty ? title / 2 : title + 4, 372, 150);
+         }, "fraHistory/clipped"},
         {"header caption", [](QWidget* p, bool faulty) {
              auto* table = named(new QTableWidget(1, 2, p), "tblFee");
              table->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("药品名称规格")});

@@ -2,6 +2,7 @@
 // of the panel and the age rule; the patient details outside the card program.
 #include "visitfixture.h"
 
+#include "platform/desktop/fittext.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/helpers.h"
 #include "workstation/shell/lookups.h"
@@ -104,6 +105,20 @@ TEST_F(CardLookup, EnterFindsTheNewestVisitAndFillsThePanel)
     EXPECT_EQ(cf->lblName->text(), "");
     EXPECT_EQ(cf->state().mPatientId, "");
     EXPECT_EQ(cf->state().mRegistNo, "");
+}
+
+// A long name found by its card shows whole on the panel: its label grows and the panel's
+// lines are laid out again.
+TEST_F(CardLookup, ALongNameFoundByTheCardShowsWhole)
+{
+    run("outpadm", "insert into outp_patient_master (HCard_NO, personno, name) values ('C4', 404, '欧阳慕容晓明远航');"
+                   "insert into clinic_master (Regist_NO, patient_id, name, visit_date, regist_status, HCard_no) values "
+                   "('R400', '404', '欧阳慕容晓明远航', '" + day(0) + "', 0, 'C4');");
+    session.answerMessage(seams::vbNo);
+    enterCard("", "C4");
+    EXPECT_EQ(cf->lblName->text(), "欧阳慕容晓明远航");
+    EXPECT_TRUE(platform::desktop::textFits(cf->lblName)) << cf->lblName->width();
+    EXPECT_FALSE(cf->lblName->geometry().intersects(cf->LblNamePy->geometry()));
 }
 
 TEST_F(CardLookup, ANewCardWhileAVisitIsShownAsksToEndIt)
