@@ -21,17 +21,29 @@ public:
         auto* bar = qobject_cast<const QTabBar*>(widget);
         if (metric != PM_TabBarTabHSpace || !bar)
             return space;
-        int texts = 0, tabs = 0;
-        for (int i = 0; i < bar->count(); ++i) {
-            if (!bar->isTabVisible(i))
-                continue;
-            texts += bar->fontMetrics().horizontalAdvance(bar->tabText(i));
-            ++tabs;
+        // Every tab's size asks for the spacing: the texts are measured once for what they are.
+        QString shown = bar->font().key();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabVisible(i))
+                shown += u'\n' + bar->tabText(i);
+        if (shown != shown_) {
+            shown_ = shown;
+            texts_ = tabs_ = 0;
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                texts_ += bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+                ++tabs_;
+            }
         }
-        if (tabs == 0)
+        if (tabs_ == 0)
             return space;
-        return std::clamp((bar->width() - texts) / tabs, std::min(TightTabSpace, space), space);
+        return std::clamp((bar->width() - texts_) / tabs_, std::min(TightTabSpace, space), space);
     }
+
+private:
+    mutable QString shown_;  // the font and the visible tabs' texts last measured
+    mutable int texts_ = 0, tabs_ = 0;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,14 +18,60 @@
 #include <QStyleOptionGroupBox>
 
 #include <algorithm>
+#include <optional>
 
 namespace Consultation {
 
 namespace {
 
 constexpr double DesignPoints = 9;  // the font the twips layouts were drawn for
-constexpr const char* DesignTop = "fennrowDesignTop";
-constexpr const char* FlowWidth = "fennrowFlowWidth";  // {own width, width given} of a narrowed widget
+
+// What the flow keeps of a widget beside it (a property found by name would scan the class's
+// properties first, on every layout): its designed top, and its own width while a flow has
+// narrowed it to another.
+struct Kept {
+    std::optional<int> designTop;
+    int ownWidth = -1, givenWidth = -1;
+};
+
+QHash<const QWidget*, Kept>& keptOfAll()
+{
+    static QHash<const QWidget*, Kept> kept;
+    return kept;
+}
+
+const Kept* findKept(const QWidget* w)
+{
+    const auto& all = keptOfAll();
+    const auto it = all.constFind(w);
+    return it == all.constEnd() ? nullptr : &*it;
+}
+
+Kept& keptOf(QWidget* w)
+{
+    auto& all = keptOfAll();
+    auto it = all.find(w);
+    if (it == all.end()) {
+        it = all.insert(w, Kept{});
+        QObject::connect(w, &QObject::destroyed, [w] { keptOfAll().remove(w); });
+    }
+    return *it;
+}
+
+std::optional<int> designTopOf(const QWidget* w)
+{
+    const Kept* k = findKept(w);
+    return k ? k->designTop : std::nullopt;
+}
+
+// The designed top, noted the first time it is asked for.
+int noteDesignTop(QWidget* w)
+{
+    Kept& k = keptOf(w);
+    if (!k.designTop)
+        k.designTop = w->y();
+    return *k.designTop;
+}
 
 struct Placed {
     QPointer<QWidget> w;
@@ -66,13 +113,15 @@ bool isEntry(const QWidget* w)
 // The width a widget has of its own: what it had before a flow narrowed it at the edge.
 int ownWidth(const QWidget* w)
 {
-    const QList<QVariant> given = w->property(FlowWidth).toList();
-    return given.size() == 2 && given[1].toInt() == w->width() ? given[0].toInt() : w->width();
+    const Kept* k = findKept(w);
+    return k && k->givenWidth == w->width() ? k->ownWidth : w->width();
 }
 
 void setWidth(QWidget* w, int own, int width)
 {
-    w->setProperty(FlowWidth, width == own ? QVariant() : QVariant(QList<QVariant>{own, width}));
+    Kept& k = keptOf(w);
+    k.ownWidth = width == own ? -1 : own;
+    k.givenWidth = width == own ? -1 : width;
     w->resize(width, w->height());
 }
 
@@ -183,8 +232,8 @@ void recordLines(QWidget* strip, const QList<QWidget*>& stretch)
                          [](const Placed& a, const Placed& b) { return a.design.left() < b.design.left(); });
     if (QWidget* parent = strip->parentWidget())
         for (QObject* o : parent->children())
-            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->property(DesignTop).isValid())
-                w->setProperty(DesignTop, w->y());
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+                noteDesignTop(w);
 }
 
 bool hasLines(const QWidget* strip) { return linesOf(strip) != nullptr; }
@@ -288,14 +337,14 @@ int stackBelowStrips(QWidget* parent)
 {
     QList<QWidget*> strips, children;
     for (QObject* o : parent->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->property(DesignTop).isValid()) {
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && designTopOf(w)) {
             children << w;
             if (linesOf(w))
                 strips << w;
         }
     int bottom = 0;
     for (QWidget* c : children) {
-        const int top = c->property(DesignTop).toInt();
+        const int top = *designTopOf(c);
         int offset = 0;
         for (QWidget* s : strips) {
             const Lines* l = linesOf(s);
@@ -317,14 +366,12 @@ void keepUnderTitle(QWidget* frame)
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow())
             continue;
-        if (!w->property(DesignTop).isValid())
-            w->setProperty(DesignTop, w->y());
         children << w;
-        top = std::min(top, w->property(DesignTop).toInt());
+        top = std::min(top, noteDesignTop(w));
     }
     const int growth = titleGrowth(frame, top);
     for (QWidget* w : children) {
-        w->move(w->x(), w->property(DesignTop).toInt() + growth);
+        w->move(w->x(), *designTopOf(w) + growth);
         const int over = w->geometry().bottom() + 1 - frame->height();
         if (over > 0 && qobject_cast<QAbstractScrollArea*>(w))
             w->resize(w->width(), std::max(w->height() / 2, w->height() - over));
