@@ -27,8 +27,6 @@ namespace {
 // both screens, each with why it stays. Any other finding fails the test; a fixed one is
 // taken out of this list.
 const std::map<QString, const char*> kOpenFindings = {
-    {"frmMrModel / frameProperty [clipped]",
-     "the options of 共享属性 lie over the lower part of the frame's title; the window's layout is mended on its own"},
 };
 
 // Classes of the code that are no window of their own: the bases the windows share, the
