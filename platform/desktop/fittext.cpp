@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,6 +162,10 @@ void grow(QWidget* widget, int dw, int dh)
 {
     const QRect before = widget->geometry();
     QWidget* parent = widget->parentWidget();
+    // A form in a child window is as large as the window makes it: grown, it would be cut
+    // by the window's frame.
+    if (qobject_cast<QMdiSubWindow*>(parent))
+        return;
     const bool placedByHand = !widget->isWindow() && parent && !isScrolledPage(widget) && !laidOut(widget);
     const QRect held = placedByHand ? childrenExtent(parent) : QRect();
     widget->resize(before.width() + dw, before.height() + dh);

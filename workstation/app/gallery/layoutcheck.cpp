@@ -255,6 +255,11 @@ private:
         if (!area)
             return;
         const QRect client = area->viewport()->rect();
+        // The form inside the window's frame, as the window sizes it.
+        if (QWidget* form = sub->widget(); form && !sub->contentsRect().adjusted(-1, -1, 1, 1).contains(form->geometry()))
+            add(window_, "outside",
+                QStringLiteral("the form %1×%2 is cut by its child window's frame (%3×%4 inside)")
+                    .arg(form->width()).arg(form->height()).arg(sub->contentsRect().width()).arg(sub->contentsRect().height()));
         if (sub->isMaximized())
             return;
         if (expect_.placement == Placement::Maximised) {
