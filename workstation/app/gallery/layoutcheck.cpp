@@ -1,6 +1,7 @@
 #include "workstation/app/gallery/layoutcheck.h"
 
 #include "platform/desktop/grid.h"
+#include "platform/desktop/paintoption.h"
 #include "platform/seams/frames.h"
 
 #include <QAbstractButton>
@@ -118,17 +119,8 @@ bool inkFits(const QFontMetrics& fm, const QString& text, int lines, const QRect
     return inkTop >= visible.top() - 1 && inkBottom <= visible.bottom() + 2;
 }
 
-// The style option a widget paints with: its own font, state and features, read through its
-// protected initStyleOption.
-template <typename W, typename O>
-struct OptionOf : W {
-    static O of(const W* w)
-    {
-        O option;
-        (w->*(&OptionOf::initStyleOption))(&option);
-        return option;
-    }
-};
+// The style option a widget paints with: its own font, state and features.
+using platform::desktop::PaintOption;
 struct TabOption : QTabBar {
     static QStyleOptionTab of(const QTabBar* bar, int i)
     {
@@ -534,15 +526,15 @@ private:
         int icon = 0;
         QRect room;
         if (auto* check = qobject_cast<QCheckBox*>(b)) {
-            const auto option = OptionOf<QCheckBox, QStyleOptionButton>::of(check);
+            const auto option = PaintOption<QCheckBox, QStyleOptionButton>::of(check);
             room = style->subElementRect(QStyle::SE_CheckBoxContents, &option, b);
             icon = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
         } else if (auto* radio = qobject_cast<QRadioButton*>(b)) {
-            const auto option = OptionOf<QRadioButton, QStyleOptionButton>::of(radio);
+            const auto option = PaintOption<QRadioButton, QStyleOptionButton>::of(radio);
             room = style->subElementRect(QStyle::SE_RadioButtonContents, &option, b);
             icon = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
         } else if (auto* push = qobject_cast<QPushButton*>(b)) {
-            const auto option = OptionOf<QPushButton, QStyleOptionButton>::of(push);
+            const auto option = PaintOption<QPushButton, QStyleOptionButton>::of(push);
             room = style->subElementRect(QStyle::SE_PushButtonContents, &option, b);
             if (option.features & QStyleOptionButton::HasMenu)
                 room.setRight(room.right() - style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, b));
@@ -555,7 +547,7 @@ private:
     void checkToolButton(QToolButton* t, const QFontMetrics& fm)
     {
         const QString text = shownText(t->text());
-        auto option = OptionOf<QToolButton, QStyleOptionToolButton>::of(t);
+        auto option = PaintOption<QToolButton, QStyleOptionToolButton>::of(t);
         if (text.isEmpty() || option.toolButtonStyle == Qt::ToolButtonIconOnly || (option.toolButtonStyle == Qt::ToolButtonFollowStyle))
             return;
         const bool iconShown = !option.icon.isNull() && option.toolButtonStyle != Qt::ToolButtonTextOnly;
@@ -574,7 +566,7 @@ private:
     {
         if (!shown(e))
             return;
-        const auto option = OptionOf<QLineEdit, QStyleOptionFrame>::of(e);
+        const auto option = PaintOption<QLineEdit, QStyleOptionFrame>::of(e);
         const QMargins margins = e->textMargins();
         const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e).marginsRemoved(margins);
         // The text lies two pixels in from the sides.
@@ -597,7 +589,7 @@ private:
             checkLineEdit(e, combo);
             return;
         }
-        const auto option = OptionOf<QComboBox, QStyleOptionComboBox>::of(combo);
+        const auto option = PaintOption<QComboBox, QStyleOptionComboBox>::of(combo);
         const QString text = option.currentText;
         if (text.isEmpty())
             return;
@@ -613,7 +605,7 @@ private:
         if (g->title().isEmpty())
             return;
         ++texts_;
-        const auto option = OptionOf<QGroupBox, QStyleOptionGroupBox>::of(g);
+        const auto option = PaintOption<QGroupBox, QStyleOptionGroupBox>::of(g);
         const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
         const QRect check = g->isCheckable() ? g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, g) : QRect();
         const QRect room = g->rect();
