@@ -146,11 +146,11 @@ const char* const kBareQuery =
 
 // The price list's statement of the price step (its T-SQL, as the service writes it for one
 // drug); the bare side runs the engine statement the store makes of it, its literals bound.
-QString priceStatement(const QString& code, const QString& spec)
+QString priceStatement(const QString& code, const QString& strength)
 {
     return QStringLiteral("select * from hiscomm.dbo.price_list where item_class='A'  And (Stop_Date > GetDate() or "
                           "Stop_Date is null or stop_date = '1899-12-30' or stop_date='1900-01-01') and item_code = '") +
-           code + QStringLiteral("' and item_spec = '") + spec + QStringLiteral("' order by item_code");
+           code + QStringLiteral("' and item_spec = '") + strength + QStringLiteral("' order by item_code");
 }
 
 struct Bench {
@@ -160,7 +160,7 @@ struct Bench {
     sqlite3_stmt* query = nullptr;
     sqlite3_stmt* price = nullptr;
     std::vector<QByteArray> priceValues;  // per parameter of price
-    int priceCode = -1, priceSpec = -1;   // the parameters of the drug's code and strength
+    int priceCode = -1, priceStrength = -1;   // the parameters of the drug's code and strength
     QTableWidget* table = nullptr;        // the bare grid, its editor
     QLineEdit* editor = nullptr;
     QString code;
@@ -183,8 +183,8 @@ struct Bench {
     // The price statement made once: its shape prepared, the values of its literals kept.
     void preparePrice()
     {
-        const QString code = QStringLiteral("~code~"), spec = QStringLiteral("~spec~");
-        const QString engine = platform::data::dialect::rewrite(priceStatement(code, spec));
+        const QString code = QStringLiteral("~code~"), strength = QStringLiteral("~strength~");
+        const QString engine = platform::data::dialect::rewrite(priceStatement(code, strength));
         const auto shape = platform::data::detail::shapeOf(engine);
         if (!shape || sqlite3_prepare_v3(bare, shape->text.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT,
                                          &price, nullptr) != SQLITE_OK) {
@@ -196,8 +196,8 @@ struct Bench {
             const QString text = v.toString();
             if (text == code)
                 priceCode = i;
-            if (text == spec)
-                priceSpec = i;
+            if (text == strength)
+                priceStrength = i;
             priceValues.push_back(text.toUtf8());
         }
     }
@@ -221,7 +221,7 @@ struct Bench {
         }
         sqlite3_reset(price);
         for (int i = 1; i <= int(priceValues.size()); ++i) {
-            const QByteArray& v = i == priceCode ? firstCode : i == priceSpec ? firstSpec : priceValues[std::size_t(i - 1)];
+            const QByteArray& v = i == priceCode ? firstCode : i == priceStrength ? firstSpec : priceValues[std::size_t(i - 1)];
             sqlite3_bind_text(price, i, v.constData(), int(v.size()), SQLITE_STATIC);
         }
         QStringList texts = firstRow;
