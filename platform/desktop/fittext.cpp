@@ -68,23 +68,6 @@ void keepInside(QWidget* w, int parentWidth)
     w->setProperty(NarrowedBy, own - width);
 }
 
-// The rows of ink of `lines` lines of text laid in `box` as `alignment` places them: its
-// first and last; nullopt for a text without ink.
-std::optional<std::pair<int, int>> inkRows(const QFontMetrics& fm, const QString& text, int lines, const QRect& box,
-                                           Qt::Alignment alignment)
-{
-    const QRect ink = fm.tightBoundingRect(QString(text).replace(u'\n', u' '));
-    if (ink.isEmpty())
-        return std::nullopt;
-    const int block = fm.height() + (lines - 1) * fm.lineSpacing();
-    int top = box.top() + (box.height() - block) / 2;
-    if (alignment & Qt::AlignTop)
-        top = box.top();
-    else if (alignment & Qt::AlignBottom)
-        top = box.bottom() + 1 - block;
-    return std::pair{top + fm.ascent() + ink.top(), top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom()};
-}
-
 // The text a label or button draws, the box it draws it in and how it aligns it there; an
 // empty box for other widgets and for texts whose height is not theirs to fit (wrapped,
 // rich, a picture).
@@ -198,6 +181,22 @@ void grow(QWidget* widget, int dw, int dh)
 }
 
 }  // namespace
+
+std::optional<std::pair<int, int>> inkRows(const QFontMetrics& fm, const QString& text, int lines, const QRect& box,
+                                           Qt::Alignment alignment)
+{
+    const QRect ink = fm.tightBoundingRect(QString(text).replace(u'\n', u' '));
+    if (ink.isEmpty())
+        return std::nullopt;
+    const int block = fm.height() + (lines - 1) * fm.lineSpacing();
+    int top = box.top() + (box.height() - block) / 2;
+    if (alignment & Qt::AlignTop)
+        top = box.top();
+    else if (alignment & Qt::AlignBottom)
+        top = box.bottom() + 1 - block;
+    return std::pair{top + fm.ascent() + ink.top(), top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom()};
+}
+
 
 QSize grownBy(const QWidget* container)
 {

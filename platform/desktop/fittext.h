@@ -6,9 +6,15 @@
 // own neighbours along.
 
 #include <QSize>
+#include <Qt>
 
+#include <optional>
+#include <utility>
+
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
+class QRect;
 class QString;
 class QWidget;
 
@@ -48,6 +54,11 @@ int fitTextsOf(QWidget* form);
 // the label wraps) and their ink, placed as the label aligns them, within its height (a
 // pixel of antialiased edge may go).
 bool textFits(const QLabel* label);
+
+// The first and last rows of ink of `lines` lines of `text` laid in `box` as `alignment`
+// places them vertically (as labels and buttons draw them); nullopt for a text without ink.
+std::optional<std::pair<int, int>> inkRows(const QFontMetrics& fm, const QString& text, int lines, const QRect& box,
+                                           Qt::Alignment alignment);
 
 // For text laid out on a fixed page (a printed form's cells): lowers the label's font in
 // half points, down to `smallestPoints`, until its text fits. Returns whether it fits.

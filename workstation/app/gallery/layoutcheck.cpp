@@ -1,5 +1,6 @@
 #include "workstation/app/gallery/layoutcheck.h"
 
+#include "platform/desktop/fittext.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/paintoption.h"
 #include "platform/seams/frames.h"
@@ -104,19 +105,9 @@ int widestLine(const QFontMetrics& fm, const QString& text)
 bool inkFits(const QFontMetrics& fm, const QString& text, int lines, const QRect& box, const QRect& visible,
              Qt::Alignment alignment)
 {
-    const QRect ink = fm.tightBoundingRect(QString(text).replace(u'\n', u' '));
-    if (ink.isEmpty())
-        return true;
-    const int block = fm.height() + (lines - 1) * fm.lineSpacing();
-    int top = box.top() + (box.height() - block) / 2;
-    if (alignment & Qt::AlignTop)
-        top = box.top();
-    else if (alignment & Qt::AlignBottom)
-        top = box.bottom() + 1 - block;
-    const int inkTop = top + fm.ascent() + ink.top();
-    const int inkBottom = top + (lines - 1) * fm.lineSpacing() + fm.ascent() + ink.bottom();
+    const auto rows = platform::desktop::inkRows(fm, text, lines, box, alignment);
     // A pixel of antialiased edge may go.
-    return inkTop >= visible.top() - 1 && inkBottom <= visible.bottom() + 2;
+    return !rows || (rows->first >= visible.top() - 1 && rows->second <= visible.bottom() + 2);
 }
 
 // The style option a widget paints with: its own font, state and features.
