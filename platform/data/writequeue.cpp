@@ -80,9 +80,12 @@ public:
                 continue;
             }
             if (holder != kHandedOn && !heldByALiveProcess()) {
-                // seen twice: a holder between taking the word and its byte is alive
+                // seen twice, a moment apart: a holder between taking the word and its byte
+                // is alive
                 if (std::exchange(suspect_, holder) == holder)
                     word_->holder.compare_exchange_strong(holder, kFree, std::memory_order_relaxed);
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
                 continue;
             }
             suspect_ = 0;
