@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +47,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace gallery {
@@ -72,6 +76,50 @@ QString shownText(const QString& text)
     }
     return out;
 }
+
+// The texts a widget's painting draws, as the painter was given them: what a widget chose to
+// show (a path its combo shortened in the middle, say), not what its option held.
+class DrawnTexts : public QPaintDevice {
+public:
+    explicit DrawnTexts(const QWidget* w) : size_(w->size()), dpiX_(w->logicalDpiX()), dpiY_(w->logicalDpiY()) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    // In the order drawn; a text of several scripts comes as a run of each.
+    const QStringList& texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmDpiX: case PdmPhysicalDpiX: return dpiX_;
+        case PdmDpiY: case PdmPhysicalDpiY: return dpiY_;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    QSize size_;
+    int dpiX_;
+    int dpiY_;
+    mutable Engine engine_;
+};
 
 QString label(const QWidget* w)
 {
@@ -581,14 +629,26 @@ private:
             return;
         }
         const auto option = PaintOption<QComboBox, QStyleOptionComboBox>::of(combo);
-        const QString text = option.currentText;
+        QString text = option.currentText;
         if (text.isEmpty())
             return;
         const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        // The label is drawn a pixel in from the field's sides.
+        const QRect room = field.adjusted(1, 0, -1, 0);
         const QFontMetrics fm(combo->font());
         const int icon = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
-        // The label is drawn a pixel in from the field's sides.
-        measure(combo, QStringLiteral("choice"), fm, text, fm.horizontalAdvance(text) + icon, field.adjusted(1, 0, -1, 0));
+        int need = fm.horizontalAdvance(text) + icon;
+        // A combo may draw its choice shortened to the room it has (the file dialog's folder,
+        // shortened in the middle): that form is what the user reads, and the combo measured it
+        // to its room. (A text is drawn as runs of one script each.)
+        DrawnTexts drawn(combo);
+        combo->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const QString shown = drawn.texts().join(QString());
+        if (shown != text && shown.contains(QChar(0x2026))) {
+            text = shown;
+            need = std::min(fm.horizontalAdvance(text) + icon, room.width());
+        }
+        measure(combo, QStringLiteral("choice"), fm, text, need, room);
     }
 
     void checkGroupTitle(QGroupBox* g)

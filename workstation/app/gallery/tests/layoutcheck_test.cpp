@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -83,6 +85,24 @@ struct Form {
             grid->QTableView::setColumnWidth(1, 20);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+// Draws its choice shortened in the middle to the room it has, as the file dialog's folder box does.
+class MiddleShortenedCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = option.fontMetrics.elidedText(option.currentText, Qt::ElideMiddle, field.width() - 4);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 };
 
@@ -281,6 +301,11 @@ TEST(LayoutChecks, EveryKindOfTextIsMeasuredWhereTheStyleDrawsIt)
              c->addItem(QStringLiteral("心血管内科门诊"));
              c->setGeometry(10, 10, faulty ? 60 : 250, 24);
          }, "cboDept/clipped"},
+        {"combo box drawing its choice shortened in the middle, as the file dialog's folder", [](QWidget* p, bool faulty) {
+             QComboBox* c = faulty ? new QComboBox(p) : new MiddleShortenedCombo(p);
+             named(c, "lookInCombo")->addItem(QStringLiteral("/home/门诊医生/病历模板/导出/二〇二六年十二月"));
+             c->setGeometry(10, 10, 120, 24);
+         }, "lookInCombo/clipped"},
         {"date box", [](QWidget* p, bool faulty) {
              auto* d = named(new QDateEdit(QDate(2026, 12, 28), p), "dtStart");
              d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
