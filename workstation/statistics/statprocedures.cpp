@@ -1,10 +1,16 @@
 #include "workstation/statistics/statprocedures.h"
 
+#include "platform/data/literals.h"
 #include "platform/data/procedures.h"
+#include "workstation/statistics/statisticssql.h"
 
+#include <algorithm>
+#include <exception>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace platform::data;
 
@@ -182,6 +188,122 @@ RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of the parts one after another; a field whose type the parts' rows gave otherwise
+// (an expression's type comes from its values) takes it from all the rows, as one result would.
+RecordsetPtr joinedRows(const std::vector<RecordsetPtr>& parts)
+{
+    const Recordset& first = *parts.front();
+    std::vector<FieldInfo> fields;
+    bool infer = false;
+    for (int f = 0; f < first.fieldCount(); ++f) {
+        FieldInfo info = first.field(f);
+        for (const RecordsetPtr& part : parts)
+            if (part->field(f).type != info.type || part->field(f).definedSize != info.definedSize) {
+                info.type = FieldType::Empty;
+                info.definedSize = 0;
+                infer = true;
+            }
+        fields.push_back(std::move(info));
+    }
+    RecordsetPtr out = Recordset::make(std::move(fields));
+    for (const RecordsetPtr& part : parts)
+        for (; !part->eof(); part->moveNext()) {
+            QVariantList row;
+            for (int f = 0; f < part->fieldCount(); ++f)
+                row << part->value(f);
+            out->appendRow(std::move(row));
+        }
+    if (infer)
+        out->inferTypes();
+    out->moveFirst();
+    return out;
+}
+
+// Each text run on a connection of its own to the folder, side by side; the first error is
+// raised after all have ended.
+std::vector<RecordsetPtr> runSideBySide(const QString& folder, const QStringList& texts)
+{
+    std::vector<RecordsetPtr> results(std::size_t(texts.size()));
+    std::vector<std::exception_ptr> errors(results.size());
+    auto read = [&](std::size_t i) {
+        try {
+            Connection cn;
+            cn.openFolder(folder);
+            results[i] = cn.execute(texts[qsizetype(i)]);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < results.size(); ++i)
+        threads.emplace_back(read, i);
+    read(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+    return results;
+}
+
+// Below this many prescriptions the ranges' own costs outweigh what reading side by side saves.
+constexpr qint64 kFewPrescriptions = 5000;
+
+}  // namespace
+
+RecordsetPtr IncomeRows(const QString& folder, const QString& startText, const QString& endText)
+{
+    Connection cn;
+    cn.openFolder(folder);
+    // the departments in the statement's order with their prescriptions, to cut ranges of
+    // about equal work
+    const RecordsetPtr depts = cn.executeBound(
+        u"select a.order_dept, count(*) from outpdoctor.presc_master a where a.visit_date between ? and ? "
+        u"group by a.order_dept order by a.order_dept",
+        {startText, endText});
+    QVariantList names;
+    std::vector<qint64> counts;
+    qint64 total = 0;
+    for (; !depts->eof(); depts->moveNext()) {
+        names << depts->value(0);
+        counts.push_back(depts->value(1).toLongLong());
+        total += counts.back();
+    }
+    const int ranges = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4));
+    const bool nullFirst = !names.isEmpty() && names.front().isNull();
+    QStringList conditions;
+    if (total >= kFewPrescriptions && ranges > 1 && names.size() - (nullFirst ? 1 : 0) > 1) {
+        if (nullFirst)
+            conditions << QStringLiteral(" and a.order_dept is null");
+        // the bounds: the department that begins each range after the first
+        QStringList bounds;
+        qint64 seen = nullFirst ? counts.front() : 0;
+        const qint64 rest = total - seen;
+        for (qsizetype i = nullFirst ? 1 : 0; i + 1 < names.size(); ++i) {
+            seen += counts[std::size_t(i)];
+            const qint64 done = seen - (nullFirst ? counts.front() : 0);
+            if (done * ranges >= rest * (bounds.size() + 1))
+                bounds << names[i + 1].toString();
+        }
+        for (qsizetype i = 0; i <= bounds.size(); ++i) {
+            QString c;
+            if (i > 0)
+                c += QStringLiteral(" and a.order_dept >= '") + doubledQuotes(bounds[i - 1]) + u'\'';
+            if (i < bounds.size())
+                c += QStringLiteral(" and a.order_dept < '") + doubledQuotes(bounds[i]) + u'\'';
+            conditions << c;
+        }
+    }
+    if (conditions.size() < 2)
+        return cn.execute(StatisticsSql::incomeText(startText, endText, {}));
+    QStringList texts;
+    for (const QString& c : conditions)
+        texts << StatisticsSql::incomeText(startText, endText, c);
+    return joinedRows(runSideBySide(folder, texts));
+}
 
 void RegisterStatisticsProcedures()
 {

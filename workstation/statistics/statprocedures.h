@@ -16,6 +16,8 @@
 //       line), State_flag (as text), ordered by visit_date and Rcpt_No.
 //
 // An empty argument adds no condition.
+#include "platform/data/recordset.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -36,5 +38,14 @@ BoundQuery QueryChargeQuery(const QStringList& args);
 BoundQuery QueryChargeRunQuery(const QStringList& args);
 
 void RegisterStatisticsProcedures();
+
+// The income statement (StatisticsSql::incomeText) of a period on the data folder, for every
+// department (no scope condition): its groups lead with the master's department, so the
+// departments are read in ranges side by side, each on a connection of its own with the
+// range's condition added (no row of a group leaves its range: the bounds compare as the
+// groups do), and the ranges' rows follow one another in the statement's order. The same
+// fields and cells as the statement run alone; a short period, or one department, runs it
+// alone. Each range is read as of its own start.
+platform::data::RecordsetPtr IncomeRows(const QString& folder, const QString& startText, const QString& endText);
 
 }  // namespace statistics
