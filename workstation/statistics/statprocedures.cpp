@@ -280,12 +280,11 @@ RecordsetPtr IncomeRows(const QString& folder, const QString& startText, const Q
             conditions << QStringLiteral(" and a.order_dept is null");
         // the bounds: the department that begins each range after the first
         QStringList bounds;
-        qint64 seen = nullFirst ? counts.front() : 0;
-        const qint64 rest = total - seen;
+        const qint64 named = total - (nullFirst ? counts.front() : 0);
+        qint64 done = 0;
         for (qsizetype i = nullFirst ? 1 : 0; i + 1 < names.size(); ++i) {
-            seen += counts[std::size_t(i)];
-            const qint64 done = seen - (nullFirst ? counts.front() : 0);
-            if (done * ranges >= rest * (bounds.size() + 1))
+            done += counts[std::size_t(i)];
+            if (done * ranges >= named * (bounds.size() + 1))
                 bounds << names[i + 1].toString();
         }
         for (qsizetype i = 0; i <= bounds.size(); ++i) {

@@ -7,7 +7,10 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
+#include "platform/desktop/datepicker.h"
+#include "platform/desktop/grid.h"
 #include "statfixture.h"
+#include "workstation/statistics/frmtotalwork.h"
 
 using platform::data::Connection;
 using platform::data::RecordsetPtr;
@@ -185,6 +188,38 @@ TEST_F(IncomeRanges, DepartmentRangesGiveTheStatementsCells)
         if (c.ranges) {
             EXPECT_EQ(ran.filter(QStringLiteral("a.order_dept is null")).size(), 1);
             EXPECT_EQ(ran.filter(QStringLiteral("'o''k'"), Qt::CaseInsensitive).size(), 2) << ran.join(u'\n').toStdString();
+        }
+    }
+}
+
+// The income window reads every department's by ranges, and its rows are the statement's; a
+// scope of one department or of one's own records runs the statement alone.
+TEST_F(IncomeRanges, TheIncomeWindowReadsEveryDepartmentByRanges)
+{
+    Connection cn;
+    cn.open(QStringLiteral("mssql"));
+    const qint64 rows = [&] {
+        qint64 n = 0;
+        for (auto rs = cn.execute(StatisticsSql::incomeText(QStringLiteral("2026-03-01 00:00:00.000"),
+                                                          QStringLiteral("2026-03-31 23:59:59.999"), {}));
+             !rs->eof(); rs->moveNext())
+            ++n;
+        return n;
+    }();
+    for (const char* rights : {"C", "B", "A"}) {
+        glbPublic::gRights = QString::fromLatin1(rights);
+        frmTotalCharge w;
+        w.Form_Load();
+        w.dtStart->setValue(QDate(2026, 3, 1));
+        w.dtEnd->setValue(QDate(2026, 3, 31));
+        platform::data::StatementRecording recording;
+        w.cmdTotal_Click();
+        EXPECT_TRUE(session.messages().isEmpty()) << stattest::messageTexts(session).join("\n").toStdString();
+        const bool everyDepartment = *rights == 'C';
+        EXPECT_EQ(recording.statements().filter(QStringLiteral("a.order_dept >= '")).size() > 1, everyDepartment)
+            << rights;
+        if (everyDepartment) {
+            EXPECT_EQ(w.vsFa->rows(), rows + 2);  // the header and the total row
         }
     }
 }
