@@ -4,8 +4,12 @@
 #include "platform/data/procedures.h"
 #include "workstation/statistics/statisticssql.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -22,7 +26,7 @@ namespace {
 // receipt's test: a join, or the receipt's state by a hash probe (tsql_lookup: the receipts
 // read once per run, keyed as the join compares them; Null for a number that is not a text,
 // which the join's own search then decides) instead of a search of the receipt index per line.
-BoundQuery totalsStatement(const QStringList& a, bool probe)
+BoundQuery totalsStatement(const QStringList& a, bool probe, const QString& range = {})
 {
     BoundQuery q;
     q.values = {a.value(0), a.value(1)};
@@ -31,7 +35,7 @@ BoundQuery totalsStatement(const QStringList& a, bool probe)
                                 "outpbill.OUTP_RCPT_MASTER', a.rcpt_no, 0), (select ifnull(b.State_Flag <> 1, 0) "
                                 "from outpbill.OUTP_RCPT_MASTER b where b.Rcpt_No = a.rcpt_no), 0) ")
                           : QStringLiteral("where b.State_Flag <> 1 ");
-    where += QStringLiteral("and a.visit_date between ? and ? ");
+    where += QStringLiteral("and a.visit_date between ? and ?") + range + u' ';
     if (!a.value(2).isEmpty()) {
         where += QStringLiteral("and a.order_dept = ? ");
         q.values << a.value(2);
@@ -51,6 +55,141 @@ BoundQuery totalsStatement(const QStringList& a, bool probe)
             QStringLiteral("group by a.order_dept, a.order_doctor, a.class_on_reckoning "
                            "order by a.order_dept, a.order_doctor, a.class_on_reckoning");
     return q;
+}
+
+// The rows of the parts one after another; a field whose type the parts' rows gave otherwise
+// (an expression's type comes from its values) takes it from all the rows, as one result would.
+RecordsetPtr joinedRows(const std::vector<RecordsetPtr>& parts)
+{
+    const Recordset& first = *parts.front();
+    std::vector<FieldInfo> fields;
+    bool infer = false;
+    for (int f = 0; f < first.fieldCount(); ++f) {
+        FieldInfo info = first.field(f);
+        for (const RecordsetPtr& part : parts)
+            if (part->field(f).type != info.type || part->field(f).definedSize != info.definedSize) {
+                info.type = FieldType::Empty;
+                info.definedSize = 0;
+                infer = true;
+            }
+        fields.push_back(std::move(info));
+    }
+    RecordsetPtr out = Recordset::make(std::move(fields));
+    for (const RecordsetPtr& part : parts)
+        for (; !part->eof(); part->moveNext()) {
+            QVariantList row;
+            for (int f = 0; f < part->fieldCount(); ++f)
+                row << part->value(f);
+            out->appendRow(std::move(row));
+        }
+    if (infer)
+        out->inferTypes();
+    out->moveFirst();
+    return out;
+}
+
+// Each part read by `read` on a connection of its own to the folder, side by side; the first
+// error is raised after all have ended.
+std::vector<RecordsetPtr> runSideBySide(const QString& folder, qsizetype parts,
+                                        const std::function<RecordsetPtr(Connection&, qsizetype)>& read)
+{
+    std::vector<RecordsetPtr> results(std::size_t(parts), nullptr);
+    std::vector<std::exception_ptr> errors(results.size());
+    auto one = [&](std::size_t i) {
+        try {
+            Connection cn;
+            cn.openFolder(folder);
+            results[i] = read(cn, qsizetype(i));
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < results.size(); ++i)
+        threads.emplace_back(one, i);
+    one(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+    return results;
+}
+
+// Below this many rows a range's own costs outweigh what reading side by side saves.
+constexpr qint64 kFewRanged = 5000;
+
+// Ranges of the departments (order_dept) of a table, in their order (without regard to case
+// and trailing blanks, as the statements group and order them; Null first): each range's
+// condition on a.order_dept, the bounds as literals. The departments are found by a search of
+// the department's index each, and shared out about evenly; none when there is one.
+QStringList departmentRanges(Connection& cn, const QString& table)
+{
+    const RecordsetPtr depts = cn.executeBound(
+        QStringLiteral("with recursive d(dept) as (select min(order_dept) from %1 union all "
+                       "select (select min(order_dept) from %1 where order_dept > d.dept) from d "
+                       "where d.dept is not null) select dept from d where dept is not null")
+            .arg(table));
+    QStringList names;
+    for (; !depts->eof(); depts->moveNext())
+        names << depts->value(0).toString();
+    const qsizetype ranges =
+        std::min<qsizetype>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4), names.size());
+    QStringList conditions;
+    if (ranges < 2)
+        return conditions;
+    // the bounds: the department that begins each range after the first
+    QStringList bounds;
+    for (qsizetype r = 1; r < ranges; ++r)
+        bounds << QStringLiteral("'") + doubledQuotes(names[r * names.size() / ranges]) + u'\'';
+    // the first range takes the rows without a department as well, by a test that leaves the
+    // plan as the whole statement's (a search of Null beside it would have a plan of its own)
+    const bool nulls =
+        cn.executeBound(QStringLiteral("select exists (select 1 from %1 where order_dept is null)").arg(table))
+            ->value(0)
+            .toBool();
+    conditions << (nulls ? QStringLiteral(" and case when a.order_dept >= %1 then 0 else 1 end = 1")
+                         : QStringLiteral(" and a.order_dept < %1"))
+                      .arg(bounds.front());
+    for (qsizetype i = 1; i <= bounds.size(); ++i)
+        conditions << QStringLiteral(" and a.order_dept >= ") + bounds[i - 1] +
+                          (i < bounds.size() ? QStringLiteral(" and a.order_dept < ") + bounds[i] : QString());
+    return conditions;
+}
+
+// The steps of a statement's plan without the terms each search uses: the tables in their
+// order with the index or scan of each, and what is sorted.
+QStringList planSteps(Connection& cn, const BoundQuery& q)
+{
+    static const QRegularExpression terms(QStringLiteral("^(SEARCH|SCAN) | \\(.*\\)$"));
+    QStringList steps;
+    for (RecordsetPtr rs = cn.executeBound(QStringLiteral("explain query plan ") + q.sql, q.values); !rs->eof();
+         rs->moveNext())
+        steps << rs->value(3).toString().remove(terms);
+    return steps;
+}
+
+// The steps of the whole statement's plan when they read each group's rows in one run of an
+// index or table (the groups not sorted); none otherwise.
+QStringList groupsInOrder(Connection& cn, const BoundQuery& whole)
+{
+    const QStringList steps = planSteps(cn, whole);
+    return steps.contains(QStringLiteral("USE TEMP B-TREE FOR GROUP BY")) ? QStringList() : steps;
+}
+
+// The ranges' rows joined in order, each range read by `read` on a connection of its own where
+// its statement's plan has the whole statement's steps: a group's rows come in the same order,
+// so its sums and the values of its grouped columns are the same. Null when a plan has not.
+RecordsetPtr rowsByRanges(const QString& folder, const QStringList& steps, const std::vector<BoundQuery>& plans,
+                          const std::function<RecordsetPtr(Connection&, qsizetype)>& read)
+{
+    const std::vector<RecordsetPtr> parts =
+        runSideBySide(folder, qsizetype(plans.size()), [&](Connection& c, qsizetype i) -> RecordsetPtr {
+            return planSteps(c, plans[std::size_t(i)]) == steps ? read(c, i) : nullptr;
+        });
+    if (std::find(parts.begin(), parts.end(), nullptr) != parts.end())
+        return nullptr;
+    return joinedRows(parts);
 }
 
 }  // namespace
@@ -152,9 +291,43 @@ qint64 rowsUpTo(Connection& cn, const QString& from, QVariantList values, qint64
 // for the rows it reads: more lines than receipts (a month's lines take the join), or no more
 // lines of the department than eight per receipt tested (a line read into the probe's table
 // costs about a tenth of a receipt's search of its lines).
+// Every department's totals of a period by department ranges side by side, each on a
+// connection of its own beside cn, which reads nothing meanwhile (it would hold a lock that a
+// writer waits on while they wait for the writer), each range in the form the whole period's
+// lines choose. Null when the lines are too few to cut.
+RecordsetPtr totalsByRanges(Connection& cn, const QStringList& a)
+{
+    const RecordsetPtr file = cn.executeBound(u"select file from pragma_database_list where name = 'outpbill'");
+    if (file->eof() || file->value(0).toString().isEmpty())
+        return nullptr;
+    const QString folder = QFileInfo(file->value(0).toString()).absolutePath();
+    Connection own;
+    own.openFolder(folder);
+    const qint64 receipts = own.executeBound(u"select count(*) from outpbill.OUTP_RCPT_MASTER")->value(0).toLongLong();
+    const qint64 lines =
+        rowsUpTo(own, QStringLiteral("from outpbill.outp_charge_detail a where a.visit_date between ? and ?"),
+                 {a.value(0), a.value(1)}, std::max(receipts + 1, kFewRanged));
+    const QStringList ranges =
+        lines < kFewRanged ? QStringList() : departmentRanges(own, QStringLiteral("outpbill.outp_charge_detail"));
+    const bool probe = lines >= receipts + 1;
+    // the whole statement's plan on cn: the ranges give the rows it gives there
+    const QStringList steps = ranges.isEmpty() ? QStringList() : groupsInOrder(cn, totalsStatement(a, probe));
+    if (steps.isEmpty())
+        return nullptr;
+    std::vector<BoundQuery> parts;
+    for (const QString& range : ranges)
+        parts.push_back(totalsStatement(a, probe, range));
+    return rowsByRanges(folder, steps, parts,
+                        [&](Connection& c, qsizetype i) { return run(c, parts[std::size_t(i)]); });
+}
+
 RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
 {
     const QStringList a = texts(args, 4);
+    // (beside a connection of an ambient transaction the ranges would not see its writes)
+    if (a.value(2).isEmpty() && a.value(3).isEmpty() && !cn.isJoined())
+        if (RecordsetPtr rs = totalsByRanges(cn, a))
+            return rs;
     const qint64 receipts = cn.executeBound(u"select count(*) from outpbill.OUTP_RCPT_MASTER")->value(0).toLongLong();
     QString from = QStringLiteral("from outpbill.outp_charge_detail a where a.visit_date between ? and ?");
     QVariantList values = {a.value(0), a.value(1)};
@@ -189,119 +362,28 @@ RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
 
 }  // namespace
 
-namespace {
-
-// The rows of the parts one after another; a field whose type the parts' rows gave otherwise
-// (an expression's type comes from its values) takes it from all the rows, as one result would.
-RecordsetPtr joinedRows(const std::vector<RecordsetPtr>& parts)
-{
-    const Recordset& first = *parts.front();
-    std::vector<FieldInfo> fields;
-    bool infer = false;
-    for (int f = 0; f < first.fieldCount(); ++f) {
-        FieldInfo info = first.field(f);
-        for (const RecordsetPtr& part : parts)
-            if (part->field(f).type != info.type || part->field(f).definedSize != info.definedSize) {
-                info.type = FieldType::Empty;
-                info.definedSize = 0;
-                infer = true;
-            }
-        fields.push_back(std::move(info));
-    }
-    RecordsetPtr out = Recordset::make(std::move(fields));
-    for (const RecordsetPtr& part : parts)
-        for (; !part->eof(); part->moveNext()) {
-            QVariantList row;
-            for (int f = 0; f < part->fieldCount(); ++f)
-                row << part->value(f);
-            out->appendRow(std::move(row));
-        }
-    if (infer)
-        out->inferTypes();
-    out->moveFirst();
-    return out;
-}
-
-// Each text run on a connection of its own to the folder, side by side; the first error is
-// raised after all have ended.
-std::vector<RecordsetPtr> runSideBySide(const QString& folder, const QStringList& texts)
-{
-    std::vector<RecordsetPtr> results(std::size_t(texts.size()));
-    std::vector<std::exception_ptr> errors(results.size());
-    auto read = [&](std::size_t i) {
-        try {
-            Connection cn;
-            cn.openFolder(folder);
-            results[i] = cn.execute(texts[qsizetype(i)]);
-        } catch (...) {
-            errors[i] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < results.size(); ++i)
-        threads.emplace_back(read, i);
-    read(0);
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
-    return results;
-}
-
-// Below this many prescriptions the ranges' own costs outweigh what reading side by side saves.
-constexpr qint64 kFewPrescriptions = 5000;
-
-}  // namespace
-
 RecordsetPtr IncomeRows(const QString& folder, const QString& startText, const QString& endText)
 {
     Connection cn;
     cn.openFolder(folder);
-    // the departments in the statement's order with their prescriptions, to cut ranges of
-    // about equal work
-    const RecordsetPtr depts = cn.executeBound(
-        u"select a.order_dept, count(*) from outpdoctor.presc_master a where a.visit_date between ? and ? "
-        u"group by a.order_dept order by a.order_dept",
-        {startText, endText});
-    QVariantList names;
-    std::vector<qint64> counts;
-    qint64 total = 0;
-    for (; !depts->eof(); depts->moveNext()) {
-        names << depts->value(0);
-        counts.push_back(depts->value(1).toLongLong());
-        total += counts.back();
-    }
-    const int ranges = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4));
-    const bool nullFirst = !names.isEmpty() && names.front().isNull();
-    QStringList conditions;
-    if (total >= kFewPrescriptions && ranges > 1 && names.size() - (nullFirst ? 1 : 0) > 1) {
-        if (nullFirst)
-            conditions << QStringLiteral(" and a.order_dept is null");
-        // the bounds: the department that begins each range after the first
-        QStringList bounds;
-        const qint64 named = total - (nullFirst ? counts.front() : 0);
-        qint64 done = 0;
-        for (qsizetype i = nullFirst ? 1 : 0; i + 1 < names.size(); ++i) {
-            done += counts[std::size_t(i)];
-            if (done * ranges >= named * (bounds.size() + 1))
-                bounds << names[i + 1].toString();
-        }
-        for (qsizetype i = 0; i <= bounds.size(); ++i) {
-            QString c;
-            if (i > 0)
-                c += QStringLiteral(" and a.order_dept >= '") + doubledQuotes(bounds[i - 1]) + u'\'';
-            if (i < bounds.size())
-                c += QStringLiteral(" and a.order_dept < '") + doubledQuotes(bounds[i]) + u'\'';
-            conditions << c;
-        }
-    }
-    if (conditions.size() < 2)
-        return cn.execute(StatisticsSql::incomeText(startText, endText, {}));
+    const QStringList ranges =
+        rowsUpTo(cn, QStringLiteral("from outpdoctor.presc_master where visit_date between ? and ?"),
+                 {startText, endText}, kFewRanged) < kFewRanged
+            ? QStringList()
+            : departmentRanges(cn, QStringLiteral("outpdoctor.presc_master"));
+    const QString whole = StatisticsSql::incomeText(startText, endText, {});
+    const QStringList steps = ranges.isEmpty() ? QStringList() : groupsInOrder(cn, {dialect::rewrite(whole), {}});
+    if (steps.isEmpty())
+        return cn.execute(whole);
     QStringList texts;
-    for (const QString& c : conditions)
-        texts << StatisticsSql::incomeText(startText, endText, c);
-    return joinedRows(runSideBySide(folder, texts));
+    std::vector<BoundQuery> plans;
+    for (const QString& range : ranges) {
+        texts << StatisticsSql::incomeText(startText, endText, range);
+        plans.push_back({dialect::rewrite(texts.back()), {}});
+    }
+    const RecordsetPtr rows =
+        rowsByRanges(folder, steps, plans, [&](Connection& c, qsizetype i) { return c.execute(texts[i]); });
+    return rows ? rows : cn.execute(whole);
 }
 
 void RegisterStatisticsProcedures()

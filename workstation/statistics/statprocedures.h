@@ -16,6 +16,16 @@
 //       line), State_flag (as text), ordered by visit_date and Rcpt_No.
 //
 // An empty argument adds no condition.
+//
+// Reading by department ranges: a statement whose groups lead with the department (the
+// totals of every department, no department or doctor given; the income statistic) reads a
+// period of many rows in ranges of departments side by side, each on a connection of its own
+// with the range's condition added: no row of a group leaves its range (the bounds compare as
+// the groups do), and a range is read only where its plan reads a group's rows in the order
+// the whole statement's does (the same index, the groups not sorted), so that every group has
+// the same sums and shows the same values; the ranges' rows follow one another in the
+// statement's order. Otherwise, and for a short period or a single department, the statement
+// runs alone. Each range is read as of its own start.
 #include "platform/data/recordset.h"
 
 #include <QString>
@@ -40,12 +50,8 @@ BoundQuery QueryChargeRunQuery(const QStringList& args);
 void RegisterStatisticsProcedures();
 
 // The income statement (StatisticsSql::incomeText) of a period on the data folder, for every
-// department (no scope condition): its groups lead with the master's department, so the
-// departments are read in ranges side by side, each on a connection of its own with the
-// range's condition added (no row of a group leaves its range: the bounds compare as the
-// groups do), and the ranges' rows follow one another in the statement's order. The same
-// fields and cells as the statement run alone; a short period, or one department, runs it
-// alone. Each range is read as of its own start.
+// department (no scope condition), read by department ranges (above): the fields and cells of
+// the statement run alone.
 platform::data::RecordsetPtr IncomeRows(const QString& folder, const QString& startText, const QString& endText);
 
 }  // namespace statistics

@@ -142,7 +142,7 @@ protected:
         run("outpdoctor",
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000),"
             " d(k, dept) as (values (0, '0101'), (1, '0101 '), (2, null), (3, 'ab'), (4, 'AB'), (5, '0102'),"
-            "  (6, 'x'), (7, '0103'), (8, 'o''k'), (9, 'O''K'), (10, '0104'), (11, '9'), (12, '0105'))"
+            "  (6, 'x'), (7, '0103'), (8, 'o''k'), (9, 'O''K'), (10, '0104'), (11, '9'), (12, 'p5'))"
             " insert into presc_master (Presc_No, Patient_Id, visit_date, total_costs, operator, Order_dept)"
             " select 'Q' || i, 'P' || (i % 97),"
             "  case when i % 50 = 0 then '2026-04-01 00:00:00' else printf('2026-03-%02d %02d:00:00', 1 + i % 31, i % 24) end,"
@@ -156,7 +156,9 @@ protected:
             "   when 4 then case when i % 13 = 5 then 'D' else 'I' end when 5 then 'I' when 6 then 'Z'"
             "   when 7 then null else '' end,"
             "  case when (i + j) % 17 = 0 then null else ((i * 7 + j) % 1000) / 100.0 end"
-            " from n join s on j <= i % 4;");
+            " from n join s on j <= i % 4;"
+            "analyze;");
+        platform::data::releaseIdleConnections();  // the planner's statistics read afresh
     }
 };
 
@@ -186,7 +188,7 @@ TEST_F(IncomeRanges, DepartmentRangesGiveTheStatementsCells)
         const QStringList ran = recording.statements();
         EXPECT_EQ(ran.filter(QStringLiteral("a.order_dept >= '")).size() > 1, c.ranges) << ran.join(u'\n').toStdString();
         if (c.ranges) {
-            EXPECT_EQ(ran.filter(QStringLiteral("a.order_dept is null")).size(), 1);
+            EXPECT_EQ(ran.filter(QStringLiteral("case when a.order_dept >= ")).size(), 1);
             EXPECT_EQ(ran.filter(QStringLiteral("'o''k'"), Qt::CaseInsensitive).size(), 2) << ran.join(u'\n').toStdString();
         }
     }
@@ -220,6 +222,69 @@ TEST_F(IncomeRanges, TheIncomeWindowReadsEveryDepartmentByRanges)
             << rights;
         if (everyDepartment) {
             EXPECT_EQ(w.vsFa->rows(), rows + 2);  // the header and the total row
+        }
+    }
+}
+
+namespace {
+
+// Charge lines enough to be read by department ranges, on departments and doctors that group
+// without regard to case and trailing blanks, without a department, with a quote in one; of
+// refunded receipts, receipts without a state or of another state, of receipt numbers written
+// in another case, with trailing blanks or of no receipt; on the period's edges and past them.
+class TotalsRanges : public StatProcedures {
+protected:
+    void SetUp() override
+    {
+        StatProcedures::SetUp();
+        run("outpbill",
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+            " insert into OUTP_RCPT_MASTER (Rcpt_No, name, visit_date, total_costs, total_charges, State_Flag)"
+            " select 'T' || i, '患者', '2026-03-10 10:00:00', 1, 1,"
+            "  case i % 10 when 0 then 1 when 1 then null when 2 then 2 else 0 end from n;"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000),"
+            " s(j) as (values (1), (2), (3), (4)),"
+            " d(k, dept) as (values (0, '0101'), (1, '0101 '), (2, null), (3, 'ab'), (4, 'AB'), (5, '0102'),"
+            "  (6, 'x'), (7, '0103'), (8, 'o''k'), (9, 'O''K'), (10, '0104'), (11, '9'), (12, 'p5'))"
+            " insert into outp_charge_detail (visit_date, rcpt_no, rcpt_sno, class_on_reckoning, repetition,"
+            "  order_dept, order_doctor, costs, charges)"
+            " select case when i = 7 then '2026-02-28 23:59:59' when i = 8 then '2026-04-01 00:00:00'"
+            "   when i = 9 then '2026-03-31 23:59:59' else printf('2026-03-%02d 09:00:00', 1 + i % 31) end,"
+            "  case j when 1 then 'T' || i when 2 then 't' || i when 3 then 'T' || i || '  ' else 'T' || (i + 100000) end,"
+            "  j, case (i + j) % 4 when 0 then 'A' when 1 then 'a' when 2 then 'B' else null end, 1 + (i + j) % 3, dept,"
+            "  case (i + j) % 3 when 0 then '王医生' when 1 then '王医生 ' else '李医生' end,"
+            "  case when (i + j) % 19 = 0 then null else ((i * 7 + j) % 1000) / 100.0 end, ((i * 3 + j) % 700) / 100.0"
+            " from n join s on j <= 1 + i % 4 join d on d.k = (i + j) % 13;"
+            "analyze;");
+        platform::data::releaseIdleConnections();  // the planner's statistics read afresh
+    }
+};
+
+}  // namespace
+
+// The totals of every department read by ranges give the plain statement's fields and cells,
+// where the whole period's lines choose the probe (more lines than receipts) and where they
+// choose the join (receipts added without lines).
+TEST_F(TotalsRanges, DepartmentRangesGiveThePlainStatementsCells)
+{
+    const QStringList cases[] = {
+        {"2026-03-01 00:00:00", "2026-03-31 23:59:59", ""},
+        {"2026-03-01", "2026-03-31 23:59:59", "", ""},
+        {"2026-01-01 00:00:00", "2026-12-31 23:59:59", ""},
+    };
+    Connection cn;
+    cn.open(QStringLiteral("mssql"));
+    for (const bool moreReceipts : {false, true}) {
+        if (moreReceipts)
+            run("outpbill",
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000)"
+                " insert into OUTP_RCPT_MASTER (Rcpt_No, visit_date, State_Flag) select 'U' || i, '2026-03-10', 0 from n;");
+        for (const QStringList& args : cases) {
+            const QStringList plain = cells(cn, statistics::DeptDoctorTotalsQuery(args));
+            const QString call =
+                QStringLiteral("outpdoctor.dbo.up_OutpDeDoOrderTotalnew '%1'").arg(args.join(QStringLiteral("','")));
+            EXPECT_EQ(cells(cn.executeProcedure(call)).join(u'\n').toStdString(), plain.join(u'\n').toStdString())
+                << call.toStdString() << moreReceipts;
         }
     }
 }
