@@ -35,9 +35,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <map>
-#include <memory>
 #include <random>
 
 namespace {
@@ -397,17 +395,13 @@ struct Query {
     QVariantList values;
     QString otherSql;
     QVariantList otherValues;
-    // the window's own road to its rows, where it is not the text on a connection
-    std::function<platform::data::RecordsetPtr()> windowRows;
 };
 
 qint64 runWindowText(const Query& q)
 {
     platform::data::Connection cn;
     cn.open(QStringLiteral("mssql"));
-    const platform::data::RecordsetPtr rs = q.windowRows ? q.windowRows()
-                                            : q.procedure ? cn.executeProcedure(q.windowText)
-                                                          : cn.execute(q.windowText);
+    const platform::data::RecordsetPtr rs = q.procedure ? cn.executeProcedure(q.windowText) : cn.execute(q.windowText);
     qint64 rows = 0;
     for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
         ++rows;
@@ -499,11 +493,10 @@ int main(int argc, char** argv)
                            rewritten(text), {}});
     }
     glbPublic::gQueryLevel = QStringLiteral("2");
-    auto income = std::make_shared<frmTotalCharge>();
     {
-        const QString text = income->Statement(first, last);
-        queries.push_back({"income, year", text, false, rewritten(text), {}, {}, {},
-                           [income, first, last] { return income->Rows(first, last); }});
+        frmTotalCharge income;
+        const QString text = income.Statement(first, last);
+        queries.push_back({"income, year", text, false, rewritten(text), {}});
     }
     {
         frmReceiptQuery receipts;

@@ -2,7 +2,6 @@
 
 #include "platform/automation/classstore.h"
 #include "platform/automation/object.h"
-#include "platform/data/connection.h"
 #include "platform/desktop/colors.h"
 #include "platform/desktop/datepicker.h"
 #include "platform/desktop/grid.h"
@@ -15,7 +14,6 @@
 #include "workstation/core/glbpublic.h"
 #include "workstation/core/globals.h"
 #include "workstation/statistics/scope.h"
-#include "workstation/statistics/statprocedures.h"
 #include "workstation/statistics/statisticssql.h"
 #include "workstation/statistics/statrecords.h"
 
@@ -129,7 +127,9 @@ void frmStatisticWindow::cmdTotal_Click()
     seams::OverrideCursor hourglass;
     platform::data::RecordsetPtr rs;
     try {
-        rs = Rows(mStartDate, mEndDate);
+        auto gateway = platform::automation::createObject(u"Quillet.SQLExcute");
+        QString sql = Statement(mStartDate, mEndDate);
+        rs = recordsetOf(gateway->call(u"ExecuteSQLText", sql));
         for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
             const int row = vsFa->rows();
             vsFa->setRows(row + 1);
@@ -148,12 +148,6 @@ void frmStatisticWindow::cmdTotal_Click()
         hourglass.restore();
         glbPublic::ReportError(glbPublic::CaughtError());
     }
-}
-
-platform::data::RecordsetPtr frmStatisticWindow::Rows(const QDate& start, const QDate& end) const
-{
-    auto gateway = platform::automation::createObject(u"Quillet.SQLExcute");
-    return recordsetOf(gateway->call(u"ExecuteSQLText", Statement(start, end)));
 }
 
 void frmStatisticWindow::PrintStatistic()
@@ -264,14 +258,6 @@ frmTotalCharge::frmTotalCharge(QWidget* parent)
 QString frmTotalCharge::Statement(const QDate& start, const QDate& end) const
 {
     return StatisticsSql::incomeText(StartText(start), EndText(end), ScopeCondition(QStringLiteral("a.order_dept")));
-}
-
-platform::data::RecordsetPtr frmTotalCharge::Rows(const QDate& start, const QDate& end) const
-{
-    const platform::data::DataSource source = platform::data::resolveDataSource(QStringLiteral("mssql"));
-    if (source.road != platform::data::Road::Embedded || !ScopeCondition().isEmpty())
-        return frmStatisticWindow::Rows(start, end);
-    return statistics::IncomeRows(source.folder, StartText(start), EndText(end));
 }
 
 void frmTotalCharge::InitGrid()

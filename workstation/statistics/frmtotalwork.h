@@ -11,8 +11,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
-
 class QPushButton;
 
 namespace platform::data {
@@ -42,8 +40,6 @@ public:
 
     // The statement of the period under the user's scope.
     virtual QString Statement(const QDate& start, const QDate& end) const = 0;
-    // The statement's rows: by default it runs on a gateway.
-    virtual std::shared_ptr<platform::data::Recordset> Rows(const QDate& start, const QDate& end) const;
 
     platform::desktop::DatePicker* dtStart;
     platform::desktop::DatePicker* dtEnd;
@@ -93,9 +89,6 @@ class frmTotalCharge : public frmStatisticWindow {
 public:
     explicit frmTotalCharge(QWidget* parent = nullptr);
     QString Statement(const QDate& start, const QDate& end) const override;
-    // Every department's on the workstation's data folder: read by department ranges side by
-    // side (statistics::IncomeRows).
-    std::shared_ptr<platform::data::Recordset> Rows(const QDate& start, const QDate& end) const override;
 
 protected:
     void InitGrid() override;

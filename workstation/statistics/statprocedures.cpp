@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -88,21 +90,47 @@ RecordsetPtr joinedRows(const std::vector<RecordsetPtr>& parts)
     return out;
 }
 
-// Each part read by `read` on a connection of its own to the folder, side by side; the first
-// error is raised after all have ended.
-std::vector<RecordsetPtr> runSideBySide(const QString& folder, qsizetype parts,
+// Each part read by `read` on a connection of its own to the folder, side by side, all as of
+// one moment: each connection first takes its read of every file `pin` reads, and none reads
+// its part before all hold theirs (a writer cannot commit past a read held, so all see the
+// same committed data). A writer already waiting to commit keeps a later read from starting
+// while it waits for the earlier ones: the reads are then given up (each waits a second at
+// most) and there are no parts (empty). The first error is raised after all have ended.
+std::vector<RecordsetPtr> runSideBySide(const QString& folder, qsizetype parts, const QString& pin,
                                         const std::function<RecordsetPtr(Connection&, qsizetype)>& read)
 {
     std::vector<RecordsetPtr> results(std::size_t(parts), nullptr);
     std::vector<std::exception_ptr> errors(results.size());
+    std::atomic<bool> pinned = true;
+    std::barrier all(parts);
     auto one = [&](std::size_t i) {
+        Connection cn;
+        bool begun = false;
         try {
-            Connection cn;
             cn.openFolder(folder);
-            results[i] = read(cn, qsizetype(i));
+            cn.setCommandTimeout(1);
+            cn.execute(u"begin transaction");
+            begun = true;
+            cn.executeBound(pin);
+        } catch (...) {
+            pinned = false;
+        }
+        all.arrive_and_wait();
+        try {
+            if (pinned) {
+                cn.setCommandTimeout(0);
+                results[i] = read(cn, qsizetype(i));
+            }
         } catch (...) {
             errors[i] = std::current_exception();
         }
+        if (begun)
+            try {
+                cn.execute(u"commit transaction");
+            } catch (...) {
+                if (!errors[i])
+                    errors[i] = std::current_exception();
+            }
     };
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < results.size(); ++i)
@@ -113,6 +141,8 @@ std::vector<RecordsetPtr> runSideBySide(const QString& folder, qsizetype parts,
     for (const std::exception_ptr& e : errors)
         if (e)
             std::rethrow_exception(e);
+    if (!pinned)
+        return {};
     return results;
 }
 
@@ -179,15 +209,17 @@ QStringList groupsInOrder(Connection& cn, const BoundQuery& whole)
 
 // The ranges' rows joined in order, each range read by `read` on a connection of its own where
 // its statement's plan has the whole statement's steps: a group's rows come in the same order,
-// so its sums and the values of its grouped columns are the same. Null when a plan has not.
-RecordsetPtr rowsByRanges(const QString& folder, const QStringList& steps, const std::vector<BoundQuery>& plans,
+// so its sums and the values of its grouped columns are the same; all as of one moment (`pin`
+// reads every file the statements read). Null when a plan has not, or the moment was not had.
+RecordsetPtr rowsByRanges(const QString& folder, const QString& pin, const QStringList& steps,
+                          const std::vector<BoundQuery>& plans,
                           const std::function<RecordsetPtr(Connection&, qsizetype)>& read)
 {
     const std::vector<RecordsetPtr> parts =
-        runSideBySide(folder, qsizetype(plans.size()), [&](Connection& c, qsizetype i) -> RecordsetPtr {
+        runSideBySide(folder, qsizetype(plans.size()), pin, [&](Connection& c, qsizetype i) -> RecordsetPtr {
             return planSteps(c, plans[std::size_t(i)]) == steps ? read(c, i) : nullptr;
         });
-    if (std::find(parts.begin(), parts.end(), nullptr) != parts.end())
+    if (parts.empty() || std::find(parts.begin(), parts.end(), nullptr) != parts.end())
         return nullptr;
     return joinedRows(parts);
 }
@@ -317,7 +349,11 @@ RecordsetPtr totalsByRanges(Connection& cn, const QStringList& a)
     std::vector<BoundQuery> parts;
     for (const QString& range : ranges)
         parts.push_back(totalsStatement(a, probe, range));
-    return rowsByRanges(folder, steps, parts,
+    // the files the statements read: the lines, the receipts and the departments' names
+    const QString pin = QStringLiteral(
+        "select (select 1 from outpbill.outp_charge_detail limit 1), (select 1 from outpbill.OUTP_RCPT_MASTER limit 1), "
+        "(select 1 from hiscomm.dept_dict limit 1)");
+    return rowsByRanges(folder, pin, steps, parts,
                         [&](Connection& c, qsizetype i) { return run(c, parts[std::size_t(i)]); });
 }
 
@@ -361,30 +397,6 @@ RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
 }
 
 }  // namespace
-
-RecordsetPtr IncomeRows(const QString& folder, const QString& startText, const QString& endText)
-{
-    Connection cn;
-    cn.openFolder(folder);
-    const QStringList ranges =
-        rowsUpTo(cn, QStringLiteral("from outpdoctor.presc_master where visit_date between ? and ?"),
-                 {startText, endText}, kFewRanged) < kFewRanged
-            ? QStringList()
-            : departmentRanges(cn, QStringLiteral("outpdoctor.presc_master"));
-    const QString whole = StatisticsSql::incomeText(startText, endText, {});
-    const QStringList steps = ranges.isEmpty() ? QStringList() : groupsInOrder(cn, {dialect::rewrite(whole), {}});
-    if (steps.isEmpty())
-        return cn.execute(whole);
-    QStringList texts;
-    std::vector<BoundQuery> plans;
-    for (const QString& range : ranges) {
-        texts << StatisticsSql::incomeText(startText, endText, range);
-        plans.push_back({dialect::rewrite(texts.back()), {}});
-    }
-    const RecordsetPtr rows =
-        rowsByRanges(folder, steps, plans, [&](Connection& c, qsizetype i) { return c.execute(texts[i]); });
-    return rows ? rows : cn.execute(whole);
-}
 
 void RegisterStatisticsProcedures()
 {

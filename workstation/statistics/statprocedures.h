@@ -18,16 +18,15 @@
 // An empty argument adds no condition.
 //
 // Reading by department ranges: a statement whose groups lead with the department (the
-// totals of every department, no department or doctor given; the income statistic) reads a
-// period of many rows in ranges of departments side by side, each on a connection of its own
-// with the range's condition added: no row of a group leaves its range (the bounds compare as
+// totals of every department, no department or doctor given) reads a period of many rows in
+// ranges of departments side by side, each on a connection of its own with the range's
+// condition added: no row of a group leaves its range (the bounds compare as
 // the groups do), and a range is read only where its plan reads a group's rows in the order
 // the whole statement's does (the same index, the groups not sorted), so that every group has
 // the same sums and shows the same values; the ranges' rows follow one another in the
-// statement's order. Otherwise, and for a short period or a single department, the statement
-// runs alone. Each range is read as of its own start.
-#include "platform/data/recordset.h"
-
+// statement's order, all read as of one moment (the ranges' connections take their reads of the
+// files before any range is read). Otherwise, and for a short period, a single department or
+// a writer waiting to commit at that moment, the statement runs alone.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -48,10 +47,5 @@ BoundQuery QueryChargeQuery(const QStringList& args);
 BoundQuery QueryChargeRunQuery(const QStringList& args);
 
 void RegisterStatisticsProcedures();
-
-// The income statement (StatisticsSql::incomeText) of a period on the data folder, for every
-// department (no scope condition), read by department ranges (above): the fields and cells of
-// the statement run alone.
-platform::data::RecordsetPtr IncomeRows(const QString& folder, const QString& startText, const QString& endText);
 
 }  // namespace statistics

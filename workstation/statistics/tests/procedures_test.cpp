@@ -3,14 +3,9 @@
 // name and type and every cell's text and type the same, row by row.
 #include "workstation/statistics/statprocedures.h"
 
-#include "workstation/statistics/statisticssql.h"
-
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
-#include "platform/desktop/datepicker.h"
-#include "platform/desktop/grid.h"
 #include "statfixture.h"
-#include "workstation/statistics/frmtotalwork.h"
 
 using platform::data::Connection;
 using platform::data::RecordsetPtr;
@@ -129,105 +124,6 @@ TEST_F(StatProcedures, ReceiptQueryAsItRunsGivesThePlainStatementsCells)
 
 namespace {
 
-// Prescriptions enough to be read by department ranges, on departments and doctors that group
-// without regard to case and trailing blanks ('0101' with '0101 ', 'ab' with 'AB', '王医生'
-// with '王医生 ', "o'k" with "O'K", a range's first), without a department; masters without lines and
-// outside the period; lines of every class in either case, without a class or costs; class D
-// only in 0102, so that some ranges sum it of whole zeros alone.
-class IncomeRanges : public StatProcedures {
-protected:
-    void SetUp() override
-    {
-        StatProcedures::SetUp();
-        run("outpdoctor",
-            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000),"
-            " d(k, dept) as (values (0, '0101'), (1, '0101 '), (2, null), (3, 'ab'), (4, 'AB'), (5, '0102'),"
-            "  (6, 'x'), (7, '0103'), (8, 'o''k'), (9, 'O''K'), (10, '0104'), (11, '9'), (12, 'p5'))"
-            " insert into presc_master (Presc_No, Patient_Id, visit_date, total_costs, operator, Order_dept)"
-            " select 'Q' || i, 'P' || (i % 97),"
-            "  case when i % 50 = 0 then '2026-04-01 00:00:00' else printf('2026-03-%02d %02d:00:00', 1 + i % 31, i % 24) end,"
-            "  1, case i % 3 when 0 then '王医生' when 1 then '王医生 ' else '李医生' end, dept"
-            " from n join d on d.k = i % 13;"
-            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000),"
-            " s(j) as (values (1), (2), (3))"
-            " insert into presc_detail (Presc_no, Presc_sno, item_class, costs)"
-            " select 'Q' || i, j,"
-            "  case (i + j) % 9 when 0 then 'A' when 1 then 'a' when 2 then 'B' when 3 then 'C'"
-            "   when 4 then case when i % 13 = 5 then 'D' else 'I' end when 5 then 'I' when 6 then 'Z'"
-            "   when 7 then null else '' end,"
-            "  case when (i + j) % 17 = 0 then null else ((i * 7 + j) % 1000) / 100.0 end"
-            " from n join s on j <= i % 4;"
-            "analyze;");
-        platform::data::releaseIdleConnections();  // the planner's statistics read afresh
-    }
-};
-
-}  // namespace
-
-// Every field's type and every cell as the statement run alone gives them, for periods read
-// by ranges and for ones read whole.
-TEST_F(IncomeRanges, DepartmentRangesGiveTheStatementsCells)
-{
-    struct Case {
-        const char* start;
-        const char* end;
-        bool ranges;
-    } cases[] = {
-        {"2026-03-01 00:00:00.000", "2026-03-31 23:59:59.999", true},
-        {"2026-03-01 00:00:00.000", "2026-04-30 23:59:59.999", true},
-        {"2026-03-05 00:00:00.000", "2026-03-05 23:59:59.999", false},  // a day: too few to cut
-        {"2026-05-01 00:00:00.000", "2026-05-31 23:59:59.999", false},  // nothing
-    };
-    Connection cn;
-    cn.open(QStringLiteral("mssql"));
-    for (const Case& c : cases) {
-        const QString start = QString::fromUtf8(c.start), end = QString::fromUtf8(c.end);
-        const QStringList plain = cells(cn.execute(StatisticsSql::incomeText(start, end, {})));
-        platform::data::StatementRecording recording;
-        EXPECT_EQ(cells(statistics::IncomeRows(folder, start, end)), plain) << c.start << c.end;
-        const QStringList ran = recording.statements();
-        EXPECT_EQ(ran.filter(QStringLiteral("a.order_dept >= '")).size() > 1, c.ranges) << ran.join(u'\n').toStdString();
-        if (c.ranges) {
-            EXPECT_EQ(ran.filter(QStringLiteral("case when a.order_dept >= ")).size(), 1);
-            EXPECT_EQ(ran.filter(QStringLiteral("'o''k'"), Qt::CaseInsensitive).size(), 2) << ran.join(u'\n').toStdString();
-        }
-    }
-}
-
-// The income window reads every department's by ranges, and its rows are the statement's; a
-// scope of one department or of one's own records runs the statement alone.
-TEST_F(IncomeRanges, TheIncomeWindowReadsEveryDepartmentByRanges)
-{
-    Connection cn;
-    cn.open(QStringLiteral("mssql"));
-    const qint64 rows = [&] {
-        qint64 n = 0;
-        for (auto rs = cn.execute(StatisticsSql::incomeText(QStringLiteral("2026-03-01 00:00:00.000"),
-                                                          QStringLiteral("2026-03-31 23:59:59.999"), {}));
-             !rs->eof(); rs->moveNext())
-            ++n;
-        return n;
-    }();
-    for (const char* rights : {"C", "B", "A"}) {
-        glbPublic::gRights = QString::fromLatin1(rights);
-        frmTotalCharge w;
-        w.Form_Load();
-        w.dtStart->setValue(QDate(2026, 3, 1));
-        w.dtEnd->setValue(QDate(2026, 3, 31));
-        platform::data::StatementRecording recording;
-        w.cmdTotal_Click();
-        EXPECT_TRUE(session.messages().isEmpty()) << stattest::messageTexts(session).join("\n").toStdString();
-        const bool everyDepartment = *rights == 'C';
-        EXPECT_EQ(recording.statements().filter(QStringLiteral("a.order_dept >= '")).size() > 1, everyDepartment)
-            << rights;
-        if (everyDepartment) {
-            EXPECT_EQ(w.vsFa->rows(), rows + 2);  // the header and the total row
-        }
-    }
-}
-
-namespace {
-
 // Charge lines enough to be read by department ranges, on departments and doctors that group
 // without regard to case and trailing blanks, without a department, with a quote in one; of
 // refunded receipts, receipts without a state or of another state, of receipt numbers written
@@ -283,8 +179,11 @@ TEST_F(TotalsRanges, DepartmentRangesGiveThePlainStatementsCells)
             const QStringList plain = cells(cn, statistics::DeptDoctorTotalsQuery(args));
             const QString call =
                 QStringLiteral("outpdoctor.dbo.up_OutpDeDoOrderTotalnew '%1'").arg(args.join(QStringLiteral("','")));
+            platform::data::StatementRecording recording;
             EXPECT_EQ(cells(cn.executeProcedure(call)).join(u'\n').toStdString(), plain.join(u'\n').toStdString())
                 << call.toStdString() << moreReceipts;
+            // read by ranges, each on a connection of its own in a read of its own
+            EXPECT_GT(recording.statements().filter(QStringLiteral("begin transaction")).size(), 1) << call.toStdString();
         }
     }
 }
