@@ -291,6 +291,7 @@ private:
     QHash<int, ComboList> colCombo_;
     QSet<int> colBoolean_;
     std::shared_ptr<TextWidthBound> widthBound_;  // of the grid's font, taken when first needed
+    QHash<QString, int> measuredNeeds_;            // measuredNeed of the texts the bound left open
     std::vector<char> rawShown_;   // by column: the display is the raw text (no format, combo or check)
     std::vector<int> shownWidth_;  // by column: the width it may grow from, 0 for none, -1 to be read again
     QHash<int, Qt::Alignment> colAlign_;

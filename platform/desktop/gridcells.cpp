@@ -45,7 +45,14 @@ inline int Grid::shownNeed(const QString& shown, int width)
     const qint64 bound = widthBound_->sum(shown);
     if (bound >= 0 && TextWidthBound::pixels(bound) + 12 <= width)
         return width;
-    return std::max(width, measuredNeed(shown));
+    // The rest are measured once each: a fill writes the same few texts row after row.
+    auto known = measuredNeeds_.constFind(shown);
+    if (known == measuredNeeds_.cend()) {
+        if (measuredNeeds_.size() >= 4096)
+            measuredNeeds_.clear();
+        known = measuredNeeds_.insert(shown, measuredNeed(shown));
+    }
+    return std::max(width, known.value());
 }
 
 int Grid::measuredNeed(const QString& shown) const

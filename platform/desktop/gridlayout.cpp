@@ -29,13 +29,37 @@ int scrollValueFor(const QScrollBar* bar, int start, int size, int fixed, int ex
     return value;
 }
 
+// Whether the layout to come leaves the bar as it is or only lengthens its range: rows or
+// columns added or taken away since the last one may bring a bar in or take it away (and with
+// it a strip of the viewport), or shorten the range under the value.
+bool barSettled(const QScrollBar* bar, int length, int extent)
+{
+    return bar->maximum() > 0 ? length - extent >= bar->maximum() : length <= extent;
+}
+
+// Sets a bar whose range a pending layout has yet to widen: to the range that layout gives
+// (the header's length past the viewport), so that the value is not cut short.
+void setScrolled(QScrollBar* bar, int value, bool laidOut, int length, int extent)
+{
+    if (!laidOut && length - extent > bar->maximum())
+        bar->setMaximum(length - extent);
+    bar->setValue(value);
+}
+
 }  // namespace
 
 void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     if (!index.isValid() || index.model() != model())
         return;
-    executeDelayedItemsLayout();
+    // The headers know every row and column at once; only the scroll ranges wait for the
+    // view's layout. While that layout would show the same bars, it is left for its turn, so
+    // that rows added one by one, each made current, lay a hidden view out once.
+    const int rowsLength = verticalHeader()->length(), colsLength = horizontalHeader()->length();
+    const bool laidOut = !barSettled(verticalScrollBar(), rowsLength, viewport()->height()) ||
+                         !barSettled(horizontalScrollBar(), colsLength, viewport()->width());
+    if (laidOut)
+        executeDelayedItemsLayout();
     const int r = index.row();
     const int c = index.column();
     const QSize fixed = frozenSize();
@@ -50,7 +74,7 @@ void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
             value = top - fixed.height();
         else if (hint == PositionAtBottom)
             value = top + height - viewport()->height();
-        bar->setValue(value);
+        setScrolled(bar, value, laidOut, rowsLength, viewport()->height());
     }
     if (c >= fixedCols_ && !isColumnHidden(c)) {
         const int left = horizontalHeader()->sectionPosition(c);
@@ -59,14 +83,17 @@ void Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
             if (!isColumnHidden(k))
                 width += columnWidth(k);
         QScrollBar* bar = horizontalScrollBar();
-        bar->setValue(scrollValueFor(bar, left, width, fixed.width(), viewport()->width(), hint == PositionAtCenter));
+        setScrolled(bar, scrollValueFor(bar, left, width, fixed.width(), viewport()->width(), hint == PositionAtCenter),
+                    laidOut, colsLength, viewport()->width());
     }
 }
 
 void Grid::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         widthBound_.reset();
+        measuredNeeds_.clear();
+    }
     QTableView::changeEvent(event);
 }
 

@@ -38,11 +38,12 @@ const QString kJoins = QStringLiteral(
     "where x.pham_code = s.pham_code and x.std_indicator = 1) "
     "left join phamstorenew.Pham_Basic_info b on b.Pham_Code = s.pham_code and b.Pham_Spec = s.pham_spec ");
 
+const QString kByCode =
+    kColumns + kJoins + QStringLiteral("where s.storage = ? and s.pham_code = ? order by s.batch_time, s.rowid");
+
 RecordsetPtr queryStockByCode(Connection& cn, const ProcedureArguments& args)
 {
-    return cn.executeBound(kColumns + kJoins +
-                               QStringLiteral("where s.storage = ? and s.pham_code = ? order by s.batch_time, s.rowid"),
-                           {argumentText(args, 0), argumentText(args, 1)});
+    return cn.executeBound(kByCode, {argumentText(args, 0), argumentText(args, 1)});
 }
 
 // The code as a LIKE prefix with its wildcards taken literally.

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -1194,4 +1195,95 @@ TEST_F(GridTest, WritingCellsTellsTheViewsOnceAndNotAtAllWithRedrawOff)
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].first, grid->model()->index(50, 1));
     EXPECT_EQ(changes[0].second, grid->model()->index(50, 1));
+}
+
+// Rows added one by one at the end, each made current as an import adds them, in a grid not yet
+// shown: it scrolls each into view as far as a grid laid out before every move, and lays its
+// view out only when a scroll bar comes or goes, not once a row. (A shown view repaints the
+// cells the cursor leaves and reaches, which lays it out.)
+TEST_F(GridTest, RowsAddedOneByOneEachMadeCurrentLayTheViewOutOnce)
+{
+    struct CountingGrid : Grid {
+        int layouts = 0;
+        void updateGeometries() override
+        {
+            ++layouts;
+            Grid::updateGeometries();
+        }
+    };
+    QWidget pair;
+    auto* layout = new QHBoxLayout(&pair);
+    auto* counted = new CountingGrid;
+    auto* reference = new Grid;
+    for (Grid* g : {static_cast<Grid*>(counted), reference}) {
+        g->setRows(2);
+        g->setCols(6);
+        for (int c = 0; c < 6; ++c)
+            g->setColWidth(c, 700);
+        layout->addWidget(g);
+    }
+    pair.resize(700, 300);
+    pair.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pair));
+    pair.hide();
+
+    // What changes the rows, then the move.
+    struct Step {
+        const char* what;
+        std::function<void(Grid&)> change;
+        std::function<void(Grid&)> move;
+    };
+    const Step append = {"append",
+                         [](Grid& g) {
+                             g.setRows(g.rows() + 1);
+                             g.setTextMatrix(g.rows() - 1, 1, QString::number(g.rows()));
+                         },
+                         [](Grid& g) { g.setRow(g.rows() - 1); }};
+    std::vector<Step> steps(40, append);
+    steps.push_back({"up to row 3", [](Grid&) {}, [](Grid& g) { g.setRow(3); }});
+    steps.push_back({"down to the last row", [](Grid&) {}, [](Grid& g) { g.setRow(g.rows() - 1); }});
+    steps.push_back({"fewer rows", [](Grid& g) { g.setRows(20); }, [](Grid& g) { g.setRow(10); }});
+    steps.push_back({"rows that fit", [](Grid& g) { g.setRows(3); }, [](Grid& g) { g.setRow(1); }});
+    steps.insert(steps.end(), 10, append);
+    const int before = counted->layouts;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << i << ' ' << steps[i].what);
+        steps[i].change(*counted);
+        steps[i].move(*counted);
+        steps[i].change(*reference);
+        reference->cellRect(1, 1);  // lays its view out before the move
+        steps[i].move(*reference);
+        EXPECT_EQ(counted->verticalScrollBar()->value(), reference->verticalScrollBar()->value());
+        EXPECT_EQ(counted->horizontalScrollBar()->value(), reference->horizontalScrollBar()->value());
+    }
+    EXPECT_LE(counted->layouts - before, 8);  // a bar shown or hidden, not once a move
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counted->verticalScrollBar()->value(), reference->verticalScrollBar()->value());
+    EXPECT_EQ(counted->verticalScrollBar()->maximum(), reference->verticalScrollBar()->maximum());
+    const QRect last = counted->cellRect(counted->rows() - 1, 1);
+    EXPECT_TRUE(counted->viewport()->geometry().contains(last)) << last.y();
+}
+
+// A text the width bound leaves to the measure is measured once at each font: written again
+// after the font grew, it widens its column to what it needs at the new font.
+TEST_F(GridTest, TextsMeasuredOnceAreMeasuredAgainAtANewFont)
+{
+    const QStringList texts = {"café crème", "●", "مرحبا"};
+    grid->setRows(1);
+    grid->setRows(2 * int(texts.size()) + 1);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int c = int(i) + 1;
+        grid->setColWidth(c, 15);
+        grid->setTextMatrix(1, c, texts.at(i));
+        EXPECT_EQ(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(texts.at(i)) + 12);
+    }
+    QFont larger = grid->font();
+    larger.setPointSizeF(larger.pointSizeF() * 3);
+    grid->setFont(larger);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int c = int(i) + 1;
+        grid->setTextMatrix(2 + int(i), c, texts.at(i));
+        EXPECT_EQ(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(texts.at(i)) + 12)
+            << texts.at(i).toStdString();
+    }
 }
