@@ -270,18 +270,49 @@ bool AddColumnIfMissing(const QString& column, const QString& typeText, const QS
 
 namespace {
 bool g_schemaUpToDate = false;
+
+struct Column {
+    const char16_t* database;
+    const char16_t* table;
+    const char16_t* column;
+    const char16_t* type;
+};
+
+// Whether every column is in place already, asked in one statement per database; false when
+// one is missing or a statement fails, and each column is then looked at (and reported) alone.
+bool allColumnsPresent(const Column* begin, const Column* end)
+{
+    try {
+        auto conn = fennrow_core::RequireConnection();
+        for (const Column* c = begin; c != end; ++c) {
+            const QString database = QString::fromUtf16(c->database);
+            bool earlier = false;
+            for (const Column* d = begin; d != c && !earlier; ++d)
+                earlier = database.compare(QString::fromUtf16(d->database), Qt::CaseInsensitive) == 0;
+            if (earlier)
+                continue;
+            QStringList tests;
+            for (const Column* d = c; d != end; ++d)
+                if (database.compare(QString::fromUtf16(d->database), Qt::CaseInsensitive) == 0)
+                    tests << QStringLiteral("(name = '%1' and id = object_id('%2.dbo.%3'))")
+                                 .arg(QString::fromUtf16(d->column), database, QString::fromUtf16(d->table));
+            auto rs = conn->execute(QStringLiteral("select count(*) from ") + database +
+                                    QStringLiteral(".dbo.syscolumns where ") + tests.join(QStringLiteral(" or ")));
+            if (!rs->isOpen() || rs->eof() || rs->value(0).toInt() != tests.size())
+                return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        // each column's own look reports what failed
+        return false;
+    }
+}
 }  // namespace
 
 bool SchemaUpToDate() { return g_schemaUpToDate; }
 
 void UpgradeSchema()
 {
-    struct Column {
-        const char16_t* database;
-        const char16_t* table;
-        const char16_t* column;
-        const char16_t* type;
-    };
     static const Column columns[] = {
         {u"hiscomm", u"staff_dict", u"passwd", u"varchar(20) default('')"},
         {u"outpadm", u"clinic_master", u"card_no", u"varchar(30) default('')"},
@@ -293,6 +324,10 @@ void UpgradeSchema()
         {u"outpadm", u"outp_patient_master", u"Occupation", u"varchar(20) default('')"},
         {u"Outpdoctor", u"outp_med_rec", u"Fzbz", u"varchar(1) default('0')"},
     };
+    if (allColumnsPresent(std::begin(columns), std::end(columns))) {
+        g_schemaUpToDate = true;
+        return;
+    }
     bool all = true;
     for (const Column& c : columns)
         all = AddColumnIfMissing(QString::fromUtf16(c.column), QString::fromUtf16(c.type), QString::fromUtf16(c.table),
