@@ -278,29 +278,30 @@ struct Column {
     const char16_t* type;
 };
 
-// Whether every column is in place already, asked in one statement per database; false when
-// one is missing or a statement fails, and each column is then looked at (and reported) alone.
+// Whether every column is in place already: one statement that names them all and reads no
+// row; false when it fails (a column or a table missing, no connection), and each column is
+// then looked at (and reported) alone.
 bool allColumnsPresent(const Column* begin, const Column* end)
 {
+    QStringList tables, names;
+    for (const Column* c = begin; c != end; ++c) {
+        const QString table = QString::fromUtf16(c->database) + QStringLiteral(".dbo.") + QString::fromUtf16(c->table);
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < tables.size() && at < 0; ++i)
+            if (tables[i].compare(table, Qt::CaseInsensitive) == 0)
+                at = i;
+        if (at < 0) {
+            at = tables.size();
+            tables << table;
+        }
+        names << QStringLiteral("t%1.%2").arg(at).arg(QString::fromUtf16(c->column));
+    }
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        tables[i] += QStringLiteral(" t%1").arg(i);
     try {
         auto conn = fennrow_core::RequireConnection();
-        for (const Column* c = begin; c != end; ++c) {
-            const QString database = QString::fromUtf16(c->database);
-            bool earlier = false;
-            for (const Column* d = begin; d != c && !earlier; ++d)
-                earlier = database.compare(QString::fromUtf16(d->database), Qt::CaseInsensitive) == 0;
-            if (earlier)
-                continue;
-            QStringList tests;
-            for (const Column* d = c; d != end; ++d)
-                if (database.compare(QString::fromUtf16(d->database), Qt::CaseInsensitive) == 0)
-                    tests << QStringLiteral("(name = '%1' and id = object_id('%2.dbo.%3'))")
-                                 .arg(QString::fromUtf16(d->column), database, QString::fromUtf16(d->table));
-            auto rs = conn->execute(QStringLiteral("select count(*) from ") + database +
-                                    QStringLiteral(".dbo.syscolumns where ") + tests.join(QStringLiteral(" or ")));
-            if (!rs->isOpen() || rs->eof() || rs->value(0).toInt() != tests.size())
-                return false;
-        }
+        conn->execute(QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+                      tables.join(QStringLiteral(", ")) + QStringLiteral(" where 1 = 0"));
         return true;
     } catch (const std::exception&) {
         // each column's own look reports what failed
