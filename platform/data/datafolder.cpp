@@ -195,8 +195,9 @@ QString refusal(const QString& message, const QString& table, const RuleColumn& 
 
 // The forms of the refusing rules' text. Call: one statement, fnrule_refuse of the SQL
 // extension (sqlfunctions.h) given the table, the list of the columns' rules and their values,
-// one rule refusing an insert for the texts and the numbers together; CallApart: the same with
-// the texts' and the numbers' insert rules apart. Steps: a statement per column, SELECT
+// one rule refusing an insert for the texts and the numbers together, and a whole-number
+// column's fraction cut by fnrule_whole; CallApart: the same with the texts' and the numbers'
+// insert rules apart and the fraction cut by a case of cast (as the Steps forms cut it). Steps: a statement per column, SELECT
 // RAISE(ABORT, ...) WHERE its test; StepsWithWhen: the same under a WHEN of all the tests.
 // Every connection parses every trigger when it reads the schema; the Call form takes about
 // half of the time the Steps take, and a WHEN repeating the steps' tests about a third more;
@@ -245,7 +246,9 @@ QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString
             rangeValues << QStringLiteral("new.") + q;
             unrounded << QStringLiteral("typeof(new.%1) = 'real'").arg(q);
             decimals << q;
-            rounding << QStringLiteral("%1 = case when typeof(%1) = 'real' then cast(%1 as integer) else %1 end").arg(q);
+            rounding << (form == RuleForm::Call
+                             ? QStringLiteral("%1 = fnrule_whole(%1)").arg(q)
+                             : QStringLiteral("%1 = case when typeof(%1) = 'real' then cast(%1 as integer) else %1 end").arg(q));
         } else {
             unrounded << QStringLiteral("new.%1 <> tsql_decimal(new.%1, %2)").arg(q).arg(c.places);
             decimals << q;

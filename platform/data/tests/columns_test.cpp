@@ -376,7 +376,7 @@ TEST(DeclaredLengths, CheckReportsRowsThatBreakALengthAndColumnsDeclaredOtherwis
 // one for the numbers on insert, a statement per column with or without a WHEN over all of
 // them): they refuse the same statements with the same numbers and messages as the present
 // one call, the check takes them as current, and the schema tool's next run writes the present
-// text, one insert rule to a table.
+// text, one insert rule to a table and a whole number's fraction cut by one function.
 TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
 {
     DataFolder present(true), apart(true), steps(true), stepsWithWhen(true);
@@ -424,6 +424,46 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
     EXPECT_GT(inserts, 3);
     EXPECT_EQ(count(present, "%"), rules - inserts);
     EXPECT_EQ(count(present, "% BEGIN SELECT fnrule_refuse(% END"), rules - inserts);
+    // a whole-number column's fraction cut by fnrule_whole in the present form, by a case of
+    // cast in the earlier ones, to the same value
+    const auto places = [&](DataFolder& folder, const char* like) {
+        sqlite3* h = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QByteArray("select count(*) from sqlite_master where name like '%\\_places\\_%' escape '\\' "
+                                          "and sql like '") + like + '\'';
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        return n;
+    };
+    EXPECT_GT(places(present, "% = fnrule_whole(%"), 3);
+    EXPECT_EQ(places(present, "% then cast(%"), 0);
+    EXPECT_EQ(places(apart, "% = fnrule_whole(%"), 0);
+    EXPECT_EQ(places(apart, "% then cast(%"), places(present, "% = fnrule_whole(%"));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+        ASSERT_EQ(sqlite3_load_extension(h, FNSQL_PATH, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h,
+                                     "select count(*), sum(fnrule_whole(v) is case when typeof(v) = 'real' then cast(v as integer) "
+                                     "else v end and typeof(fnrule_whole(v)) = typeof(case when typeof(v) = 'real' then "
+                                     "cast(v as integer) else v end)) from (select 2.5 as v union all select -2.5 union all "
+                                     "select 2147483647.5 union all select 1e300 union all select -1e300 union all select 7 "
+                                     "union all select '2.5' union all select x'01' union all select null)",
+                                     -1, &st, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(h);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 9);
+        EXPECT_EQ(sqlite3_column_int(st, 1), 9);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+    }
     EXPECT_EQ(count(steps, "% BEGIN SELECT RAISE(ABORT, % END"), rules);
     EXPECT_EQ(count(steps, "% WHEN %"), 0);
     EXPECT_EQ(count(stepsWithWhen, "% WHEN % BEGIN SELECT RAISE(ABORT, % END"), rules);
