@@ -197,8 +197,9 @@ QString refusal(const QString& message, const QString& table, const RuleColumn& 
 // extension (sqlfunctions.h) given the table, the list of the columns' rules and their values,
 // one rule refusing an insert for the texts and the numbers together, and a whole-number
 // column's fraction cut by fnrule_whole; CallApart: the same with the texts' and the numbers'
-// insert rules apart and the fraction cut by a case of cast (as the Steps forms cut it). Steps: a statement per column, SELECT
-// RAISE(ABORT, ...) WHERE its test; StepsWithWhen: the same under a WHEN of all the tests.
+// insert rules apart and the fraction cut by a case of cast (as the Steps forms cut it).
+// Steps: a statement per column, SELECT RAISE(ABORT, ...) WHERE its test; StepsWithWhen: the
+// same under a WHEN of all the tests.
 // Every connection parses every trigger when it reads the schema; the Call form takes about
 // half of the time the Steps take, and a WHEN repeating the steps' tests about a third more;
 // each rule fewer saves a good part of a rule's memory and time. The four refuse the same
