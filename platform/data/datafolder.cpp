@@ -194,13 +194,18 @@ QString refusal(const QString& message, const QString& table, const RuleColumn& 
 }
 
 // The forms of the refusing rules' text. Call: one statement, fnrule_refuse of the SQL
-// extension (sqlfunctions.h) given the table, the list of the columns' rules and their values.
+// extension (sqlfunctions.h) given the table, the list of the columns' rules and their values,
+// one rule refusing an insert for the texts and the numbers together, and a whole-number
+// column's fraction cut by fnrule_whole; CallApart: the same with the texts' and the numbers'
+// insert rules apart and the fraction cut by a case of cast (as the Steps forms cut it).
 // Steps: a statement per column, SELECT RAISE(ABORT, ...) WHERE its test; StepsWithWhen: the
-// same under a WHEN of all the tests. Every connection parses every trigger when it reads the
-// schema; the Call form takes about half of the time the Steps take, and a WHEN repeating the
-// steps' tests about a third more. The three refuse the same statements with the same error
-// and message (the first failing column in the table's order); files made before keep the
-// Steps forms, which the check takes as current and the schema tool's next run rewrites.
+// same under a WHEN of all the tests.
+// Every connection parses every trigger when it reads the schema; the Call form takes about
+// half of the time the Steps take, and a WHEN repeating the steps' tests about a third more;
+// each rule fewer saves a good part of a rule's memory and time. The four refuse the same
+// statements with the same error and message (the first failing column in the table's order,
+// the numbers before the texts); files made before keep the earlier forms, which the check
+// takes as current and the schema tool's next run rewrites.
 using detail::RuleForm;
 
 // The rule of a column in fnrule_refuse's list: kind, two numbers, the name's byte length, the name.
@@ -242,7 +247,9 @@ QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString
             rangeValues << QStringLiteral("new.") + q;
             unrounded << QStringLiteral("typeof(new.%1) = 'real'").arg(q);
             decimals << q;
-            rounding << QStringLiteral("%1 = case when typeof(%1) = 'real' then cast(%1 as integer) else %1 end").arg(q);
+            rounding << (form == RuleForm::Call
+                             ? QStringLiteral("%1 = fnrule_whole(%1)").arg(q)
+                             : QStringLiteral("%1 = case when typeof(%1) = 'real' then cast(%1 as integer) else %1 end").arg(q));
         } else {
             unrounded << QStringLiteral("new.%1 <> tsql_decimal(new.%1, %2)").arg(q).arg(c.places);
             decimals << q;
@@ -256,11 +263,11 @@ QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString
             }
         }
     }
-    if (form == RuleForm::Call) {
-        const auto call = [&](const QString& list, const QStringList& values) {
-            return QStringLiteral("SELECT fnrule_refuse(%1, %2, %3); ")
-                .arg(textLiteral(table), textLiteral(list), values.join(QStringLiteral(", ")));
-        };
+    const auto call = [&](const QString& list, const QStringList& values) {
+        return QStringLiteral("SELECT fnrule_refuse(%1, %2, %3); ")
+            .arg(textLiteral(table), textLiteral(list), values.join(QStringLiteral(", ")));
+    };
+    if (form == RuleForm::Call || form == RuleForm::CallApart) {
         refuseText = call(textList, textValues);
         refuseDecimal = call(rangeList, rangeValues);
     }
@@ -274,15 +281,20 @@ QMap<QString, QString> rulesOf(sqlite3* db, const QString& schema, const QString
                       QStringLiteral("END");
     };
     const bool withWhen = form == RuleForm::StepsWithWhen;
+    // The present form refuses an insert in one rule, the numbers' entries first (the order in
+    // which the two rules of the earlier forms fire when both refuse).
+    const bool oneInsertRule = form == RuleForm::Call && !fits.isEmpty() && !overflows.isEmpty();
     if (!fits.isEmpty()) {
         const QString when = withWhen ? fits.join(QStringLiteral(" OR ")) : QString();
-        add(QStringLiteral("_fits_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when, refuseText);
+        add(QStringLiteral("_fits_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when,
+            oneInsertRule ? call(rangeList + textList, rangeValues + textValues) : refuseText);
         add(QStringLiteral("_fits_update"),
             QStringLiteral(" BEFORE UPDATE OF %1 ON %2").arg(texts.join(QStringLiteral(", ")), t), when, refuseText);
     }
     if (!overflows.isEmpty()) {
         const QString when = withWhen ? overflows.join(QStringLiteral(" OR ")) : QString();
-        add(QStringLiteral("_range_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when, refuseDecimal);
+        if (!oneInsertRule)
+            add(QStringLiteral("_range_insert"), QStringLiteral(" BEFORE INSERT ON ") + t, when, refuseDecimal);
         add(QStringLiteral("_range_update"),
             QStringLiteral(" BEFORE UPDATE OF %1 ON %2").arg(ranged.join(QStringLiteral(", ")), t), when,
             refuseDecimal);
@@ -454,15 +466,24 @@ QStringList checkDatabase(const QString& folder, const QString& database, const 
             problems << database + QStringLiteral(": column %1 is declared %2, the schema declares %3")
                                        .arg(it.key(), haveTypes[it.key()], it.value());
 
-    const auto wantRules = wantedRules(h.db, QStringLiteral("main"));
-    const auto steps = wantedRules(h.db, QStringLiteral("main"), RuleForm::Steps);
-    const auto stepsWithWhen = wantedRules(h.db, QStringLiteral("main"), RuleForm::StepsWithWhen);
+    // each table's rules as one of the forms writes them; else those of the closest form
     const auto haveRules = existingRules(h.db, QStringLiteral("main"));
     QStringList stale;
-    for (auto it = wantRules.cbegin(); it != wantRules.cend(); ++it)
-        if (const QString kept = haveRules.value(it.key());
-            kept != it.value() && kept != steps.value(it.key()) && kept != stepsWithWhen.value(it.key()))
-            stale << it.key();
+    for (const QString& table : tableNames(h.db, QStringLiteral("main"))) {
+        QStringList closest;
+        for (const RuleForm form : {RuleForm::Call, RuleForm::CallApart, RuleForm::Steps, RuleForm::StepsWithWhen}) {
+            QStringList wrong;
+            const auto formRules = rulesOf(h.db, QStringLiteral("main"), table, form);
+            for (auto it = formRules.cbegin(); it != formRules.cend(); ++it)
+                if (haveRules.value(it.key()) != it.value())
+                    wrong << it.key();
+            if (form == RuleForm::Call || wrong.size() < closest.size())
+                closest = wrong;
+            if (closest.isEmpty())
+                break;
+        }
+        stale << closest;
+    }
     if (!stale.isEmpty())
         problems << database + QStringLiteral(": column rules missing or out of date (fnschema init makes them): ") +
                         stale.join(QStringLiteral(", "));

@@ -33,9 +33,9 @@ namespace detail {
 // types, inside the caller's transaction: for a table that a statement made or widened.
 void applyTableRules(sqlite3* db, const QString& schema, const QString& table);
 
-// The text forms of the refusing column rules (datafolder.cpp): the present one and the two
+// The text forms of the refusing column rules (datafolder.cpp): the present one and the three
 // that files made before keep.
-enum class RuleForm { Call, Steps, StepsWithWhen };
+enum class RuleForm { Call, CallApart, Steps, StepsWithWhen };
 
 // Every column rule of the main schema on an open handle rewritten in the given form.
 void rewriteColumnRules(sqlite3* db, RuleForm form);

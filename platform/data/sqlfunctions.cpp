@@ -1102,6 +1102,15 @@ void fnRefuse(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_null(ctx);
 }
 
+// fnrule_whole(x): a real value cut to its whole part as cast(x as integer) cuts it (the
+// integer's ends for values past them), any other value as it is.
+void fnWhole(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
+        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 }  // namespace
 
 double roundToPlaces(double value, int places)
@@ -1133,6 +1142,7 @@ void registerSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "like", 3, pure, nullptr, fnLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "fnrule_refuse", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnRefuse, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(db, "fnrule_whole", 1, pure, nullptr, fnWhole, nullptr, nullptr, nullptr);
     sqlite3_create_window_function(db, "sum", 1, pure, nullptr, sumStep, sumFinal, sumResult, sumInverse, nullptr);
     sqlite3_create_window_function(db, "avg", 1, pure, nullptr, sumStep, avgFinal, avgResult, sumInverse, nullptr);
 }

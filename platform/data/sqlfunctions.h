@@ -33,6 +33,8 @@
 // list of the columns' lengths, ranges and digits is read once per statement); the first value
 // that breaks its rule fails the statement as RAISE(ABORT) does (SQLITE_CONSTRAINT_TRIGGER,
 // "... in table <table>, column <column>.").
+// fnrule_whole(x): a real x without its fraction, as cast(x as integer) gives it; any other
+// value as it is (the rule of a whole-number column).
 //
 // tsql_lookup(query, key, absent [, parameter ...]): a look-up in the rows of a query that only
 // reads (two columns: key, value; the parameters bound to its '?'s): the value of the first row

@@ -270,18 +270,50 @@ bool AddColumnIfMissing(const QString& column, const QString& typeText, const QS
 
 namespace {
 bool g_schemaUpToDate = false;
+
+struct Column {
+    const char16_t* database;
+    const char16_t* table;
+    const char16_t* column;
+    const char16_t* type;
+};
+
+// Whether every column is in place already: one statement that names them all and reads no
+// row; false when it fails (a column or a table missing, no connection), and each column is
+// then looked at (and reported) alone.
+bool allColumnsPresent(const Column* begin, const Column* end)
+{
+    QStringList tables, names;
+    for (const Column* c = begin; c != end; ++c) {
+        const QString table = QString::fromUtf16(c->database) + QStringLiteral(".dbo.") + QString::fromUtf16(c->table);
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < tables.size() && at < 0; ++i)
+            if (tables[i].compare(table, Qt::CaseInsensitive) == 0)
+                at = i;
+        if (at < 0) {
+            at = tables.size();
+            tables << table;
+        }
+        names << QStringLiteral("t%1.%2").arg(at).arg(QString::fromUtf16(c->column));
+    }
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        tables[i] += QStringLiteral(" t%1").arg(i);
+    try {
+        auto conn = fennrow_core::RequireConnection();
+        conn->execute(QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+                      tables.join(QStringLiteral(", ")) + QStringLiteral(" where 1 = 0"));
+        return true;
+    } catch (const std::exception&) {
+        // each column's own look reports what failed
+        return false;
+    }
+}
 }  // namespace
 
 bool SchemaUpToDate() { return g_schemaUpToDate; }
 
 void UpgradeSchema()
 {
-    struct Column {
-        const char16_t* database;
-        const char16_t* table;
-        const char16_t* column;
-        const char16_t* type;
-    };
     static const Column columns[] = {
         {u"hiscomm", u"staff_dict", u"passwd", u"varchar(20) default('')"},
         {u"outpadm", u"clinic_master", u"card_no", u"varchar(30) default('')"},
@@ -293,6 +325,10 @@ void UpgradeSchema()
         {u"outpadm", u"outp_patient_master", u"Occupation", u"varchar(20) default('')"},
         {u"Outpdoctor", u"outp_med_rec", u"Fzbz", u"varchar(1) default('0')"},
     };
+    if (allColumnsPresent(std::begin(columns), std::end(columns))) {
+        g_schemaUpToDate = true;
+        return;
+    }
     bool all = true;
     for (const Column& c : columns)
         all = AddColumnIfMissing(QString::fromUtf16(c.column), QString::fromUtf16(c.type), QString::fromUtf16(c.table),

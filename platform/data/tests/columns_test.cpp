@@ -372,13 +372,14 @@ TEST(DeclaredLengths, CheckReportsRowsThatBreakALengthAndColumnsDeclaredOtherwis
                             "ordadm: column old_costs.costs is declared numeric(12,2), the schema declares numeric real(12,2)")});
 }
 
-// Files made before keep the refusing rules in an earlier text (a statement per column, with
-// or without a WHEN over all of them): they refuse the same statements with the same numbers
-// and messages as the present one call, the check takes them as current, and the schema
-// tool's next run writes the present text.
+// Files made before keep the refusing rules in an earlier text (one call for the texts and
+// one for the numbers on insert, a statement per column with or without a WHEN over all of
+// them): they refuse the same statements with the same numbers and messages as the present
+// one call, the check takes them as current, and the schema tool's next run writes the present
+// text, one insert rule to a table and a whole number's fraction cut by one function.
 TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
 {
-    DataFolder present(true), steps(true), stepsWithWhen(true);
+    DataFolder present(true), apart(true), steps(true), stepsWithWhen(true);
     const auto rewrite = [](DataFolder& folder, detail::RuleForm form) {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
@@ -391,9 +392,10 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
     };
     // a decimal of the older declaration (numeric affinity keeps whole values integers), the
     // smaller whole-number types and text counted in characters
-    for (DataFolder* folder : {&present, &steps, &stepsWithWhen})
+    for (DataFolder* folder : {&present, &apart, &steps, &stepsWithWhen})
         runScript(folder->path(), QStringLiteral("outpdoctor"),
                   QStringLiteral("create table old_costs (costs numeric(12,2), n tinyint, m smallint, w nvarchar(3))"));
+    rewrite(apart, detail::RuleForm::CallApart);
     rewrite(steps, detail::RuleForm::Steps);
     rewrite(stepsWithWhen, detail::RuleForm::StepsWithWhen);
     // the number of refusing rules in each text form, by how they read
@@ -410,13 +412,62 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
         sqlite3_close(h);
         return n;
     };
-    const int rules = count(present, "%");
+    const int rules = count(apart, "%");
     ASSERT_GT(rules, 10);
-    EXPECT_EQ(count(present, "% BEGIN SELECT fnrule_refuse(% END"), rules);
+    EXPECT_EQ(count(apart, "% BEGIN SELECT fnrule_refuse(% END"), rules);
+    // one insert rule for a table of texts and numbers, its numbers first
+    EXPECT_EQ(count(present, "% BEFORE INSERT ON \"presc_detail\" BEGIN SELECT fnrule_refuse(_presc_detail_, _i0,0,9:Presc_sno%L20,0,8:Presc_no%"),
+              1);
+    EXPECT_EQ(count(present, "% BEFORE INSERT ON \"presc_detail\" %"), 1);
+    EXPECT_EQ(count(apart, "% BEFORE INSERT ON \"presc_detail\" %"), 2);
+    const int inserts = count(apart, "% BEFORE INSERT %") - count(present, "% BEFORE INSERT %");
+    EXPECT_GT(inserts, 3);
+    EXPECT_EQ(count(present, "%"), rules - inserts);
+    EXPECT_EQ(count(present, "% BEGIN SELECT fnrule_refuse(% END"), rules - inserts);
+    // a whole-number column's fraction cut by fnrule_whole in the present form, by a case of
+    // cast in the earlier ones, to the same value
+    const auto places = [&](DataFolder& folder, const char* like) {
+        sqlite3* h = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QByteArray("select count(*) from sqlite_master where name like '%\\_places\\_%' escape '\\' "
+                                          "and sql like '") + like + '\'';
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        return n;
+    };
+    EXPECT_GT(places(present, "% = fnrule_whole(%"), 3);
+    EXPECT_EQ(places(present, "% then cast(%"), 0);
+    EXPECT_EQ(places(apart, "% = fnrule_whole(%"), 0);
+    EXPECT_EQ(places(apart, "% then cast(%"), places(present, "% = fnrule_whole(%"));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+        ASSERT_EQ(sqlite3_load_extension(h, FNSQL_PATH, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h,
+                                     "select count(*), sum(fnrule_whole(v) is case when typeof(v) = 'real' then cast(v as integer) "
+                                     "else v end and typeof(fnrule_whole(v)) = typeof(case when typeof(v) = 'real' then "
+                                     "cast(v as integer) else v end)) from (select 2.5 as v union all select -2.5 union all "
+                                     "select 2147483647.5 union all select 1e300 union all select -1e300 union all select 7 "
+                                     "union all select '2.5' union all select x'01' union all select null)",
+                                     -1, &st, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(h);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 9);
+        EXPECT_EQ(sqlite3_column_int(st, 1), 9);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+    }
     EXPECT_EQ(count(steps, "% BEGIN SELECT RAISE(ABORT, % END"), rules);
     EXPECT_EQ(count(steps, "% WHEN %"), 0);
     EXPECT_EQ(count(stepsWithWhen, "% WHEN % BEGIN SELECT RAISE(ABORT, % END"), rules);
-    for (DataFolder* folder : {&present, &steps, &stepsWithWhen})
+    for (DataFolder* folder : {&present, &apart, &steps, &stepsWithWhen})
         EXPECT_TRUE(checkDatabase(folder->path(), QStringLiteral("outpdoctor"), schemaScript(QStringLiteral("outpdoctor"))).isEmpty());
 
     const QString insert = QStringLiteral("insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, item_name, item_spec, "
@@ -477,12 +528,14 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
         QStringLiteral("insert into outpdoctor.dbo.old_costs values (1, 0, 32768, '')"),
         QStringLiteral("insert into outpdoctor.dbo.old_costs values (1, 0, 0, '一二三四')"),
     };
-    Connection a = present.open(), b = steps.open(), c = stepsWithWhen.open();
+    Connection a = present.open(), b = steps.open(), c = stepsWithWhen.open(), d = apart.open();
     QList<qint32> numbers;
     for (const QString& statement : statements) {
         SCOPED_TRACE(statement.left(160).toStdString());
-        QString byPresent, bySteps, byWhen;
+        QString byPresent, bySteps, byWhen, byApart;
         const qint32 number = errorOf([&] { a.execute(statement); }, &byPresent);
+        EXPECT_EQ(errorOf([&] { d.execute(statement); }, &byApart), number);
+        EXPECT_EQ(byApart, byPresent);
         EXPECT_EQ(errorOf([&] { b.execute(statement); }, &bySteps), number);
         EXPECT_EQ(errorOf([&] { c.execute(statement); }, &byWhen), number);
         EXPECT_EQ(bySteps, byPresent);
@@ -501,6 +554,7 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
         return out;
     };
     EXPECT_EQ(dump(b), dump(a));
+    EXPECT_EQ(dump(d), dump(a));
     EXPECT_EQ(dump(c), dump(a));
     const auto kept = [](Connection& cn) {
         QStringList out;
@@ -511,12 +565,13 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
     };
     EXPECT_EQ(kept(a).size(), 4);  // the first row alone
     EXPECT_EQ(kept(b), kept(a));
+    EXPECT_EQ(kept(d), kept(a));
     EXPECT_EQ(kept(c), kept(a));
 
     // the schema tool's next run writes the present text
-    for (DataFolder* folder : {&steps, &stepsWithWhen}) {
+    for (DataFolder* folder : {&apart, &steps, &stepsWithWhen}) {
         runScript(folder->path(), QStringLiteral("outpdoctor"), QString());
-        EXPECT_EQ(count(*folder, "% BEGIN SELECT fnrule_refuse(% END"), rules);
+        EXPECT_EQ(count(*folder, "% BEGIN SELECT fnrule_refuse(% END"), rules - inserts);
     }
 }
 

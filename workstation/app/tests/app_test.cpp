@@ -154,6 +154,31 @@ TEST(Workstation, TheStartMapsNoneOfWhatTheFirstWindowDoesNotUse)
         EXPECT_FALSE(r.err.contains(QLatin1String(library))) << library;
 }
 
+// The loader looks for the programs' libraries in their own lib folder and the system's, never
+// in the folder a program is started in (the workstation's home here).
+TEST(Workstation, NoLibraryIsLookedForInTheFolderAProgramStartsIn)
+{
+    Workstation ws(QStringLiteral("paths"));
+    const QString folder = ws.prepareDemo();
+    ws.setLogin(QStringLiteral("zhangs"), QStringLiteral("1"));
+    ws.setEnvironment(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    const std::pair<QString, QStringList> programs[] = {
+        {QStringLiteral(FENNROW_PROGRAM), {QStringLiteral("--offscreen")}},
+        {QStringLiteral(FNSCHEMA), {QStringLiteral("check"), folder}},
+    };
+    for (const auto& [program, args] : programs) {
+        SCOPED_TRACE(program.toStdString());
+        const Result r = ws.run(program, args);
+        QStringList tried;
+        for (const QString& line : r.err.split(u'\n'))
+            if (const qsizetype at = line.indexOf(QLatin1String("trying file=")); at >= 0)
+                tried << line.mid(at + 12);
+        ASSERT_FALSE(tried.isEmpty()) << "the loader named no files";
+        for (const QString& file : tried)
+            EXPECT_TRUE(file.startsWith(u'/')) << file.toStdString();
+    }
+}
+
 TEST(Workstation, AnUnexpectedMessageOrAMissingLoginEndsTheRunNonZero)
 {
     Workstation ws(QStringLiteral("fails"));

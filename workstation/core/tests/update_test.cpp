@@ -339,6 +339,41 @@ TEST_F(SchemaUpgrade, TheNineColumnsComeBackAndAFailingOneIsReportedAlone)
     EXPECT_TRUE(session.messages()[0].text.contains(u"clinic_master")) << session.messages()[0].text.toStdString();
 }
 
+// The run on a folder that has every column asks once per database; any one column missing
+// (also when another table of its database has a column of that name) still comes back.
+TEST_F(SchemaUpgrade, EachOfTheNineMissingAloneComesBack)
+{
+    run(QStringLiteral("hiscomm"), QStringLiteral("create table probe (passwd varchar(20), Jscfq varchar(20));"));
+    struct Case {
+        const char* database;
+        const char* table;
+        const char* column;
+    } cases[] = {
+        {"hiscomm", "staff_dict", "passwd"},       {"outpadm", "clinic_master", "card_no"},
+        {"outpdoctor", "outp_sheet_master", "SplitFlag"}, {"hiscomm", "staff_dict", "Mzcfq"},
+        {"hiscomm", "staff_dict", "Jscfq"},        {"outpdoctor", "outp_med_rec", "ZYFlag"},
+        {"outpdoctor", "outp_med_rec", "Xy"},      {"outpadm", "outp_patient_master", "Occupation"},
+        {"outpdoctor", "outp_med_rec", "Fzbz"},
+    };
+    const auto present = [](const Case& c) {
+        return scalar(QStringLiteral("select count(*) from %1.dbo.syscolumns where name = '%2' and id = object_id('%1.dbo.%3')")
+                          .arg(QLatin1String(c.database), QLatin1String(c.column), QLatin1String(c.table)))
+            .toInt();
+    };
+    ModUpDate::UpgradeSchema();
+    ASSERT_TRUE(ModUpDate::SchemaUpToDate());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        run(QLatin1String(c.database),
+            QStringLiteral("alter table %1 drop column %2;").arg(QLatin1String(c.table), QLatin1String(c.column)));
+        ASSERT_EQ(present(c), 0);
+        ModUpDate::UpgradeSchema();
+        EXPECT_EQ(present(c), 1);
+        EXPECT_TRUE(ModUpDate::SchemaUpToDate());
+    }
+    EXPECT_TRUE(session.messages().isEmpty());
+}
+
 TEST_F(SchemaUpgrade, UpToDateOnlyAfterARunThatLeftEveryColumnInPlace)
 {
     ModUpDate::UpgradeSchema();
