@@ -113,6 +113,8 @@ std::vector<RecordsetPtr> runSideBySide(const QString& folder, qsizetype parts, 
             begun = true;
             cn.executeBound(pin);
         } catch (...) {
+            // no read of one moment (a writer waiting to commit, or a file that would not open):
+            // the caller reads the statement whole, which meets any lasting fault itself
             pinned = false;
         }
         all.arrive_and_wait();
@@ -122,13 +124,13 @@ std::vector<RecordsetPtr> runSideBySide(const QString& folder, qsizetype parts, 
                 results[i] = read(cn, qsizetype(i));
             }
         } catch (...) {
-            errors[i] = std::current_exception();
+            errors[i] = std::current_exception();  // raised once all have ended
         }
         if (begun)
             try {
                 cn.execute(u"commit transaction");
             } catch (...) {
-                if (!errors[i])
+                if (!errors[i])  // the read's own error goes first; raised once all have ended
                     errors[i] = std::current_exception();
             }
     };
