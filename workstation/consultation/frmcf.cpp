@@ -984,12 +984,13 @@ void layOutPanel(frmCF& cf)
     cf.lblTitle->resize(px(pixelsToTwipsX(cf.width(), &cf)), cf.lblTitle->height());
     // The help line as high as its text at our font.
     cf.lblHelp->resize(cf.lblTitle->width(), std::max(py(HelpHeight), cf.lblHelp->sizeHint().height()));
-    cf.panel->resize(cf.lblTitle->width(), cf.panel->height());
     // The patient's name shows whole and the card box holds a card of twelve digits.
     platform::desktop::fitToText(cf.lblName);
     const QString card = cf.TxtCardNo->text();
     Consultation::widenForText(cf.TxtCardNo, card.size() > 12 ? card : QStringLiteral("000000000000"));
-    // The panel's lines wrap at its width; the tab strip and its pages start below it.
+    // The panel's lines wrap at the window's width (a label that grew to its text has widened
+    // the panel past it); the tab strip and its pages start below it.
+    cf.panel->resize(cf.lblTitle->width(), cf.panel->height());
     flowLines(cf.panel);
     cf.TabStrWork->move(cf.TabStrWork->x(), cf.panel->geometry().bottom() + 1);
     cf.pages->move(cf.pages->x(), cf.TabStrWork->geometry().bottom() + 1);

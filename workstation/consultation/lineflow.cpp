@@ -88,8 +88,8 @@ struct Line {
 struct Met {
     QRect geometry;
     int own = 0;
-    bool hidden = false;
-    QString text;  // a label's or button's: it may narrow as far as its text
+    bool hidden = false, caption = false;
+    QString text;  // of a label or button whose room the flow measured against its text
     QFont font;
     bool operator==(const Met&) const = default;
 };
@@ -113,6 +113,7 @@ public:
     int grownBy = 0;
     std::optional<Flown> last;
     Flowed lastOut;
+    QList<const QWidget*> measured;  // by the last flow
 };
 
 Lines* linesOf(const QWidget* strip)
@@ -205,10 +206,11 @@ Flown flown(const QWidget* strip, const Lines& lines, bool keepHeight)
                 m.geometry = w->geometry();
                 m.own = ownWidth(w);
                 m.hidden = w->isHidden();
+                m.caption = isCaption(w);
                 m.font = w->font();
-                if (auto* l = qobject_cast<const QLabel*>(w))
+                if (auto* l = qobject_cast<const QLabel*>(w); l && lines.measured.contains(w))
                     m.text = l->text();
-                else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+                else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && lines.measured.contains(w))
                     m.text = b->text();
             }
             f.members << m;
@@ -294,6 +296,7 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
     // Widths, texts and places as the last flow left them: it would leave them so again.
     if (lines->last && *lines->last == flown(strip, *lines, keepHeight))
         return lines->lastOut;
+    lines->measured.clear();
     const int limit = strip->width() - lines->margin;
     int added = lines->lines.isEmpty() ? 0 : titleGrowth(strip, lines->lines.first().top);
     for (qsizetype n = 0; n < lines->lines.size(); ++n) {
@@ -335,6 +338,7 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
             int narrowed = -1;
             if (before && x + gap + need > limit) {
                 const int room = limit - x - gap;
+                lines->measured << unit.first()->w;  // it may narrow as far as its text
                 if (u + 1 == units.size() && unit.size() == 1 && narrowsTo(unit.first()->w, room))
                     narrowed = room;
                 else {
