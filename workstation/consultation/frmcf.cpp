@@ -869,7 +869,7 @@ void frmCF::GetVisitPatient(const QString& VisitNo, const QVariant&)
         setTag(txtName, trimmed("Name"));
         txtSFZ->setText(trimmed("ID_NO"));
         // The panel's lines wrap again for the patient's texts.
-        layOutInside(*this);
+        LayOutTexts();
 
         if (glbPublic::gGeneralPracticeMode) {
             QString allergies, history;
@@ -975,6 +975,35 @@ int arrangeRecord(frmCF& cf, int width)
     return std::max({notesBottom, cf.Frame13->geometry().bottom() + 1, cf.Picture1->geometry().bottom() + 1}) + py(60);
 }
 
+// The patient panel at the window's width with the help line: the panel's labels show the
+// patient's texts whole, its lines wrap, and the tab strip and its pages start below it.
+void layOutPanel(frmCF& cf)
+{
+    auto px = [&](double twips) { return twipsToPixelsX(twips, &cf); };
+    auto py = [&](double twips) { return twipsToPixelsY(twips, &cf); };
+    cf.lblTitle->resize(px(pixelsToTwipsX(cf.width(), &cf)), cf.lblTitle->height());
+    // The help line as high as its text at our font.
+    cf.lblHelp->resize(cf.lblTitle->width(), std::max(py(HelpHeight), cf.lblHelp->sizeHint().height()));
+    // The patient's name shows whole and the card box holds a card of twelve digits.
+    platform::desktop::fitToText(cf.lblName);
+    const QString card = cf.TxtCardNo->text();
+    Consultation::widenForText(cf.TxtCardNo, card.size() > 12 ? card : QStringLiteral("000000000000"));
+    // The panel's lines wrap at the window's width (a label that grew to its text has widened
+    // the panel past it); the tab strip and its pages start below it.
+    cf.panel->resize(cf.lblTitle->width(), cf.panel->height());
+    flowLines(cf.panel);
+    cf.TabStrWork->move(cf.TabStrWork->x(), cf.panel->geometry().bottom() + 1);
+    cf.pages->move(cf.pages->x(), cf.TabStrWork->geometry().bottom() + 1);
+}
+
+// The text boxes on the tabs that widen to show their texts whole: the record's copies on the
+// examination request and the patient's name on the insurance tab, with their strips.
+void widenTextBoxes(frmCF& cf)
+{
+    for (QLineEdit* box : {cf.TxtZS, cf.txtBs, cf.txtName})
+        Consultation::widenForText(box, box->text());
+}
+
 // Lays the screen out inside its window at the window's size.
 void layOutInside(frmCF& cf)
 {
@@ -988,23 +1017,8 @@ void layOutInside(frmCF& cf)
     };
     auto px = [&](double twips) { return twipsToPixelsX(twips, &cf); };
     auto py = [&](double twips) { return twipsToPixelsY(twips, &cf); };
-    auto tw = [&](int pixels) { return pixelsToTwipsX(pixels, &cf); };
     auto th = [&](int pixels) { return pixelsToTwipsY(pixels, &cf); };
-    const double scaleWidth = tw(cf.width());
-    step([&] {
-        cf.lblTitle->resize(px(scaleWidth), cf.lblTitle->height());
-        // The help line as high as its text at our font.
-        cf.lblHelp->resize(cf.lblTitle->width(), std::max(py(HelpHeight), cf.lblHelp->sizeHint().height()));
-        cf.panel->resize(cf.lblTitle->width(), cf.panel->height());
-        // The patient's name shows whole and the card box holds a card of twelve digits.
-        platform::desktop::fitToText(cf.lblName);
-        const QString card = cf.TxtCardNo->text();
-        Consultation::widenForText(cf.TxtCardNo, card.size() > 12 ? card : QStringLiteral("000000000000"));
-        // The panel's lines wrap at its width; the tab strip and its pages start below it.
-        flowLines(cf.panel);
-        cf.TabStrWork->move(cf.TabStrWork->x(), cf.panel->geometry().bottom() + 1);
-        cf.pages->move(cf.pages->x(), cf.TabStrWork->geometry().bottom() + 1);
-    });
+    step([&] { layOutPanel(cf); });
     step([&] {
         for (QWidget* w : std::initializer_list<QWidget*>{cf.TabStrWork, cf.pages, cf.vsFc, cf.FrmClinic, cf.FraHisPham})
             w->resize(cf.lblTitle->width(), w->height());
@@ -1042,8 +1056,7 @@ void layOutInside(frmCF& cf)
         cf.TxtLabDate->resize(std::max(px(1300), Consultation::widthForBoxText(cf.TxtLabDate, QStringLiteral("0000-00-00"))),
                               cf.TxtLabDate->height());
         // The boxes of the record's copies and of the patient's name show their texts whole.
-        for (QLineEdit* box : {cf.TxtZS, cf.txtBs, cf.txtName})
-            Consultation::widenForText(box, box->text());
+        widenTextBoxes(cf);
         QWidget* prescTools = cf.pages->widget(frmCF::TabPresc)->findChild<QWidget*>(QStringLiteral("prescTools"));
         for (QWidget* strip : std::initializer_list<QWidget*>{cf.frameBox, cf.frameBox2, prescTools, cf.Frame3, cf.Frame7, cf.Frame9})
             flowLines(strip);
@@ -1101,10 +1114,48 @@ void frmCF::ContralSize(float xw, float xy)
     } catch (...) {
         // a window that cannot be sized keeps its size; the layout inside still runs
     }
-    layOutInside(*this);
+    layOut();
 }
 
-void frmCF::LayOutTexts() { layOutInside(*this); }
+void frmCF::layOut()
+{
+    layOutInside(*this);
+    laidOutAt_ = size();
+    laidOutFont_ = font();
+    laidOutChildren_ = childrenPlaces();
+}
+
+QList<std::pair<QPointer<QWidget>, QRect>> frmCF::childrenPlaces() const
+{
+    QList<std::pair<QPointer<QWidget>, QRect>> places;
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            places.append({w, w->geometry()});
+    return places;
+}
+
+void frmCF::LayOutTexts()
+{
+    if (laidOutChildren_.isEmpty() || laidOutAt_ != size() || laidOutFont_ != font()) {
+        layOut();
+        return;
+    }
+    const int examHeight = Frame3->height(), insuranceHeight = Frame9->height();
+    try {
+        layOutPanel(*this);
+        widenTextBoxes(*this);
+        flowLines(Frame3);
+        flowLines(Frame9);
+    } catch (...) {
+        layOut();  // the whole layout steps over what cannot be sized
+        return;
+    }
+    // What lies below the panel and the strips stays where it is while they keep their
+    // heights (and the window's children their places); else it all moves.
+    if (laidOutAt_ != size() || Frame3->height() != examHeight || Frame9->height() != insuranceHeight ||
+        childrenPlaces() != laidOutChildren_)
+        layOut();
+}
 
 void frmCF::Form_Resize()
 {
@@ -1234,7 +1285,7 @@ void frmCF::TabStrWork_Click(int previousTab)
         TxtZS->setText(txtPatientTalk->text());
         txtBs->setText(txtXbS->text());
         // Their boxes widen to the copies.
-        layOutInside(*this);
+        LayOutTexts();
         txtClin_diag->setText(recordDiagnosis(1).last());
         if (ordersTab_)
             ordersTab_->LoadHistoryRequests(QStringLiteral("JY"));

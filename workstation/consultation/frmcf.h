@@ -9,6 +9,7 @@
 #include "workstation/consultation/ports/screen.h"
 #include "workstation/consultation/ports/tabs.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -85,7 +86,10 @@ public:
     // Opens a registered visit on the screen; errors are reported, never raised.
     void GetVisitPatient(const QString& VisitNo, const QVariant& OldPat = {}) override;
     Q_INVOKABLE void ContralSize(float xw, float xy) override;
-    // Lays the screen out again at its size for the texts it shows now (a patient's name).
+    // Lays the screen out again at its size for the texts it shows now, where only texts
+    // changed since it was laid out: the patient panel's (a patient's name) and those of the
+    // boxes on the tabs that widen to their texts. The panel and those boxes' strips are laid
+    // out alone; the rest, as the whole layout places it, only where their heights changed.
     void LayOutTexts();
     void RefreshWin() override;
     // What the windows outside reach through the port.
@@ -241,6 +245,9 @@ private:
     void buildInsuranceTab(QWidget* page);
     void buildToolbar();
     void connectHandlers();
+    // The whole layout inside the window, noting the size, font and children's places it left.
+    void layOut();
+    QList<std::pair<QPointer<QWidget>, QRect>> childrenPlaces() const;
 
     Consultation::CFState state_;
     std::unique_ptr<Consultation::RecordTab> recordTab_;
@@ -253,4 +260,7 @@ private:
     QList<QPointer<QWidget>> controls_;
     QList<QPointer<QPushButton>> buttons_;
     bool resizing_ = false;
+    QSize laidOutAt_;
+    QFont laidOutFont_;
+    QList<std::pair<QPointer<QWidget>, QRect>> laidOutChildren_;
 };

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -83,6 +84,25 @@ struct Line {
     int top = 0, bottom = 0;
 };
 
+// What a flow reads of a member of the strip's lines, and what it leaves of it.
+struct Met {
+    QRect geometry;
+    int own = 0;
+    bool hidden = false, caption = false;
+    QString text;  // of a label or button whose room the flow measured against its text
+    QFont font;
+    bool operator==(const Met&) const = default;
+};
+
+// What a flow met in the strip and left there: a flow that meets the same leaves the same.
+struct Flown {
+    QSize size;  // the height only where the flow sets it
+    QFont font;
+    QString title;
+    QList<Met> members;
+    bool operator==(const Flown&) const = default;
+};
+
 class Lines : public QObject {
 public:
     explicit Lines(QWidget* strip) : QObject(strip) { setObjectName(QStringLiteral("fennrowLines")); }
@@ -91,6 +111,9 @@ public:
     QRect design;
     int margin = 0;
     int grownBy = 0;
+    std::optional<Flown> last;
+    Flowed lastOut;
+    QList<const QWidget*> measured;  // by the last flow
 };
 
 Lines* linesOf(const QWidget* strip)
@@ -169,6 +192,32 @@ int titleGrowth(const QWidget* strip, int top)
     return std::max(0, titleBottom(g, g->fontMetrics()) - top);
 }
 
+Flown flown(const QWidget* strip, const Lines& lines, bool keepHeight)
+{
+    Flown f;
+    f.size = QSize(strip->width(), keepHeight ? -1 : strip->height());
+    f.font = strip->font();
+    if (auto* g = qobject_cast<const QGroupBox*>(strip))
+        f.title = g->title();
+    for (const Line& line : lines.lines)
+        for (const Placed& p : line.members) {
+            Met m;
+            if (const QWidget* w = p.w) {
+                m.geometry = w->geometry();
+                m.own = ownWidth(w);
+                m.hidden = w->isHidden();
+                m.caption = isCaption(w);
+                m.font = w->font();
+                if (auto* l = qobject_cast<const QLabel*>(w); l && lines.measured.contains(w))
+                    m.text = l->text();
+                else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && lines.measured.contains(w))
+                    m.text = b->text();
+            }
+            f.members << m;
+        }
+    return f;
+}
+
 }  // namespace
 
 int widthForBoxText(const QWidget* box, const QString& text)
@@ -244,6 +293,10 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
     Lines* lines = linesOf(strip);
     if (!lines)
         return out;
+    // Widths, texts and places as the last flow left them: it would leave them so again.
+    if (lines->last && *lines->last == flown(strip, *lines, keepHeight))
+        return lines->lastOut;
+    lines->measured.clear();
     const int limit = strip->width() - lines->margin;
     int added = lines->lines.isEmpty() ? 0 : titleGrowth(strip, lines->lines.first().top);
     for (qsizetype n = 0; n < lines->lines.size(); ++n) {
@@ -285,6 +338,7 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
             int narrowed = -1;
             if (before && x + gap + need > limit) {
                 const int room = limit - x - gap;
+                lines->measured << unit.first()->w;  // it may narrow as far as its text
                 if (u + 1 == units.size() && unit.size() == 1 && narrowsTo(unit.first()->w, room))
                     narrowed = room;
                 else {
@@ -330,6 +384,8 @@ Flowed flowLines(QWidget* strip, bool keepHeight)
     out.grownBy = added;
     if (!keepHeight)
         strip->resize(strip->width(), lines->design.height() + added);
+    lines->last = flown(strip, *lines, keepHeight);
+    lines->lastOut = out;
     return out;
 }
 

@@ -24,7 +24,9 @@ struct Flowed {
 };
 
 // Lays the recorded lines out at the strip's width. The strip takes its designed height plus
-// what the rows added unless `keepHeight` (its height is someone else's).
+// what the rows added unless `keepHeight` (its height is someone else's). A strip met as the
+// last flow left it (its width, its widgets' places, widths, fonts and the texts it measured)
+// is left as it is.
 Flowed flowLines(QWidget* strip, bool keepHeight = false);
 
 // Moves the children of `parent` placed below a strip of recorded lines down by what the

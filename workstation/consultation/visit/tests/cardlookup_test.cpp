@@ -3,11 +3,14 @@
 #include "visitfixture.h"
 
 #include "platform/desktop/fittext.h"
+#include "platform/desktop/twips.h"
 #include "platform/seams/seams.h"
 #include "workstation/core/helpers.h"
 #include "workstation/shell/lookups.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace visittest;
@@ -119,6 +122,95 @@ TEST_F(CardLookup, ALongNameFoundByTheCardShowsWhole)
     EXPECT_EQ(cf->lblName->text(), "欧阳慕容晓明远航");
     EXPECT_TRUE(platform::desktop::textFits(cf->lblName)) << cf->lblName->width();
     EXPECT_FALSE(cf->lblName->geometry().intersects(cf->LblNamePy->geometry()));
+}
+
+// Every widget of the screen (not its windows) as it lies, in the order of the widget tree.
+QStringList placesOf(const QWidget* screen)
+{
+    QStringList out;
+    for (const QWidget* w : screen->findChildren<QWidget*>()) {
+        if (w->isWindow())
+            continue;
+        QString path = QString::fromLatin1(w->metaObject()->className());
+        for (const QWidget* p = w; p != screen; p = p->parentWidget())
+            path.prepend(p->objectName() + u'/');
+        if (auto* l = qobject_cast<const QLabel*>(w))
+            path += QStringLiteral("「%1」").arg(l->text());
+        const QRect g = w->geometry();
+        out << QStringLiteral("%1 at %2,%3 %4×%5").arg(path).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    }
+    return out;
+}
+
+// A visit opened on a laid-out screen lays out the panel and the name box's strip alone for
+// the patient's texts: the screen lies as the whole layout at its size then leaves it, and the
+// panel as wide as the window, for a long name and a short one in turn, found by card or
+// chosen from the queue, at the designed font and a large one, in a narrow window and a wide
+// one.
+TEST_F(CardLookup, APatientsTextsLaidOutAloneLieAsTheWholeLayoutLaysThem)
+{
+    run("outpadm", "insert into outp_patient_master (HCard_NO, personno, name) values ('C4', 404, '欧阳慕容晓明远航');"
+                   "insert into clinic_master (Regist_NO, patient_id, name, visit_date, regist_status, HCard_no) values "
+                   "('R400', '404', '欧阳慕容晓明远航', '" + day(0) + "', 0, 'C4');");
+    session.setDefaultMessageAnswer(seams::vbNo);
+    struct Opening {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Opening openings[] = {
+        {"long name by card", [&] { enterCard("", "C4"); }},
+        {"short name by card", [&] { enterCard("C4", "C1"); }},
+        {"long name chosen", [&] { cf->GetVisitPatient("R400"); }},
+        {"short name chosen", [&] { cf->GetVisitPatient("R102"); }},
+        {"long name by card again", [&] { enterCard("C1", "C4"); }},
+    };
+    struct Size {
+        double points;
+        int width, height;
+    };
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(font); });
+    for (const Size& size : {Size{9, 791, 690}, Size{14, 791, 690}, Size{14, 1400, 920}}) {
+        SCOPED_TRACE(testing::Message() << size.points << " pt, " << size.width << " px");
+        QFont larger = font;
+        larger.setPointSizeF(size.points);
+        QApplication::setFont(larger);
+        // In its window inside the main window's area, as the program shows it.
+        QMdiArea area;
+        area.resize(size.width + 40, size.height + 40);
+        cf = makeScreen();
+        const auto closeFirst = qScopeGuard([&] { cf.reset(); });
+        area.addSubWindow(cf.get());
+        panel = static_cast<Consultation::PatientPanel*>(cf->visitPanel());
+        // The whole layout at the window's size.
+        const auto layOut = [&] {
+            cf->ContralSize(float(platform::desktop::pixelsToTwipsX(size.width)),
+                            float(platform::desktop::pixelsToTwipsY(size.height)));
+        };
+        layOut();
+        platform::desktop::fitTextsOf(cf.get());
+        area.show();
+        layOut();
+        const QSize laidOut = cf->size();
+        for (const Opening& opening : openings) {
+            SCOPED_TRACE(opening.what);
+            opening.open();
+            ASSERT_EQ(cf->size(), laidOut);
+            // The panel's lines wrap inside the window, however far a label grew to its text.
+            EXPECT_EQ(cf->panel->width(), cf->width());
+            const QStringList alone = placesOf(cf.get());
+            layOut();
+            ASSERT_EQ(cf->size(), laidOut);
+            const QStringList whole = placesOf(cf.get());
+            ASSERT_EQ(alone.size(), whole.size());
+            QStringList differ;
+            for (qsizetype i = 0; i < whole.size(); ++i)
+                if (alone[i] != whole[i])
+                    differ << alone[i] + QStringLiteral(" (whole: ") + whole[i].section(u' ', -2) + u')';
+            EXPECT_EQ(differ.join(u'\n').toStdString(), "");
+        }
+        EXPECT_EQ(cf->lblName->text(), "欧阳慕容晓明远航");
+    }
 }
 
 TEST_F(CardLookup, ANewCardWhileAVisitIsShownAsksToEndIt)
