@@ -585,8 +585,9 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
     // be served by old handles.
     // Files are made, replaced or deleted only by changing the folder, so a folder unchanged
     // since a look of the handle that could tell (a trusted stamp) needs no look at its files.
+    // Its entries are watched, not its writes: each save would be reported to every process.
     FolderStamp stamp;
-    stamp.generation = files::folderGeneration(folder);
+    stamp.generation = files::folderEntriesGeneration(folder);
     if (!stamp.generation)
         stamp = folderStamp(folder);
     if (b && !(stamp == b->folderSeen_ && (stamp.generation || b->folderSeen_.trusted))) {

@@ -28,7 +28,8 @@ namespace {
 // mapped shared, holding the holder's process id. A waiter sleeps on the word (a futex) and
 // release hands the turn to the longest waiting one, so it passes as soon as it is given back
 // instead of at the next retry of the engine's busy timer, in the order the writers came. The holder also holds a lock
-// of the file's first byte, which the system drops when its process ends: a word whose holder
+// of the file's first byte (taken before the word, given back after it), which the system
+// drops when its process ends: a word whose holder
 // holds no such lock (it died in a save, or the file was copied with a word in it) is taken
 // over. The turn only spares the engine's retries; its locks still keep the files whole.
 // Folders on other file systems than local ones (a share reached from several machines) get
@@ -73,15 +74,19 @@ public:
         for (;;) {
             pid_t holder = word_->holder.load(std::memory_order_acquire);
             if (holder == kFree || (holder == kHandedOn && waited)) {
-                if (word_->holder.compare_exchange_strong(holder, me, std::memory_order_acquire)) {
-                    lockByte(F_WRLCK);
-                    return true;
+                // the byte first, so that a word naming a process is always held by it: another
+                // taking the turn, or the holder giving it back, holds it for a moment
+                if (!lockByte(F_WRLCK)) {
+                    std::this_thread::yield();
+                    continue;
                 }
+                if (word_->holder.compare_exchange_strong(holder, me, std::memory_order_acquire))
+                    return true;
+                lockByte(F_UNLCK);
                 continue;
             }
             if (holder != kHandedOn && !heldByALiveProcess()) {
-                // seen twice, a moment apart: a holder between taking the word and its byte
-                // is alive
+                // seen twice, a moment apart (a word copied in with the file has no holder)
                 if (std::exchange(suspect_, holder) == holder)
                     word_->holder.compare_exchange_strong(holder, kFree, std::memory_order_relaxed);
                 else
@@ -109,15 +114,14 @@ public:
 
     // With waiters the turn is handed on: the longest waiting one (the futex wakes in arrival
     // order) takes it before any writer that comes meanwhile, so no writer waits for ever.
+    // The word is given back before the byte: a word naming this process stays held by it.
     void release()
     {
+        const bool waiters = word_->waiters.load(std::memory_order_seq_cst) > 0;
+        word_->holder.store(waiters ? kHandedOn : kFree, std::memory_order_seq_cst);
         lockByte(F_UNLCK);
-        if (word_->waiters.load(std::memory_order_seq_cst) > 0) {
-            word_->holder.store(kHandedOn, std::memory_order_seq_cst);
+        if (waiters)
             wakeOne();
-        } else {
-            word_->holder.store(kFree, std::memory_order_seq_cst);
-        }
     }
 
 private:
@@ -147,14 +151,15 @@ private:
 
     MachineTurn(int fd, Word* word) : fd_(fd), word_(word) {}
 
-    void lockByte(short type) const
+    // false: another open file holds the byte
+    bool lockByte(short type) const
     {
         struct flock byte {};
         byte.l_type = type;
         byte.l_whence = SEEK_SET;
         byte.l_start = 0;
         byte.l_len = 1;
-        ::fcntl(fd_, F_OFD_SETLK, &byte);
+        return ::fcntl(fd_, F_OFD_SETLK, &byte) == 0;
     }
 
     bool heldByALiveProcess() const

@@ -16,23 +16,33 @@ namespace platform::files {
 #ifdef Q_OS_LINUX
 namespace {
 
-constexpr uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                             IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t kEntries = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t kEvents = kEntries | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
 
-// The looks (ChangeLook) open on this thread, and whether one of them took the reports in.
+// The looks (ChangeLook) open on this thread, and which watches (their bits) one of them took
+// the reports of in.
 thread_local int t_looks = 0;
-thread_local bool t_lookTaken = false;
+thread_local unsigned t_lookTaken = 0;
 
+// The watches of one kind of change, on an inotify instance of their own: the kernel queues a
+// report to every instance watching a folder, so a folder written often (a data folder) is
+// watched by its entries only and its writes cost the writers of every process nothing.
 class Watches {
 public:
+    Watches(uint32_t events, unsigned bit) : events_(events), bit_(bit)
+    {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+
     std::optional<quint64> generation(const QString& asked)
     {
         std::lock_guard lock(mutex_);
         if (fd_ < 0)
             return std::nullopt;
-        if (!t_lookTaken) {
+        if (!(t_lookTaken & bit_)) {
             drain();
-            t_lookTaken = t_looks > 0;
+            if (t_looks > 0)
+                t_lookTaken |= bit_;
         }
         // a folder asked for in the clean form it is kept under needs no cleaning
         QString folder = asked;
@@ -43,7 +53,7 @@ public:
                 it = byFolder_.find(folder);
         }
         if (it == byFolder_.end() || it->wd < 0) {
-            const int wd = inotify_add_watch(fd_, QFile::encodeName(folder).constData(), kEvents | IN_ONLYDIR);
+            const int wd = inotify_add_watch(fd_, QFile::encodeName(folder).constData(), events_ | IN_ONLYDIR);
             if (wd < 0)
                 return std::nullopt;
             // a folder made afresh under the same name starts a generation of its own
@@ -52,8 +62,6 @@ public:
         }
         return it->generation;
     }
-
-    Watches() { fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
 
 private:
     struct Watch {
@@ -95,6 +103,8 @@ private:
         }
     }
 
+    const uint32_t events_;
+    const unsigned bit_;
     std::mutex mutex_;
     int fd_ = -1;
     quint64 clock_ = 0;
@@ -104,7 +114,13 @@ private:
 
 Watches& watches()
 {
-    static Watches* w = new Watches;  // lives to the end of the process
+    static Watches* w = new Watches(kEvents, 1);  // lives to the end of the process
+    return *w;
+}
+
+Watches& entryWatches()
+{
+    static Watches* w = new Watches(kEntries, 2);  // lives to the end of the process
     return *w;
 }
 
@@ -112,14 +128,17 @@ Watches& watches()
 
 std::optional<quint64> folderGeneration(const QString& folder) { return watches().generation(folder); }
 
+std::optional<quint64> folderEntriesGeneration(const QString& folder) { return entryWatches().generation(folder); }
+
 ChangeLook::ChangeLook() { ++t_looks; }
 ChangeLook::~ChangeLook()
 {
     if (--t_looks == 0)
-        t_lookTaken = false;
+        t_lookTaken = 0;
 }
 #else
 std::optional<quint64> folderGeneration(const QString&) { return std::nullopt; }
+std::optional<quint64> folderEntriesGeneration(const QString&) { return std::nullopt; }
 ChangeLook::ChangeLook() = default;
 ChangeLook::~ChangeLook() = default;
 #endif

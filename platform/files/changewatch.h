@@ -18,6 +18,12 @@ namespace platform::files {
 // folder changed (also when the folder itself was removed or replaced). Thread-safe.
 std::optional<quint64> folderGeneration(const QString& folder);
 
+// The same for the folder's entries only: files made, removed or moved in or out, and the
+// folder itself removed or replaced; what is written into a file, or its rights, do not count.
+// For a folder whose files are written all the time by several processes (a data folder,
+// where only files made or replaced matter), so that a write is reported to no one.
+std::optional<quint64> folderEntriesGeneration(const QString& folder);
+
 // One look over several folders: while one lives on a thread, the reports are taken in by the
 // first generation asked on that thread only, and the folders asked after it are told as they
 // stood then (or later, when another thread took reports in since). For a step that asks for

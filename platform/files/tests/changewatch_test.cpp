@@ -110,3 +110,65 @@ TEST(FolderGenerations, ALookTakesTheReportsInOnce)
         EXPECT_EQ(folderGeneration(a), a1);
     }
 }
+
+// A folder watched by its entries: files made, removed or moved move its generation; what is
+// written into them or their rights do not (the saves of every process would).
+TEST(FolderGenerations, EntriesMoveOnlyWhenAFileIsMadeRemovedOrMoved)
+{
+    using platform::files::folderEntriesGeneration;
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString file = folder + QStringLiteral("/outpadm.db");
+    write(file, "pages");
+    const auto first = folderEntriesGeneration(folder);
+    ASSERT_TRUE(first.has_value());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"written", [&] { write(file, "other pages"); }, false},
+        {"appended to", [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("more");
+         }, false},
+        {"given other rights", [&] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }, false},
+        {"made", [&] { write(folder + QStringLiteral("/outpadm.db-journal"), "j"); }, true},
+        {"removed", [&] { QFile::remove(folder + QStringLiteral("/outpadm.db-journal")); }, true},
+        {"renamed over", [&] {
+             write(folder + QStringLiteral("/copy.db"), "restored");
+             QFile::rename(folder + QStringLiteral("/copy.db"), file);
+         }, true},
+    };
+    auto previous = first;
+    for (const Case& c : cases) {
+        c.change();
+        const auto now = folderEntriesGeneration(folder);
+        ASSERT_TRUE(now.has_value()) << c.what;
+        EXPECT_EQ(now != previous, c.moves) << c.what;
+        previous = now;
+    }
+    // the other kind of watch of the same folder still sees every write
+    const auto all = folderGeneration(folder);
+    write(file, "pages again");
+    EXPECT_NE(folderGeneration(folder), all);
+    EXPECT_EQ(folderEntriesGeneration(folder), previous);
+}
+
+// Inside one look each kind of watch takes its own reports in on its first ask: one kind asked
+// first does not leave the other telling what stood before.
+TEST(FolderGenerations, ALookTakesTheReportsOfEachKindIn)
+{
+    using platform::files::folderEntriesGeneration;
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const auto all0 = folderGeneration(folder), entries0 = folderEntriesGeneration(folder);
+    ASSERT_TRUE(all0 && entries0);
+    write(folder + QStringLiteral("/made.db"), "x");
+    const platform::files::ChangeLook look;
+    EXPECT_NE(folderGeneration(folder), all0);
+    EXPECT_NE(folderEntriesGeneration(folder), entries0);
+}
