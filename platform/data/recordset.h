@@ -77,6 +77,25 @@ FieldInfo fieldTypeFromDeclaration(QStringView declaredType);
 class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
+namespace detail {
+// The fields of a recordset, shared with the statement they came from (each run of a kept
+// statement gives the same fields) and copied only when one of them is changed.
+class SharedFields {
+public:
+    SharedFields() = default;
+    explicit SharedFields(std::shared_ptr<const std::vector<FieldInfo>> fields) : fields_(std::move(fields)) {}
+    std::size_t size() const { return fields_ ? fields_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const FieldInfo& operator[](std::size_t i) const { return (*fields_)[i]; }
+    const std::vector<FieldInfo>& all() const;
+    FieldInfo& edit(std::size_t i);  // the field of a copy of its own when the fields are shared
+    void clear() { fields_.reset(); }
+
+private:
+    std::shared_ptr<const std::vector<FieldInfo>> fields_;
+};
+}  // namespace detail
+
 class Recordset : public automation::Object {
 public:
     enum class State { Closed = 0, Open = 1 };
@@ -106,6 +125,7 @@ public:
     void appendRow(QVariantList values);  // missing values are Null
     // Fast building (the roads): fields, then values row by row in column order.
     void openWith(std::vector<FieldInfo> fields);
+    void openWith(std::shared_ptr<const std::vector<FieldInfo>> fields);  // shared, not copied
     void reserveRows(qsizetype rows);
     void appendValue(QVariant value) { values_.push_back(std::move(value)); }
     // A text value given as UTF-8: kept as its bytes and decoded on its first read, so that a
@@ -248,7 +268,7 @@ private:
     void writeBack();
 
     bool open_ = false;
-    std::vector<FieldInfo> fields_;
+    detail::SharedFields fields_;
     // case-folded name -> first position; made at the first look-up a plain case-insensitive
     // match does not answer
     mutable QHash<QString, int> byName_;
