@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -165,6 +166,20 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); return;
     case QMetaType::QDateTime: {
         const QByteArray t = dateTimeText(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QString: {
+        // a short text encoded on the stack: the engine copies it
+        const QString& text = *static_cast<const QString*>(v.constData());
+        char room[1024];
+        if (text.size() * 3 <= qsizetype(sizeof room)) {
+            QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+            const char* end = encoder.appendToBuffer(room, text);
+            sqlite3_bind_text(st, i, room, int(end - room), SQLITE_TRANSIENT);
+            return;
+        }
+        const QByteArray t = text.toUtf8();
         sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         return;
     }
@@ -858,7 +873,10 @@ RecordsetPtr EmbeddedBackend::executeBound(QStringView sql, const QVariantList& 
 RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected,
                                        bool* firstMeeting)
 {
-    QString key = currentDb_;
+    // made in the room of the last run's key: a kept shape's run allocates none
+    QString& key = shapeKey_;
+    key.clear();
+    key += currentDb_;
     key += u'\n';
     key += shape.text;
     PreparedShape* p = shapes_.find(key);

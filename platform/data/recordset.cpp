@@ -114,7 +114,11 @@ void Recordset::openWith(std::shared_ptr<const std::vector<FieldInfo>> fields)
     sortText_.clear();
 }
 
-void Recordset::reserveRows(qsizetype rows) { values_.reserve(rows * qsizetype(fields_.size())); }
+void Recordset::reserveRows(qsizetype rows)
+{
+    values_.reserve(rows * qsizetype(fields_.size()));
+    pending_.reserve(std::size_t(rows) * fields_.size());
+}
 
 void Recordset::reserveTextBytes(qsizetype bytes) { texts_.reserve(bytes); }
 

@@ -199,9 +199,11 @@ const FieldInfo& Recordset::field(int index) const
 int Recordset::fieldIndex(QStringView name) const
 {
     // Most look-ups match exactly or differ in ASCII case only.
-    for (int i = 0; i < int(fields_.size()); ++i)
-        if (fields_[std::size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < int(fields_.size()); ++i) {
+        const QString& n = fields_[std::size_t(i)].name;
+        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    }
     if (!byNameMade_) {
         byName_.reserve(qsizetype(fields_.size()));
         for (int i = 0; i < int(fields_.size()); ++i)
