@@ -22,6 +22,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -167,7 +168,12 @@ public:
     void move(qsizetype rows);
 
     // ---- fields --------------------------------------------------------------------------
-    int fieldCount() const;
+    int fieldCount() const
+    {
+        if (!open_)
+            requireOpen();  // raises
+        return int(fields_.size());
+    }
     const FieldInfo& field(int index) const;
     int fieldIndex(QStringView name) const;  // -1 when there is none
     // Value of the current row; raises NoCurrentRecord at BOF/EOF, ItemNotFound for a bad name.
@@ -243,7 +249,7 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     qsizetype rowAt(qsizetype viewPos) const { return identity_ ? viewPos : view_[std::size_t(viewPos)]; }
-    qsizetype viewSize() const;
+    qsizetype viewSize() const { return identity_ ? rows_ : qsizetype(view_.size()); }
     void rebuildView();
     void leaveRow();  // implicit update and chunk reset before moving
     // A cell, its text decoded first when it is still kept as UTF-8.
@@ -262,7 +268,17 @@ private:
         return values_[k];
     }
     // The UTF-8 bytes of a cell still kept so, else null.
-    const char* pendingText(qsizetype row, int col, qsizetype* bytes) const;
+    const char* pendingText(qsizetype row, int col, qsizetype* bytes) const
+    {
+        const qsizetype k = row * qsizetype(fields_.size()) + col;
+        if (k >= qsizetype(pending_.size()) || !pending_[std::size_t(k)])
+            return nullptr;
+        const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
+        quint32 length = 0;
+        std::memcpy(&length, p, 4);
+        *bytes = qsizetype(length);
+        return p + 4;
+    }
     void decodeText(qsizetype k) const;
     void decodeRow(qsizetype row) const;
     void writeBack();

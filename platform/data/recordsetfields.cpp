@@ -181,12 +181,6 @@ FieldInfo fieldTypeFromDeclaration(QStringView declared)
     return f;
 }
 
-int Recordset::fieldCount() const
-{
-    requireOpen();
-    return int(fields_.size());
-}
-
 const FieldInfo& Recordset::field(int index) const
 {
     requireOpen();
@@ -305,19 +299,6 @@ QString Recordset::text(QStringView name) const
                                                 "requested name or ordinal."));
     }
     return text(i);
-}
-
-// Defined beside text(), its hot caller.
-const char* Recordset::pendingText(qsizetype row, int col, qsizetype* bytes) const
-{
-    const qsizetype k = row * qsizetype(fields_.size()) + col;
-    if (k >= qsizetype(pending_.size()) || !pending_[std::size_t(k)])
-        return nullptr;
-    const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
-    quint32 length = 0;
-    std::memcpy(&length, p, 4);
-    *bytes = qsizetype(length);
-    return p + 4;
 }
 
 QString Recordset::text(int index) const
