@@ -875,7 +875,7 @@ RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView 
 {
     // made in the room of the last run's key: a kept shape's run allocates none
     QString& key = shapeKey_;
-    key.clear();
+    key.truncate(0);
     key += currentDb_;
     key += u'\n';
     key += shape.text;
