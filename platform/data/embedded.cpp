@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -168,6 +169,20 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
         sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         return;
     }
+    case QMetaType::QString: {
+        // a short text encoded on the stack: the engine copies it
+        const QString& text = *static_cast<const QString*>(v.constData());
+        char room[1024];
+        if (text.size() * 3 <= qsizetype(sizeof room)) {
+            QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+            const char* end = encoder.appendToBuffer(room, text);
+            sqlite3_bind_text(st, i, room, int(end - room), SQLITE_TRANSIENT);
+            return;
+        }
+        const QByteArray t = text.toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
     default: {
         const QByteArray t = v.toString().toUtf8();
         sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
@@ -246,21 +261,21 @@ constexpr qsizetype kReservedTextBytes = qsizetype(1) << 24;
 RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
 {
     *rc = sqlite3_step(st);
-    std::vector<FieldInfo> fields;
+    std::shared_ptr<const std::vector<FieldInfo>> fields;
     if (shape) {
         const int prepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
         if (!shape->fields || shape->prepares != prepares) {
             shape->fields = std::make_shared<const std::vector<FieldInfo>>(fieldsOf(st));
             shape->prepares = prepares;
         }
-        fields = *shape->fields;
+        fields = shape->fields;
     } else {
-        fields = fieldsOf(st);
+        fields = std::make_shared<const std::vector<FieldInfo>>(fieldsOf(st));
     }
-    const int n = int(fields.size());
+    const int n = int(fields->size());
     std::vector<FieldType> kinds(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        kinds[std::size_t(i)] = fields[std::size_t(i)].type;
+        kinds[std::size_t(i)] = (*fields)[std::size_t(i)].type;
     auto rs = std::make_shared<Recordset>();
     rs->openWith(std::move(fields));
     if (shape) {  // room for as many rows and texts as the last run gave
@@ -268,12 +283,18 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
         rs->reserveTextBytes(std::min<qsizetype>(shape->textBytesSeen, kReservedTextBytes));
     }
     const QVariant null = automation::null();
+    // The connection's mutex is held over the whole read: each cell is then read from its
+    // value, its column looked up once, without locking the connection per call.
+    sqlite3_mutex* const mutex = sqlite3_db_mutex(sqlite3_db_handle(st));
+    sqlite3_mutex_enter(mutex);
+    const auto unlock = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
     for (; *rc == SQLITE_ROW; *rc = sqlite3_step(st)) {
         QVariant* cell = rs->appendEmptyRow();
         for (int i = 0; i < n; ++i, ++cell) {
-            switch (sqlite3_column_type(st, i)) {
+            sqlite3_value* const value = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(st, i);
+                const sqlite3_int64 v = sqlite3_value_int64(value);
                 const FieldType k = kinds[std::size_t(i)];
                 if (k == FieldType::Boolean)
                     new (cell) QVariant(v != 0);
@@ -285,15 +306,15 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
                     new (cell) QVariant(qlonglong(v));
                 break;
             }
-            case SQLITE_FLOAT: new (cell) QVariant(sqlite3_column_double(st, i)); break;
+            case SQLITE_FLOAT: new (cell) QVariant(sqlite3_value_double(value)); break;
             case SQLITE_TEXT: {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                rs->setText(cell, t, sqlite3_column_bytes(st, i));
+                const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                rs->setText(cell, t, sqlite3_value_bytes(value));
                 break;
             }
             case SQLITE_BLOB: {
-                const auto* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-                new (cell) QVariant(QByteArray(b, sqlite3_column_bytes(st, i)));
+                const auto* b = static_cast<const char*>(sqlite3_value_blob(value));
+                new (cell) QVariant(QByteArray(b, sqlite3_value_bytes(value)));
                 break;
             }
             default: new (cell) QVariant(null); break;
@@ -853,7 +874,10 @@ RecordsetPtr EmbeddedBackend::executeBound(QStringView sql, const QVariantList& 
 RecordsetPtr EmbeddedBackend::runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected,
                                        bool* firstMeeting)
 {
-    QString key = currentDb_;
+    // made in the room of the last run's key: a kept shape's run allocates none
+    QString& key = shapeKey_;
+    key.truncate(0);
+    key += currentDb_;
     key += u'\n';
     key += shape.text;
     PreparedShape* p = shapes_.find(key);

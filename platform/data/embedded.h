@@ -138,6 +138,7 @@ private:
     static constexpr quint64 kOptimizeAfter = 1000;
     quint64 statementsRun_ = 0;
     ShapeCache shapes_;
+    QString shapeKey_;  // the key of the shape run last (runShape)
     // The shapes of texts run before (shapeOf depends on the text alone): a statement run
     // again is not read afresh. A text is kept from its second run on, so that the many that
     // run once (an insert's new values) cost no copy; by its hash, emptied when full.

@@ -24,6 +24,23 @@ bool keepsPlaces(double d, int places)
 }
 }  // namespace
 
+namespace detail {
+
+const std::vector<FieldInfo>& SharedFields::all() const
+{
+    static const std::vector<FieldInfo> none;
+    return fields_ ? *fields_ : none;
+}
+
+FieldInfo& SharedFields::edit(std::size_t i)
+{
+    if (fields_.use_count() > 1)
+        fields_ = std::make_shared<const std::vector<FieldInfo>>(*fields_);
+    return const_cast<FieldInfo&>((*fields_)[i]);
+}
+
+}  // namespace detail
+
 // ---- Recordset -----------------------------------------------------------------------------
 
 Recordset::Recordset() = default;
@@ -74,7 +91,12 @@ RecordsetPtr Recordset::make(std::vector<FieldInfo> fields)
 
 void Recordset::openWith(std::vector<FieldInfo> fields)
 {
-    fields_ = std::move(fields);
+    openWith(std::make_shared<const std::vector<FieldInfo>>(std::move(fields)));
+}
+
+void Recordset::openWith(std::shared_ptr<const std::vector<FieldInfo>> fields)
+{
+    fields_ = SharedFields(std::move(fields));
     byName_.clear();
     byNameMade_ = false;
     values_.clear();
@@ -92,7 +114,11 @@ void Recordset::openWith(std::vector<FieldInfo> fields)
     sortText_.clear();
 }
 
-void Recordset::reserveRows(qsizetype rows) { values_.reserve(rows * qsizetype(fields_.size())); }
+void Recordset::reserveRows(qsizetype rows)
+{
+    values_.reserve(rows * qsizetype(fields_.size()));
+    pending_.reserve(std::size_t(rows) * fields_.size());
+}
 
 void Recordset::reserveTextBytes(qsizetype bytes) { texts_.reserve(bytes); }
 
@@ -166,8 +192,7 @@ void Recordset::finishRows()
 void Recordset::inferTypes()
 {
     for (int f = 0; f < int(fields_.size()); ++f) {
-        FieldInfo& info = fields_[std::size_t(f)];
-        if (info.type != FieldType::Empty)
+        if (fields_[std::size_t(f)].type != FieldType::Empty)
             continue;
         FieldType type = FieldType::Empty;
         qint64 size = 0;
@@ -203,6 +228,7 @@ void Recordset::inferTypes()
                 break;
             }
         }
+        FieldInfo& info = fields_.edit(std::size_t(f));
         info.type = type == FieldType::Empty ? FieldType::VarWChar : type;
         info.definedSize = size;
     }

@@ -22,6 +22,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,25 @@ FieldInfo fieldTypeFromDeclaration(QStringView declaredType);
 class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
+namespace detail {
+// The fields of a recordset, shared with the statement they came from (each run of a kept
+// statement gives the same fields) and copied only when one of them is changed.
+class SharedFields {
+public:
+    SharedFields() = default;
+    explicit SharedFields(std::shared_ptr<const std::vector<FieldInfo>> fields) : fields_(std::move(fields)) {}
+    std::size_t size() const { return fields_ ? fields_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const FieldInfo& operator[](std::size_t i) const { return (*fields_)[i]; }
+    const std::vector<FieldInfo>& all() const;
+    FieldInfo& edit(std::size_t i);  // the field of a copy of its own when the fields are shared
+    void clear() { fields_.reset(); }
+
+private:
+    std::shared_ptr<const std::vector<FieldInfo>> fields_;
+};
+}  // namespace detail
+
 class Recordset : public automation::Object {
 public:
     enum class State { Closed = 0, Open = 1 };
@@ -106,6 +126,7 @@ public:
     void appendRow(QVariantList values);  // missing values are Null
     // Fast building (the roads): fields, then values row by row in column order.
     void openWith(std::vector<FieldInfo> fields);
+    void openWith(std::shared_ptr<const std::vector<FieldInfo>> fields);  // shared, not copied
     void reserveRows(qsizetype rows);
     void appendValue(QVariant value) { values_.push_back(std::move(value)); }
     // A text value given as UTF-8: kept as its bytes and decoded on its first read, so that a
@@ -147,7 +168,12 @@ public:
     void move(qsizetype rows);
 
     // ---- fields --------------------------------------------------------------------------
-    int fieldCount() const;
+    int fieldCount() const
+    {
+        if (!open_)
+            requireOpen();  // raises
+        return int(fields_.size());
+    }
     const FieldInfo& field(int index) const;
     int fieldIndex(QStringView name) const;  // -1 when there is none
     // Value of the current row; raises NoCurrentRecord at BOF/EOF, ItemNotFound for a bad name.
@@ -223,7 +249,7 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     qsizetype rowAt(qsizetype viewPos) const { return identity_ ? viewPos : view_[std::size_t(viewPos)]; }
-    qsizetype viewSize() const;
+    qsizetype viewSize() const { return identity_ ? rows_ : qsizetype(view_.size()); }
     void rebuildView();
     void leaveRow();  // implicit update and chunk reset before moving
     // A cell, its text decoded first when it is still kept as UTF-8.
@@ -242,13 +268,23 @@ private:
         return values_[k];
     }
     // The UTF-8 bytes of a cell still kept so, else null.
-    const char* pendingText(qsizetype row, int col, qsizetype* bytes) const;
+    const char* pendingText(qsizetype row, int col, qsizetype* bytes) const
+    {
+        const qsizetype k = row * qsizetype(fields_.size()) + col;
+        if (k >= qsizetype(pending_.size()) || !pending_[std::size_t(k)])
+            return nullptr;
+        const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
+        quint32 length = 0;
+        std::memcpy(&length, p, 4);
+        *bytes = qsizetype(length);
+        return p + 4;
+    }
     void decodeText(qsizetype k) const;
     void decodeRow(qsizetype row) const;
     void writeBack();
 
     bool open_ = false;
-    std::vector<FieldInfo> fields_;
+    detail::SharedFields fields_;
     // case-folded name -> first position; made at the first look-up a plain case-insensitive
     // match does not answer
     mutable QHash<QString, int> byName_;

@@ -181,12 +181,6 @@ FieldInfo fieldTypeFromDeclaration(QStringView declared)
     return f;
 }
 
-int Recordset::fieldCount() const
-{
-    requireOpen();
-    return int(fields_.size());
-}
-
 const FieldInfo& Recordset::field(int index) const
 {
     requireOpen();
@@ -199,9 +193,11 @@ const FieldInfo& Recordset::field(int index) const
 int Recordset::fieldIndex(QStringView name) const
 {
     // Most look-ups match exactly or differ in ASCII case only.
-    for (int i = 0; i < int(fields_.size()); ++i)
-        if (fields_[std::size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < int(fields_.size()); ++i) {
+        const QString& n = fields_[std::size_t(i)].name;
+        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    }
     if (!byNameMade_) {
         byName_.reserve(qsizetype(fields_.size()));
         for (int i = 0; i < int(fields_.size()); ++i)
@@ -303,19 +299,6 @@ QString Recordset::text(QStringView name) const
                                                 "requested name or ordinal."));
     }
     return text(i);
-}
-
-// Defined beside text(), its hot caller.
-const char* Recordset::pendingText(qsizetype row, int col, qsizetype* bytes) const
-{
-    const qsizetype k = row * qsizetype(fields_.size()) + col;
-    if (k >= qsizetype(pending_.size()) || !pending_[std::size_t(k)])
-        return nullptr;
-    const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
-    quint32 length = 0;
-    std::memcpy(&length, p, 4);
-    *bytes = qsizetype(length);
-    return p + 4;
 }
 
 QString Recordset::text(int index) const

@@ -4,8 +4,6 @@
 namespace platform::data {
 using namespace detail;
 
-qsizetype Recordset::viewSize() const { return identity_ ? rows_ : qsizetype(view_.size()); }
-
 bool Recordset::eof() const
 {
     requireOpen();

@@ -79,7 +79,7 @@ void Recordset::writeBack()
 {
     std::shared_ptr<detail::Backend> backend = backend_.lock();
     QString database, table;
-    if (!sourceTable(fields_, &database, &table))
+    if (!sourceTable(fields_.all(), &database, &table))
         fail(code::NotSupported, QStringLiteral("Insufficient base table information for updating or refreshing."));
     const qsizetype row = rowAt(pos_);
     const QString target = backend->quotedTable(database, table);
@@ -97,7 +97,7 @@ void Recordset::writeBack()
     }
     if (names.isEmpty())
         return;
-    const std::vector<int> keys = keyFields(fields_, backend->primaryKey(database, table));
+    const std::vector<int> keys = keyFields(fields_.all(), backend->primaryKey(database, table));
     QStringList sets;
     for (const QString& n : names)
         sets << n + QStringLiteral("=?");

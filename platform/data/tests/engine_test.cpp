@@ -252,6 +252,38 @@ TEST(DataEngine, QuoteDoubledTextRoundTrips)
     }
 }
 
+// Texts bound to a statement, short and long (a short one is encoded on the stack, a long
+// one on the heap), come back as they went in, bound by the caller or lifted from literals.
+TEST(DataEngine, BoundTextsOfEveryLengthRoundTrip)
+{
+    DataFolder folder;
+    Connection cn = folder.open();
+    cn.execute(u"create table medrec.dbo.texts (id int, t nvarchar(4000))");
+    const QStringList values{QString(),
+                             QStringLiteral("a"),
+                             QString(341, QChar(u'张')),  // 1023 bytes of UTF-8
+                             QString(342, QChar(u'张')),  // 1026
+                             QString(2000, QChar(u'x')),
+                             QStringLiteral("😀").repeated(170) + QStringLiteral("ab"),
+                             QStringLiteral("O'Neil ") + QString(300, QChar(u'é'))};
+    for (int i = 0; i < values.size(); ++i)
+        cn.executeBound(QStringLiteral("insert into medrec.texts (id, t) values (?, ?)"), {i, values[i]});
+    for (int i = 0; i < values.size(); ++i) {
+        const std::string shown = std::to_string(i);
+        const RecordsetPtr bound = cn.executeBound(QStringLiteral("select id, t from medrec.texts where t = ?"), {values[i]});
+        ASSERT_EQ(bound->recordCount(), 1) << shown;
+        EXPECT_EQ(bound->value(u"id").toInt(), i) << shown;
+        EXPECT_EQ(bound->text(u"t"), values[i]) << shown;
+        // the literal's run by its shape (after a first run as text) binds it as well
+        for (int run = 0; run < 3; ++run) {
+            const RecordsetPtr lifted = cn.execute(
+                QStringLiteral("select id from medrec..texts where t = %1").arg(textLiteral(values[i])));
+            ASSERT_EQ(lifted->recordCount(), 1) << shown;
+            EXPECT_EQ(lifted->value(u"id").toInt(), i) << shown;
+        }
+    }
+}
+
 TEST(DataEngine, TransactionSpansThreeDatabases)
 {
     DataFolder folder;

@@ -130,6 +130,9 @@ TEST(StatementShapes, AShapeIsProvedOnItsSecondRun)
          u"select * from (select dept_code = '02' from hiscomm..dept_dict) d", true},
         {u"select d.* from (select dept_code, dept_name from hiscomm..dept_dict where clinic_attr = 0) d",
          u"select d.* from (select dept_code, dept_name from hiscomm..dept_dict where clinic_attr = 1) d", true},
+        // a column typed by its values (a number here, a text there): each run types its own
+        {u"select coalesce(max(dept_name), 0) as v from hiscomm..dept_dict where dept_code = '09'",
+         u"select coalesce(max(dept_name), 0) as v from hiscomm..dept_dict where dept_code = '01'", true},
     };
     for (const Case& c : cases) {
         const std::string shown = QString::fromUtf16(c.first).toStdString();
