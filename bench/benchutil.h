@@ -27,6 +27,7 @@
 #ifdef QT_WIDGETS_LIB
 #include "platform/seams/testsession.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #endif
 #ifdef FNSQL_PATH
@@ -81,6 +82,35 @@ inline void printFirstMessage(const platform::seams::TestSession& session)
     if (!session.messages().isEmpty())
         std::printf("messages: %s\n", qPrintable(session.messages().first().text));
 }
+
+// A bare side's display: a table model over a flat vector of texts (row by row), filled under
+// one reset.
+class BareModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return cells_[std::size_t(index.row()) * std::size_t(cols_) + std::size_t(index.column())];
+    }
+    void fill(int rows, int cols, const std::vector<QString>& texts)
+    {
+        beginResetModel();
+        rows_ = rows;
+        cols_ = cols;
+        cells_.assign(std::size_t(rows) * std::size_t(cols), QString());
+        for (std::size_t i = 0; i < cells_.size(); ++i)
+            cells_[i] = texts[i];
+        endResetModel();
+    }
+
+private:
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<QString> cells_;
+};
 #endif
 
 // Mean seconds per run of a body, run for at least the given time and number of runs.
@@ -230,6 +260,16 @@ public:
             step(s);
     }
 
+    // The same, each row handed to `row` (statement's index, the row) to be read.
+    void read(const QStringList& statements, const std::function<void(qsizetype, sqlite3_stmt*)>& row)
+    {
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            onRow_ = [&](sqlite3_stmt* st) { row(i, st); };
+            step(statements[i]);
+        }
+        onRow_ = nullptr;
+    }
+
     // One statement prepared once and run for each value bound to its one parameter, each run
     // on its own (no transaction around them); rows are read.
     void runBound(const QString& sql, const QStringList& values)
@@ -260,6 +300,10 @@ private:
     {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (onRow_) {
+                onRow_(st);
+                continue;
+            }
             for (int i = 0; i < sqlite3_column_count(st); ++i)
                 benchmark::DoNotOptimize(sqlite3_column_text(st, i));
         }
@@ -329,6 +373,7 @@ private:
 
     std::map<QByteArray, sqlite3_stmt*> prepared_;  // by text or shape; null: the shape runs as text
     std::set<sqlite3_stmt*> failed_;
+    std::function<void(sqlite3_stmt*)> onRow_;  // reads a row instead of the plain reading
 private:
     sqlite3* db_ = nullptr;
 };

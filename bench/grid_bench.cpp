@@ -109,35 +109,6 @@ const std::vector<QString>& fillTexts()
     return texts;
 }
 
-// The bare side: a table model over a flat vector of texts, filled under one reset.
-class BareModel : public QAbstractTableModel {
-public:
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        return cells_[std::size_t(index.row()) * std::size_t(cols_) + std::size_t(index.column())];
-    }
-    void fill(int rows, int cols, const std::vector<QString>& texts)
-    {
-        beginResetModel();
-        rows_ = rows;
-        cols_ = cols;
-        cells_.assign(std::size_t(rows) * std::size_t(cols), QString());
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                cells_[std::size_t(r) * std::size_t(cols) + std::size_t(c)] = texts[std::size_t(r) * kFillCols + std::size_t(c)];
-        endResetModel();
-    }
-
-private:
-    int rows_ = 0;
-    int cols_ = 0;
-    std::vector<QString> cells_;
-};
-
 // A shown grid of that many rows of ten columns, every cell set through TextMatrix, painted.
 void fillGrid(int rows)
 {
@@ -159,7 +130,7 @@ void fillGrid(int rows)
 // The same with the bare model in a QTableView.
 void fillBare(int rows)
 {
-    BareModel model;
+    benchutil::BareModel model;
     QTableView view;
     view.setModel(&model);
     view.resize(600, 400);

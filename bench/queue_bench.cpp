@@ -1,7 +1,8 @@
 // The patient queue's two lists at their sizes: the department's waiting-patient tree of 500
 // visits (goal: at most 1.5 times its statement stepped bare plus 2,000 entries added to a
 // bare QTreeWidget), and the seen-patients list of 500 lines with one details look-up each
-// (goal: at most 1.5 times the same 501 statements stepped bare).
+// (goal: at most 1.5 times the same 501 statements stepped bare, their cells read as texts into
+// a bare table model of the list's columns in a view).
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
 #include "platform/data/dialect/dialect.h"
@@ -18,8 +19,10 @@
 #include "workstation/queue/queueprocedures.h"
 
 #include <QComboBox>
+#include <QTableView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -115,10 +118,32 @@ int main(int argc, char** argv)
         seenStatements << platform::data::dialect::rewrite(
             QStringLiteral("select * from medrec.dbo.patient_master where patient_id='QS%1'").arg(i, 5, 10, QLatin1Char('0')));
 
+    // The bare list: the visits' and the patients' cells read as texts into a table model of the
+    // list's 22 columns, in a view, as the list's grid shows them.
+    benchutil::BareModel bareModel;
+    QTableView bareView;
+    bareView.setModel(&bareModel);
+    std::vector<QString> bareCells;
+    auto bareSeenRun = [&] {
+        bareCells.assign(std::size_t(kVisits) * 22, QString());
+        qsizetype line = 0;
+        engine.read(seenStatements, [&](qsizetype statement, sqlite3_stmt* st) {
+            const int columns = sqlite3_column_count(st);
+            // a visit fills its line's cells; its patient the six of the patient's details
+            const qsizetype at = statement == 0 ? line++ : statement - 1;
+            if (at >= kVisits)
+                return;
+            const int first = statement == 0 ? 0 : 3, count = statement == 0 ? std::min(columns, 22) : std::min(columns, 6);
+            for (int c = 0; c < count; ++c)
+                bareCells[std::size_t(at) * 22 + std::size_t(first + c)] =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        });
+        bareModel.fill(kVisits, 22, bareCells);
+    };
     const auto t = benchutil::interleaved({[&] { work.LoadWaitingTree(); }, bareTreeRun, [&] { seen.CmdQuery_Click(); },
-                                           [&] { engine.read(seenStatements); }});
+                                           bareSeenRun});
     benchutil::reportRatio("department tree of 500 visits / statement bare + 2,000 bare tree items", t[0], t[1], 1.5);
-    benchutil::reportRatio("seen-patients list of 500 lines / its 501 statements bare", t[2], t[3], 1.5);
+    benchutil::reportRatio("seen-patients list of 500 lines / its 501 statements bare into a table model", t[2], t[3], 1.5);
     // Where the list's time goes: the look-ups through the workstation's routine (a gateway
     // each) and the grid's cells.
     QStringList conditions, ids;

@@ -398,13 +398,14 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
     rewrite(apart, detail::RuleForm::CallApart);
     rewrite(steps, detail::RuleForm::Steps);
     rewrite(stepsWithWhen, detail::RuleForm::StepsWithWhen);
-    // the number of refusing rules in each text form, by how they read
-    const auto count = [](DataFolder& folder, const char* like) {
+    // the number of rules of outpdoctor's schema whose name is (places) or is not (refusing
+    // rules) a places rule, and whose text reads `like`
+    const auto rulesLike = [](DataFolder& folder, bool placesRules, const char* like) {
         sqlite3* h = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
-        const QByteArray sql = QByteArray("select count(*) from sqlite_master where type = 'trigger' and "
-                                          "name not like '%\\_places\\_%' escape '\\' and sql like '") + like + '\'';
+        const QByteArray sql = QByteArray("select count(*) from sqlite_master where type = 'trigger' and name ") +
+                               (placesRules ? "" : "not ") + "like '%\\_places\\_%' escape '\\' and sql like '" + like + '\'';
         EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
         EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
         const int n = sqlite3_column_int(st, 0);
@@ -412,6 +413,7 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
         sqlite3_close(h);
         return n;
     };
+    const auto count = [&](DataFolder& folder, const char* like) { return rulesLike(folder, false, like); };
     const int rules = count(apart, "%");
     ASSERT_GT(rules, 10);
     EXPECT_EQ(count(apart, "% BEGIN SELECT fnrule_refuse(% END"), rules);
@@ -426,19 +428,7 @@ TEST(DeclaredLengths, RulesKeptInTheEarlierFormRefuseTheSameAndCheckAsCurrent)
     EXPECT_EQ(count(present, "% BEGIN SELECT fnrule_refuse(% END"), rules - inserts);
     // a whole-number column's fraction cut by fnrule_whole in the present form, by a case of
     // cast in the earlier ones, to the same value
-    const auto places = [&](DataFolder& folder, const char* like) {
-        sqlite3* h = nullptr;
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db")).constData(), &h), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = QByteArray("select count(*) from sqlite_master where name like '%\\_places\\_%' escape '\\' "
-                                          "and sql like '") + like + '\'';
-        EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
-        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
-        const int n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(h);
-        return n;
-    };
+    const auto places = [&](DataFolder& folder, const char* like) { return rulesLike(folder, true, like); };
     EXPECT_GT(places(present, "% = fnrule_whole(%"), 3);
     EXPECT_EQ(places(present, "% then cast(%"), 0);
     EXPECT_EQ(places(apart, "% = fnrule_whole(%"), 0);
