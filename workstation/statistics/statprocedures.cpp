@@ -320,30 +320,14 @@ qint64 rowsUpTo(Connection& cn, const QString& from, QVariantList values, qint64
         .toLongLong();
 }
 
-// A probe form reads a whole table once (all receipts, or all lines of the department) where
-// the plain one searches it per row tested, so it is taken only when the rows tested are many
-// for the rows it reads: more lines than receipts (a month's lines take the join), or no more
-// lines of the department than eight per receipt tested (a line read into the probe's table
-// costs about a tenth of a receipt's search of its lines).
 // Every department's totals of a period by department ranges side by side, each on a
 // connection of its own beside cn, which reads nothing meanwhile (it would hold a lock that a
-// writer waits on while they wait for the writer), each range in the form the whole period's
-// lines choose. Null when the lines are too few to cut.
-RecordsetPtr totalsByRanges(Connection& cn, const QStringList& a)
+// writer waits on while they wait for the writer), each range in the form (probe) the whole
+// period's lines choose. Null when the departments are too few to cut or a range's plan is not
+// the whole statement's.
+RecordsetPtr totalsByRanges(Connection& cn, Connection& own, const QString& folder, const QStringList& a, bool probe)
 {
-    const RecordsetPtr file = cn.executeBound(u"select file from pragma_database_list where name = 'outpbill'");
-    if (file->eof() || file->value(0).toString().isEmpty())
-        return nullptr;
-    const QString folder = QFileInfo(file->value(0).toString()).absolutePath();
-    Connection own;
-    own.openFolder(folder);
-    const qint64 receipts = own.executeBound(u"select count(*) from outpbill.OUTP_RCPT_MASTER")->value(0).toLongLong();
-    const qint64 lines =
-        rowsUpTo(own, QStringLiteral("from outpbill.outp_charge_detail a where a.visit_date between ? and ?"),
-                 {a.value(0), a.value(1)}, std::max(receipts + 1, kFewRanged));
-    const QStringList ranges =
-        lines < kFewRanged ? QStringList() : departmentRanges(own, QStringLiteral("outpbill.outp_charge_detail"));
-    const bool probe = lines >= receipts + 1;
+    const QStringList ranges = departmentRanges(own, QStringLiteral("outpbill.outp_charge_detail"));
     // the whole statement's plan on cn: the ranges give the rows it gives there
     const QStringList steps = ranges.isEmpty() ? QStringList() : groupsInOrder(cn, totalsStatement(a, probe));
     if (steps.isEmpty())
@@ -359,19 +343,44 @@ RecordsetPtr totalsByRanges(Connection& cn, const QStringList& a)
                         [&](Connection& c, qsizetype i) { return run(c, parts[std::size_t(i)]); });
 }
 
+// The folder of cn's outpbill file; empty when it has none (a database in memory).
+QString outpbillFolder(Connection& cn)
+{
+    const RecordsetPtr file = cn.executeBound(u"select file from pragma_database_list where name = 'outpbill'");
+    return file->eof() || file->value(0).toString().isEmpty() ? QString()
+                                                              : QFileInfo(file->value(0).toString()).absolutePath();
+}
+
+// A probe form reads a whole table once (all receipts, or all lines of the department) where
+// the plain one searches it per row tested, so it is taken only when the rows tested are many
+// for the rows it reads: more lines than receipts (a month's lines take the join), or no more
+// lines of the department than eight per receipt tested (a line read into the probe's table
+// costs about a tenth of a receipt's search of its lines).
 RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
 {
     const QStringList a = texts(args, 4);
-    // (beside a connection of an ambient transaction the ranges would not see its writes)
-    if (a.value(2).isEmpty() && a.value(3).isEmpty() && !cn.isJoined())
-        if (RecordsetPtr rs = totalsByRanges(cn, a))
-            return rs;
-    const qint64 receipts = cn.executeBound(u"select count(*) from outpbill.OUTP_RCPT_MASTER")->value(0).toLongLong();
+    // Every department's totals may be read by ranges (not beside an ambient transaction,
+    // whose writes they would not see); the lines are then counted on a connection of their
+    // own, as cn reads nothing before the ranges.
+    const QString folder = a.value(2).isEmpty() && a.value(3).isEmpty() && !cn.isJoined() ? outpbillFolder(cn) : QString();
+    Connection own;
+    if (!folder.isEmpty())
+        own.openFolder(folder);
+    Connection& counting = folder.isEmpty() ? cn : own;
+    const qint64 receipts =
+        counting.executeBound(u"select count(*) from outpbill.OUTP_RCPT_MASTER")->value(0).toLongLong();
     QString from = QStringLiteral("from outpbill.outp_charge_detail a where a.visit_date between ? and ?");
     QVariantList values = {a.value(0), a.value(1)};
     addLineConditions(a, &from, &values);
-    const qint64 enough = receipts + 1;
-    return run(cn, rowsUpTo(cn, from, values, enough) >= enough ? DeptDoctorTotalsRunQuery(a) : DeptDoctorTotalsQuery(a));
+    // counted as far as the choices need: the probe for more lines than receipts, the ranges
+    // for a period of many lines
+    const qint64 lines =
+        rowsUpTo(counting, from, values, folder.isEmpty() ? receipts + 1 : std::max(receipts + 1, kFewRanged));
+    const bool probe = lines >= receipts + 1;
+    if (!folder.isEmpty() && lines >= kFewRanged)
+        if (RecordsetPtr rs = totalsByRanges(cn, own, folder, a, probe))
+            return rs;
+    return run(cn, totalsStatement(a, probe));
 }
 
 RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
