@@ -384,6 +384,14 @@ RecordsetPtr Connection::execute(QStringView text, qint64* rowsAffected)
                       backend_->source());
         }
     }
+    // a text with a form of its own, outside any transaction whose writes the form might not see
+    if (backend_->road() == Road::Embedded && !joined_ && !backend_->inTransaction())
+        if (const StatementForm form = findStatementForm(text))
+            if (RecordsetPtr rs = form(*this, text)) {
+                if (rowsAffected)
+                    *rowsAffected = 0;
+                return rs;
+            }
     RecordsetPtr rs = backend_->execute(text, rowsAffected);
     if (rs->isOpen())
         rs->attach(backend_);

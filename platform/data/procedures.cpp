@@ -3,10 +3,26 @@
 #include "platform/data/errors.h"
 
 #include <QHash>
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace platform::data {
 namespace {
+
+struct Forms {
+    std::atomic<bool> any = false;  // read without the lock: most texts meet no form
+    std::mutex mutex;
+    std::vector<std::pair<QString, StatementForm>> byHead;
+};
+
+Forms& forms()
+{
+    static Forms f;
+    return f;
+}
 
 struct Registry {
     std::mutex mutex;
@@ -215,6 +231,30 @@ void registerProcedure(const QString& name, Procedure procedure, ProcedureAccess
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     add(r, name, std::move(procedure), access);
+}
+
+void registerStatementForm(const QString& head, StatementForm form)
+{
+    Forms& f = forms();
+    std::lock_guard lock(f.mutex);
+    const auto at = std::find_if(f.byHead.begin(), f.byHead.end(), [&](const auto& h) { return h.first == head; });
+    if (at != f.byHead.end())
+        at->second = std::move(form);
+    else
+        f.byHead.emplace_back(head, std::move(form));
+    f.any = true;
+}
+
+StatementForm findStatementForm(QStringView text)
+{
+    Forms& f = forms();
+    if (!f.any.load(std::memory_order_relaxed))
+        return {};
+    std::lock_guard lock(f.mutex);
+    for (const auto& [head, form] : f.byHead)
+        if (text.startsWith(head))
+            return form;
+    return {};
 }
 
 RegisteredProcedure lookupProcedure(const QString& database, const QString& name, const QString& currentDatabase)

@@ -27,6 +27,12 @@
 //                                      sequence_sub) to the number issued from `current`:
 //                                      current + 1, or sub followed by 000001 when current is
 //                                      zero (the first number); never going back; no row set
+//
+// Statement forms: a statement's text may have a form of its own on the embedded road, a C++
+// function that gives what the text gives faster (read by parts side by side, say). A form is
+// registered for the texts that begin with a head; Connection::execute hands such a text to
+// it outside any transaction of the connection's, and runs the text as it stands when the form
+// declines (returns null).
 #pragma once
 #include "platform/data/connection.h"
 
@@ -51,6 +57,13 @@ void registerProcedure(const QString& name, Procedure procedure, ProcedureAccess
 RegisteredProcedure lookupProcedure(const QString& database, const QString& name, const QString& currentDatabase = {});
 // The procedure of a call; an empty function when there is none.
 Procedure findProcedure(const QString& database, const QString& name, const QString& currentDatabase = {});
+
+using StatementForm = std::function<RecordsetPtr(Connection&, QStringView text)>;
+
+// Registers (or replaces) the form of the texts that begin with `head` (compared exactly).
+void registerStatementForm(const QString& head, StatementForm form);
+// The form of a text; an empty function when none.
+StatementForm findStatementForm(QStringView text);
 
 // The argument at a position as text ('' when missing or Null).
 QString argumentText(const ProcedureArguments& args, int index);

@@ -15,6 +15,7 @@
 #include "workstation/core/globals.h"
 #include "workstation/statistics/scope.h"
 #include "workstation/statistics/statisticssql.h"
+#include "workstation/statistics/statprocedures.h"
 #include "workstation/statistics/statrecords.h"
 
 #include <QHBoxLayout>
@@ -253,6 +254,7 @@ frmTotalCharge::frmTotalCharge(QWidget* parent)
     : frmStatisticWindow(QStringLiteral("frmTotalCharge"), QStringLiteral("收入统计"), QStringLiteral("门诊收入统计"),
                          parent)
 {
+    RegisterStatisticsProcedures();
 }
 
 QString frmTotalCharge::Statement(const QDate& start, const QDate& end) const

@@ -1,5 +1,6 @@
 #include "workstation/statistics/statprocedures.h"
 
+#include "platform/data/dialect/dialect.h"
 #include "platform/data/literals.h"
 #include "platform/data/procedures.h"
 #include "workstation/statistics/statisticssql.h"
@@ -343,10 +344,10 @@ RecordsetPtr totalsByRanges(Connection& cn, Connection& own, const QString& fold
                         [&](Connection& c, qsizetype i) { return run(c, parts[std::size_t(i)]); });
 }
 
-// The folder of cn's outpbill file; empty when it has none (a database in memory).
-QString outpbillFolder(Connection& cn)
+// The folder of cn's file of a database; empty when it has none (a database in memory).
+QString folderOf(Connection& cn, const QString& database)
 {
-    const RecordsetPtr file = cn.executeBound(u"select file from pragma_database_list where name = 'outpbill'");
+    const RecordsetPtr file = cn.executeBound(u"select file from pragma_database_list where name = ?", {database});
     return file->eof() || file->value(0).toString().isEmpty() ? QString()
                                                               : QFileInfo(file->value(0).toString()).absolutePath();
 }
@@ -362,7 +363,7 @@ RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
     // Every department's totals may be read by ranges (not beside an ambient transaction,
     // whose writes they would not see); the lines are then counted on a connection of their
     // own, as cn reads nothing before the ranges.
-    const QString folder = a.value(2).isEmpty() && a.value(3).isEmpty() && !cn.isJoined() ? outpbillFolder(cn) : QString();
+    const QString folder = a.value(2).isEmpty() && a.value(3).isEmpty() && !cn.isJoined() ? folderOf(cn, QStringLiteral("outpbill")) : QString();
     Connection own;
     if (!folder.isEmpty())
         own.openFolder(folder);
@@ -407,12 +408,69 @@ RecordsetPtr queryCharge(Connection& cn, const ProcedureArguments& args)
     return run(cn, rowsUpTo(cn, from, values, most + 1) <= most ? QueryChargeRunQuery(a) : QueryChargeQuery(a));
 }
 
+// The income statement's text of every department (no scope condition) in three parts: before
+// its start, between its start and end, after its end.
+struct IncomeParts {
+    QString head, middle, tail;
+};
+const IncomeParts& incomeParts()
+{
+    static const IncomeParts parts = [] {
+        const QString text = StatisticsSql::incomeText(QStringLiteral("\x01"), QStringLiteral("\x02"), QString());
+        const qsizetype start = text.indexOf(u'\x01'), end = text.indexOf(u'\x02');
+        return IncomeParts{text.left(start), text.mid(start + 1, end - start - 1), text.mid(end + 1)};
+    }();
+    return parts;
+}
+
+// The income of every department read by department ranges side by side (the statement gives
+// each department's rows from its run of the workload index); null, for the text to run as it
+// stands, when the text is not that statement, the period has few prescriptions, the
+// departments are too few to cut or a range's plan is not the whole statement's.
+RecordsetPtr incomeByRanges(Connection& cn, QStringView text)
+{
+    const IncomeParts& parts = incomeParts();
+    if (!text.startsWith(parts.head) || !text.endsWith(parts.tail))
+        return nullptr;
+    const QStringView period = text.sliced(parts.head.size(), text.size() - parts.head.size() - parts.tail.size());
+    const qsizetype at = period.indexOf(parts.middle);
+    if (at < 0)
+        return nullptr;
+    const QString start = period.left(at).toString(), end = period.sliced(at + parts.middle.size()).toString();
+    if (start.contains(u'\'') || end.contains(u'\''))
+        return nullptr;
+    const QString folder = folderOf(cn, QStringLiteral("outpdoctor"));
+    if (folder.isEmpty())
+        return nullptr;
+    Connection own;
+    own.openFolder(folder);
+    if (rowsUpTo(own, QStringLiteral("from outpdoctor.presc_master a where a.visit_date between ? and ?"),
+                 {start + u' ', end}, kFewRanged) < kFewRanged)
+        return nullptr;
+    const QStringList ranges = departmentRanges(own, QStringLiteral("outpdoctor.presc_master"));
+    const QString whole = text.toString();
+    const QStringList steps = ranges.isEmpty() ? QStringList() : groupsInOrder(cn, {dialect::rewrite(whole), {}});
+    if (steps.isEmpty())
+        return nullptr;
+    QStringList texts;
+    std::vector<BoundQuery> plans;
+    for (const QString& range : ranges) {
+        texts << StatisticsSql::incomeText(start, end, range);
+        plans.push_back({dialect::rewrite(texts.back()), {}});
+    }
+    // the file the statement reads: the prescriptions and their lines
+    const QString pin = QStringLiteral("select (select 1 from outpdoctor.presc_master limit 1)");
+    return rowsByRanges(folder, pin, steps, plans,
+                        [&](Connection& c, qsizetype i) { return c.execute(texts[i]); });
+}
+
 }  // namespace
 
 void RegisterStatisticsProcedures()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerStatementForm(incomeParts().head, incomeByRanges);
         registerProcedure(QStringLiteral("outpdoctor.up_OutpDeDoOrderTotalnew"), deptDoctorTotals,
                           ProcedureAccess::Reads);
         registerProcedure(QStringLiteral("outpdoctor.up_QueryCharge"), queryCharge, ProcedureAccess::Reads);

@@ -17,6 +17,9 @@
 //
 // An empty argument adds no condition.
 //
+// And one statement form (see platform/data/procedures.h): the income statement of every
+// department (the income window's text without a scope condition), read by ranges as below.
+//
 // Reading by department ranges: a statement whose groups lead with the department (the
 // totals of every department, no department or doctor given) reads a period of many rows in
 // ranges of departments side by side, each on a connection of its own with the range's

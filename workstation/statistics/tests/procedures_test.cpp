@@ -4,8 +4,13 @@
 #include "workstation/statistics/statprocedures.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/dialect/dialect.h"
 #include "platform/data/recordset.h"
 #include "statfixture.h"
+#include "workstation/core/glbpublic.h"
+#include "workstation/statistics/frmtotalwork.h"
+
+#include <QDate>
 
 using platform::data::Connection;
 using platform::data::RecordsetPtr;
@@ -186,4 +191,89 @@ TEST_F(TotalsRanges, DepartmentRangesGiveThePlainStatementsCells)
             EXPECT_GT(recording.statements().filter(QStringLiteral("begin transaction")).size(), 1) << call.toStdString();
         }
     }
+}
+
+namespace {
+
+// Prescriptions enough to be read by department ranges, on departments and doctors that group
+// without regard to case and trailing blanks, without a department, with a quote in one; lines
+// whose prescription number is written in another case or with trailing blanks, of item
+// classes in either case, with trailing blanks, of no class or another; costs missing and
+// decimals; prescriptions on the period's edges and past them.
+class IncomeRanges : public StatProcedures {
+protected:
+    void SetUp() override
+    {
+        StatProcedures::SetUp();
+        run("outpdoctor",
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000),"
+            " d(k, dept) as (values (0, '0101'), (1, '0101 '), (2, null), (3, 'ab'), (4, 'AB'), (5, '0102'),"
+            "  (6, 'x'), (7, '0103'), (8, 'o''k'), (9, 'O''K'), (10, '0104'), (11, '9'), (12, 'p5'))"
+            " insert into presc_master (Presc_No, visit_date, operator, Order_dept, total_costs)"
+            " select 'P' || i, case when i = 7 then '2025-12-31 23:59:59' when i = 8 then '2027-01-01 00:00:00'"
+            "   when i = 9 then '2026-12-31 23:59:59.999' when i = 10 then '2026-01-01 00:00:00'"
+            "   else printf('2026-%02d-%02d 09:00:00', 1 + i % 12, 1 + i % 28) end,"
+            "  case i % 3 when 0 then '王医生' when 1 then '王医生 ' else '李医生' end, dept, 1"
+            " from n join d on d.k = i % 13;"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000),"
+            " s(j) as (values (1), (2), (3), (4))"
+            " insert into presc_detail (Presc_no, Presc_sno, item_class, costs)"
+            " select case j when 2 then 'p' || i when 3 then 'P' || i || '  ' else 'P' || i end, j,"
+            "  case (i + j) % 8 when 0 then 'A' when 1 then 'a' when 2 then 'B' when 3 then 'C ' when 4 then 'D'"
+            "   when 5 then 'I' when 6 then 'Z' else null end,"
+            "  case when (i + j) % 19 = 0 then null else ((i * 7 + j) % 1000) / 100.0 end"
+            " from n join s on j <= 1 + i % 4;"
+            "analyze;");
+        platform::data::releaseIdleConnections();  // the planner's statistics read afresh
+        glbPublic::gQueryLevel = QStringLiteral("2");
+    }
+    static QString income(const QDate& start, const QDate& end)
+    {
+        frmTotalCharge window;
+        return window.Statement(start, end);
+    }
+};
+
+}  // namespace
+
+// The income window's statement of every department, read by ranges, gives the plain
+// statement's fields and cells; a department's own and a caller's transaction, whose writes
+// the ranges would not see, run the text as it stands.
+TEST_F(IncomeRanges, DepartmentRangesGiveThePlainStatementsCells)
+{
+    Connection cn;
+    cn.open(QStringLiteral("mssql"));
+    const auto plain = [&](const QString& text) { return cells(cn.executeBound(platform::data::dialect::rewrite(text))); };
+    const struct {
+        QDate start, end;
+        bool ranges;
+    } cases[] = {
+        {{2026, 1, 1}, {2026, 12, 31}, true},
+        {{2025, 12, 31}, {2026, 12, 30}, true},
+        {{2026, 3, 1}, {2026, 3, 31}, false},  // too few prescriptions to cut
+        {{2028, 1, 1}, {2028, 12, 31}, false},  // nothing
+    };
+    for (const auto& c : cases) {
+        const QString text = income(c.start, c.end);
+        platform::data::StatementRecording recording;
+        const QStringList rows = cells(cn.execute(text));
+        EXPECT_EQ(rows.join(u'\n').toStdString(), plain(text).join(u'\n').toStdString()) << text.toStdString();
+        EXPECT_EQ(recording.statements().filter(QStringLiteral("begin transaction")).size() > 1, c.ranges)
+            << text.toStdString();
+    }
+    // one department's: as it stands
+    glbPublic::gQueryLevel = QStringLiteral("1");
+    const QString own = income({2026, 1, 1}, {2026, 12, 31});
+    EXPECT_EQ(cells(cn.execute(own)), plain(own));
+    // within the caller's transaction the text sees the caller's own line
+    glbPublic::gQueryLevel = QStringLiteral("2");
+    const QString year = income({2026, 1, 1}, {2026, 12, 31});
+    const QStringList before = cells(cn.execute(year));
+    cn.execute(u"begin transaction");
+    cn.execute(u"insert into outpdoctor.dbo.presc_detail (Presc_no, Presc_sno, item_class, costs) values ('P11', 9, 'A', 1000)");
+    const QStringList within = cells(cn.execute(year));
+    EXPECT_EQ(within, plain(year));
+    EXPECT_NE(within, before);
+    cn.execute(u"rollback transaction");
+    EXPECT_EQ(cells(cn.execute(year)), before);
 }
