@@ -426,11 +426,15 @@ RecordsetPtr Connection::callProcedure(const dialect::ProcedureCall& call)
             backend_->begin();
     }
     RecordsetPtr rs;
+    const bool readsAlone = readsAlone_;
+    readsAlone_ = own && proc.access == ProcedureAccess::Reads;
     try {
         rs = proc.run(*this, call.arguments);
+        readsAlone_ = readsAlone;
         if (own)
             backend_->commit();
     } catch (...) {
+        readsAlone_ = readsAlone;
         if (own && backend_->inTransaction()) {
             try {
                 backend_->rollback();

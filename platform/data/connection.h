@@ -173,6 +173,9 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     bool inTransaction() const;
+    // Within a procedure that reads, run in a read transaction of its own: the connection has
+    // no write of its own that a read on another connection would not see.
+    bool readsAlone() const { return readsAlone_; }
 
     // @@identity and @@rowcount of this connection's last statement.
     qint64 lastIdentity();
@@ -189,6 +192,7 @@ private:
     bool joined_ = false;
     int joinedLevel_ = 0;
     int commandTimeout_ = 0;
+    bool readsAlone_ = false;
 };
 
 }  // namespace platform::data

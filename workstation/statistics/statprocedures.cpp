@@ -360,10 +360,11 @@ QString folderOf(Connection& cn, const QString& database)
 RecordsetPtr deptDoctorTotals(Connection& cn, const ProcedureArguments& args)
 {
     const QStringList a = texts(args, 4);
-    // Every department's totals may be read by ranges (not beside an ambient transaction,
+    // Every department's totals may be read by ranges (not within the caller's transaction,
     // whose writes they would not see); the lines are then counted on a connection of their
     // own, as cn reads nothing before the ranges.
-    const QString folder = a.value(2).isEmpty() && a.value(3).isEmpty() && !cn.isJoined() ? folderOf(cn, QStringLiteral("outpbill")) : QString();
+    const QString folder =
+        a.value(2).isEmpty() && a.value(3).isEmpty() && cn.readsAlone() ? folderOf(cn, QStringLiteral("outpbill")) : QString();
     Connection own;
     if (!folder.isEmpty())
         own.openFolder(folder);

@@ -193,6 +193,27 @@ TEST_F(TotalsRanges, DepartmentRangesGiveThePlainStatementsCells)
     }
 }
 
+// Within the caller's transaction the totals see the caller's own line, as the plain
+// statement on that connection does.
+TEST_F(TotalsRanges, WithinTheCallersTransactionTheTotalsSeeItsOwnLines)
+{
+    const QStringList args = {"2026-03-01 00:00:00", "2026-03-31 23:59:59", ""};
+    const QString call =
+        QStringLiteral("outpdoctor.dbo.up_OutpDeDoOrderTotalnew '%1'").arg(args.join(QStringLiteral("','")));
+    Connection cn;
+    cn.open(QStringLiteral("mssql"));
+    const QStringList before = cells(cn.executeProcedure(call));
+    cn.beginTransaction();
+    cn.execute(u"insert into outpbill.dbo.outp_charge_detail (visit_date, rcpt_no, rcpt_sno, class_on_reckoning, "
+               u"repetition, order_dept, order_doctor, costs, charges) values ('2026-03-15 09:00:00', 'T13', 9, 'A', 1, "
+               u"'0101', '王医生', 1000, 1000)");
+    const QString within = cells(cn.executeProcedure(call)).join(u'\n');
+    EXPECT_EQ(within.toStdString(), cells(cn, statistics::DeptDoctorTotalsQuery(args)).join(u'\n').toStdString());
+    EXPECT_NE(within, before.join(u'\n'));
+    cn.rollbackTransaction();
+    EXPECT_EQ(cells(cn.executeProcedure(call)), before);
+}
+
 namespace {
 
 // Prescriptions enough to be read by department ranges, on departments and doctors that group
