@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QLibrary>
 #include <thread>
 
@@ -32,8 +33,9 @@ namespace {
 // (loading them and building their class tables, which their entry does once, is most of what
 // their first creation costs) and the font database (the font configuration read and every
 // font listed; a font engine made there would stay with that thread's own font cache, so the
-// faces are left to the window that draws them). Creating the objects, and reporting a library
-// that cannot be loaded, stay with the start-up. Both threads are joined when the check ends.
+// faces are left to the window that draws them) with the image format plugins, which the menu
+// bar's first icon otherwise loads. Creating the objects, and reporting a library that cannot be
+// loaded, stay with the start-up. Both threads are joined when the check ends.
 struct Preload {
     std::jthread libraries{[] {
         const platform::runtime::ThreadSignalStack signalStack;
@@ -56,6 +58,7 @@ struct Preload {
     std::jthread fonts{[] {
         const platform::runtime::ThreadSignalStack signalStack;
         (void)QFontDatabase::families();
+        (void)QImageReader::supportedImageFormats();
     }};
 };
 
