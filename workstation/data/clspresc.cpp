@@ -90,10 +90,12 @@ const QString& detailHead()
 QString detailTail(const OrderDetailArray& lines, int line)
 {
     QString tail;
+    tail.reserve(512);
     for (int f = 0; f < OrderDetailArray::FieldCount; ++f) {
         tail += u',';
-        tail += isNumberField(f) ? DecimalLiteral(lines.at(f, line), lineName(line, f), signOf(f))
-                                 : textLiteral(lines.at(f, line));
+        const QString& text = lines.at(f, line);
+        tail += isNumberField(f) ? DecimalLiteral(text, [line, f] { return lineName(line, f); }, signOf(f))
+                                 : textLiteral(text);
     }
     tail += u')';
     return tail;
@@ -231,10 +233,12 @@ double checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
     const QString stockSource = QStringLiteral("药品库存");
     const QString name = lines.at(F::item_name, line);
     // Parsed first, so that a bad number is named rather than met as a SQL error.
-    const double amount =
-        DecimalValue(lines.at(F::amount, line), QStringLiteral("明细第%1行 amount").arg(line + 1), Sign::NonNegative);
-    const double repetition = DecimalValue(lines.at(F::repetition, line),
-                                           QStringLiteral("明细第%1行 repetition").arg(line + 1), Sign::NonNegative);
+    const double amount = DecimalValue(
+        lines.at(F::amount, line), [line] { return QStringLiteral("明细第%1行 amount").arg(line + 1); },
+        Sign::NonNegative);
+    const double repetition = DecimalValue(
+        lines.at(F::repetition, line), [line] { return QStringLiteral("明细第%1行 repetition").arg(line + 1); },
+        Sign::NonNegative);
     const RecordsetPtr rs = w.run(StockLookup(lines, line));
     if (!rs->isOpen() || rs->eof())
         Raise(1000, stockSource, QStringLiteral("药品【") + name + QStringLiteral("】无库存总帐记录!"));
