@@ -146,13 +146,13 @@ QString StockLookup(const OrderDetailArray& lines, int line)
 {
     using F = OrderDetailArray;
     static const QString head = QStringLiteral(
-               "select stock.pham_code,stock.pham_spec,name.pham_name,batch_time,stock.pham_unit,stock.pr_rate,"
-               "package_spec,package_unit,Quantity/package_Amount as quantity,Quantity as MinQuantity,"
-               "Usable_Quantity/package_Amount as Usable,usable_quantity,Retail_Price*Package_Amount as Retail,"
-               "Retail_Price,purchase_price*package_Amount as Purchase,Purchase_price,Batch_No,Expire_Date,"
-               "supply_Ind,firm_id,location from phamstorenew.dbo.pham_stock_table stock,"
-               "phamstorenew.dbo.pham_name_dict name where stock.pham_code=name.pham_code and "
-               "name.std_indicator=1 and storage='");
+        "select stock.pham_code,stock.pham_spec,name.pham_name,batch_time,stock.pham_unit,stock.pr_rate,"
+        "package_spec,package_unit,Quantity/package_Amount as quantity,Quantity as MinQuantity,"
+        "Usable_Quantity/package_Amount as Usable,usable_quantity,Retail_Price*Package_Amount as Retail,"
+        "Retail_Price,purchase_price*package_Amount as Purchase,Purchase_price,Batch_No,Expire_Date,"
+        "supply_Ind,firm_id,location from phamstorenew.dbo.pham_stock_table stock,"
+        "phamstorenew.dbo.pham_name_dict name where stock.pham_code=name.pham_code and "
+        "name.std_indicator=1 and storage='");
     // one allocation: the statement is long and made once per drug line
     QString sql;
     sql.reserve(head.size() + 120);
