@@ -41,6 +41,15 @@ constexpr qint64 kMappedBytes = qint64(1) << 30;
 struct Pool {
     std::mutex mutex;
     std::unordered_map<QString, std::vector<std::unique_ptr<EmbeddedBackend>>> idle;
+    // Per folder, the files a look found at a stamp: a handle that holds the same files needs no
+    // look of its own while the folder stays at that stamp (each save's journals move it, and
+    // every pooled handle would look again).
+    struct Look {
+        FolderStamp stamp;
+        quint64 main = 0;
+        std::vector<std::pair<QString, quint64>> files;
+    };
+    std::unordered_map<QString, Look> looked;
 };
 
 Pool& pool()
@@ -612,11 +621,34 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::acquire(const QString& folderI
     if (!stamp.generation)
         stamp = folderStamp(folder);
     if (b && !(stamp == b->folderSeen_ && (stamp.generation || b->folderSeen_.trusted))) {
-        if (fileId(mainFile(folder)) != b->mainInode_ || missesOutsideDatabase(b->db_, folder) ||
-            std::any_of(b->files_.begin(), b->files_.end(),
-                        [](const AttachedFile& f) { return fileId(f.path) != f.id; })) {
+        const auto sameFiles = [&b](const Pool::Look& look) {
+            return look.main == b->mainInode_ &&
+                   std::equal(look.files.begin(), look.files.end(), b->files_.begin(), b->files_.end(),
+                              [](const auto& seen, const AttachedFile& f) {
+                                  return seen.first == f.path && seen.second == f.id;
+                              });
+        };
+        bool seen = false;
+        if (stamp.generation) {
+            Pool& p = pool();
+            std::lock_guard lock(p.mutex);
+            const auto it = p.looked.find(folder);
+            seen = it != p.looked.end() && it->second.stamp == stamp && sameFiles(it->second);
+        }
+        if (seen) {
+            // another handle of the same files looked at this stamp
+        } else if (fileId(mainFile(folder)) != b->mainInode_ || missesOutsideDatabase(b->db_, folder) ||
+                   std::any_of(b->files_.begin(), b->files_.end(),
+                               [](const AttachedFile& f) { return fileId(f.path) != f.id; })) {
             b.reset();
             releaseIdle(folder);
+        } else if (stamp.generation) {
+            Pool::Look look{stamp, b->mainInode_, {}};
+            for (const AttachedFile& f : b->files_)
+                look.files.emplace_back(f.path, f.id);
+            Pool& p = pool();
+            std::lock_guard lock(p.mutex);
+            p.looked[folder] = std::move(look);
         }
     }
     if (!b)

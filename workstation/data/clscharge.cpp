@@ -33,7 +33,7 @@ QString lineWhat(int line, const char* column)
 QString numberField(const OrderDetailArray& lines, int field, int line, const char* column,
                     Sign sign = Sign::NonNegative)
 {
-    return DecimalLiteral(lines.at(field, line), lineWhat(line, column), sign);
+    return DecimalLiteral(lines.at(field, line), [line, column] { return lineWhat(line, column); }, sign);
 }
 
 QString withoutSui(QString age) { return age.remove(QStringLiteral("岁")); }
@@ -167,7 +167,7 @@ void ClsPresc::WriteDispensingLine(WriterConnection& w, const QString& dispensin
     QString quantity = amount;
     if (prescD.at(F::item_class, i).toLower() == u"a") {
         const double perPackage =
-            DecimalValue(prescD.at(F::package_spec, i), lineWhat(i, "package_spec"), Sign::NonNegative);
+            DecimalValue(prescD.at(F::package_spec, i), [i] { return lineWhat(i, "package_spec"); }, Sign::NonNegative);
         if (perPackage == 0)
             Raise(11, QString(), lineWhat(i, "package_spec") + QStringLiteral(" 除数为零"));
         quantity = rt::CStr(amount.toDouble() / perPackage);

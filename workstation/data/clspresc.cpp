@@ -90,10 +90,12 @@ const QString& detailHead()
 QString detailTail(const OrderDetailArray& lines, int line)
 {
     QString tail;
+    tail.reserve(512);
     for (int f = 0; f < OrderDetailArray::FieldCount; ++f) {
         tail += u',';
-        tail += isNumberField(f) ? DecimalLiteral(lines.at(f, line), lineName(line, f), signOf(f))
-                                 : textLiteral(lines.at(f, line));
+        const QString& text = lines.at(f, line);
+        tail += isNumberField(f) ? DecimalLiteral(text, [line, f] { return lineName(line, f); }, signOf(f))
+                                 : textLiteral(text);
     }
     tail += u')';
     return tail;
@@ -143,18 +145,27 @@ QString DetailInserts::at(int line, const QString& prescNo) const
 QString StockLookup(const OrderDetailArray& lines, int line)
 {
     using F = OrderDetailArray;
-    return QStringLiteral(
-               "select stock.pham_code,stock.pham_spec,name.pham_name,batch_time,stock.pham_unit,stock.pr_rate,"
-               "package_spec,package_unit,Quantity/package_Amount as quantity,Quantity as MinQuantity,"
-               "Usable_Quantity/package_Amount as Usable,usable_quantity,Retail_Price*Package_Amount as Retail,"
-               "Retail_Price,purchase_price*package_Amount as Purchase,Purchase_price,Batch_No,Expire_Date,"
-               "supply_Ind,firm_id,location from phamstorenew.dbo.pham_stock_table stock,"
-               "phamstorenew.dbo.pham_name_dict name where stock.pham_code=name.pham_code and "
-               "name.std_indicator=1 and storage='") +
-           glbPublic::EscapeQuotes(lines.at(F::performed_by, line)) + QStringLiteral("' and stock.pham_code='") +
-           glbPublic::EscapeQuotes(lines.at(F::item_code, line)) + QStringLiteral("' and pham_spec='") +
-           glbPublic::EscapeQuotes(lines.at(F::item_spec, line)) + QStringLiteral("' and batch_time='") +
-           glbPublic::EscapeQuotes(lines.at(F::batch_no, line)) + u'\'';
+    static const QString head = QStringLiteral(
+        "select stock.pham_code,stock.pham_spec,name.pham_name,batch_time,stock.pham_unit,stock.pr_rate,"
+        "package_spec,package_unit,Quantity/package_Amount as quantity,Quantity as MinQuantity,"
+        "Usable_Quantity/package_Amount as Usable,usable_quantity,Retail_Price*Package_Amount as Retail,"
+        "Retail_Price,purchase_price*package_Amount as Purchase,Purchase_price,Batch_No,Expire_Date,"
+        "supply_Ind,firm_id,location from phamstorenew.dbo.pham_stock_table stock,"
+        "phamstorenew.dbo.pham_name_dict name where stock.pham_code=name.pham_code and "
+        "name.std_indicator=1 and storage='");
+    // one allocation: the statement is long and made once per drug line
+    QString sql;
+    sql.reserve(head.size() + 120);
+    sql += head;
+    sql += glbPublic::EscapeQuotes(lines.at(F::performed_by, line));
+    sql += QLatin1StringView("' and stock.pham_code='");
+    sql += glbPublic::EscapeQuotes(lines.at(F::item_code, line));
+    sql += QLatin1StringView("' and pham_spec='");
+    sql += glbPublic::EscapeQuotes(lines.at(F::item_spec, line));
+    sql += QLatin1StringView("' and batch_time='");
+    sql += glbPublic::EscapeQuotes(lines.at(F::batch_no, line));
+    sql += u'\'';
+    return sql;
 }
 
 QString DoctorRowLookup(const QString& registNo, const QString& doctor)
@@ -231,10 +242,12 @@ double checkStock(WriterConnection& w, const OrderDetailArray& lines, int line)
     const QString stockSource = QStringLiteral("药品库存");
     const QString name = lines.at(F::item_name, line);
     // Parsed first, so that a bad number is named rather than met as a SQL error.
-    const double amount =
-        DecimalValue(lines.at(F::amount, line), QStringLiteral("明细第%1行 amount").arg(line + 1), Sign::NonNegative);
-    const double repetition = DecimalValue(lines.at(F::repetition, line),
-                                           QStringLiteral("明细第%1行 repetition").arg(line + 1), Sign::NonNegative);
+    const double amount = DecimalValue(
+        lines.at(F::amount, line), [line] { return QStringLiteral("明细第%1行 amount").arg(line + 1); },
+        Sign::NonNegative);
+    const double repetition = DecimalValue(
+        lines.at(F::repetition, line), [line] { return QStringLiteral("明细第%1行 repetition").arg(line + 1); },
+        Sign::NonNegative);
     const RecordsetPtr rs = w.run(StockLookup(lines, line));
     if (!rs->isOpen() || rs->eof())
         Raise(1000, stockSource, QStringLiteral("药品【") + name + QStringLiteral("】无库存总帐记录!"));

@@ -72,47 +72,97 @@ void Raise(qint32 number, const QString& source, const QString& description)
 }
 
 namespace {
-const QRegularExpression& decimalForm()
+enum class Refusal { None, NotANumber, Negative, Places };
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The literal of a typed number into `out`, or why it is refused: blanks around it trimmed,
+// an optional sign, ASCII digits with at most one decimal point (one line break may end it).
+Refusal decimalLiteral(const QString& text, Sign sign, int maxPlaces, QString& out)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?$)"));
-    return re;
+    QStringView t(text);
+    while (!t.isEmpty() && t.front() == u' ')
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
+    if (t.endsWith(u'\n'))
+        t.chop(1);
+    qsizetype i = 0;
+    const bool minus = i < t.size() && t[i] == u'-';
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    const qsizetype wholeFrom = i;
+    while (i < t.size() && isDigit(t[i]))
+        ++i;
+    QStringView whole = t.sliced(wholeFrom, i - wholeFrom);
+    QStringView fraction;
+    if (i < t.size() && t[i] == u'.') {
+        const qsizetype from = ++i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        fraction = t.sliced(from, i - from);
+    }
+    if (i != t.size() || (whole.isEmpty() && fraction.isEmpty()))
+        return Refusal::NotANumber;
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole = whole.sliced(1);
+    while (!fraction.isEmpty() && fraction.back() == u'0')
+        fraction.chop(1);
+    out.clear();
+    out.reserve(whole.size() + fraction.size() + 2);
+    if (whole.isEmpty())
+        out += u'0';
+    else
+        out += whole;
+    if (!fraction.isEmpty()) {
+        out += u'.';
+        out += fraction;
+    }
+    if (minus && out != u"0") {
+        if (sign == Sign::NonNegative)
+            return Refusal::Negative;
+        out.prepend(u'-');
+    }
+    if (maxPlaces >= 0 && fraction.size() > maxPlaces)
+        return Refusal::Places;
+    return Refusal::None;
 }
 
-[[noreturn]] void notANumber(const QString& text, const QString& what)
+[[noreturn]] void refuse(Refusal why, const QString& text, const QString& what, int maxPlaces)
 {
-    Raise(13, QString(), what + QStringLiteral(" 不是数字：“") + text + QStringLiteral("”"));
+    switch (why) {
+    case Refusal::Negative:
+        Raise(5, QString(), what + QStringLiteral(" 不能为负数：“") + text + QStringLiteral("”"));
+    case Refusal::Places:
+        Raise(5, QString(), what + QStringLiteral(" 最多%1位小数：“").arg(maxPlaces) + text + QStringLiteral("”"));
+    default:
+        Raise(13, QString(), what + QStringLiteral(" 不是数字：“") + text + QStringLiteral("”"));
+    }
 }
 }  // namespace
 
 QString DecimalLiteral(const QString& text, const QString& what, Sign sign, int maxPlaces)
 {
-    const QString t = platform::runtime::Trim(text);
-    const auto m = decimalForm().match(t);
-    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
-        notANumber(text, what);
-    QString whole = m.captured(2);
-    QString fraction = m.captured(3);
-    while (whole.size() > 1 && whole.front() == u'0')
-        whole.remove(0, 1);
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    while (!fraction.isEmpty() && fraction.back() == u'0')
-        fraction.chop(1);
-    QString out = whole;
-    if (!fraction.isEmpty())
-        out += u'.' + fraction;
-    if (m.captured(1) == u"-" && out != u"0") {
-        if (sign == Sign::NonNegative)
-            Raise(5, QString(), what + QStringLiteral(" 不能为负数：“") + text + QStringLiteral("”"));
-        out.prepend(u'-');
-    }
-    if (maxPlaces >= 0 && fraction.size() > maxPlaces)
-        Raise(5, QString(),
-              what + QStringLiteral(" 最多%1位小数：“").arg(maxPlaces) + text + QStringLiteral("”"));
+    QString out;
+    if (const Refusal why = decimalLiteral(text, sign, maxPlaces, out); why != Refusal::None)
+        refuse(why, text, what, maxPlaces);
+    return out;
+}
+
+QString DecimalLiteral(const QString& text, const std::function<QString()>& what, Sign sign, int maxPlaces)
+{
+    QString out;
+    if (const Refusal why = decimalLiteral(text, sign, maxPlaces, out); why != Refusal::None)
+        refuse(why, text, what(), maxPlaces);
     return out;
 }
 
 double DecimalValue(const QString& text, const QString& what, Sign sign)
+{
+    return DecimalLiteral(text, what, sign).toDouble();
+}
+
+double DecimalValue(const QString& text, const std::function<QString()>& what, Sign sign)
 {
     return DecimalLiteral(text, what, sign).toDouble();
 }

@@ -12,6 +12,7 @@
 #include "platform/data/recordset.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace outpdata {
@@ -56,8 +57,12 @@ enum class Sign { Any, NonNegative };
 // ("-0" is 0), and one with more places than maxPlaces (when given: what its column keeps, so
 // nothing is rounded away unseen), raise error 5 the same way.
 QString DecimalLiteral(const QString& text, const QString& what, Sign sign = Sign::Any, int maxPlaces = -1);
+// The same, `what` made only for a refusal (a line's field name costs more than its number).
+QString DecimalLiteral(const QString& text, const std::function<QString()>& what, Sign sign = Sign::Any,
+                       int maxPlaces = -1);
 // The same value as a double.
 double DecimalValue(const QString& text, const QString& what, Sign sign = Sign::Any);
+double DecimalValue(const QString& text, const std::function<QString()>& what, Sign sign = Sign::Any);
 // A whole number typed as text (blanks trimmed, an optional sign, digits), in the 32-bit range.
 qint32 IntegerValue(const QString& text, const QString& what);
 

@@ -249,6 +249,35 @@ TEST(DataFiles, AFileDeletedOrReplacedUnderAnIdleConnectionIsNotUsedThroughIt)
     EXPECT_EQ(count(cn, QStringLiteral("select count(*) from outpbill.dbo.outp_rcpt_no")), 1);
 }
 
+// Handles of the old and of the new file wait in the pool together: the look of one at the
+// folder's present state vouches for no handle of other files.
+TEST(DataFiles, AHandleOfAReplacedFileIsNotServedAfterAHandleOfTheNewOneLooked)
+{
+    DataFolder folder(true);
+    const QString file = folder.path() + QStringLiteral("/outpbill.db");
+    const QString kept = folder.path() + QStringLiteral("/kept.bak");
+    const auto rows = [](Connection& cn) {
+        return count(cn, QStringLiteral("select count(*) from outpbill.dbo.outp_rcpt_no"));
+    };
+    Connection old = folder.open();
+    ASSERT_TRUE(QFile::copy(file, kept));  // the file without the row
+    old.execute(u"insert into outpbill.dbo.outp_rcpt_no values ('12000001', '12')");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(kept, file));
+    Connection fresh = folder.open();  // a handle of the new file
+    EXPECT_EQ(rows(fresh), 0);
+    EXPECT_EQ(rows(old), 1);
+    old.close();
+    fresh.close();  // served first, the old handle below it
+    // the folder's entries change (as each save's journals change them)
+    ASSERT_TRUE(QFile::copy(file, kept));
+    ASSERT_TRUE(QFile::remove(kept));
+    Connection first = folder.open();
+    EXPECT_EQ(rows(first), 0);
+    Connection second = folder.open();
+    EXPECT_EQ(rows(second), 0);
+}
+
 TEST(DataFiles, ASoundFolderOpensAndAnUnwritableOneIsRefused)
 {
     RUN_WHERE_PERMISSIONS_BIND();

@@ -8,10 +8,10 @@
 #include "workstation/core/caches.h"
 #include "workstation/core/globals.h"
 #include "workstation/data/orderdetail.h"
+#include "workstation/data/writer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <utility>
@@ -48,10 +48,12 @@ QString numberText(double value)
 // text never reaches the statement ("", "1,5", "&H10", "2x", "1e3").
 double number(const QString& text)
 {
-    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
     const QString t = rt::Trim(text);
-    if (!plain.match(t).hasMatch())
+    try {
+        outpdata::DecimalLiteral(t, QString());  // the writers' own form of a typed number
+    } catch (const platform::automation::Error&) {
         badRow();
+    }
     return rt::CDbl(t);
 }
 

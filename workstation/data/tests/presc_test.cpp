@@ -2,7 +2,9 @@
 // failure path, and what reaches SQL from typed text.
 #include "datafixture.h"
 
+#include "platform/automation/error.h"
 #include "platform/data/procedures.h"
+#include "workstation/data/writer.h"
 
 using namespace writertest;
 
@@ -241,6 +243,83 @@ TEST_F(PrescSave, NumberFieldsAreParsedOrRefused)
     EXPECT_TRUE(rec.statements()[3].contains(u",'XY',48,0.25,'粒','D01','wys',3,24,"));
     EXPECT_EQ(rows(QStringLiteral("select amount, price, costs, presctype from outpdoctor..presc_detail")),
               (std::vector<QStringList>{{"48", "0.25", "3", "-1"}}));
+}
+
+// The typed-number forms of every writer: each text's literal, or its refusal (number and
+// message, naming the field and quoting the text as typed); a field's name is made for a
+// refusal only.
+TEST(TypedNumbers, LiteralsAndRefusals)
+{
+    using outpdata::Sign;
+    struct Case {
+        const char* text;
+        Sign sign;
+        int places;
+        const char* literal;  // null: refused
+        qint32 error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"5", Sign::Any, -1, "5", 0, nullptr},
+        {" 007.50 ", Sign::Any, -1, "7.5", 0, nullptr},
+        {"+.25", Sign::Any, -1, "0.25", 0, nullptr},
+        {"3.", Sign::Any, -1, "3", 0, nullptr},
+        {"000", Sign::Any, -1, "0", 0, nullptr},
+        {"-007.50", Sign::Any, -1, "-7.5", 0, nullptr},
+        {"-0", Sign::NonNegative, -1, "0", 0, nullptr},
+        {"-.000", Sign::NonNegative, 0, "0", 0, nullptr},
+        {"12.5000", Sign::NonNegative, 1, "12.5", 0, nullptr},
+        {"5\n", Sign::Any, -1, "5", 0, nullptr},
+        {"", Sign::Any, -1, nullptr, 13, "f 不是数字：“”"},
+        {" ", Sign::Any, -1, nullptr, 13, "f 不是数字：“ ”"},
+        {".", Sign::Any, -1, nullptr, 13, "f 不是数字：“.”"},
+        {"-", Sign::Any, -1, nullptr, 13, "f 不是数字：“-”"},
+        {"+-5", Sign::Any, -1, nullptr, 13, "f 不是数字：“+-5”"},
+        {"1,5", Sign::Any, -1, nullptr, 13, "f 不是数字：“1,5”"},
+        {"1e3", Sign::Any, -1, nullptr, 13, "f 不是数字：“1e3”"},
+        {"1.2.3", Sign::Any, -1, nullptr, 13, "f 不是数字：“1.2.3”"},
+        {"\t5", Sign::Any, -1, nullptr, 13, "f 不是数字：“\t5”"},
+        {"5 \n", Sign::Any, -1, nullptr, 13, "f 不是数字：“5 \n”"},
+        {"5\n\n", Sign::Any, -1, nullptr, 13, "f 不是数字：“5\n\n”"},
+        {"５", Sign::Any, -1, nullptr, 13, "f 不是数字：“５”"},
+        {"1)--", Sign::Any, -1, nullptr, 13, "f 不是数字：“1)--”"},
+        {"-5", Sign::NonNegative, -1, nullptr, 5, "f 不能为负数：“-5”"},
+        {"-0.5", Sign::NonNegative, 0, nullptr, 5, "f 不能为负数：“-0.5”"},
+        {"0.125", Sign::NonNegative, 2, nullptr, 5, "f 最多2位小数：“0.125”"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        int named = 0;
+        const auto name = [&] {
+            ++named;
+            return QStringLiteral("f");
+        };
+        QString literal;
+        qint32 error = 0;
+        QString message;
+        try {
+            literal = outpdata::DecimalLiteral(text, name, c.sign, c.places);
+        } catch (const platform::automation::Error& e) {
+            error = e.number();
+            message = e.description();
+        }
+        if (c.literal) {
+            EXPECT_EQ(error, 0) << message.toStdString();
+            EXPECT_EQ(literal, QString::fromUtf8(c.literal));
+            EXPECT_EQ(named, 0);
+        } else {
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(message, QString::fromUtf8(c.message));
+            EXPECT_EQ(named, 1);
+        }
+        // the form that takes the name as it is answers alike
+        try {
+            EXPECT_EQ(outpdata::DecimalLiteral(text, QStringLiteral("f"), c.sign, c.places), literal);
+        } catch (const platform::automation::Error& e) {
+            EXPECT_EQ(e.description(), message);
+        }
+    }
 }
 
 // A count or an amount below zero is refused before any statement (amount -5 passed the stock
