@@ -288,6 +288,12 @@ QString generalText(double value, int significant)
 {
     if (value == 0.0)
         return QStringLiteral("0");
+    // a whole number of at most `significant` digits is written out as it is
+    static constexpr double kDigitsBelow[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (significant > 0 && significant <= 15 && std::fabs(value) < kDigitsBelow[significant] &&
+        value == std::trunc(value))
+        return QString::number(qlonglong(value));
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
     QString s = QString::fromLatin1(buf, res.ptr - buf);

@@ -274,6 +274,9 @@ TEST(Conversions, CStrOfDoubleHas15SignificantDigits)
         {-0.0, u"0"_qs},
         {10.0 / 24, u"0.416666666666667"_qs},
         {2.0, u"2"_qs},
+        {-7.0, u"-7"_qs},
+        {999999999999999.0, u"999999999999999"_qs},
+        {-999999999999999.0, u"-999999999999999"_qs},
         {1.25, u"1.25"_qs},
         {1e100, u"1E+100"_qs},
         {-1e-20, u"-1E-20"_qs},
@@ -291,7 +294,7 @@ TEST(Conversions, CStrOfSingleHas7SignificantDigits)
         {1e7f, u"1E+07"_qs},         {1234.56f, u"1234.56"_qs},   {0.1f, u"0.1"_qs},
         {16777216.0f, u"1.677722E+07"_qs}, {9999999.0f, u"9999999"_qs}, {10.0f / 24, u"0.4166667"_qs},
         {2.5f, u"2.5"_qs},           {0.0f, u"0"_qs},             {-0.5f, u"-0.5"_qs},
-        {1.5e-5f, u"1.5E-05"_qs},
+        {1.5e-5f, u"1.5E-05"_qs},    {-9999999.0f, u"-9999999"_qs}, {1e6f, u"1000000"_qs},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CStr(c.value), c.expected) << c.value;
