@@ -280,17 +280,37 @@ QString renderNumber(const NumberMask& m, Digits v, bool showMinus)
     return out;
 }
 
+struct NumberSection {
+    bool empty = true;
+    NumberMask mask;
+};
+
+// The sections of a mask, parsed; the last mask's are kept, as a column formats its cells by
+// one mask.
+const std::vector<NumberSection>& numberSections(const QString& mask)
+{
+    thread_local std::optional<QString> lastMask;
+    thread_local std::vector<NumberSection> lastSections;
+    if (lastMask != mask) {
+        lastSections.clear();
+        for (const QString& section : sectionsOf(mask))
+            lastSections.push_back({section.isEmpty(), parseNumberMask(section)});
+        lastMask = mask;
+    }
+    return lastSections;
+}
+
 QString formatNumber(const Digits& value, const QString& mask)
 {
-    const QStringList sections = sectionsOf(mask);
-    if (value.negative && sections.size() >= 2 && !sections[1].isEmpty()) {
+    const std::vector<NumberSection>& sections = numberSections(mask);
+    if (value.negative && sections.size() >= 2 && !sections[1].empty) {
         Digits magnitude = value;
         magnitude.negative = false;
-        return renderNumber(parseNumberMask(sections[1]), magnitude, false);
+        return renderNumber(sections[1].mask, magnitude, false);
     }
-    if (value.isZero() && sections.size() >= 3 && !sections[2].isEmpty())
-        return renderNumber(parseNumberMask(sections[2]), value, false);
-    return renderNumber(parseNumberMask(sections[0]), value, value.negative);
+    if (value.isZero() && sections.size() >= 3 && !sections[2].empty)
+        return renderNumber(sections[2].mask, value, false);
+    return renderNumber(sections[0].mask, value, value.negative);
 }
 
 // ---- date masks ----------------------------------------------------------------------------
