@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -109,10 +110,17 @@ OdbcOrigin odbcOrigin()
     static QString systemFolderName, userFolderName;
     static bool named = false;
     OdbcOrigin o;
-    o.sysIni = qgetenv("ODBCSYSINI");
-    o.userIni = qgetenv("ODBCINI");
+    // read without a copy: the kept texts stand while the environment names the same files
+    const char* const sysIniNow = std::getenv("ODBCSYSINI");
+    const char* const userIniNow = std::getenv("ODBCINI");
+    const auto same = [](const char* now, const QByteArray& text) { return qstrcmp(now ? now : "", text.constData()) == 0; };
     std::lock_guard lock(mutex);
-    if (!named || o.sysIni != sysIni || o.userIni != userIni) {
+    if (named && same(sysIniNow, sysIni) && same(userIniNow, userIni)) {
+        o.sysIni = sysIni;
+        o.userIni = userIni;
+    } else {
+        o.sysIni = sysIniNow;
+        o.userIni = userIniNow;
         sysIni = o.sysIni;
         userIni = o.userIni;
         systemFile = (sysIni.isEmpty() ? QByteArray("/etc") : sysIni) + "/odbc.ini";

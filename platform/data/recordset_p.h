@@ -41,6 +41,8 @@ inline bool isNumber(const QVariant& v)
 
 // A double as text: QString::number(d, 'g', 15), faster for the usual values.
 QString doubleText(double d);
+// The decimal text of a whole number, as QString::number writes it.
+QString integerText(qint64 v);
 
 inline bool isDateType(FieldType t) { return t == FieldType::DateTime; }
 inline bool isBinaryType(FieldType t)

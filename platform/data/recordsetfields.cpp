@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace platform::data {
@@ -79,11 +80,26 @@ public:
 
 // ---- texts of values -----------------------------------------------------------------------
 
+QString detail::integerText(qint64 v)
+{
+    char16_t digits[20];
+    char16_t* const end = digits + std::size(digits);
+    char16_t* p = end;
+    quint64 magnitude = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (v < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
+}
+
 QString detail::doubleText(double d)
 {
     if (std::isfinite(d) && std::fabs(d) < 1e15) {
         if (d == std::trunc(d) && !(d == 0 && std::signbit(d)))
-            return QString::number(qlonglong(d));
+            return integerText(qint64(d));
         // The shortest text that reads back as d, when it has at most 15 significant digits, is
         // what rounding to 15 digits gives: those digits lie further apart than d's neighbours.
         if (std::fabs(d) >= 1e-4) {
@@ -331,8 +347,8 @@ QString Recordset::text(int index) const
         // what the variant's own text gives, without copying it
         switch (stored.typeId()) {
         case QMetaType::QString: return *static_cast<const QString*>(stored.constData());
-        case QMetaType::Int: return QString::number(*static_cast<const int*>(stored.constData()));
-        case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(stored.constData()));
+        case QMetaType::Int: return detail::integerText(*static_cast<const int*>(stored.constData()));
+        case QMetaType::LongLong: return detail::integerText(*static_cast<const qlonglong*>(stored.constData()));
         case QMetaType::Double: return detail::doubleText(*static_cast<const double*>(stored.constData()));
         default: break;
         }

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace platform::runtime {
 
@@ -288,6 +289,12 @@ QString generalText(double value, int significant)
 {
     if (value == 0.0)
         return QStringLiteral("0");
+    // a whole number of at most `significant` digits is written out as it is
+    static constexpr double kDigitsBelow[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (significant > 0 && significant <= 15 && std::fabs(value) < kDigitsBelow[significant] &&
+        value == std::trunc(value))
+        return QString::number(qlonglong(value));
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
     QString s = QString::fromLatin1(buf, res.ptr - buf);
@@ -297,8 +304,39 @@ QString generalText(double value, int significant)
 
 }  // namespace
 
+namespace {
+// The value of a text that is a plain decimal number (digits, at most one point, a leading
+// minus): the correctly rounded value of its digits, as the long road reads it too.
+std::optional<double> plainDecimal(QStringView text)
+{
+    constexpr qsizetype kLongest = 24;
+    const qsizetype n = text.size();
+    if (n == 0 || n > kLongest)
+        return std::nullopt;
+    char ascii[kLongest] = {};
+    bool digits = false, point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= u'0' && u <= u'9')
+            digits = true;
+        else if (u == u'.' && !point)
+            point = true;
+        else if (u != u'-' || i != 0)
+            return std::nullopt;
+        ascii[i] = char(u);
+    }
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(ascii, ascii + n, value);
+    if (!digits || ec != std::errc() || end != ascii + n)
+        return std::nullopt;
+    return value == 0.0 ? 0.0 : value;  // "-0" is 0
+}
+}  // namespace
+
 double Val(const QString& text)
 {
+    if (const auto plain = plainDecimal(text))
+        return *plain;
     const std::string s = detail::asciiOf(text, true);
     size_t i = 0;
     if (i < s.size() && s[i] == '&') {

@@ -280,17 +280,37 @@ QString renderNumber(const NumberMask& m, Digits v, bool showMinus)
     return out;
 }
 
+struct NumberSection {
+    bool empty = true;
+    NumberMask mask;
+};
+
+// The sections of a mask, parsed; the last mask's are kept, as a column formats its cells by
+// one mask.
+const std::vector<NumberSection>& numberSections(const QString& mask)
+{
+    thread_local std::optional<QString> lastMask;
+    thread_local std::vector<NumberSection> lastSections;
+    if (lastMask != mask) {
+        lastSections.clear();
+        for (const QString& section : sectionsOf(mask))
+            lastSections.push_back({section.isEmpty(), parseNumberMask(section)});
+        lastMask = mask;
+    }
+    return lastSections;
+}
+
 QString formatNumber(const Digits& value, const QString& mask)
 {
-    const QStringList sections = sectionsOf(mask);
-    if (value.negative && sections.size() >= 2 && !sections[1].isEmpty()) {
+    const std::vector<NumberSection>& sections = numberSections(mask);
+    if (value.negative && sections.size() >= 2 && !sections[1].empty) {
         Digits magnitude = value;
         magnitude.negative = false;
-        return renderNumber(parseNumberMask(sections[1]), magnitude, false);
+        return renderNumber(sections[1].mask, magnitude, false);
     }
-    if (value.isZero() && sections.size() >= 3 && !sections[2].isEmpty())
-        return renderNumber(parseNumberMask(sections[2]), value, false);
-    return renderNumber(parseNumberMask(sections[0]), value, value.negative);
+    if (value.isZero() && sections.size() >= 3 && !sections[2].empty)
+        return renderNumber(sections[2].mask, value, false);
+    return renderNumber(sections[0].mask, value, value.negative);
 }
 
 // ---- date masks ----------------------------------------------------------------------------
@@ -408,38 +428,42 @@ const std::vector<DateToken>& dateMaskTokens(const QString& mask)
 QString formatDate(QDate d, QTime t, const QString& mask)
 {
     const QLocale c = QLocale::c();
-    auto two = [](int v) {
-        if (v < 0 || v > 99)
-            return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-        const QChar pair[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
-        return QString(pair, 2);
-    };
     QString out;
+    out.reserve(mask.size() + 4);  // the text is built in place
+    auto two = [&out](int v) {
+        if (v < 0 || v > 99) {
+            out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+            return;
+        }
+        const QChar pair[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
+        out.append(pair, 2);
+    };
     for (const DateToken& tok : dateMaskTokens(mask)) {
         switch (tok.kind) {
         case DateToken::Literal: out += tok.text; break;
         case DateToken::Year4:
-            if (d.year() >= 0 && d.year() <= 9999)
-                out += two(d.year() / 100) + two(d.year() % 100);
-            else
+            if (d.year() >= 0 && d.year() <= 9999) {
+                two(d.year() / 100);
+                two(d.year() % 100);
+            } else
                 out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
             break;
-        case DateToken::Year2: out += two(d.year() % 100); break;
+        case DateToken::Year2: two(d.year() % 100); break;
         case DateToken::DayOfYear: out += QString::number(d.dayOfYear()); break;
         case DateToken::Month: out += QString::number(d.month()); break;
-        case DateToken::Month2: out += two(d.month()); break;
+        case DateToken::Month2: two(d.month()); break;
         case DateToken::MonthAbbr: out += c.monthName(d.month(), QLocale::ShortFormat); break;
         case DateToken::MonthName: out += c.monthName(d.month(), QLocale::LongFormat); break;
         case DateToken::Day: out += QString::number(d.day()); break;
-        case DateToken::Day2: out += two(d.day()); break;
+        case DateToken::Day2: two(d.day()); break;
         case DateToken::DayAbbr: out += c.dayName(d.dayOfWeek(), QLocale::ShortFormat); break;
         case DateToken::DayName: out += c.dayName(d.dayOfWeek(), QLocale::LongFormat); break;
         case DateToken::Hour: out += QString::number(t.hour()); break;
-        case DateToken::Hour2: out += two(t.hour()); break;
+        case DateToken::Hour2: two(t.hour()); break;
         case DateToken::Minute: out += QString::number(t.minute()); break;
-        case DateToken::Minute2: out += two(t.minute()); break;
+        case DateToken::Minute2: two(t.minute()); break;
         case DateToken::Second: out += QString::number(t.second()); break;
-        case DateToken::Second2: out += two(t.second()); break;
+        case DateToken::Second2: two(t.second()); break;
         }
     }
     return out;

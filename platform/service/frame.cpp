@@ -169,6 +169,7 @@ struct KnownSettings {
     SettingsOrigin origin;
     ConnectionSettings settings;
     std::optional<std::pair<quint64, quint64>> generations;  // of its folders, when watched
+    QString fileFolder, keyFolder, keyPath;                  // the folders watched for them, the key
     bool of(const ConnectionProfile& p) const
     {
         return commandTimeoutSetting == p.commandTimeoutSetting && commandTimeout == p.commandTimeout &&
@@ -182,7 +183,7 @@ std::vector<KnownSettings> g_knownSettings;  // one per profile: a handful
 // when both can be watched.
 // A folder not made yet is watched through the nearest folder above it that is: making it
 // changes that one. The folder found is kept per file while its generation stays.
-std::optional<quint64> generationAt(const QString& file)
+std::optional<quint64> generationAt(const QString& file, QString* watched = nullptr)
 {
     struct Found {
         QString folder;
@@ -196,8 +197,11 @@ std::optional<quint64> generationAt(const QString& file)
         if (it != found.cend()) {
             const Found f = it.value();
             lock.unlock();
-            if (files::folderGeneration(f.folder) == f.generation)
+            if (files::folderGeneration(f.folder) == f.generation) {
+                if (watched)
+                    *watched = f.folder;
                 return f.generation;
+            }
         }
     }
     QString folder = QFileInfo(file).absolutePath();
@@ -205,6 +209,8 @@ std::optional<quint64> generationAt(const QString& file)
         if (const auto g = files::folderGeneration(folder)) {
             std::lock_guard lock(mutex);
             found.insert(file, Found{folder, *g});
+            if (watched)
+                *watched = folder;
             return g;
         }
         if (QFileInfo(folder).isDir())
@@ -214,39 +220,54 @@ std::optional<quint64> generationAt(const QString& file)
     return std::nullopt;
 }
 
-std::optional<std::pair<quint64, quint64>> generationsOf(const QString& settingsFile)
+// The two generations, with the folders watched for them and the key's path.
+struct Generations {
+    std::optional<std::pair<quint64, quint64>> both;
+    QString fileFolder, keyFolder, keyPath;
+};
+
+Generations generationsOf(const QString& settingsFile)
 {
-    const auto file = generationAt(settingsFile);
+    Generations g;
+    const auto file = generationAt(settingsFile, &g.fileFolder);
     if (!file)
-        return std::nullopt;
-    const auto key = generationAt(settings::secretKeyPath());
-    if (!key)
-        return std::nullopt;
-    return std::make_pair(*file, *key);
+        return g;
+    g.keyPath = settings::secretKeyPath();
+    const auto key = generationAt(g.keyPath, &g.keyFolder);
+    if (key)
+        g.both = std::make_pair(*file, *key);
+    return g;
 }
 
 // The profile's settings as they stand now: read again only when a file they come from changed.
 ConnectionSettings currentSettings(const ConnectionProfile& profile)
 {
+    const QString keyPath = settings::secretKeyPath();
     std::optional<KnownSettings> kept;
     {
         std::lock_guard lock(g_settingsMutex);
         for (const KnownSettings& k : g_knownSettings)
             if (k.of(profile)) {
+                // nothing changed in the folders watched since the settings were read, the key
+                // is where it was: no file is looked at
+                if (k.generations && k.keyPath == keyPath &&
+                    files::folderGeneration(k.fileFolder) == k.generations->first &&
+                    files::folderGeneration(k.keyFolder) == k.generations->second)
+                    return k.settings;
                 kept = k;
                 break;
             }
     }
-    // nothing changed in the folders since the settings were read: no file is looked at
-    if (kept && kept->generations && generationsOf(kept->origin.path) == kept->generations)
+    if (kept && kept->generations && generationsOf(kept->origin.path).both == kept->generations)
         return kept->settings;
     if (kept && originAt(kept->origin.path) == kept->origin)
         return kept->settings;
     const QString path = settings::settingsFilePath(QString::fromLatin1(profile.application));
-    const auto generations = generationsOf(path);  // before the files are read
+    const Generations generations = generationsOf(path);  // before the files are read
     const SettingsOrigin origin = originAt(path);
     KnownSettings known{QByteArray(profile.application), profile.commandTimeoutSetting, profile.commandTimeout,
-                        origin, ConnectionSettings::load(profile), generations};
+                        origin, ConnectionSettings::load(profile), generations.both,
+                        generations.fileFolder, generations.keyFolder, generations.keyPath};
     // kept only when nothing changed while it was read
     if (originAt(origin.path) == origin) {
         std::lock_guard lock(g_settingsMutex);

@@ -480,6 +480,15 @@ TEST(Recordset, MadeInMemory)
     EXPECT_FALSE(Recordset::closed()->isOpen());
 }
 
+// A whole number's text is QString::number's.
+TEST(RecordsetText, WholeNumbersReadAsTheirDecimalText)
+{
+    const qint64 cases[] = {0, 1, -1, 9, 10, -10, 2147483647, -2147483647 - 1, 999999999999999, -999999999999999,
+                            std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (qint64 v : cases)
+        EXPECT_EQ(platform::data::detail::integerText(v), QString::number(v)) << v;
+}
+
 // A double's text is QString::number(d, 'g', 15) on every road.
 TEST(RecordsetText, DoublesReadAsFifteenSignificantDigits)
 {

@@ -47,7 +47,11 @@ TEST(Conversions, ValReadsTheLeadingNumber)
         {u"&"_qs, 0},             {u"&Hx"_qs, 0},          {u"-2.5abc"_qs, -2.5}, {u".5"_qs, 0.5},
         {u"1,000"_qs, 1},         {u"150%"_qs, 150},       {u"abc"_qs, 0},        {u"1.2.3"_qs, 1.2},
         {u"+"_qs, 0},             {u"-"_qs, 0},            {u"5-3"_qs, 5},        {u"12中"_qs, 12},
-        {u"１2"_qs, 0},           {u"1e-400"_qs, 0},       {u"--5"_qs, 0},
+        {u"１2"_qs, 0},           {u"1e-400"_qs, 0},       {u"--5"_qs, 0},        {u"10"_qs, 10},
+        {u"0.35"_qs, 0.35},       {u"-12.75"_qs, -12.75},  {u"5."_qs, 5},         {u"-.5"_qs, -0.5},
+        {u"007"_qs, 7},           {u"0.1"_qs, 0.1},        {u"12-"_qs, 12},       {u"1.5-"_qs, 1.5},
+        {u"123456789012345678901"_qs, 123456789012345678901.0},
+        {u"1234567890123456789012345"_qs, 1234567890123456789012345.0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Val(c.text), c.expected) << c.text.toStdString();
@@ -274,6 +278,9 @@ TEST(Conversions, CStrOfDoubleHas15SignificantDigits)
         {-0.0, u"0"_qs},
         {10.0 / 24, u"0.416666666666667"_qs},
         {2.0, u"2"_qs},
+        {-7.0, u"-7"_qs},
+        {999999999999999.0, u"999999999999999"_qs},
+        {-999999999999999.0, u"-999999999999999"_qs},
         {1.25, u"1.25"_qs},
         {1e100, u"1E+100"_qs},
         {-1e-20, u"-1E-20"_qs},
@@ -291,7 +298,7 @@ TEST(Conversions, CStrOfSingleHas7SignificantDigits)
         {1e7f, u"1E+07"_qs},         {1234.56f, u"1234.56"_qs},   {0.1f, u"0.1"_qs},
         {16777216.0f, u"1.677722E+07"_qs}, {9999999.0f, u"9999999"_qs}, {10.0f / 24, u"0.4166667"_qs},
         {2.5f, u"2.5"_qs},           {0.0f, u"0"_qs},             {-0.5f, u"-0.5"_qs},
-        {1.5e-5f, u"1.5E-05"_qs},
+        {1.5e-5f, u"1.5E-05"_qs},    {-9999999.0f, u"-9999999"_qs}, {1e6f, u"1000000"_qs},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CStr(c.value), c.expected) << c.value;

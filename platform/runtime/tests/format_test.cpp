@@ -74,6 +74,9 @@ TEST(Format, NumberMasks)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Format(c.value, QString::fromUtf8(c.mask)), c.expected) << c.value << " " << c.mask;
+    // a mask met again after others (in the other order) formats as it did
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+        EXPECT_EQ(Format(c->value, QString::fromUtf8(c->mask)), c->expected) << c->value << " " << c->mask;
 }
 
 TEST(Format, ValuesOfEveryKind)
