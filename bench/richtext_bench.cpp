@@ -1,6 +1,7 @@
 // The RTF road of the document forms against Qt's own HTML road for the same content: a
 // 40-page document with a table on every page and 300 fields, saved and loaded again.
-// Goal: RTF save plus load takes at most 1.5 times as long as toHtml plus setHtml.
+// Goal: RTF save plus load takes at most 1.5 times as long as toHtml plus setHtml (medians of
+// interleaved rounds).
 #include "bench/benchutil.h"
 #include "platform/richtext/fields.h"
 #include "platform/richtext/page.h"
@@ -56,18 +57,19 @@ int main(int argc, char** argv)
     QTextDocument doc;
     build(doc);
     std::printf("fields: %d, pages: %d\n", int(platform::richtext::fields(doc).size()), platform::richtext::pageCount(doc));
-    const double rtf = benchutil::timed([&] {
-        const QByteArray bytes = platform::richtext::writeRtf(doc);
-        QTextDocument back;
-        platform::richtext::readRtf(bytes, back);
-        benchmark::DoNotOptimize(back.characterCount());
-    });
-    const double html = benchutil::timed([&] {
-        const QString text = doc.toHtml();
-        QTextDocument back;
-        back.setHtml(text);
-        benchmark::DoNotOptimize(back.characterCount());
-    });
+    const auto t = benchutil::interleaved({[&] {
+                                               const QByteArray bytes = platform::richtext::writeRtf(doc);
+                                               QTextDocument back;
+                                               platform::richtext::readRtf(bytes, back);
+                                               benchmark::DoNotOptimize(back.characterCount());
+                                           },
+                                           [&] {
+                                               const QString text = doc.toHtml();
+                                               QTextDocument back;
+                                               back.setHtml(text);
+                                               benchmark::DoNotOptimize(back.characterCount());
+                                           }});
+    const double rtf = t[0], html = t[1];
     benchutil::reportRatio("RTF save and load against HTML", rtf, html, kGoal);
     return 0;
 }

@@ -198,7 +198,12 @@ void Grid::clampCursor()
 
 void Grid::setCurrentCell(int row, int col)
 {
-    setCurrentIndex(model_->index(row, col));
+    // A cell already current and selected (rows added below it, say) is left as it is: the
+    // selection model would only select it again.
+    const QModelIndex index = model_->index(row, col);
+    if (index == currentIndex() && selectionModel()->isSelected(index))
+        return;
+    setCurrentIndex(index);
 }
 
 void Grid::setFormatString(const QString& format)

@@ -10,6 +10,11 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <string_view>
+
 namespace platform::richtext {
 
 namespace {
@@ -43,10 +48,83 @@ struct Font {
     int charset = 134;
 };
 
-const QList<QByteArray>& keptGroups()
+bool isKeptGroup(QByteArrayView word)
 {
-    static const QList<QByteArray> words = {"pict", "object", "shp", "shppict", "do", "shpgrp", "shptxt"};
-    return words;
+    for (const char* kept : {"pict", "object", "shp", "shppict", "do", "shpgrp", "shptxt"})
+        if (word == kept)
+            return true;
+    return false;
+}
+
+// The control words the reader acts on.
+enum class Word {
+    Unknown, Fonttbl, Colortbl, Skipped, Field, Fldinst, Fldrslt, Fnfield, Fncode, Fndata, Fnid, Fntype, Fnedit, F,
+    Fcharset, Red, Green, Blue, Ansicpg, Deff, Paperw, Paperh, Margl, Margr, Margt, Margb, Uc, U, Plain, Fs, B, I,
+    Ul, Ulnone, Strike, Cf, Tab, Line, Emdash, Endash, Lquote, Rquote, Ldblquote, Rdblquote, Bullet, Pard, Ql, Qc,
+    Qr, Qj, Li, Ri, Fi, Sb, Sa, Pagebb, Page, Par, Trowd, Cellx, Intbl, Cell, Row
+};
+
+struct NamedWord {
+    std::string_view name;
+    Word word;
+};
+
+// Sorted by name, looked up by halves.
+constexpr NamedWord kWords[] = {
+    {"annotation", Word::Skipped}, {"ansicpg", Word::Ansicpg}, {"b", Word::B}, {"blue", Word::Blue},
+    {"bullet", Word::Bullet}, {"cell", Word::Cell}, {"cellx", Word::Cellx}, {"cf", Word::Cf},
+    {"colorschememapping", Word::Skipped}, {"colortbl", Word::Colortbl}, {"datastore", Word::Skipped},
+    {"deff", Word::Deff}, {"emdash", Word::Emdash}, {"endash", Word::Endash}, {"f", Word::F},
+    {"fcharset", Word::Fcharset}, {"fi", Word::Fi}, {"field", Word::Field}, {"fldinst", Word::Fldinst},
+    {"fldrslt", Word::Fldrslt}, {"fncode", Word::Fncode}, {"fndata", Word::Fndata}, {"fnedit", Word::Fnedit},
+    {"fnfield", Word::Fnfield}, {"fnid", Word::Fnid}, {"fntype", Word::Fntype}, {"fonttbl", Word::Fonttbl},
+    {"footer", Word::Skipped}, {"footerl", Word::Skipped}, {"footerr", Word::Skipped}, {"footnote", Word::Skipped},
+    {"fs", Word::Fs}, {"generator", Word::Skipped}, {"green", Word::Green}, {"header", Word::Skipped},
+    {"headerl", Word::Skipped}, {"headerr", Word::Skipped}, {"i", Word::I}, {"info", Word::Skipped},
+    {"intbl", Word::Intbl}, {"latentstyles", Word::Skipped}, {"ldblquote", Word::Ldblquote}, {"li", Word::Li},
+    {"line", Word::Line}, {"listoverridetable", Word::Skipped}, {"listtable", Word::Skipped},
+    {"lquote", Word::Lquote}, {"margb", Word::Margb}, {"margl", Word::Margl}, {"margr", Word::Margr},
+    {"margt", Word::Margt}, {"mmathPr", Word::Skipped}, {"nonshppict", Word::Skipped}, {"page", Word::Page},
+    {"pagebb", Word::Pagebb}, {"paperh", Word::Paperh}, {"paperw", Word::Paperw}, {"par", Word::Par},
+    {"pard", Word::Pard}, {"pgdsctbl", Word::Skipped}, {"plain", Word::Plain}, {"pn", Word::Skipped},
+    {"qc", Word::Qc}, {"qj", Word::Qj}, {"ql", Word::Ql}, {"qr", Word::Qr}, {"rdblquote", Word::Rdblquote},
+    {"red", Word::Red}, {"ri", Word::Ri}, {"row", Word::Row}, {"rquote", Word::Rquote},
+    {"rsidtbl", Word::Skipped}, {"sa", Word::Sa}, {"sb", Word::Sb}, {"strike", Word::Strike},
+    {"stylesheet", Word::Skipped}, {"tab", Word::Tab}, {"themedata", Word::Skipped}, {"trowd", Word::Trowd},
+    {"u", Word::U}, {"uc", Word::Uc}, {"ul", Word::Ul}, {"ulnone", Word::Ulnone}, {"xmlnstbl", Word::Skipped},
+};
+
+constexpr bool sortedByName()
+{
+    for (std::size_t k = 1; k < std::size(kWords); ++k)
+        if (!(kWords[k - 1].name < kWords[k].name))
+            return false;
+    return true;
+}
+static_assert(sortedByName());
+
+Word wordOf(QByteArrayView name)
+{
+    const std::string_view key(name.data(), std::size_t(name.size()));
+    const auto at = std::lower_bound(std::begin(kWords), std::end(kWords), key,
+                                     [](const NamedWord& w, std::string_view k) { return w.name < k; });
+    return at != std::end(kWords) && at->name == key ? at->word : Word::Unknown;
+}
+
+// A control word's number as QByteArray::toInt reads it: 0 when it is no int.
+int paramOf(QByteArrayView digits)
+{
+    const bool negative = digits.startsWith('-');
+    const QByteArrayView magnitude = negative ? digits.sliced(1) : digits;
+    if (magnitude.isEmpty())
+        return 0;
+    qint64 v = 0;
+    for (const char d : magnitude)
+        if ((v = v * 10 + (d - '0')) > qint64(std::numeric_limits<int>::max()) + 1)
+            return 0;
+    if (negative)
+        v = -v;
+    return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : int(v);
 }
 
 class Reader {
@@ -135,8 +213,8 @@ private:
         qsizetype q = p + 1;
         while (q < in_.size() && std::isalpha(uchar(in_[q])))
             ++q;
-        const QByteArray word(in_.data() + p + 1, q - p - 1);
-        if (!keptGroups().contains(word))
+        const QByteArrayView word(in_.data() + p + 1, q - p - 1);
+        if (!isKeptGroup(word))
             return 0;
         if (word == "shppict" && stack_.back().dest != Dest::Text)
             return 0;
@@ -276,7 +354,7 @@ private:
         qsizetype w = i;
         while (w < in_.size() && std::isalpha(uchar(in_[w])))
             ++w;
-        const QByteArray word(in_.data() + i, w - i);
+        const QByteArrayView word(in_.data() + i, w - i);
         bool hasParam = false;
         int param = 0;
         qsizetype p = w;
@@ -285,7 +363,7 @@ private:
             ++p;
             while (p < in_.size() && std::isdigit(uchar(in_[p])))
                 ++p;
-            param = QByteArray(in_.data() + ps, p - ps).toInt();
+            param = paramOf(QByteArrayView(in_.data() + ps, p - ps));
             hasParam = true;
         }
         if (p < in_.size() && in_[p] == ' ')
@@ -297,44 +375,38 @@ private:
         flushText();
         const bool starred = starred_;
         starred_ = false;
-        handle(word, hasParam, param, starred);
+        handle(wordOf(word), hasParam, param, starred);
         Q_UNUSED(start);
         return p;
     }
 
-    void handle(const QByteArray& w, bool hasParam, int n, bool starred)
+    void handle(Word w, bool hasParam, int n, bool starred)
     {
         State& s = st();
         // Destinations.
-        if (w == "fonttbl") { s.dest = Dest::FontTable; return; }
-        if (w == "colortbl") { s.dest = Dest::ColorTable; colorEntry_ = {}; return; }
-        if (w == "stylesheet" || w == "info" || w == "header" || w == "footer" || w == "headerl" ||
-            w == "headerr" || w == "footerl" || w == "footerr" || w == "pn" || w == "listtable" ||
-            w == "listoverridetable" || w == "nonshppict" || w == "themedata" || w == "colorschememapping" ||
-            w == "latentstyles" || w == "datastore" || w == "xmlnstbl" || w == "rsidtbl" || w == "generator" ||
-            w == "mmathPr" || w == "pgdsctbl" || w == "footnote" || w == "annotation") {
-            s.dest = Dest::Skip;
-            return;
-        }
-        if (w == "field") {
+        switch (w) {
+        case Word::Fonttbl: s.dest = Dest::FontTable; return;
+        case Word::Colortbl: s.dest = Dest::ColorTable; colorEntry_ = {}; return;
+        case Word::Skipped: s.dest = Dest::Skip; return;
+        case Word::Field:
             s.field = std::make_shared<FieldBuild>();
             s.fieldGroup = true;
             return;
-        }
-        if (w == "fldinst") { s.dest = Dest::FieldInst; return; }
-        if (w == "fldrslt") { s.dest = Dest::FieldResult; startResult(); return; }
-        if (w == "fnfield") {
+        case Word::Fldinst: s.dest = Dest::FieldInst; return;
+        case Word::Fldrslt: s.dest = Dest::FieldResult; startResult(); return;
+        case Word::Fnfield:
             s.dest = Dest::OwnField;
             if (s.field)
                 s.field->ours = true;
             return;
+        case Word::Fncode: s.dest = Dest::OwnCode; return;
+        case Word::Fndata: s.dest = Dest::OwnData; return;
+        default: break;
         }
-        if (w == "fncode") { s.dest = Dest::OwnCode; return; }
-        if (w == "fndata") { s.dest = Dest::OwnData; return; }
         if (s.dest == Dest::OwnField && s.field) {
-            if (w == "fnid") s.field->id = n;
-            else if (w == "fntype") s.field->type = n;
-            else if (w == "fnedit") s.field->edit = n;
+            if (w == Word::Fnid) s.field->id = n;
+            else if (w == Word::Fntype) s.field->type = n;
+            else if (w == Word::Fnedit) s.field->edit = n;
             return;
         }
         if (starred && s.dest != Dest::FontTable) {  // an ignorable destination we do not know
@@ -342,78 +414,79 @@ private:
             return;
         }
         if (s.dest == Dest::FontTable || s.dest == Dest::FontEntry) {
-            if (w == "f") {
+            if (w == Word::F) {
                 s.dest = Dest::FontEntry;
                 fontEntry_ = n;
                 fonts_[n] = Font{};
-            } else if (w == "fcharset" && fontEntry_ >= 0) {
+            } else if (w == Word::Fcharset && fontEntry_ >= 0) {
                 fonts_[fontEntry_].charset = n;
             }
             return;
         }
         if (s.dest == Dest::ColorTable) {
-            if (w == "red") colorEntry_.setRed(n);
-            else if (w == "green") colorEntry_.setGreen(n);
-            else if (w == "blue") colorEntry_.setBlue(n);
+            if (w == Word::Red) colorEntry_.setRed(n);
+            else if (w == Word::Green) colorEntry_.setGreen(n);
+            else if (w == Word::Blue) colorEntry_.setBlue(n);
             return;
         }
+        switch (w) {
         // Document and section.
-        if (w == "ansicpg") { codePage_ = n; return; }
-        if (w == "deff") { defaultFont_ = n; return; }
-        if (w == "paperw") { page_.width = n; return; }
-        if (w == "paperh") { page_.height = n == 16840 ? 16839.9 : n; return; }
-        if (w == "margl") { page_.marginLeft = n; return; }
-        if (w == "margr") { page_.marginRight = n; return; }
-        if (w == "margt") { page_.marginTop = n == 284 ? 283.5 : n; return; }
-        if (w == "margb") { page_.marginBottom = n; return; }
-        if (w == "uc") { s.uc = std::max(0, n); return; }
-        if (w == "u") {
+        case Word::Ansicpg: codePage_ = n; return;
+        case Word::Deff: defaultFont_ = n; return;
+        case Word::Paperw: page_.width = n; return;
+        case Word::Paperh: page_.height = n == 16840 ? 16839.9 : n; return;
+        case Word::Margl: page_.marginLeft = n; return;
+        case Word::Margr: page_.marginRight = n; return;
+        case Word::Margt: page_.marginTop = n == 284 ? 283.5 : n; return;
+        case Word::Margb: page_.marginBottom = n; return;
+        case Word::Uc: s.uc = std::max(0, n); return;
+        case Word::U:
             insert(QString(QChar(char16_t(qint16(n)))));
             skipChars_ = s.uc;
             return;
-        }
         // Characters.
-        if (w == "plain") {
+        case Word::Plain:
             s.font = -1; s.halfPoints = 24; s.bold = s.italic = s.underline = s.strike = false; s.color = 0;
             return;
-        }
-        if (w == "f") { s.font = n; return; }
-        if (w == "fs") { s.halfPoints = n > 0 ? n : 24; return; }
-        if (w == "b") { s.bold = !hasParam || n != 0; return; }
-        if (w == "i") { s.italic = !hasParam || n != 0; return; }
-        if (w == "ul") { s.underline = !hasParam || n != 0; return; }
-        if (w == "ulnone") { s.underline = false; return; }
-        if (w == "strike") { s.strike = !hasParam || n != 0; return; }
-        if (w == "cf") { s.color = n; return; }
-        if (w == "tab") { insert(QStringLiteral("\t")); return; }
-        if (w == "line") { insert(QString(QChar::LineSeparator)); return; }
-        if (w == "emdash") { insert(QString(QChar(0x2014))); return; }
-        if (w == "endash") { insert(QString(QChar(0x2013))); return; }
-        if (w == "lquote") { insert(QString(QChar(0x2018))); return; }
-        if (w == "rquote") { insert(QString(QChar(0x2019))); return; }
-        if (w == "ldblquote") { insert(QString(QChar(0x201C))); return; }
-        if (w == "rdblquote") { insert(QString(QChar(0x201D))); return; }
-        if (w == "bullet") { insert(QString(QChar(0x2022))); return; }
+        case Word::F: s.font = n; return;
+        case Word::Fs: s.halfPoints = n > 0 ? n : 24; return;
+        case Word::B: s.bold = !hasParam || n != 0; return;
+        case Word::I: s.italic = !hasParam || n != 0; return;
+        case Word::Ul: s.underline = !hasParam || n != 0; return;
+        case Word::Ulnone: s.underline = false; return;
+        case Word::Strike: s.strike = !hasParam || n != 0; return;
+        case Word::Cf: s.color = n; return;
+        case Word::Tab: insert(QStringLiteral("\t")); return;
+        case Word::Line: insert(QString(QChar::LineSeparator)); return;
+        case Word::Emdash: insert(QString(QChar(0x2014))); return;
+        case Word::Endash: insert(QString(QChar(0x2013))); return;
+        case Word::Lquote: insert(QString(QChar(0x2018))); return;
+        case Word::Rquote: insert(QString(QChar(0x2019))); return;
+        case Word::Ldblquote: insert(QString(QChar(0x201C))); return;
+        case Word::Rdblquote: insert(QString(QChar(0x201D))); return;
+        case Word::Bullet: insert(QString(QChar(0x2022))); return;
         // Paragraphs.
-        if (w == "pard") { block_ = QTextBlockFormat(); inTable_ = false; pageBreakBefore_ = false; return; }
-        if (w == "ql") { block_.setAlignment(Qt::AlignLeft); return; }
-        if (w == "qc") { block_.setAlignment(Qt::AlignHCenter); return; }
-        if (w == "qr") { block_.setAlignment(Qt::AlignRight); return; }
-        if (w == "qj") { block_.setAlignment(Qt::AlignJustify); return; }
-        if (w == "li") { block_.setLeftMargin(n / TwipsPerPoint); return; }
-        if (w == "ri") { block_.setRightMargin(n / TwipsPerPoint); return; }
-        if (w == "fi") { block_.setTextIndent(n / TwipsPerPoint); return; }
-        if (w == "sb") { block_.setTopMargin(n / TwipsPerPoint); return; }
-        if (w == "sa") { block_.setBottomMargin(n / TwipsPerPoint); return; }
-        if (w == "pagebb") { pageBreakBefore_ = true; return; }
-        if (w == "page") { breakNext_ = true; return; }
-        if (w == "par") { finishParagraph(true); return; }
+        case Word::Pard: block_ = QTextBlockFormat(); inTable_ = false; pageBreakBefore_ = false; return;
+        case Word::Ql: block_.setAlignment(Qt::AlignLeft); return;
+        case Word::Qc: block_.setAlignment(Qt::AlignHCenter); return;
+        case Word::Qr: block_.setAlignment(Qt::AlignRight); return;
+        case Word::Qj: block_.setAlignment(Qt::AlignJustify); return;
+        case Word::Li: block_.setLeftMargin(n / TwipsPerPoint); return;
+        case Word::Ri: block_.setRightMargin(n / TwipsPerPoint); return;
+        case Word::Fi: block_.setTextIndent(n / TwipsPerPoint); return;
+        case Word::Sb: block_.setTopMargin(n / TwipsPerPoint); return;
+        case Word::Sa: block_.setBottomMargin(n / TwipsPerPoint); return;
+        case Word::Pagebb: pageBreakBefore_ = true; return;
+        case Word::Page: breakNext_ = true; return;
+        case Word::Par: finishParagraph(true); return;
         // Tables.
-        if (w == "trowd") { rowCells_ = 0; return; }
-        if (w == "cellx") { ++rowCells_; return; }
-        if (w == "intbl") { inTable_ = true; return; }
-        if (w == "cell") { finishCell(); return; }
-        if (w == "row") { finishRow(); return; }
+        case Word::Trowd: rowCells_ = 0; return;
+        case Word::Cellx: ++rowCells_; return;
+        case Word::Intbl: inTable_ = true; return;
+        case Word::Cell: finishCell(); return;
+        case Word::Row: finishRow(); return;
+        default: return;
+        }
     }
 
     QTextCharFormat charFormat() const

@@ -14,6 +14,8 @@
 #include "workstation/data/stockprocedures.h"
 #include "workstation/data/writer.h"
 
+#include <cmath>
+
 using platform::data::Recordset;
 using platform::data::RecordsetPtr;
 using platform::data::textLiteral;
@@ -54,13 +56,39 @@ QString textOf(const Recordset& rs, QStringView field)
     return v.isNull() ? QString() : rt::CStr(v);
 }
 
-// A number column; Null is an error.
+// A number column; Null is an error. The value goes through its text (a double keeps the
+// digits it shows); a whole number reads the same either way and is taken as it is.
 double numberOf(const Recordset& rs, QStringView field)
 {
     const QVariant v = rs.value(field);
     if (v.isNull())
         throw rt::ConversionError(rt::ConversionError::InvalidUseOfNull);
+    constexpr double exact = 1e15;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const qint64 whole = v.toLongLong();
+        if (whole > -qint64(exact) && whole < qint64(exact))
+            return double(whole);
+        break;
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < exact)
+            return d == 0 ? 0.0 : d;
+        break;
+    }
+    default: break;
+    }
     return rt::CDbl(rt::CStr(v));
+}
+
+// Whether a price shows as .00 in two places: only one under a cent can.
+bool showsNoCents(double price)
+{
+    if (std::abs(price) >= 0.01)
+        return false;
+    return rt::Val(rt::Format(price, QStringLiteral("###.00"))) == 0;
 }
 
 qint32 wholeOf(const Recordset& rs, QStringView field) { return rt::CLng(numberOf(rs, field)); }
@@ -188,7 +216,7 @@ qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, 
             // The stock's price with its places, as the drug pickers give it (0.5208 a capsule makes
             // 12.50 a box of 24); one that shows as .00 counts as 0.01.
             const double price = numberOf(r, u"Retail_Price");
-            line.Retail = rt::Val(rt::Format(price, QStringLiteral("###.00"))) == 0 ? 0.01 : price;
+            line.Retail = showsNoCents(price) ? 0.01 : price;
             line.Usable = wholeOf(r, u"usable");
             line.PackSpec = textOf(r, u"Package_Spec");
             line.PackAmount = wholeOf(r, u"Package_Amount");

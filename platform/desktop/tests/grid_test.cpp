@@ -1287,3 +1287,44 @@ TEST_F(GridTest, TextsMeasuredOnceAreMeasuredAgainAtANewFont)
             << texts.at(i).toStdString();
     }
 }
+
+// However the rows change, the cursor's cell is the view's current cell and the only one
+// selected; rows changed below it leave the current cell as it was, without telling.
+TEST_F(GridTest, RowsChangedAroundTheCursorKeepItsCellCurrentAndSelected)
+{
+    grid->setRows(10);
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    int currentChanges = 0;
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, [&] { ++currentChanges; });
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int row, col;
+        bool tells;  // whether the current cell changed
+    } steps[] = {
+        {"to 5,2", [this] { grid->select(5, 2); }, 5, 2, true},
+        {"a row added below", [this] { grid->setRows(11); }, 5, 2, false},
+        {"rows added below", [this] { grid->setRows(30); }, 5, 2, false},
+        {"rows taken away below", [this] { grid->setRows(6); }, 5, 2, false},
+        {"the cursor's row taken away", [this] { grid->setRows(4); }, 3, 2, true},
+        {"the selection cleared, then a row added",
+         [this] {
+             grid->selectionModel()->clearSelection();
+             grid->setRows(5);
+         },
+         3, 2, false},
+        {"a row taken away above", [this] { grid->removeItem(1); }, 3, 2, true},  // the view's moved up
+        {"columns taken away under it", [this] { grid->setCols(2); }, 3, 1, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const int before = currentChanges;
+        s.change();
+        EXPECT_EQ(grid->row(), s.row);
+        EXPECT_EQ(grid->col(), s.col);
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(s.row, s.col));
+        EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList({grid->model()->index(s.row, s.col)}));
+        EXPECT_EQ(currentChanges > before, s.tells);
+    }
+}

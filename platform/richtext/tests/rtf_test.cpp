@@ -325,3 +325,70 @@ TEST(Rtf, PagesOfADocument)
 }
 
 }  // namespace
+
+namespace {
+
+// The looks of the character at a position of a read document.
+QTextCharFormat charAt(QTextDocument& doc, int position)
+{
+    QTextCursor c(&doc);
+    c.setPosition(position + 1);
+    return c.charFormat();
+}
+
+}  // namespace
+
+// Other editors' control words, each read as it stands: the special characters, the looks
+// switched on and off, a paragraph's spacing, the groups that are not shown, the numbers
+// (signs, leading zeros, one too large to be a number reads as 0) and words we do not know.
+TEST(Rtf, ForeignControlWordsAndTheirNumbers)
+{
+    struct Case {
+        const char* what;
+        const char* rtf;
+        const char* text;
+        std::function<void(QTextDocument&)> check;
+    } cases[] = {
+        {"special characters", "{\\rtf1 a\\emdash b\\endash c\\lquote d\\rquote e\\ldblquote f\\rdblquote g\\bullet h\\tab i\\line j}",
+         "a—b–c‘d’e“f”g•h\ti\nj", nullptr},  // the line break shows as a new line
+        {"looks on and off", "{\\rtf1 \\b B\\b0 \\i I\\i0 \\ul U\\ulnone N\\strike S\\strike0 P}", "BIUNSP",
+         [](QTextDocument& d) {
+             EXPECT_EQ(charAt(d, 0).fontWeight(), QFont::Bold);
+             EXPECT_NE(charAt(d, 1).fontWeight(), QFont::Bold);
+             EXPECT_TRUE(charAt(d, 1).fontItalic());
+             EXPECT_TRUE(charAt(d, 2).fontUnderline());
+             EXPECT_FALSE(charAt(d, 3).fontUnderline());
+             EXPECT_TRUE(charAt(d, 4).fontStrikeOut());
+             EXPECT_FALSE(charAt(d, 5).fontStrikeOut());
+         }},
+        {"a paragraph's spacing", "{\\rtf1 \\pard\\qj\\li200\\ri400\\fi-100\\sb60\\sa120 x\\par}", "x\n",
+         [](QTextDocument& d) {
+             const QTextBlockFormat b = d.begin().blockFormat();
+             EXPECT_EQ(b.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+             EXPECT_DOUBLE_EQ(b.leftMargin(), 10);
+             EXPECT_DOUBLE_EQ(b.rightMargin(), 20);
+             EXPECT_DOUBLE_EQ(b.textIndent(), -5);
+             EXPECT_DOUBLE_EQ(b.topMargin(), 3);
+             EXPECT_DOUBLE_EQ(b.bottomMargin(), 6);
+         }},
+        {"groups not shown",
+         "{\\rtf1 {\\footnote f}{\\annotation a}{\\*\\latentstyles l}{\\mmathPr m}{\\stylesheet s}{\\*\\zzz z}shown}", "shown",
+         nullptr},
+        {"numbers", "{\\rtf1 \\fs00000000030 a\\fs99999999999 b\\fs-0 c\\li-00200 d}", "abcd",
+         [](QTextDocument& d) {
+             EXPECT_EQ(charAt(d, 0).fontPointSize(), 15);
+             EXPECT_EQ(charAt(d, 1).fontPointSize(), 12) << "no number: the default size";
+             EXPECT_EQ(charAt(d, 2).fontPointSize(), 12);
+             EXPECT_DOUBLE_EQ(d.begin().blockFormat().leftMargin(), -10);
+         }},
+        {"unknown words and their numbers are passed over", "{\\rtf1 a\\zzz b\\zzz12 c\\pardx d}", "abcd", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf(QByteArray(c.rtf), doc).ok);
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.text));
+        if (c.check)
+            c.check(doc);
+    }
+}

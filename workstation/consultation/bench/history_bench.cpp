@@ -5,7 +5,8 @@
 //     gateway, its cells read as texts, at most 1.3 times the bare select read so;
 //   - the detail of a 20-line prescription (goal: at most 1.5 times its bare select);
 //   - importing a 20-item drug template with its price and stock look-ups (goal: at most
-//     2 times the same statements run bare).
+//     2 times the same statements run bare, each item's stock row read as texts into a bare
+//     table model of the drug grid's columns in a view, as the grid shows the rows).
 // Run in a temporary home with its own embedded data folder.
 #include "bench/benchutil.h"
 #include "platform/data/connection.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -118,6 +120,9 @@ struct Bench {
     Consultation::PrescriptionTabImpl* tab = nullptr;
     benchutil::BareEngine* bare = nullptr;
     QStringList importStatements;
+    QList<bool> stockStatements;  // of importStatements: the stock look-ups, one per imported row
+    benchutil::BareModel* bareModel = nullptr;
+    int gridCols = 0;
     int detailRow = 0;
 
     void list() { tab->LoadHistoryPrescriptions(true); }
@@ -155,8 +160,26 @@ struct Bench {
                                    "phamstorenew.Pham_Basic_info b on a.item_code = b.Pham_Code and a.item_spec "
                                    "=b.Pham_Spec where a.presc_no='M1000' order by order_no,order_sub_no")});
     }
-    // Each statement on its own, as the import runs them.
-    void bareImport() { bare->read(importStatements); }
+    // Each statement on its own, as the import runs them; the chosen batch (the first stock
+    // row) of each item gives its row's cells under the caption row.
+    void bareImport()
+    {
+        const int rows = 1 + int(stockStatements.count(true));
+        std::vector<QString> cells(std::size_t(rows) * std::size_t(gridCols));
+        int line = 0;
+        qsizetype filled = -1;
+        bare->read(importStatements, [&](qsizetype statement, sqlite3_stmt* st) {
+            if (!stockStatements[statement] || statement == filled)
+                return;
+            filled = statement;
+            ++line;
+            const int count = std::min(sqlite3_column_count(st), gridCols);
+            for (int c = 0; c < count; ++c)
+                cells[std::size_t(line) * std::size_t(gridCols) + std::size_t(c)] =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        });
+        bareModel->fill(rows, gridCols, cells);
+    }
     // The list's select through the gateway, its rows read: the part below the grid.
     void gatewayList()
     {
@@ -181,16 +204,19 @@ struct Bench {
 
 Bench g_bench;
 
-// The statements one import runs, as the engine runs them.
-QStringList recordImport()
+// The statements one import runs, as the engine runs them, and which of them are the stock
+// look-ups.
+QStringList recordImport(QList<bool>& stock)
 {
     platform::data::StatementRecording rec;
     g_bench.import();
     static const QRegularExpression stockCall(QStringLiteral("Up_QueryStockBycode\\('([^']*)','([^']*)'\\)"));
     QStringList out;
+    stock.clear();
     for (const QString& s : rec.statements()) {
         const auto m = stockCall.match(s);
         out << (m.hasMatch() ? stockStatement(m.captured(1), m.captured(2)) : platform::data::dialect::rewrite(s));
+        stock << m.hasMatch();
     }
     return out;
 }
@@ -221,12 +247,17 @@ int main(int argc, char** argv)
             g_bench.detailRow = r;
     g_bench.detail();
     std::printf("list rows: %d, detail rows: %d\n", screen.vsFgPrMaster->rows() - 1, screen.vsFgPhamhis->rows() - 1);
-    g_bench.importStatements = recordImport();
+    g_bench.importStatements = recordImport(g_bench.stockStatements);
     std::printf("imported rows: %d, bare statements per import: %lld\n", screen.vsFc->rows() - 1,
                 qlonglong(g_bench.importStatements.size()));
 
     benchutil::BareEngine engine(folder);
     g_bench.bare = &engine;
+    benchutil::BareModel bareModel;
+    QTableView bareView;
+    bareView.setModel(&bareModel);
+    g_bench.bareModel = &bareModel;
+    g_bench.gridCols = screen.vsFc->cols();
 
     const auto t = benchutil::interleaved({[] { g_bench.list(); }, [] { g_bench.bareList(); }, [] { g_bench.detail(); },
                                            [] { g_bench.bareDetail(); }, [] { g_bench.import(); },
@@ -239,7 +270,7 @@ int main(int argc, char** argv)
     benchutil::reportRatio("  of which the select through the gateway, rows read as texts / bare", gateway,
                            bareListTexts, 1.3);
     benchutil::reportRatio("20-line history detail / its select bare", detail, bareDetail, 1.5);
-    benchutil::reportRatio("20-item template import / its statements bare", import, bareImport, 2.0);
+    benchutil::reportRatio("20-item template import / its statements bare into a table model", import, bareImport, 2.0);
     std::printf("  of which the 20 stock look-ups: %.2f ms\n", stock * 1e3);
     benchutil::printFirstMessage(workstation.session);
     return 0;

@@ -96,6 +96,14 @@ int appendRow(Grid& grid)
     return r;
 }
 
+// A whole number as Format(value, "###") gives it ("" for 0).
+QString wholeText(double whole)
+{
+    if (std::abs(whole) >= 1 && std::abs(whole) < 1e15)
+        return QString::number(qint64(whole));
+    return rt::Format(whole, QStringLiteral("###"));
+}
+
 // The template id as the whole number it must be.
 qint64 templateId(const QString& sheetId)
 {
@@ -196,7 +204,7 @@ void PrescriptionTabImpl::SelectPhamList(const QString&, const QString& Sheetid,
                 const double whole = std::floor(rt::Val(amountText) + 0.5);
                 if (rt::Int(rt::Val(g.textMatrix(filled, DrugCol::Quantity))) > 0) {
                     g.setTextMatrix(filled, DrugCol::Group, QStringLiteral("●"));
-                    g.setTextMatrix(filled, DrugCol::Quantity, rt::Format(whole, QStringLiteral("###")));
+                    g.setTextMatrix(filled, DrugCol::Quantity, wholeText(whole));
                 } else {
                     g.setTextMatrix(filled, DrugCol::Quantity, QStringLiteral("0"));
                 }

@@ -130,6 +130,52 @@ TEST_F(FromStock, RetailKeepsItsPlacesAndTheMarkFollowsTheClass)
     EXPECT_TRUE(shown().empty());
 }
 
+// A price under a cent is raised to one only when it shows as .00; whole and fractional
+// numbers, stored as integers or as reals, read the same.
+TEST_F(FromStock, ThePriceAndTheCountsReadAsTheyShow)
+{
+    struct Case {
+        const char* storage;
+        const char* price;
+        const char* packAmount;
+        const char* usable;
+        double retail;
+        int packs, usableCount;
+    } cases[] = {
+        {"P1", "0.0049", "24", "36", 0.01, 24, 36},
+        {"P2", "0.005", "24", "36", 0.005, 24, 36},  // shows as .01
+        {"P3", "0.0099", "24", "36", 0.0099, 24, 36},
+        {"P4", "0.01", "24", "36", 0.01, 24, 36},
+        {"P5", "-0.004", "24", "36", 0.01, 24, 36},  // shows as -.00
+        {"P6", "0", "24", "36", 0.01, 24, 36},
+        {"P7", "2.0", "24.0", "36.0", 2, 24, 36},  // reals holding whole numbers
+        {"P8", "0.1", "12", "36.5", 0.1, 12, 36},  // 36.5 rounds to the even 36
+    };
+    QString rows;
+    for (const auto& c : cases)
+        rows += QStringLiteral("('%1', 'D1', '0.25g', '2024-01-01', '粒', '0.25g*24', '盒', %2, %3, %3, %4, 0.1, 1),")
+                    .arg(QLatin1String(c.storage), QLatin1String(c.packAmount), QLatin1String(c.usable),
+                         QLatin1String(c.price));
+    rows.chop(1);
+    run(QStringLiteral("phamstorenew"),
+        QStringLiteral("insert into pham_stock_table (storage, pham_code, pham_spec, batch_time, pham_unit, "
+                       "package_spec, package_unit, package_Amount, quantity, usable_quantity, Retail_Price, "
+                       "purchase_price, pr_rate) values ") +
+            rows);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storage);
+        OrderItemLine line = usedLine();
+        ASSERT_EQ(Common::FillDrugLineFromStock(QLatin1String(c.storage), QStringLiteral("A"), QStringLiteral("n"),
+                                                QStringLiteral("D1"), QStringLiteral("0.25g"), QStringLiteral("1"), {},
+                                                line),
+                  0);
+        EXPECT_DOUBLE_EQ(line.Retail, c.retail);
+        EXPECT_EQ(line.PackAmount, c.packs);
+        EXPECT_EQ(line.Usable, c.usableCount);
+    }
+    EXPECT_TRUE(session.messages().isEmpty());
+}
+
 TEST_F(FromStock, ADrugWithoutMasterDataKeepsTheCallersInsuranceClass)
 {
     OrderItemLine line = usedLine();
