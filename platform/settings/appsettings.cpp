@@ -5,7 +5,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace platform::settings {
 namespace {
@@ -64,6 +67,47 @@ bool validNames(const QString& app, const QString& section)
     return !app.isEmpty() && !section.isEmpty();
 }
 
+// What a file's status says of its content and place: a change of any field is a change.
+struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    bool operator==(const Stamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+Stamp stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// The settings file of each application as last read: its path (resolved against the folder
+// as its stamp gives it) and its parsed content, read again when the folder or the file changed.
+struct ReadArea {
+    Stamp folder, file;
+    QString folderPath, path;
+    std::unique_ptr<QSettings> settings;  // none when the file does not exist
+};
+
+std::mutex g_readMutex;
+std::map<QString, ReadArea> g_read;  // by application name
+int g_fileReads = 0;
+
+void forgetReadAreas()
+{
+    const std::lock_guard lock(g_readMutex);
+    g_read.clear();
+}
+
 }  // namespace
 
 QString settingsFilePath(const QString& app)
@@ -80,10 +124,27 @@ QString getSetting(const QString& app, const QString& section, const QString& ke
 {
     if (!validNames(app, section) || key.isEmpty())
         return defaultValue;
-    const QString path = settingsFilePath(app);
-    if (!QFileInfo::exists(path))
+    const std::lock_guard lock(g_readMutex);
+    ReadArea& area = g_read[app];
+    const QString folderPath = settingsFolder();
+    const Stamp folder = stampOf(folderPath);
+    if (area.path.isEmpty() || folderPath != area.folderPath || !(folder == area.folder) ||
+        !(stampOf(area.path) == area.file)) {
+        area.folderPath = folderPath;
+        area.folder = folder;
+        area.path = settingsFilePath(app);
+        area.file = stampOf(area.path);
+        area.settings.reset();
+        if (area.file.exists) {
+            area.settings = openArea(app);
+            ++g_fileReads;
+        }
+    }
+    if (!area.settings)
         return defaultValue;
-    auto s = openArea(app);
+    QSettings* s = area.settings.get();
+    if (!s->group().isEmpty())
+        s->endGroup();  // the group of the last read
     const QString group = matchName(s->childGroups(), escapeName(section));
     if (group.isEmpty())
         return defaultValue;
@@ -102,6 +163,7 @@ bool saveSetting(const QString& app, const QString& section, const QString& key,
 {
     if (!validNames(app, section) || key.isEmpty())
         return false;
+    forgetReadAreas();
     QDir().mkpath(settingsFolder());
     auto s = openArea(app);
     QString group = matchName(s->childGroups(), escapeName(section));
@@ -126,6 +188,7 @@ void deleteSetting(const QString& app, const QString& section, const QString& ke
 {
     if (!validNames(app, section) || !QFileInfo::exists(settingsFilePath(app)))
         return;
+    forgetReadAreas();
     auto s = openArea(app);
     const QString wantedGroup = escapeName(section);
     const QString wantedKey = escapeName(key);
@@ -143,6 +206,12 @@ void deleteSetting(const QString& app, const QString& section, const QString& ke
         s->endGroup();
     }
     s->sync();
+}
+
+int settingsFileReads()
+{
+    const std::lock_guard lock(g_readMutex);
+    return g_fileReads;
 }
 
 }  // namespace platform::settings

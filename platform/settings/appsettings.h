@@ -17,4 +17,8 @@ void deleteSetting(const QString& app, const QString& section, const QString& ke
 // The file that holds app's settings (it may not exist yet).
 QString settingsFilePath(const QString& app);
 
+// How many times getSetting has read a settings file in this process: a file is read again
+// only when it or its folder changed (or this process saved or deleted a setting).
+int settingsFileReads();
+
 }  // namespace platform::settings

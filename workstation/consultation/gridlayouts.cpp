@@ -174,7 +174,7 @@ void frmCF::FormatPrescriptionGrids()
 void frmCF::FormatOrderGrids()
 {
     QStringList names, codes;
-    for (const glbPublic::ClinicalDeptEntry& d : glbPublic::gClinicalDepts) {
+    for (const glbPublic::ClinicalDeptEntry& d : glbPublic::ClinicalDepts()) {
         names << d.Name;
         codes << d.Code;
     }

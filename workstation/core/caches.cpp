@@ -54,6 +54,10 @@ namespace glbPublic {
 
 OneBasedArray<DeptEntry> gDeptList;
 OneBasedArray<ClinicalDeptEntry> gClinicalDepts;
+
+namespace {
+bool gClinicalDeptsPending = false;
+}  // namespace
 FieldTable<QVariant, 4> gFrequencies;
 FieldTable<QVariant, 4> gAdministrations;
 
@@ -87,10 +91,18 @@ void LoadDeptCache()
 
 void LoadClinicalDepts()
 {
+    gClinicalDeptsPending = false;
     fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.dept_dict  where clinic_attr = 0 or clinic_attr=1"),
                           gClinicalDepts,
                           {std::pair{QStringLiteral("dept_name"), &ClinicalDeptEntry::Name},
                            std::pair{QStringLiteral("dept_Code"), &ClinicalDeptEntry::Code}});
+}
+
+const OneBasedArray<ClinicalDeptEntry>& ClinicalDepts()
+{
+    if (gClinicalDeptsPending)
+        LoadClinicalDepts();
+    return gClinicalDepts;
 }
 
 namespace {
@@ -156,12 +168,24 @@ namespace Common {
 OneBasedArray<CnDiagnosisEntry> gCnDiagnoses;
 FieldTable<QString, 2> gPrescTypes;
 
+namespace {
+bool gCnDiagnosesPending = false;
+}  // namespace
+
 void LoadCnDiagnoses()
 {
+    gCnDiagnosesPending = false;
     fillFromOwnConnection(QStringLiteral("select * from hiscomm.dbo.Cn_Diagnose "), gCnDiagnoses,
                           {std::pair{QStringLiteral("Name"), &CnDiagnosisEntry::Name},
                            std::pair{QStringLiteral("py_code"), &CnDiagnosisEntry::InputCode},
                            std::pair{QStringLiteral("Code"), &CnDiagnosisEntry::Code}});
+}
+
+const OneBasedArray<CnDiagnosisEntry>& CnDiagnoses()
+{
+    if (gCnDiagnosesPending)
+        LoadCnDiagnoses();
+    return gCnDiagnoses;
 }
 
 QString GetPrescTypeId(const QString& typeName)
@@ -185,3 +209,13 @@ QString GetPrescTypeName(const QString& typeId)
 }
 
 }  // namespace Common
+
+namespace glbPublic {
+
+void LoadOnFirstUse()
+{
+    gClinicalDeptsPending = true;
+    Common::gCnDiagnosesPending = true;
+}
+
+}  // namespace glbPublic

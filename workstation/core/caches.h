@@ -96,6 +96,12 @@ void LoadDeptCache();
 void LoadClinicalDepts();
 void LoadFreqAndAdministration();
 
+// The clinical departments and the diagnoses left to their first use: ClinicalDepts() and
+// Common::CnDiagnoses() run their loader then, once (a loader run since makes it needless).
+void LoadOnFirstUse();
+// gClinicalDepts, loaded first when it was left to its first use.
+const fennrow_core::OneBasedArray<ClinicalDeptEntry>& ClinicalDepts();
+
 // The name of the first department whose code is exactly the text (case and blanks count);
 // empty when none, the cache unfilled or on any error. GetDeptCode the other way round.
 QString GetDeptName(const QString& deptCode);
@@ -116,6 +122,8 @@ extern fennrow_core::OneBasedArray<CnDiagnosisEntry> gCnDiagnoses;
 extern fennrow_core::FieldTable<QString, 2> gPrescTypes;
 
 void LoadCnDiagnoses();
+// gCnDiagnoses, loaded first when it was left to its first use (glbPublic::LoadOnFirstUse).
+const fennrow_core::OneBasedArray<CnDiagnosisEntry>& CnDiagnoses();
 
 // The id of the first type of exactly that name, empty when none; GetPrescTypeName the
 // other way round. An unfilled table raises error 9 to the caller.

@@ -28,7 +28,7 @@ void copyWith(platform::automation::Object& copier, const char* method, const QS
 
 namespace glbPublic {
 
-void RefreshLocalDictionaries(const QString& serverFolder, const QString& localFolder)
+bool RefreshLocalDictionaries(const QString& serverFolder, const QString& localFolder)
 {
     static const char* const kCopies[] = {"LocalCopyPhamName",     "LocalCopyDept",         "LocalCopyArea",
                                           "LocalCopyPriceName",    "LocalCopyCountry",      "LocalCopyNation",
@@ -36,23 +36,28 @@ void RefreshLocalDictionaries(const QString& serverFolder, const QString& localF
     try {
         auto copier = platform::automation::createObject(u"Pellary.TransfersFile");
         if (serverFolder.isEmpty())
-            return;
+            return false;
         for (const char* method : kCopies)
             copyWith(*copier, method, serverFolder, localFolder);
+        return true;
     } catch (...) {
         ReportError(CaughtError());
     }
+    return false;
 }
 
 }  // namespace glbPublic
 
 namespace Maint {
 
-void CopyDictionaryFiles()
+namespace {
+
+void copyDictionaryFiles(bool copierFilesCurrent)
 {
     platform::automation::ObjectPtr copier;
     try {
-        copier = platform::automation::createObject(u"Pellary.TransfersFile");
+        if (!copierFilesCurrent)
+            copier = platform::automation::createObject(u"Pellary.TransfersFile");
     } catch (...) {
         // ignored like every step: the copies below are skipped without an object
     }
@@ -79,6 +84,15 @@ void CopyDictionaryFiles()
     }
     step("LocalCopyArea");
     step("LocalCopyUnitContract");
+}
+
+}  // namespace
+
+void CopyDictionaryFiles() { copyDictionaryFiles(false); }
+
+void CopyDictionaryFiles(const QString& refreshedFrom)
+{
+    copyDictionaryFiles(!refreshedFrom.isEmpty() && refreshedFrom == glbPublic::gPubTxtPath);
 }
 
 void CopyFileIfChanged(const QString& serverFile, const QString& localFile, const QString& title)

@@ -93,7 +93,7 @@ bool PickCnDiagnosis(const QString& typed, QString& code, QString& mainCode, QSt
         const QString t = RemoveLineBreaks(typed).toUpper();
         // The matches; the list is made only when there are several.
         std::vector<const CnDiagnosisEntry*> matches;
-        for (const CnDiagnosisEntry& e : gCnDiagnoses) {
+        for (const CnDiagnosisEntry& e : CnDiagnoses()) {
             // Trimmed of blanks and compared without copies: this runs over every entry.
             QStringView input(e.InputCode);
             while (input.startsWith(u' '))

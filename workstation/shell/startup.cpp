@@ -50,10 +50,9 @@ void Main()
 
     up_version::RecordVersion(QString::fromUtf16(up_version::BuildVersion), QString());
     LoadDeptCache();
-    LoadClinicalDepts();
-    Common::LoadCnDiagnoses();
-    RefreshLocalDictionaries(gPubTxtPath, Fennrow::programFolder());
-    LoadDeptCache();
+    LoadOnFirstUse();  // the clinical departments and the diagnoses: the main window needs neither
+    const QString refreshedFrom =
+        RefreshLocalDictionaries(gPubTxtPath, Fennrow::programFolder()) ? gPubTxtPath : QString();
     // The login has run the upgrade already; nothing since alters those tables, so it is run
     // again only when a column was left missing there.
     if (!ModUpDate::SchemaUpToDate())
@@ -63,7 +62,7 @@ void Main()
         frmSet settings;
         seams::showModal(&settings);
     }
-    CopyDictionaryFiles();
+    CopyDictionaryFiles(refreshedFrom);
 
     auto* frame = new frmMain;
     frame->setAttribute(Qt::WA_DeleteOnClose);

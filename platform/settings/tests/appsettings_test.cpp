@@ -1,8 +1,11 @@
 #include "platform/settings/appsettings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace platform::settings;
 
@@ -82,4 +85,43 @@ TEST(AppSettings, DeleteRemovesKeyOrSection)
     deleteSetting(app, u"UPDATE_version"_qs);
     EXPECT_EQ(getSetting(app, u"UpDate_VERSION"_qs, u"b"_qs, u"gone"_qs), u"gone"_qs);
     EXPECT_EQ(getSetting(app, u"Other"_qs, u"a"_qs), u"3"_qs);
+}
+
+// A file is read once while it does not change; whatever changes it (this process, another
+// writer, its removal, a file of another letter case taking its place) is seen at the next read.
+TEST(AppSettings, AFileIsReadOnceUntilItChanges)
+{
+    const QString app = u"ReadOnceApp"_qs;
+    ASSERT_TRUE(saveSetting(app, u"Setting"_qs, u"PubTxt"_qs, u"first"_qs));
+    const QString path = settingsFilePath(app);
+    const auto writeOutside = [&](const QString& file, const QByteArray& text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;  // none: the file stays as it is
+        const char* value;
+    } steps[] = {
+        {"the first read", nullptr, "first"},
+        {"unchanged", nullptr, "first"},
+        {"saved here", [&] { saveSetting(app, u"setting"_qs, u"pubtxt"_qs, u"second"_qs); }, "second"},
+        {"written by another program, same size", [&] { writeOutside(path, "[Setting]\nPubTxt=third!\n"); }, "third!"},
+        {"removed", [&] { QFile::remove(path); }, "<default>"},
+        {"made again under another case",
+         [&] { writeOutside(QFileInfo(path).absolutePath() + u"/READONCEAPP.ini"_qs, "[setting]\npubtxt=fourth\n"); },
+         "fourth"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change)
+            step.change();
+        const int before = settingsFileReads();
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(getSetting(app, u"SETTING"_qs, u"PubTxt"_qs, u"<default>"_qs), QString::fromUtf8(step.value));
+        EXPECT_EQ(getSetting(app, u"Setting"_qs, u"missing"_qs, u"none"_qs), u"none"_qs);
+        EXPECT_LE(settingsFileReads() - before, step.change || std::string(step.name) == "the first read" ? 1 : 0);
+    }
+    QFile::remove(QFileInfo(path).absolutePath() + u"/READONCEAPP.ini"_qs);
 }

@@ -102,6 +102,52 @@ TEST_F(DictFiles, TheWorkstationsOwnFilesIgnoreEveryFailure)
     glbPublic::gPubTxtPath.clear();
 }
 
+// After a refresh that ran all its copies from the folder still set, the copier's files are
+// taken as current: a server file changed since is left for the next start; the ICD10 file is
+// still compared. A refresh that stopped early, or another folder, copies them all again.
+TEST_F(DictFiles, TheWorkstationsOwnFilesAfterAWholeRefreshCopyOnlyTheICD10File)
+{
+    const struct {
+        const char* name;
+        bool refreshWhole;  // the refresh ran all nine copies from the server folder
+        bool sameFolder;    // gPubTxtPath is still the folder the refresh copied from
+        bool dictsCopied;   // the changed copier's files come across
+    } cases[] = {
+        {"after a whole refresh", true, true, false},
+        {"after a refresh that stopped", false, true, true},
+        {"from another folder", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : kServerNames)
+            writeFile(server + u'/' + QLatin1String(name), QByteArray("server ") + name, kServerTime);
+        if (!c.refreshWhole)
+            QFile::remove(server + QStringLiteral("/country.txt"));
+        const bool whole = glbPublic::RefreshLocalDictionaries(server, local);
+        EXPECT_EQ(whole, c.refreshWhole);
+        if (!c.refreshWhole)
+            writeFile(server + QStringLiteral("/country.txt"), "server country.txt", kServerTime);
+        session.clearRecords();
+        const QDateTime later = kServerTime.addDays(1);
+        writeFile(server + QStringLiteral("/PriceName.txt"), "changed price names", later);
+        writeFile(server + QStringLiteral("/diagnosisicd10.txt"), "changed icd10", later);
+        const QString other = platform::testing::homeDir() + QStringLiteral("/PubTxtOther");
+        if (!c.sameFolder) {
+            QDir(other).removeRecursively();
+            QDir().mkpath(other);
+            for (const char* name : kServerNames)
+                QFile::copy(server + u'/' + QLatin1String(name), other + u'/' + QLatin1String(name));
+        }
+        glbPublic::gPubTxtPath = c.sameFolder ? server : other;
+        Maint::CopyDictionaryFiles(whole ? server : QString());
+        glbPublic::gPubTxtPath.clear();
+        EXPECT_TRUE(session.messages().isEmpty());
+        EXPECT_EQ(readFile(*files::resolvePath(local + QStringLiteral("\\DiagnosisICD10.TXT"))), "changed icd10");
+        EXPECT_EQ(readFile(*files::resolvePath(local + QStringLiteral("\\PRICENAME.TXT"))),
+                  c.dictsCopied ? QByteArray("changed price names") : QByteArray("server PriceName.txt"));
+    }
+}
+
 TEST_F(DictFiles, CopyFileIfChanged)
 {
     const QString src = server + QStringLiteral("\\diagnosisicd10.txt");

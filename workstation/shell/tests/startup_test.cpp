@@ -141,8 +141,8 @@ TEST_F(Startup, EachStepHasRunWhenTheNextShows)
         EXPECT_EQ(scalar(QStringLiteral("select version from hiscomm.dbo.xt_version where appname = '门诊医生站'")).toString(),
                   QStringLiteral("20170402"));
         EXPECT_FALSE(gDeptList.isEmpty());
-        EXPECT_FALSE(gClinicalDepts.isEmpty());
-        EXPECT_FALSE(Common::gCnDiagnoses.isEmpty());
+        EXPECT_TRUE(gClinicalDepts.isEmpty());  // left to their first use
+        EXPECT_TRUE(Common::gCnDiagnoses.isEmpty());
         EXPECT_TRUE(files::fileExists(localDept));  // the local dictionaries refreshed
         EXPECT_EQ(frmMain::instance(), nullptr);
         return int(QDialog::Rejected);
@@ -159,6 +159,51 @@ TEST_F(Startup, EachStepHasRunWhenTheNextShows)
     EXPECT_TRUE(session.messages().isEmpty()) << coretest::messageTexts(session).join(u'\n').toStdString();
     EXPECT_TRUE(session.endRequests().isEmpty());
     EXPECT_TRUE(session.programs().isEmpty());
+}
+
+// The clinical departments and the diagnoses are not read by the start-up; their first use
+// reads them, once, with what their loaders give.
+TEST_F(Startup, TheCachesTheMainWindowDoesNotUseAreReadOnTheirFirstUse)
+{
+    answerLogin();
+    Maint::Main();
+    ASSERT_TRUE(mainWindowShown());
+    EXPECT_FALSE(gDeptList.isEmpty());
+    EXPECT_TRUE(gClinicalDepts.isEmpty());
+    EXPECT_TRUE(Common::gCnDiagnoses.isEmpty());
+
+    const auto depts = [](const auto& array) {
+        QStringList out;
+        for (const auto& e : array)
+            out << e.Code + u'|' + e.Name;
+        return out;
+    };
+    const auto diagnoses = [](const auto& array) {
+        QStringList out;
+        for (const auto& e : array)
+            out << e.Code + u'|' + e.Name + u'|' + e.InputCode;
+        return out;
+    };
+    const QStringList firstDepts = depts(ClinicalDepts());
+    const QStringList firstDiagnoses = diagnoses(Common::CnDiagnoses());
+    EXPECT_EQ(firstDepts.size(),
+              scalar(QStringLiteral("select count(*) from hiscomm.dbo.dept_dict where clinic_attr = 0 or clinic_attr = 1")).toInt());
+    EXPECT_EQ(firstDiagnoses.size(), scalar(QStringLiteral("select count(*) from hiscomm.dbo.Cn_Diagnose")).toInt());
+    EXPECT_FALSE(firstDepts.isEmpty());
+    EXPECT_FALSE(firstDiagnoses.isEmpty());
+
+    // Read once: a row added since is not seen until a loader runs again.
+    (void)scalar(QStringLiteral("insert into hiscomm.dbo.Cn_Diagnose (Code, Name, py_code) values ('ZZ99', '新证', 'XZ')"));
+    EXPECT_EQ(diagnoses(Common::CnDiagnoses()), firstDiagnoses);
+    EXPECT_EQ(depts(ClinicalDepts()), firstDepts);
+
+    // The same contents as the loaders give.
+    (void)scalar(QStringLiteral("delete from hiscomm.dbo.Cn_Diagnose where Code = 'ZZ99'"));
+    LoadClinicalDepts();
+    Common::LoadCnDiagnoses();
+    EXPECT_EQ(depts(gClinicalDepts), firstDepts);
+    EXPECT_EQ(diagnoses(Common::gCnDiagnoses), firstDiagnoses);
+    EXPECT_TRUE(session.messages().isEmpty()) << coretest::messageTexts(session).join(u'\n').toStdString();
 }
 
 TEST_F(Startup, FastCopyUpdateGoesOnToTheLoginUnlessTheServerCopyIsNewer)
