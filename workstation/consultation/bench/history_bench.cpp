@@ -122,6 +122,8 @@ struct Bench {
     QStringList importStatements;
     QList<bool> stockStatements;  // of importStatements: the stock look-ups, one per imported row
     benchutil::BareModel* bareModel = nullptr;
+    benchutil::BareModel* bareListModel = nullptr;
+    benchutil::BareModel* bareDetailModel = nullptr;
     int gridCols = 0;
     int detailRow = 0;
 
@@ -137,10 +139,27 @@ struct Bench {
         screen->vsFc->setRows(2);
         tab->SelectPhamList({}, QStringLiteral("500"), QStringLiteral("RX"), QStringLiteral("模板"));
     }
+    // A bare select whose rows give `shown` cells each, read as texts, to a table model of
+    // `cols` columns under a caption row, as the history grids show them.
+    void bareIntoModel(const QString& sql, benchutil::BareModel& model, int shown, int cols)
+    {
+        std::vector<QString> cells(static_cast<std::size_t>(cols));
+        bare->read({sql}, [&](qsizetype, sqlite3_stmt* st) {
+            const std::size_t at = cells.size();
+            cells.resize(at + std::size_t(cols));
+            const int count = std::min(sqlite3_column_count(st), shown);
+            for (int c = 0; c < count; ++c)
+                cells[at + std::size_t(c)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                               sqlite3_column_bytes(st, c));
+        });
+        model.fill(int(cells.size() / std::size_t(cols)), cols, cells);
+    }
+    // The list's six columns of 200 rows.
     void bareList()
     {
-        bare->read({QStringLiteral("select * from outpdoctor.presc_master where visit_no <>'0' and patient_id='PB' "
-                                   "order by visit_date desc")});
+        bareIntoModel(QStringLiteral("select * from outpdoctor.presc_master where visit_no <>'0' and patient_id='PB' "
+                                     "order by visit_date desc"),
+                      *bareListModel, 6, 6);
     }
     // The same select bare, each cell read as a text, as the gateway's rows are read below.
     void bareListTexts()
@@ -154,11 +173,13 @@ struct Bench {
                        }
                    });
     }
+    // The detail's 28 cells filled of its 38 columns, of 20 rows.
     void bareDetail()
     {
-        bare->read({QStringLiteral("select a.*,b.MATERIAL_PROPERTY from outpdoctor.presc_detail a left join "
-                                   "phamstorenew.Pham_Basic_info b on a.item_code = b.Pham_Code and a.item_spec "
-                                   "=b.Pham_Spec where a.presc_no='M1000' order by order_no,order_sub_no")});
+        bareIntoModel(QStringLiteral("select a.*,b.MATERIAL_PROPERTY from outpdoctor.presc_detail a left join "
+                                     "phamstorenew.Pham_Basic_info b on a.item_code = b.Pham_Code and a.item_spec "
+                                     "=b.Pham_Spec where a.presc_no='M1000' order by order_no,order_sub_no"),
+                      *bareDetailModel, 28, 38);
     }
     // Each statement on its own, as the import runs them; the chosen batch (the first stock
     // row) of each item gives its row's cells under the caption row.
@@ -257,6 +278,12 @@ int main(int argc, char** argv)
     QTableView bareView;
     bareView.setModel(&bareModel);
     g_bench.bareModel = &bareModel;
+    benchutil::BareModel bareListModel, bareDetailModel;
+    QTableView bareListView, bareDetailView;
+    bareListView.setModel(&bareListModel);
+    bareDetailView.setModel(&bareDetailModel);
+    g_bench.bareListModel = &bareListModel;
+    g_bench.bareDetailModel = &bareDetailModel;
     g_bench.gridCols = screen.vsFc->cols();
 
     const auto t = benchutil::interleaved({[] { g_bench.list(); }, [] { g_bench.bareList(); }, [] { g_bench.detail(); },
@@ -265,11 +292,11 @@ int main(int argc, char** argv)
                                            [] { g_bench.stockLookups(); }, [] { g_bench.bareListTexts(); }});
     const double list = t[0], bareList = t[1], detail = t[2], bareDetail = t[3], import = t[4], bareImport = t[5],
                  gateway = t[6], stock = t[7], bareListTexts = t[8];
-    benchutil::reportRatio("history list of 200 among 200,000 / its select bare", list, bareList, 1.5);
+    benchutil::reportRatio("history list of 200 among 200,000 / its select bare into a table model", list, bareList, 1.5);
     std::printf("history list under 100 ms: %.2f ms %s\n", list * 1e3, benchutil::verdict(list < 0.100));
     benchutil::reportRatio("  of which the select through the gateway, rows read as texts / bare", gateway,
                            bareListTexts, 1.3);
-    benchutil::reportRatio("20-line history detail / its select bare", detail, bareDetail, 1.5);
+    benchutil::reportRatio("20-line history detail / its select bare into a table model", detail, bareDetail, 1.5);
     benchutil::reportRatio("20-item template import / its statements bare into a table model", import, bareImport, 2.0);
     std::printf("  of which the 20 stock look-ups: %.2f ms\n", stock * 1e3);
     benchutil::printFirstMessage(workstation.session);
