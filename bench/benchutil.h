@@ -194,6 +194,13 @@ inline void reportAtMost(const char* what, double value, double goal, const char
 }
 
 #ifdef FNSQL_PATH
+// A bare row's cell as a text, as a program showing it makes it.
+inline QString columnText(sqlite3_stmt* st, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(st, column));
+}
+
 // The engine statement of a sequence procedure: the counter advanced, its former value returned.
 inline QString sequenceStatement(const QString& database, const QString& name)
 {

@@ -190,7 +190,7 @@ public:
                     break;
                 while (sqlite3_step(st) == SQLITE_ROW)
                     for (int i = 0; i < sqlite3_column_count(st); ++i)
-                        values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                        values << benchutil::columnText(st, i);
                 sqlite3_finalize(st);
             }
         }

@@ -136,7 +136,7 @@ int main(int argc, char** argv)
             const int first = statement == 0 ? 0 : 3, count = statement == 0 ? std::min(columns, 22) : std::min(columns, 6);
             for (int c = 0; c < count; ++c)
                 bareCells[std::size_t(at) * 22 + std::size_t(first + c)] =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                    benchutil::columnText(st, c);
         });
         bareModel.fill(kVisits, 22, bareCells);
     };

@@ -344,7 +344,7 @@ public:
         sqlite3_stmt* st = prepare(sql, values);
         QString out;
         if (st && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            out = benchutil::columnText(st, 0);
         sqlite3_finalize(st);
         return out;
     }

@@ -229,7 +229,7 @@ struct Bench {
         while (sqlite3_step(price) == SQLITE_ROW) {
             if (priced++ == 0)
                 for (int i = 0; i < sqlite3_column_count(price); ++i)
-                    texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(price, i)));
+                    texts << benchutil::columnText(price, i);
         }
         for (int c = 0; c < kRowTexts && c < texts.size(); ++c)
             table->item(1, 3 + c)->setText(texts[c]);
@@ -262,7 +262,7 @@ struct Bench {
                 firstSpec = reinterpret_cast<const char*>(sqlite3_column_text(query, 2));
                 firstRow.clear();
                 for (int i = 0; i < sqlite3_column_count(query); ++i)
-                    firstRow << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, i)));
+                    firstRow << benchutil::columnText(query, i);
             } else {
                 for (int i = 0; i < sqlite3_column_count(query); ++i)
                     benchmark::DoNotOptimize(sqlite3_column_text(query, i));

@@ -149,8 +149,7 @@ struct Bench {
             cells.resize(at + std::size_t(cols));
             const int count = std::min(sqlite3_column_count(st), shown);
             for (int c = 0; c < count; ++c)
-                cells[at + std::size_t(c)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                               sqlite3_column_bytes(st, c));
+                cells[at + std::size_t(c)] = benchutil::columnText(st, c);
         });
         model.fill(int(cells.size() / std::size_t(cols)), cols, cells);
     }
@@ -167,10 +166,8 @@ struct Bench {
         bare->read({QStringLiteral("select * from outpdoctor.presc_master where visit_no <>'0' and patient_id='PB' "
                                    "order by visit_date desc")},
                    [](qsizetype, sqlite3_stmt* st) {
-                       for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                           const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                           benchmark::DoNotOptimize(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
-                       }
+                       for (int i = 0; i < sqlite3_column_count(st); ++i)
+                           benchmark::DoNotOptimize(benchutil::columnText(st, i));
                    });
     }
     // The detail's 28 cells filled of its 38 columns, of 20 rows.
@@ -197,7 +194,7 @@ struct Bench {
             const int count = std::min(sqlite3_column_count(st), gridCols);
             for (int c = 0; c < count; ++c)
                 cells[std::size_t(line) * std::size_t(gridCols) + std::size_t(c)] =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                    benchutil::columnText(st, c);
         });
         bareModel->fill(rows, gridCols, cells);
     }

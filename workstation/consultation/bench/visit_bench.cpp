@@ -175,15 +175,12 @@ struct Bare {
                 const int cols = sqlite3_column_count(st);
                 if (row == 0)
                     for (int c = 0; c < cols && c < int(form.labels.size()); ++c)
-                        form.labels[std::size_t(c)]->setText(
-                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+                        form.labels[std::size_t(c)]->setText(benchutil::columnText(st, c));
                 if (cols > 40) {  // the record: its slots into the grid
                     form.grid->setRowCount(11);
                     for (int c = 9, r = 0; c + 1 < cols && r < 10; c += 2, ++r) {
-                        form.grid->setItem(r, 1, new QTableWidgetItem(QString::fromUtf8(
-                                                     reinterpret_cast<const char*>(sqlite3_column_text(st, c)))));
-                        form.grid->setItem(r, 2, new QTableWidgetItem(QString::fromUtf8(
-                                                     reinterpret_cast<const char*>(sqlite3_column_text(st, c + 1)))));
+                        form.grid->setItem(r, 1, new QTableWidgetItem(benchutil::columnText(st, c)));
+                        form.grid->setItem(r, 2, new QTableWidgetItem(benchutil::columnText(st, c + 1)));
                     }
                 }
                 ++row;
