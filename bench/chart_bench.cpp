@@ -1,15 +1,13 @@
 // Repainting the last week of a 12-week chart (about 5,000 readings) into a 1080 × 1340 image,
 // against the bare QPainter drawing of the same primitives, precomputed. Goal: at most twice
-// the bare drawing, and under 16 ms.
+// the bare drawing, and under 16 ms; both in turn over interleaved rounds, medians compared.
 #include "bench/benchutil.h"
 #include "chartcontrol/thermometerview.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -135,19 +133,6 @@ void BareQPainterSamePrimitives(benchmark::State& state)
 }
 BENCHMARK(BareQPainterSamePrimitives)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double medianMs(F f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < 41; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -159,8 +144,10 @@ int main(int argc, char** argv)
 
     const auto ops = primitives();
     QImage image(Size, QImage::Format_RGB32);
-    const double chart = medianMs([&] { paintChart(*view(), image); });
-    const double bare = medianMs([&] { paintBare(ops, image); });
+    // Both in turn over the rounds, so that a slower minute of the machine weighs on both alike.
+    const auto t = benchutil::interleaved({[&] { paintChart(*view(), image); }, [&] { paintBare(ops, image); }},
+                                          std::chrono::milliseconds(200), 10);
+    const double chart = t[0] * 1e3, bare = t[1] * 1e3;
     const bool met = chart <= 2 * bare && chart < 16;
     std::printf("chart repaint (last of 12 weeks, %zu primitives): %.2f ms; bare QPainter: %.2f ms; ratio %.2f; "
                 "goal (<= 2x bare and < 16 ms): %s\n",
