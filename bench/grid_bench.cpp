@@ -8,7 +8,7 @@
 //   (the fixed views in use).
 // - Fill/Bare: 100,000 cells (10,000 rows of 10) set through TextMatrix into a shown grid,
 //   against the same texts written into a bare QAbstractTableModel over a std::vector<QString>
-//   shown in a QTableView. Goal: at most 1.2 times the bare fill (medians of five interleaved
+//   shown in a QTableView. Goal: at most 1.2 times the bare fill (medians of interleaved
 //   rounds, after the Google Benchmark runs).
 #include "bench/benchutil.h"
 #include "platform/desktop/grid.h"
@@ -173,13 +173,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::vector<double> grid, bare;
-    for (int i = 0; i < 5; ++i) {
-        grid.push_back(benchutil::timed([] { fillGrid(kFillRows); }, std::chrono::milliseconds(300), 1));
-        bare.push_back(benchutil::timed([] { fillBare(kFillRows); }, std::chrono::milliseconds(300), 1));
-    }
+    const auto t = benchutil::interleaved({[] { fillGrid(kFillRows); }, [] { fillBare(kFillRows); }},
+                                          std::chrono::milliseconds(300), 1);
     std::printf("\n");
-    benchutil::reportRatio("100,000 cells through TextMatrix / a bare table model in a QTableView",
-                           benchutil::median(grid), benchutil::median(bare), 1.2);
+    benchutil::reportRatio("100,000 cells through TextMatrix / a bare table model in a QTableView", t[0], t[1], 1.2);
     return 0;
 }
