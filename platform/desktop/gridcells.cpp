@@ -77,7 +77,8 @@ inline void Grid::growColumn(int row, int col, const QString& text)
         width = isColumnHidden(col) ? 0 : columnWidth(col);
     if (width <= 0)
         return;
-    const int need = shownNeed(rawShown_[std::size_t(col)] ? text : computeDisplay(row, col, text), width);
+    // (Either text passed as it is: a conditional of the two would copy the raw one.)
+    const int need = rawShown_[std::size_t(col)] ? shownNeed(text, width) : shownNeed(computeDisplay(row, col, text), width);
     if (need > width)
         QTableView::setColumnWidth(col, need);
 }
@@ -89,7 +90,7 @@ int Grid::fittedWidth(int col, int width)
     for (int r = fixedRows_; r < rows(); ++r) {
         const QString& text = model_->cell(r, col).text;
         if (!text.isEmpty())
-            width = shownNeed(raw ? text : computeDisplay(r, col, text), width);
+            width = raw ? shownNeed(text, width) : shownNeed(computeDisplay(r, col, text), width);
     }
     return width;
 }
