@@ -77,7 +77,8 @@ inline void Grid::growColumn(int row, int col, const QString& text)
         width = isColumnHidden(col) ? 0 : columnWidth(col);
     if (width <= 0)
         return;
-    // (Either text passed as it is: a conditional of the two would copy the raw one.)
+    // Each branch passes its own text on: a conditional of the raw text and a display would copy
+    // the raw one.
     const int need = rawShown_[std::size_t(col)] ? shownNeed(text, width) : shownNeed(computeDisplay(row, col, text), width);
     if (need > width)
         QTableView::setColumnWidth(col, need);
@@ -172,7 +173,7 @@ QString Grid::computeDisplay(int row, int col, const QString& raw) const
     const auto format = colFormat_.constFind(col);
     if (raw.isEmpty() || format == colFormat_.constEnd() || format->isEmpty())
         return raw;
-    if (col >= int(formatted_.size()))
+    if (std::size_t(col) >= formatted_.size())
         return platform::runtime::Format(QVariant(raw), *format);
     QHash<QString, QString>& known = formatted_[std::size_t(col)];
     const auto it = known.constFind(raw);
