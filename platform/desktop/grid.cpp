@@ -138,6 +138,7 @@ void Grid::setCols(int cols)
     const int old = this->cols();
     model_->setCols(cols);
     rawShown_.resize(std::size_t(cols), 1);
+    formatted_.resize(std::size_t(cols));
     shownWidth_.assign(std::size_t(cols), -1);
     for (int c = old; c < cols; ++c)
         rawShown_[std::size_t(c)] = displayIsRaw(c);

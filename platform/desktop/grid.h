@@ -294,6 +294,9 @@ private:
     QHash<QString, int> measuredNeeds_;            // measuredNeed of the texts the bound left open
     std::vector<char> rawShown_;   // by column: the display is the raw text (no format, combo or check)
     std::vector<int> shownWidth_;  // by column: the width it may grow from, 0 for none, -1 to be read again
+    // By column: what its format made of each raw text below the fixed rows (a column shows the
+    // same few texts row after row), emptied when the column's display settings change.
+    mutable std::vector<QHash<QString, QString>> formatted_;
     QHash<int, Qt::Alignment> colAlign_;
     QColor fixedBack_;
     MergeMode mergeMode_ = MergeMode::Never;

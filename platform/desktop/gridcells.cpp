@@ -77,7 +77,9 @@ inline void Grid::growColumn(int row, int col, const QString& text)
         width = isColumnHidden(col) ? 0 : columnWidth(col);
     if (width <= 0)
         return;
-    const int need = shownNeed(rawShown_[std::size_t(col)] ? text : displayText(row, col), width);
+    // Each branch passes its own text on: a conditional of the raw text and a display would copy
+    // the raw one.
+    const int need = rawShown_[std::size_t(col)] ? shownNeed(text, width) : shownNeed(computeDisplay(row, col, text), width);
     if (need > width)
         QTableView::setColumnWidth(col, need);
 }
@@ -89,7 +91,7 @@ int Grid::fittedWidth(int col, int width)
     for (int r = fixedRows_; r < rows(); ++r) {
         const QString& text = model_->cell(r, col).text;
         if (!text.isEmpty())
-            width = shownNeed(raw ? text : computeDisplay(r, col, text), width);
+            width = raw ? shownNeed(text, width) : shownNeed(computeDisplay(r, col, text), width);
     }
     return width;
 }
@@ -168,8 +170,18 @@ QString Grid::computeDisplay(int row, int col, const QString& raw) const
                 return entry.name;
         }
     }
-    const QString format = colFormat_.value(col);
-    return raw.isEmpty() || format.isEmpty() ? raw : platform::runtime::Format(QVariant(raw), format);
+    const auto format = colFormat_.constFind(col);
+    if (raw.isEmpty() || format == colFormat_.constEnd() || format->isEmpty())
+        return raw;
+    if (std::size_t(col) >= formatted_.size())
+        return platform::runtime::Format(QVariant(raw), *format);
+    QHash<QString, QString>& known = formatted_[std::size_t(col)];
+    const auto it = known.constFind(raw);
+    if (it != known.cend())
+        return it.value();
+    if (known.size() >= 4096)
+        known.clear();
+    return known.insert(raw, platform::runtime::Format(QVariant(raw), *format)).value();
 }
 
 Qt::Alignment Grid::effectiveAlignment(const GridModel::Cell& cell, int row, int col) const
@@ -190,8 +202,10 @@ bool Grid::displayIsRaw(int col) const
 
 void Grid::refreshColumn(int col)
 {
-    if (col >= 0 && col < int(rawShown_.size()))
+    if (col >= 0 && col < int(rawShown_.size())) {
         rawShown_[std::size_t(col)] = displayIsRaw(col);
+        formatted_[std::size_t(col)].clear();
+    }
     if (col >= 0 && col < cols() && rows() > 0)
         model_->changed(0, col, rows() - 1, col);
     scheduleMerges();

@@ -1156,6 +1156,59 @@ TEST_F(GridTest, ColumnsGivenAWidthShowTheirTextsWholeInEveryOrder)
     }
 }
 
+// A column with a format shows every row as a plain column of the formatted texts does, as drawn:
+// the same widths and pixels, however often a raw text recurs and whatever the column showed
+// before (another format of the same texts, a list naming one of them).
+TEST(GridFormat, AFormattedColumnDrawsAsAPlainColumnOfTheFormattedTexts)
+{
+    // The rows' raw texts, row r holding raws[r % 3], and what each step shows of them.
+    const QStringList raws = {QStringLiteral("12345.5"), QStringLiteral("2024-03-05 07:08:09"), QStringLiteral("7")};
+    struct Step {
+        const char* format;
+        const char* combo;  // the column's list, "" for none
+        const char* shown[3];
+    } steps[] = {
+        {"#,##0.00", "", {"12,345.50", "2024-03-05 07:08:09", "7.00"}},
+        {"yyyy年mm月dd日", "", {"1933年10月18日", "2024年03月05日", "1900年01月06日"}},
+        {"#,##0.00", "#7;七个单位的名称很长很长|#8;b", {"12,345.50", "2024-03-05 07:08:09", "七个单位的名称很长很长"}},
+        {"000000", "", {"012346", "2024-03-05 07:08:09", "000007"}},
+    };
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    Grid* formatted = new Grid;
+    Grid* plain = new Grid;
+    for (Grid* g : {formatted, plain}) {
+        layout->addWidget(g);
+        g->setFocusPolicy(Qt::NoFocus);
+        g->setFixedSize(420, 360);
+        g->setRows(31);
+        g->setCols(3);
+        g->setColWidth(1, 300);
+        g->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    window.show();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.format) + " / " + step.combo);
+        // The formatted grid keeps its texts and takes the new settings; the plain one is
+        // refilled with what each cell should show.
+        formatted->setColFormat(1, QString::fromUtf8(step.format));
+        formatted->setColComboList(1, QString::fromUtf8(step.combo));
+        plain->setRows(1);
+        plain->setRows(31);
+        for (int r = 1; r < 31; ++r) {
+            if (formatted->textMatrix(r, 1).isEmpty())
+                formatted->setTextMatrix(r, 1, raws[r % 3]);
+            const QString shown = QString::fromUtf8(step.shown[r % 3]);
+            plain->setTextMatrix(r, 1, shown);
+            ASSERT_EQ(formatted->displayText(r, 1), shown) << r;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(formatted->columnWidth(1), plain->columnWidth(1));
+        EXPECT_GT(formatted->columnWidth(1), 300 * formatted->logicalDpiX() / 1440);
+        EXPECT_EQ(formatted->grab().toImage(), plain->grab().toImage());
+    }
+}
+
 TEST_F(GridTest, WritingCellsTellsTheViewsOnceAndNotAtAllWithRedrawOff)
 {
     QList<QPair<QModelIndex, QModelIndex>> changes;
