@@ -93,12 +93,13 @@ bool showsNoCents(double price)
 
 qint32 wholeOf(const Recordset& rs, QStringView field) { return rt::CLng(numberOf(rs, field)); }
 
-// The price step: the price list's classes of the item, or the unpriced message.
-void priceStep(const QString& itemClass, const QString& code, const QString& drugSpec, OrderItemLine& line)
+// The price step through the given Quillet.PriceLists: the price list's classes of the item,
+// or the unpriced message.
+void priceStep(platform::automation::Object& prices, const QString& itemClass, const QString& code,
+               const QString& drugSpec, OrderItemLine& line)
 {
-    auto prices = platform::automation::createObject(u"Quillet.PriceLists");
     auto rs = std::dynamic_pointer_cast<Recordset>(platform::automation::toObject(
-        prices->call(u"FindByCode", rt::Trim(itemClass), rt::Trim(code), rt::Trim(drugSpec))));
+        prices.call(u"FindByCode", rt::Trim(itemClass), rt::Trim(code), rt::Trim(drugSpec))));
     if (!hasRows(rs)) {
         line.FeeType = 0;
         for (QString* f : {&line.PerformedBy, &line.OutpClass, &line.InpClass, &line.SubjClass, &line.ReckClass,
@@ -118,6 +119,34 @@ void priceStep(const QString& itemClass, const QString& code, const QString& dru
     line.ReckClass = textOf(*rs, u"Class_On_Reckoning");
     line.MrClass = textOf(*rs, u"Class_On_Mr");
     rs->close();
+}
+
+void priceStep(const QString& itemClass, const QString& code, const QString& drugSpec, OrderItemLine& line)
+{
+    priceStep(*platform::automation::createObject(u"Quillet.PriceLists"), itemClass, code, drugSpec, line);
+}
+
+// The drug's insurance class through the given gateway; its failures are reported here and
+// answer false.
+bool medicareClassVia(platform::automation::Object& gateway, const QString& drugCode, const QString& drugSpec,
+                      DrugMedicareInfo& info)
+{
+    try {
+        const QString sql =
+            QStringLiteral("select iNoPresc_Drug, MediCare_Class from phamStoreNew.dbo.Pham_Basic_info where "
+                           "Pham_Code='") +
+            esc(rt::Trim(drugCode)) + QStringLiteral("' and Pham_Spec='") + esc(rt::Trim(drugSpec)) + u'\'';
+        auto rs = fennrow_core::ExecuteSQLText(gateway, rt::Trim(sql));
+        if (!hasRows(rs))
+            return false;
+        info.MedicareClass = rt::Trim(textOf(*rs, u"MediCare_Class"));
+        info.Found = 1;
+        rs->close();
+        return true;
+    } catch (...) {
+        ReportFailure();
+        return false;
+    }
 }
 
 // The members both drug pickers give back (the template road takes fewer).
@@ -180,15 +209,25 @@ using namespace outpdata;
 
 namespace Common {
 
-qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, const QString& drugName,
-                             const QString& drugCode, const QString& drugSpec, const QString& quantity,
-                             const QPoint& position, OrderItemLine& line, const QString& packageSpec)
+namespace {
+
+// FillDrugLineFromStock through the given gateway and, when given, price list (else one made
+// for the price step).
+qint16 fillFromStock(platform::automation::Object& gateway, platform::automation::Object* prices,
+                     const QString& pharmacy, const QString& itemClass, const QString& drugName,
+                     const QString& drugCode, const QString& drugSpec, const QString& quantity,
+                     const QPoint& position, OrderItemLine& line, const QString& packageSpec)
 {
     RecordsetPtr rows;
+    const auto pricesStep = [&](const QString& code, const QString& spec) {
+        if (prices)
+            priceStep(*prices, itemClass, code, spec, line);
+        else
+            priceStep(itemClass, code, spec, line);
+    };
     try {
         RegisterStockProcedures();
-        auto gateway = fennrow_core::NewGateway();
-        rows = executeProcedure(*gateway, QStringLiteral("outpdoctor.dbo.Up_QueryStockBycode('") +
+        rows = executeProcedure(gateway, QStringLiteral("outpdoctor.dbo.Up_QueryStockBycode('") +
                                               esc(rt::Trim(pharmacy)) + QStringLiteral("','") +
                                               esc(rt::Trim(drugCode)) + QStringLiteral("')"));
         if (!hasRows(rows))
@@ -225,14 +264,14 @@ qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, 
             line.DosUnit = textOf(r, u"dose_unit");
             const QString batchSpec = textOf(r, u"Pham_Spec");
             DrugMedicareInfo info;
-            if (glbPublic::GetDrugMedicareClass(drugCode, batchSpec, info))
+            if (medicareClassVia(gateway, drugCode, batchSpec, info))
                 line.Yb = info.MedicareClass;
             line.ToxiProperty = textOf(r, u"toxi_property");
             line.YbFound = SpecialDrugClass(line.ToxiProperty);
             line.PhamForm = textOf(r, u"pham_form");
             line.Material = textOf(r, u"MATERIAL_PROPERTY");
             line.FactoryId = textOf(r, u"firm_id");
-            priceStep(itemClass, drugCode, batchSpec, line);
+            pricesStep(drugCode, batchSpec);
             rows->close();
             return 0;
         }
@@ -244,7 +283,7 @@ qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, 
         copyPickedBatch(*picker, line);
         line.YbFound = rt::CInt(rt::Val(picker->DrugPhamIS));
         line.ToxiProperty = picker->strDMBZ;
-        priceStep(itemClass, picker->PhamCode, picker->PhamSpec, line);
+        pricesStep(picker->PhamCode, picker->PhamSpec);
         rows->close();
         return 0;
     } catch (...) {
@@ -253,6 +292,32 @@ qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, 
         ReportFailure();
         return -1;
     }
+}
+
+}  // namespace
+
+qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, const QString& drugName,
+                             const QString& drugCode, const QString& drugSpec, const QString& quantity,
+                             const QPoint& position, OrderItemLine& line, const QString& packageSpec)
+{
+    platform::automation::ObjectPtr gateway;
+    try {
+        gateway = fennrow_core::NewGateway();
+    } catch (...) {
+        ReportFailure();
+        return -1;
+    }
+    return fillFromStock(*gateway, nullptr, pharmacy, itemClass, drugName, drugCode, drugSpec, quantity, position,
+                         line, packageSpec);
+}
+
+qint16 FillDrugLineFromStock(platform::automation::Object& gateway, platform::automation::Object& prices,
+                             const QString& pharmacy, const QString& itemClass, const QString& drugName,
+                             const QString& drugCode, const QString& drugSpec, const QString& quantity,
+                             const QPoint& position, OrderItemLine& line, const QString& packageSpec)
+{
+    return fillFromStock(gateway, &prices, pharmacy, itemClass, drugName, drugCode, drugSpec, quantity, position,
+                         line, packageSpec);
 }
 
 QString GetPharmacyCode(const QString& itemClass)
@@ -323,19 +388,7 @@ qint16 FillDrugLineForTemplate(const QString& pharmacy, const QString& itemClass
 bool GetDrugMedicareClass(const QString& drugCode, const QString& drugSpec, DrugMedicareInfo& info)
 {
     try {
-        auto gateway = fennrow_core::NewGateway();
-        const QString sql =
-            QStringLiteral("select iNoPresc_Drug, MediCare_Class from phamStoreNew.dbo.Pham_Basic_info where "
-                           "Pham_Code='") +
-            EscapeQuotes(rt::Trim(drugCode)) + QStringLiteral("' and Pham_Spec='") + EscapeQuotes(rt::Trim(drugSpec)) +
-            u'\'';
-        auto rs = fennrow_core::ExecuteSQLText(*gateway, rt::Trim(sql));
-        if (!hasRows(rs))
-            return false;
-        info.MedicareClass = rt::Trim(textOf(*rs, u"MediCare_Class"));
-        info.Found = 1;
-        rs->close();
-        return true;
+        return medicareClassVia(*fennrow_core::NewGateway(), drugCode, drugSpec, info);
     } catch (...) {
         ReportFailure();
         return false;

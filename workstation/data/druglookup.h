@@ -1,15 +1,20 @@
 #pragma once
 // The drug look-ups that fill an OrderItemLine from the pharmacy's stock, the drug's master data
 // and the price list, and their small helpers. Statements go through the common-dictionary
-// service (Quillet.SQLExcute, Quillet.PriceLists), created per call. Each look-up reports its
-// own failures through glbPublic::ReportError and answers -1 (False, empty text); a line keeps
-// what was written before a failure. Status results: 0 filled, -1 nothing taken.
+// service (Quillet.SQLExcute, Quillet.PriceLists), created per call (an import may pass its
+// own). Each look-up reports its own failures through glbPublic::ReportError and answers -1
+// (False, empty text); a line keeps what was written before a failure. Status results: 0
+// filled, -1 nothing taken.
 //
 // The position is the caller's point in twips; the picker's top-left corner goes there.
 #include "workstation/data/orderitem.h"
 
 #include <QPoint>
 #include <QString>
+
+namespace platform::automation {
+class Object;
+}
 
 namespace outpdata {
 // The special-drug class of a toxicology class text: "毒性药" 1, "麻醉药" 2, "精神药" 3,
@@ -24,6 +29,12 @@ namespace Common {
 // `quantity` usable packages fills the line; when none passes the doctor chooses among all the
 // batches in frmPhamStockZSD. No batch at all: -1, nothing shown. Then the price step.
 qint16 FillDrugLineFromStock(const QString& pharmacy, const QString& itemClass, const QString& drugName,
+                             const QString& drugCode, const QString& drugSpec, const QString& quantity,
+                             const QPoint& position, OrderItemLine& line, const QString& packageSpec = {});
+// The same through the caller's gateway (Quillet.SQLExcute) and Quillet.PriceLists, made once
+// for the items of an import.
+qint16 FillDrugLineFromStock(platform::automation::Object& gateway, platform::automation::Object& prices,
+                             const QString& pharmacy, const QString& itemClass, const QString& drugName,
                              const QString& drugCode, const QString& drugSpec, const QString& quantity,
                              const QPoint& position, OrderItemLine& line, const QString& packageSpec = {});
 

@@ -1,11 +1,20 @@
 #include "workstation/pickers/pickerdialog.h"
 
 #include "platform/desktop/twips.h"
+#include "platform/seams/frames.h"
 #include "platform/seams/seams.h"
 
 #include <QApplication>
 
 namespace pickers {
+
+PickerDialog::PickerDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
+    // Not yet made on screen and still a dialog: the hints are read when the window is made.
+    const Qt::WindowFlags shown = platform::seams::dialogFlags(windowFlags());
+    if ((shown & Qt::WindowType_Mask) == windowType())
+        overrideWindowFlags(shown);
+}
 
 void PickerDialog::Move(qint32 leftTwips, qint32 topTwips)
 {

@@ -10,7 +10,9 @@ namespace pickers {
 
 class PickerDialog : public QDialog, public outpdata::PickerForm {
 public:
-    using QDialog::QDialog;
+    // Made with the flags the modal seam gives a dialog, so that showing it does not set them
+    // again (which re-parents the window).
+    explicit PickerDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     void Move(qint32 leftTwips, qint32 topTwips) override;
     void ShowModal() override;

@@ -186,8 +186,8 @@ void PrescriptionTabImpl::SelectPhamList(const QString&, const QString& Sheetid,
             const int r = appendRow(g);
             const bool drug = chooseStockSource(cf_, itemClass, source);  // other classes keep the last source
             const QString lookedUp = rt::CStr(double(source.multiplier) * rt::Val(amountText));
-            if (Common::FillDrugLineFromStock(source.pharmacy, itemClass, name, code, itemSpec, lookedUp, position, st.mDrugLine,
-                                              rt::Trim(field(item, u"packSpec"))) != 0) {
+            if (Common::FillDrugLineFromStock(*gateway, *prices, source.pharmacy, itemClass, name, code, itemSpec, lookedUp,
+                                              position, st.mDrugLine, rt::Trim(field(item, u"packSpec"))) != 0) {
                 ClearDrugRowData(r);
                 g.setTextMatrix(r, DrugCol::Name, name + QStringLiteral("(无库存)"));
                 g.setTextMatrix(r, DrugCol::Group, QStringLiteral("●"));

@@ -4,6 +4,7 @@
 #include "platform/automation/error.h"
 #include "platform/desktop/colors.h"
 #include "platform/desktop/twips.h"
+#include "platform/seams/frames.h"
 #include "workstation/data/druglookup.h"
 #include "workstation/pickers/frmphamstock.h"
 #include "workstation/pickers/tests/pickerfixture.h"
@@ -539,6 +540,39 @@ TEST_F(DrugPickers, EscapeClosesEitherPickerWithNothingChosen)
             EXPECT_FALSE(seen.chosen);
             EXPECT_EQ(line.PhamCode, "before");
             EXPECT_TRUE(session.messages().isEmpty()) << messages().join('\n').toStdString();
+        }
+    }
+}
+
+// The pickers are made with the flags the modal seam gives a dialog: shown, each has a plain
+// dialog's title, menu and close button, with or without an owner, where Move put it.
+TEST_F(DrugPickers, ShownWithADialogsFlagsWhereMovePutIt)
+{
+    QWidget main;
+    main.setGeometry(60, 40, 700, 500);
+    for (QWidget* owner : {static_cast<QWidget*>(nullptr), &main}) {
+        SCOPED_TRACE(owner ? "owned" : "alone");
+        QDialog plain(owner);
+        platform::seams::applyDialogFlags(&plain);
+        for (bool batches : {false, true}) {
+            std::unique_ptr<pickers::PickerDialog> p;
+            if (batches)
+                p = std::make_unique<frmPhamStockZSD>(owner);
+            else
+                p = std::make_unique<frmPhamStock>(owner);
+            p->Move(1440, 720);
+            const QPoint placed = p->pos();
+            Qt::WindowFlags shown;
+            QPoint at;
+            session.answerModal([&](QDialog* d) {
+                shown = d->windowFlags();
+                at = d->pos();
+                return 0;
+            });
+            p->ShowModal();
+            EXPECT_EQ(shown, plain.windowFlags());
+            EXPECT_EQ(at, placed);
+            EXPECT_EQ(p->parentWidget(), owner);
         }
     }
 }
