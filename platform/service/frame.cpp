@@ -515,9 +515,17 @@ const QString& lastStatement() { return t_lastStatement; }
 
 const ConnectionProfile& ServiceObject::profile() const
 {
+    // the class of this thread's last call: its table is found once (a class's information
+    // and its table live as long as the library)
+    thread_local const automation::ClassInfo* lastClass = nullptr;
+    thread_local const ClassTable* lastTable = nullptr;
+    if (&classInfo() == lastClass)
+        return lastTable->profile();
     const ClassTable* table = ClassTable::forProgId(classInfo().progId);
     if (!table)
         qFatal("no class table for %s", qPrintable(classInfo().progId));
+    lastClass = &classInfo();
+    lastTable = table;
     return table->profile();
 }
 
