@@ -25,6 +25,10 @@
 // would show the literal there; nothing else of a column depends on a value). A shape that
 // fails is remembered as one that runs as text.
 //
+// A text of a shape that a connection ran by its statement lately (one of the last few) is
+// read against that shape in one pass (sameShapeAs): the same characters outside its lifted
+// literals, literals of the same kinds in their places; it is tokenized only when it is not.
+//
 // A schema change made through any connection of the process (create, alter, drop) empties
 // the shapes of every connection of that data folder. A change made by another process is
 // met by SQLite itself, which prepares a statement again when the schema it was made on
