@@ -6,6 +6,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/odbcorigin.h"
 #include "platform/data/procedures.h"
+#include "platform/files/changewatch.h"
 #include "platform/files/folders.h"
 #include "platform/settings/machine.h"
 
@@ -15,7 +16,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace platform::data {
 namespace {
@@ -24,6 +28,14 @@ const QString kEmbeddedDriver = QStringLiteral("Fennrow Embedded");
 
 std::mutex g_folderMutex;
 QString g_defaultFolder;  // set for tests, or the workstation's folder once read
+std::atomic<quint64> g_defaultFolderSet{0};  // counts the settings of g_defaultFolder
+
+// True while the default folder is read afresh on each ask (none set, the workstation's empty).
+bool defaultFolderUnknown()
+{
+    std::lock_guard lock(g_folderMutex);
+    return g_defaultFolder.isEmpty();
+}
 
 // One physical connection of a data source inside the ambient transaction.
 class AmbientConnection final : public automation::TransactionResource {
@@ -147,6 +159,7 @@ void setDefaultDataFolder(const QString& folder)
 {
     std::lock_guard lock(g_folderMutex);
     g_defaultFolder = folder;
+    g_defaultFolderSet.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void releaseIdleConnections(const QString& folder) { detail::EmbeddedBackend::releaseIdle(folder); }
@@ -181,9 +194,11 @@ std::mutex g_configuredMutex;
 detail::OdbcOrigin g_configuredOrigin;
 QHash<QString, Configured> g_configured;
 
-Configured configured(const QString& name)
+// standing: set when the answer stands while no watched folder changes (odbcOrigin).
+Configured configured(const QString& name, bool& standing)
 {
-    const detail::OdbcOrigin origin = detail::odbcOrigin();
+    const detail::OdbcOrigin origin = detail::odbcOrigin(&standing);
+    standing = standing && origin.trusted();
     {
         std::lock_guard lock(g_configuredMutex);
         if (!(origin == g_configuredOrigin)) {
@@ -206,24 +221,71 @@ Configured configured(const QString& name)
 }
 }  // namespace
 
-DataSource resolveDataSource(const QString& name)
+namespace {
+DataSource resolveAfresh(const QString& name, bool& standing)
 {
     DataSource ds;
     ds.name = name;
-    if (name.isEmpty()) {
-        ds.folder = defaultDataFolder();
-        return ds;
+    standing = true;
+    if (!name.isEmpty()) {
+        const Configured c = configured(name, standing);
+        if (c.found && !c.embedded) {
+            ds.road = Road::Odbc;
+            return ds;
+        }
+        if (c.found && !c.folder.isEmpty()) {
+            ds.folder = c.folder;
+            return ds;
+        }
     }
-    const Configured c = configured(name);
-    if (!c.found) {
-        ds.folder = defaultDataFolder();
-        return ds;
+    ds.folder = defaultDataFolder();
+    return ds;
+}
+
+// The environment that names the ODBC configuration's files, as a resolution last saw it.
+struct OdbcFilesNamed {
+    std::string system, user;
+    static OdbcFilesNamed now()
+    {
+        const char* system = std::getenv("ODBCSYSINI");
+        const char* user = std::getenv("ODBCINI");
+        return {system ? system : "", user ? user : ""};
     }
-    if (c.embedded) {
-        ds.folder = c.folder.isEmpty() ? defaultDataFolder() : c.folder;
-        return ds;
+    bool sameNow() const
+    {
+        const char* s = std::getenv("ODBCSYSINI");
+        const char* u = std::getenv("ODBCINI");
+        return system == (s ? s : "") && user == (u ? u : "");
     }
-    ds.road = Road::Odbc;
+};
+
+// The last name this thread resolved from its watched configuration: it stands while no
+// watched folder changed (files::changesSeen), the environment names the same files and the
+// default data folder is the one it was.
+struct LastResolved {
+    QString name;
+    DataSource ds;
+    quint64 changes = 0;
+    quint64 defaultFolder = 0;
+    OdbcFilesNamed files;
+};
+thread_local std::optional<LastResolved> t_lastResolved;
+}  // namespace
+
+DataSource resolveDataSource(const QString& name)
+{
+    const std::optional<quint64> changes = files::changesSeen();
+    const quint64 defaultFolder = g_defaultFolderSet.load(std::memory_order_acquire);
+    if (changes && t_lastResolved && t_lastResolved->changes == *changes &&
+        t_lastResolved->defaultFolder == defaultFolder && t_lastResolved->name == name && t_lastResolved->files.sameNow())
+        return t_lastResolved->ds;
+    const OdbcFilesNamed named = OdbcFilesNamed::now();  // before the files are looked at
+    bool standing = false;
+    const DataSource ds = resolveAfresh(name, standing);
+    if (changes && standing && !defaultFolderUnknown())
+        t_lastResolved = LastResolved{name, ds, *changes, defaultFolder, named};
+    else
+        t_lastResolved.reset();
     return ds;
 }
 

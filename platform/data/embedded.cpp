@@ -864,11 +864,15 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
     if (statementShapes() && text.size() <= kLongestShape) {
         const std::optional<StatementShape>* shape = nullptr;
         std::optional<StatementShape> read;
+        bool modelled = false;  // read against a model, which is the first now
         if (text.size() <= kLongestKeptText) {
             const std::size_t hash = qHash(text);
             const auto kept = shapeOfText_.constFind(hash);
             if (kept != shapeOfText_.cend() && kept->text == text) {
                 shape = &kept->shape;
+            } else if (read = shapeLikeAModel(text); read) {
+                shape = &read;
+                modelled = true;
             } else if (std::find(runOnce_.begin(), runOnce_.end(), hash) != runOnce_.end()) {
                 if (kept == shapeOfText_.cend() && shapeOfText_.size() >= kShapesOfTexts)
                     shapeOfText_.clear();
@@ -888,14 +892,45 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
         if (*shape) {
             const StatementShape held = **shape;  // shares the kept one's data
             bool firstMeeting = false;
-            if (RecordsetPtr rs = runShape(held, text, rowsAffected, &firstMeeting))
+            if (RecordsetPtr rs = runShape(held, text, rowsAffected, &firstMeeting)) {
+                if (!modelled)
+                    keepShapeModel(held);
                 return rs;
+            }
             if (firstMeeting)  // its next run is by its shape: the text's rewrite is not kept
                 return run(dialect::rewriteUncached(text, &currentDb_).toUtf8(), nullptr, rowsAffected);
         }
     }
     const QString sql = dialect::rewrite(text, &currentDb_);
     return run(sql.toUtf8(), nullptr, rowsAffected);
+}
+
+std::optional<StatementShape> EmbeddedBackend::shapeLikeAModel(QStringView text)
+{
+    for (std::size_t i = 0; i < shapeModels_.size(); ++i)
+        if (std::optional<StatementShape> shape = sameShapeAs(shapeModels_[i], text)) {
+            if (i > 0)
+                std::rotate(shapeModels_.begin(), shapeModels_.begin() + qsizetype(i), shapeModels_.begin() + qsizetype(i) + 1);
+            return shape;
+        }
+    return std::nullopt;
+}
+
+void EmbeddedBackend::keepShapeModel(const StatementShape& shape)
+{
+    if (shape.marks.empty())
+        return;  // no literal: its text is kept as it is
+    const auto at = std::find_if(shapeModels_.begin(), shapeModels_.end(),
+                                 [&](const StatementShape& m) { return m.text == shape.text; });
+    if (at == shapeModels_.begin() && at != shapeModels_.end())
+        return;
+    if (at != shapeModels_.end()) {
+        std::rotate(shapeModels_.begin(), at, at + 1);
+        return;
+    }
+    if (shapeModels_.size() >= kShapeModels)
+        shapeModels_.pop_back();
+    shapeModels_.insert(shapeModels_.begin(), shape);
 }
 
 RecordsetPtr EmbeddedBackend::executeBound(QStringView sql, const QVariantList& params, qint64* rowsAffected)

@@ -99,6 +99,8 @@ private:
     // firstMeeting set when that is because the connection meets the shape the first time.
     RecordsetPtr runShape(const StatementShape& shape, QStringView text, qint64* rowsAffected, bool* firstMeeting);
     PreparedShape* prepareShape(const QString& key, const StatementShape& shape, QStringView text);
+    std::optional<StatementShape> shapeLikeAModel(QStringView text);  // first of the models, made the first
+    void keepShapeModel(const StatementShape& shape);                  // as the first of the models
     [[noreturn]] void fail(int rc) const;
     // Writers take the folder's turn (writequeue.h) for an autocommit write or a transaction.
     void startWait();  // a statement's lock waits end at its command time-out
@@ -149,6 +151,10 @@ private:
         std::optional<StatementShape> shape;
     };
     QHash<std::size_t, ShapeOfText> shapeOfText_;
+    // The shapes run by their prepared statements last (the most recent first): a text of one
+    // of them with other literals is read against it (sameShapeAs) instead of afresh.
+    static constexpr std::size_t kShapeModels = 8;
+    std::vector<StatementShape> shapeModels_;
     std::array<std::size_t, 2 * kShapesOfTexts> runOnce_{};  // hashes of texts run once, the oldest overwritten
     std::size_t runOnceNext_ = 0;
     FolderStamp folderSeen_;  // the folder when its files were last looked at (acquire)

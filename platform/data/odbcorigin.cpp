@@ -99,7 +99,7 @@ struct KeptLook {
 
 }  // namespace
 
-OdbcOrigin odbcOrigin()
+OdbcOrigin odbcOrigin(bool* standing)
 {
     static const qint64 firstLook = nowNs();
     static std::mutex mutex;
@@ -134,8 +134,11 @@ OdbcOrigin odbcOrigin()
     const auto systemFolder = files::folderGeneration(systemFolderName);
     const auto userFolder = files::folderGeneration(userFolderName);
     if (kept.valid && systemFolder && userFolder && *systemFolder == kept.systemFolder &&
-        *userFolder == kept.userFolder)
+        *userFolder == kept.userFolder) {
+        if (standing)
+            *standing = true;
         return kept.origin;
+    }
     const qint64 now = nowNs();
     o.system = lookAt(systemFile, now, firstLook, systemState);
     o.user = lookAt(userFile, now, firstLook, userState);
@@ -146,6 +149,8 @@ OdbcOrigin odbcOrigin()
         kept.systemFolder = *systemFolder;
         kept.userFolder = *userFolder;
     }
+    if (standing)
+        *standing = kept.valid;
     return o;
 }
 

@@ -33,6 +33,8 @@ struct OdbcOrigin {
     }
 };
 
-OdbcOrigin odbcOrigin();
+// standing (when given): set when the look stands while the generations of both files'
+// folders, asked before it, stay (files::changesSeen unchanged tells as much).
+OdbcOrigin odbcOrigin(bool* standing = nullptr);
 
 }  // namespace platform::data::detail

@@ -71,6 +71,29 @@ bool closedString(QStringView s)
     return false;
 }
 
+// The value of a closed string literal ('x', without its N prefix).
+QString stringValue(QStringView quoted)
+{
+    QString v = quoted.mid(1, quoted.size() - 2).toString();
+    if (v.contains(u'\''))
+        v.replace(QStringLiteral("''"), QStringLiteral("'"));
+    return v;
+}
+
+// Appends the marker of the k-th lifted literal (@_k).
+void appendMarker(QString& text, qsizetype k)
+{
+    text += u"@_";
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + k % 10);
+        k /= 10;
+    } while (k > 0);
+    while (n > 0)
+        text += QLatin1Char(digits[--n]);
+}
+
 bool isComparison(const Tokens& t, int i)
 {
     if (i < 0)
@@ -164,13 +187,13 @@ std::optional<StatementShape> shapeOf(QStringView text)
         const QStringView lit = t.at(i);
         QVariant value;
         QString written;
+        char16_t kind = 0;
         if (k == Tok::String) {
+            kind = lit.front().unicode();
             if (!closedString(lit))
                 continue;
             const QStringView quoted = lit.front() == u'\'' ? lit : lit.mid(1);
-            QString v = quoted.mid(1, quoted.size() - 2).toString();
-            v.replace(QStringLiteral("''"), QStringLiteral("'"));
-            value = v;
+            value = stringValue(quoted);
             written = quoted.toString();
         } else {
             if (!std::all_of(lit.begin(), lit.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
@@ -190,10 +213,72 @@ std::optional<StatementShape> shapeOf(QStringView text)
         shape.text += text.mid(copied, t.t[std::size_t(i)].pos - copied);
         shape.values << value;
         shape.literals << written;
-        shape.text += QStringLiteral("@_") + QString::number(shape.values.size());
+        shape.marks.push_back({shape.text.size(), kind});
+        appendMarker(shape.text, shape.values.size());
         copied = t.t[std::size_t(i)].pos + t.t[std::size_t(i)].len;
     }
     shape.text += text.mid(copied);
+    return shape;
+}
+
+std::optional<StatementShape> sameShapeAs(const StatementShape& model, QStringView text)
+{
+    StatementShape shape;
+    shape.text = model.text;
+    shape.marks = model.marks;
+    shape.values.reserve(qsizetype(model.marks.size()));
+    shape.literals.reserve(qsizetype(model.marks.size()));
+    const QStringView modelText = model.text;
+    qsizetype from = 0;  // in the model's text
+    qsizetype at = 0;    // in the text
+    for (std::size_t m = 0; m < model.marks.size(); ++m) {
+        const ShapeMark& mark = model.marks[m];
+        const QStringView fixed = modelText.mid(from, mark.at - from);
+        if (text.mid(at, fixed.size()) != fixed)
+            return std::nullopt;
+        at += fixed.size();
+        // the literal: the tokenizer reads it alike, as what stands before it is the same
+        if (mark.kind == 0) {
+            const qsizetype start = at;
+            while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+                ++at;
+            bool ok = at > start;
+            const qlonglong n = ok ? text.mid(start, at - start).toLongLong(&ok) : 0;
+            if (!ok)
+                return std::nullopt;
+            shape.values << n;
+            shape.literals << text.mid(start, at - start).toString();
+        } else {
+            if (mark.kind != u'\'') {
+                if (at >= text.size() || text[at] != QChar(mark.kind))
+                    return std::nullopt;
+                ++at;
+            }
+            if (at >= text.size() || text[at] != u'\'')
+                return std::nullopt;
+            const qsizetype start = at++;
+            for (;; ++at) {
+                if (at >= text.size())
+                    return std::nullopt;  // not closed
+                if (text[at] != u'\'')
+                    continue;
+                if (at + 1 < text.size() && text[at + 1] == u'\'') {
+                    ++at;
+                    continue;
+                }
+                break;
+            }
+            ++at;
+            const QStringView quoted = text.mid(start, at - start);
+            shape.values << stringValue(quoted);
+            shape.literals << quoted.toString();
+        }
+        from = mark.at + 2;
+        for (std::size_t k = m + 1; k > 0; k /= 10)
+            ++from;
+    }
+    if (text.mid(at) != modelText.mid(from))
+        return std::nullopt;
     return shape;
 }
 

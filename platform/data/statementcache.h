@@ -25,6 +25,10 @@
 // would show the literal there; nothing else of a column depends on a value). A shape that
 // fails is remembered as one that runs as text.
 //
+// A text of a shape that a connection ran by its statement lately (one of the last few) is
+// read against that shape in one pass (sameShapeAs): the same characters outside its lifted
+// literals, literals of the same kinds in their places; it is tokenized only when it is not.
+//
 // A schema change made through any connection of the process (create, alter, drop) empties
 // the shapes of every connection of that data folder. A change made by another process is
 // met by SQLite itself, which prepares a statement again when the schema it was made on
@@ -64,14 +68,27 @@ ShapeStatistics shapeStatistics();
 
 namespace detail {
 
+// Where a lifted literal stands in a shape's text, and what it was: a whole number (0), a
+// string ('\'') or a string with its N prefix (the prefix's letter).
+struct ShapeMark {
+    qsizetype at = 0;  // of its "@_k" in the shape's text
+    char16_t kind = 0;
+};
+
 struct StatementShape {
     QString text;          // the statement with each lifted literal as @_1, @_2 ...
     QVariantList values;   // the lifted values: QString or qlonglong
     QStringList literals;  // each lifted literal as the rewrite writes it ('text', 42)
+    std::vector<ShapeMark> marks;  // one per lifted literal, in order
 };
 
 // The shape of a statement, or nullopt when the statement does not take the road.
 std::optional<StatementShape> shapeOf(QStringView text);
+
+// The shape of a text that is the model's text with other literals of the same kinds in the
+// places of its lifted ones, read in one pass (the rest of the text character for character
+// the model's): what shapeOf gives that text. nullopt when the text is not of that shape.
+std::optional<StatementShape> sameShapeAs(const StatementShape& model, QStringView text);
 
 // The rewritten shape with its literals put back in place of @_1, @_2 ...
 QString withLiterals(QStringView rewrittenShape, const QStringList& literals);

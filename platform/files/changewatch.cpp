@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QHash>
 
+#include <atomic>
 #include <mutex>
 
 #ifdef Q_OS_LINUX
+#include <sys/epoll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 #endif
@@ -23,6 +25,12 @@ constexpr uint32_t kEvents = kEntries | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
 // the reports of in.
 thread_local int t_looks = 0;
 thread_local unsigned t_lookTaken = 0;
+constexpr unsigned kAllKinds = 1 | 2;
+
+// Every generation of either kind is a tick of one clock, so that one number tells whether
+// anything watched changed (changesSeen).
+std::atomic<quint64> g_clock{0};
+quint64 tick() { return g_clock.fetch_add(1, std::memory_order_acq_rel) + 1; }
 
 // The watches of one kind of change, on an inotify instance of their own: the kernel queues a
 // report to every instance watching a folder, so a folder written often (a data folder) is
@@ -36,14 +44,11 @@ public:
 
     std::optional<quint64> generation(const QString& asked)
     {
-        std::lock_guard lock(mutex_);
         if (fd_ < 0)
             return std::nullopt;
-        if (!(t_lookTaken & bit_)) {
-            drain();
-            if (t_looks > 0)
-                t_lookTaken |= bit_;
-        }
+        if (!(t_lookTaken & bit_))
+            takeReports();
+        std::lock_guard lock(mutex_);
         // a folder asked for in the clean form it is kept under needs no cleaning
         QString folder = asked;
         auto it = byFolder_.find(folder);
@@ -57,11 +62,25 @@ public:
             if (wd < 0)
                 return std::nullopt;
             // a folder made afresh under the same name starts a generation of its own
-            it = byFolder_.insert(folder, Watch{wd, ++clock_});
+            it = byFolder_.insert(folder, Watch{wd, tick()});
             folderOf_.insert(wd, folder);
         }
         return it->generation;
     }
+
+    int fd() const { return fd_; }
+    // Counts the reports queued so far.
+    void takeIn()
+    {
+        std::lock_guard lock(mutex_);
+        drain();
+    }
+
+    // Waits for a take-in under way on another thread.
+    void settle() { std::lock_guard lock(mutex_); }
+
+    // Takes in the reports of every kind that has some queued, by one system call when it can.
+    static void takeReports();
 
 private:
     struct Watch {
@@ -82,7 +101,7 @@ private:
                 at += ssize_t(sizeof(inotify_event) + e->len);
                 if (e->mask & IN_Q_OVERFLOW) {
                     for (Watch& w : byFolder_)
-                        w.generation = ++clock_;
+                        w.generation = tick();
                     continue;
                 }
                 const auto f = folderOf_.constFind(e->wd);
@@ -91,7 +110,7 @@ private:
                 const auto w = byFolder_.find(f.value());
                 if (w == byFolder_.end() || w->wd != e->wd)
                     continue;
-                w->generation = ++clock_;
+                w->generation = tick();
                 if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
                     // gone or moved away: watched again on the next call
                     if (!(e->mask & IN_IGNORED))
@@ -107,7 +126,6 @@ private:
     const unsigned bit_;
     std::mutex mutex_;
     int fd_ = -1;
-    quint64 clock_ = 0;
     QHash<QString, Watch> byFolder_;
     QHash<int, QString> folderOf_;
 };
@@ -124,11 +142,65 @@ Watches& entryWatches()
     return *w;
 }
 
+// One poll over both kinds' instances: a report is queued (and the poll told) before the call
+// that changed the file returns, so a kind the poll finds quiet has nothing to take in.
+// -1: no poll (each kind then reads its own reports).
+int pollOfBoth()
+{
+    static const int fd = [] {
+        const int ep = epoll_create1(EPOLL_CLOEXEC);
+        if (ep < 0)
+            return -1;
+        for (Watches* w : {&watches(), &entryWatches()}) {
+            if (w->fd() < 0)
+                continue;
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.ptr = w;
+            if (epoll_ctl(ep, EPOLL_CTL_ADD, w->fd(), &e) != 0) {
+                ::close(ep);
+                return -1;
+            }
+        }
+        return ep;
+    }();
+    return fd;
+}
+
+void Watches::takeReports()
+{
+    const int ep = pollOfBoth();
+    epoll_event ready[2];
+    const int n = ep < 0 ? -1 : epoll_wait(ep, ready, 2, 0);
+    if (n < 0) {
+        watches().takeIn();
+        entryWatches().takeIn();
+    }
+    for (int i = 0; i < n; ++i)
+        static_cast<Watches*>(ready[i].data.ptr)->takeIn();
+    if (t_looks > 0)
+        t_lookTaken |= kAllKinds;
+}
+
 }  // namespace
 
 std::optional<quint64> folderGeneration(const QString& folder) { return watches().generation(folder); }
 
 std::optional<quint64> folderEntriesGeneration(const QString& folder) { return entryWatches().generation(folder); }
+
+std::optional<quint64> changesSeen()
+{
+    Watches& all = watches();
+    Watches& entries = entryWatches();
+    if (all.fd() < 0 || entries.fd() < 0)
+        return std::nullopt;
+    if ((t_lookTaken & kAllKinds) != kAllKinds)
+        Watches::takeReports();
+    // reports another thread read and is still counting show once it is done
+    all.settle();
+    entries.settle();
+    return g_clock.load(std::memory_order_acquire);
+}
 
 ChangeLook::ChangeLook() { ++t_looks; }
 ChangeLook::~ChangeLook()
@@ -137,6 +209,7 @@ ChangeLook::~ChangeLook()
         t_lookTaken = 0;
 }
 #else
+std::optional<quint64> changesSeen() { return std::nullopt; }
 std::optional<quint64> folderGeneration(const QString&) { return std::nullopt; }
 std::optional<quint64> folderEntriesGeneration(const QString&) { return std::nullopt; }
 ChangeLook::ChangeLook() = default;

@@ -24,9 +24,15 @@ std::optional<quint64> folderGeneration(const QString& folder);
 // where only files made or replaced matter), so that a write is reported to no one.
 std::optional<quint64> folderEntriesGeneration(const QString& folder);
 
-// One look over several folders: while one lives on a thread, the reports are taken in by the
-// first generation asked on that thread only, and the folders asked after it are told as they
-// stood then (or later, when another thread took reports in since). For a step that asks for
+// A number that changes whenever a generation of either kind changes anywhere (a folder
+// watched afresh included), the reports taken in as a generation takes them: while it stays,
+// every generation asked before it was read stands. nullopt when nothing can be watched. For a
+// cache of what several folders' files gave: one compare instead of a look per folder.
+std::optional<quint64> changesSeen();
+
+// One look over several folders: while one lives on a thread, the reports (of both kinds, by
+// one system call) are taken in by the first generation asked on that thread only, and the
+// folders asked after it are told as they stood then (or later, when another thread took reports in since). For a step that asks for
 // the folders of what it is about to use (a connection's settings, data source and database
 // files) before it acts: one system call instead of one per folder. A change made inside the
 // look, by this or another thread, counts from the next look on. Looks nest; the outermost

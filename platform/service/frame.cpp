@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -239,9 +242,60 @@ Generations generationsOf(const QString& settingsFile)
     return g;
 }
 
+// The environment the settings' and the key's files are found by (settings folder,
+// secretKeyPath), as a call last saw it.
+struct PathsNamedBy {
+    std::string config, home;
+    bool testMode = false;
+    bool operator==(const PathsNamedBy&) const = default;
+};
+std::optional<PathsNamedBy> pathsNamedBy()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        return std::nullopt;  // the system's home is looked up: nothing to compare
+    return PathsNamedBy{config ? config : "", home, QStandardPaths::isTestModeEnabled()};
+}
+bool sameAs(const std::optional<PathsNamedBy>& kept)
+{
+    if (!kept)
+        return false;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    return home && kept->home == home && kept->config == (config ? config : "") &&
+           kept->testMode == QStandardPaths::isTestModeEnabled();
+}
+
+// The last settings this thread was given per profile from its watched folders, with the
+// count of changes (files::changesSeen) before they were asked: while no change is seen and
+// the environment names the same files, they stand without a look at any folder.
+struct LastSettings {
+    KnownSettings known;
+    quint64 changes = 0;
+    std::optional<PathsNamedBy> paths;
+};
+thread_local std::vector<LastSettings> t_lastSettings;  // a handful
+
+void rememberForThread(const KnownSettings& k, quint64 changes, std::optional<PathsNamedBy> paths)
+{
+    for (LastSettings& l : t_lastSettings)
+        if (l.known.of(ConnectionProfile{k.application.constData(), k.commandTimeoutSetting, k.commandTimeout})) {
+            l = {k, changes, std::move(paths)};
+            return;
+        }
+    t_lastSettings.push_back({k, changes, std::move(paths)});
+}
+
 // The profile's settings as they stand now: read again only when a file they come from changed.
 ConnectionSettings currentSettings(const ConnectionProfile& profile)
 {
+    const std::optional<quint64> changes = files::changesSeen();
+    if (changes)
+        for (const LastSettings& l : t_lastSettings)
+            if (l.changes == *changes && l.known.of(profile) && sameAs(l.paths))
+                return l.known.settings;
+    const std::optional<PathsNamedBy> paths = pathsNamedBy();  // before the key's path is made
     const QString keyPath = settings::secretKeyPath();
     std::optional<KnownSettings> kept;
     {
@@ -252,8 +306,11 @@ ConnectionSettings currentSettings(const ConnectionProfile& profile)
                 // is where it was: no file is looked at
                 if (k.generations && k.keyPath == keyPath &&
                     files::folderGeneration(k.fileFolder) == k.generations->first &&
-                    files::folderGeneration(k.keyFolder) == k.generations->second)
+                    files::folderGeneration(k.keyFolder) == k.generations->second) {
+                    if (changes && paths)
+                        rememberForThread(k, *changes, paths);
                     return k.settings;
+                }
                 kept = k;
                 break;
             }
@@ -458,9 +515,17 @@ const QString& lastStatement() { return t_lastStatement; }
 
 const ConnectionProfile& ServiceObject::profile() const
 {
+    // the class of this thread's last call: its table is found once (a class's information
+    // and its table live as long as the library)
+    thread_local const automation::ClassInfo* lastClass = nullptr;
+    thread_local const ClassTable* lastTable = nullptr;
+    if (&classInfo() == lastClass)
+        return lastTable->profile();
     const ClassTable* table = ClassTable::forProgId(classInfo().progId);
     if (!table)
         qFatal("no class table for %s", qPrintable(classInfo().progId));
+    lastClass = &classInfo();
+    lastTable = table;
     return table->profile();
 }
 

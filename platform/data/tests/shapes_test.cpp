@@ -102,6 +102,85 @@ TEST(StatementShapes, LiftOnlyLiteralsThatCannotChangeTheRewrite)
     }
 }
 
+// A text read against the shape of another gives what reading it afresh gives, or nothing
+// when it is not of that shape: other literals of the same kinds in the same places only.
+TEST(StatementShapes, ATextReadAgainstAModelIsReadAsAfresh)
+{
+    struct Case {
+        const char16_t* model;
+        const char16_t* text;
+        bool same;
+    };
+    const Case cases[] = {
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'it''s -- no' and b=123", true},
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = '' and b=0", true},
+        {u"update t set a = 'x', b = N'中' where c <> 3", u"update t set a = 'y', b = N'文''字' where c <> 40", true},
+        {u"insert into t (a, b) values ('x', 2)", u"insert into t (a, b) values ('a,b)', 77)", true},
+        {u"select * from t where a in ('p', 'q')", u"select * from t where a in ('r', 's')", true},
+        // another kind, another form or a literal the text keeps
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 5 and b='x'", false},
+        {u"update t set a = 'x', b = N'中' where c <> 3", u"update t set a = 'y', b = '中' where c <> 3", false},
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'x' and b=5.5", false},
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'x' and b=5e3", false},
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'x' and b=99999999999999999999", false},
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'x' and b=", false},
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'x and b=5", false},
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'x' and b=5 or c = 1", false},
+        {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'x' and b=5; drop table t", false},
+        {u"select * from t where a = 'x'", u"select * from t where a = 'x'' or ''1''=''1'", true},
+        {u"select * from t where a = 'x'", u"select * from t where a = 'x' or '1'='1'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const auto model = detail::shapeOf(QStringView(c.model));
+        ASSERT_TRUE(model.has_value());
+        const auto read = detail::sameShapeAs(*model, QStringView(c.text));
+        ASSERT_EQ(read.has_value(), c.same);
+        if (!read)
+            continue;
+        const auto afresh = detail::shapeOf(QStringView(c.text));
+        ASSERT_TRUE(afresh.has_value());
+        EXPECT_EQ(read->text, afresh->text);
+        EXPECT_EQ(read->values, afresh->values);
+        EXPECT_EQ(read->literals, afresh->literals);
+        ASSERT_EQ(read->marks.size(), afresh->marks.size());
+        for (std::size_t i = 0; i < read->marks.size(); ++i) {
+            EXPECT_EQ(read->marks[i].at, afresh->marks[i].at);
+            EXPECT_EQ(read->marks[i].kind, afresh->marks[i].kind);
+        }
+    }
+}
+
+// Texts that begin as a kept shape does but are not of it give their own answers on a
+// connection that runs that shape by its statement.
+TEST(StatementShapes, TextsNearAKeptShapeGiveTheirOwnAnswers)
+{
+    DataFolder folder;
+    Connection cn;
+    cn.openFolder(folder.path());
+    cn.execute(u"create table hiscomm..near_t (a varchar(10), b numeric(6,1))");
+    cn.execute(u"insert into hiscomm..near_t values ('x', 5)");
+    cn.execute(u"insert into hiscomm..near_t values ('x''y', 5.5)");
+    cn.execute(u"insert into hiscomm..near_t values ('z', 50)");
+    const QString model = QStringLiteral("select count(*) from hiscomm..near_t where a = 'x' and b = 5");
+    for (int i = 0; i < 3; ++i)  // met, proved, run by its statement
+        EXPECT_EQ(cn.execute(model)->value(0).toInt(), 1);
+    struct Case {
+        const char16_t* text;
+        int count;
+    };
+    const Case cases[] = {
+        {u"select count(*) from hiscomm..near_t where a = 'z' and b = 50", 1},
+        {u"select count(*) from hiscomm..near_t where a = 'x''y' and b = 5.5", 1},
+        {u"select count(*) from hiscomm..near_t where a = 'x''y' and b = 5", 0},
+        {u"select count(*) from hiscomm..near_t where a = 'x' and b = 5 or a = 'z'", 2},
+        {u"select count(*) from hiscomm..near_t where a = 'x' and b = 5e1", 0},
+        {u"select count(*) from hiscomm..near_t where a = 'q' or 'x'='x' and b = 5", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cn.execute(QStringView(c.text))->value(0).toInt(), c.count) << QString::fromUtf16(c.text).toStdString();
+}
+
 // A shape's first run is its text's: nothing prepared or kept. From its second run it runs
 // bound where it can, and as text where its columns would show a literal or where its rewrite
 // would differ.

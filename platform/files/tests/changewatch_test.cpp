@@ -172,3 +172,38 @@ TEST(FolderGenerations, ALookTakesTheReportsOfEachKindIn)
     EXPECT_NE(folderGeneration(folder), all0);
     EXPECT_NE(folderEntriesGeneration(folder), entries0);
 }
+
+// The count of changes seen moves with a change in a folder watched either way, inside a look
+// too, and stands while nothing changes; a write into a folder watched by its entries only is
+// not one.
+TEST(FolderGenerations, TheCountOfChangesMovesWithEveryWatchedFolder)
+{
+    using platform::files::changesSeen;
+    using platform::files::folderEntriesGeneration;
+    QTemporaryDir all, entries;
+    ASSERT_TRUE(folderGeneration(all.path()) && folderEntriesGeneration(entries.path()));
+    write(entries.path() + QStringLiteral("/kept.db"), "x");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a file written in the folder watched whole", [&] { write(all.path() + QStringLiteral("/a.ini"), "a"); }, true},
+        {"a file made in the folder watched by entries", [&] { write(entries.path() + QStringLiteral("/b.db"), "b"); }, true},
+        {"a file written in the folder watched by entries", [&] { write(entries.path() + QStringLiteral("/kept.db"), "y"); },
+         false},
+        {"a file removed in the folder watched by entries",
+         [&] { QFile::remove(entries.path() + QStringLiteral("/b.db")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = changesSeen();
+        ASSERT_TRUE(before.has_value());
+        c.change();
+        const platform::files::ChangeLook look;
+        EXPECT_EQ(changesSeen() != before, c.moves);
+        EXPECT_EQ(changesSeen(), changesSeen());
+    }
+}

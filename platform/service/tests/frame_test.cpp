@@ -194,3 +194,51 @@ TEST(ServiceFrame, KeptSettingsAreTheProfilesOwn)
     }
     platform::data::setDefaultDataFolder({});
 }
+
+// Kept settings and data sources follow what names their files: the config folder the
+// environment gives (its settings file and secret key) and the default data folder, each
+// changed between two connections of one thread with no file written.
+TEST(ServiceFrame, ConnectionsFollowTheConfigFolderAndTheDefaultDataFolder)
+{
+    QTemporaryDir dataA, dataB, configA, configB;
+    for (const QString& folder : {dataA.path(), dataB.path()})
+        for (const QString& db : platform::data::dialect::knownDatabases())
+            platform::data::runScript(folder, db, QString());
+    {
+        platform::data::Connection cn;
+        cn.openFolder(dataB.path());
+        cn.execute(u"create table hiscomm..only_in_b (k int)");
+    }
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const ConnectionProfile p{"ProbeWhere", true, 30};
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configA.path()));
+    ConnectionSettings::save(p, {QStringLiteral("MSSQL"), QStringLiteral("u"), QStringLiteral("secret-a"), 7});
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configB.path()));
+    ConnectionSettings::save(p, {QStringLiteral("MSSQL"), QStringLiteral("u"), QStringLiteral("secret-b"), 9});
+    struct Step {
+        const char* what;
+        const QTemporaryDir& config;
+        const QTemporaryDir& data;
+        int timeout;
+        int tablesOfB;
+    };
+    const Step steps[] = {
+        {"config A, data A", configA, dataA, 7, 0},
+        {"config B", configB, dataA, 9, 0},
+        {"data B", configB, dataB, 9, 1},
+        {"config A, data A again", configA, dataA, 7, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(s.config.path()));
+        platform::data::setDefaultDataFolder(s.data.path());
+        for (int twice = 0; twice < 2; ++twice) {  // read, then kept
+            const auto conn = GetConnection(p);
+            EXPECT_EQ(conn->commandTimeout(), s.timeout);
+            EXPECT_EQ(conn->execute(u"select count(*) from hiscomm..sysobjects where name = 'only_in_b'")->value(0).toInt(),
+                      s.tablesOfB);
+        }
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    platform::data::setDefaultDataFolder({});
+}
