@@ -31,6 +31,28 @@ inline bool isEmpty(const QVariant& v) { return !v.isValid(); }
 // Null: a database null or an explicit null; never Empty, never Missing.
 bool isNull(const QVariant& v);
 
+namespace detail {
+// A variant of type T holding T's empty value, made as QVariant's constructors make it from a
+// value (the same flags) and touching no reference count.
+template <class T> QVariant emptyVariantOf()
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return QVariant(QString());
+    else
+        return QVariant::fromValue(T());
+}
+
+// A new variant that takes the value over, where QVariant's own constructor would copy it
+// (and touch its reference count twice).
+template <class T> QVariant movedIntoVariant(T&& v)
+{
+    static_assert(!std::is_lvalue_reference_v<T>);
+    QVariant r = emptyVariantOf<T>();
+    std::swap(const_cast<T&>(r.data_ptr().template get<T>()), v);
+    return r;
+}
+}  // namespace detail
+
 QVariant fromObject(ObjectPtr object);
 ObjectPtr toObject(const QVariant& v);  // nullptr for Empty, Null or a non-object
 
