@@ -297,7 +297,7 @@ qint32 Object::interfaceSupportsErrorInfo(const QUuid& iid) const
     return iid == classInfo().iid ? hr::Ok : hr::False;
 }
 
-QVariant Object::invokeMember(const Member& m, QVariantList& args, bool* declined)
+inline QVariant Object::invokeMember(const Member& m, QVariantList& args, bool* declined)
 {
     try {
         return m.invoke(*this, args, declined);
@@ -313,7 +313,7 @@ QVariant Object::invokeMember(const Member& m, QVariantList& args, bool* decline
     }
 }
 
-QVariant Object::dispatch(const Member& m, QVariantList& args)
+inline QVariant Object::dispatch(const Member& m, QVariantList& args)
 {
     // Every argument given and of its parameter's type: the method reads them where they are
     // and writes its by-reference ones straight back.

@@ -78,6 +78,26 @@ TEST(LateBinding, CallsByNameWithoutRegardToCase)
     EXPECT_EQ(o->dispId(QString()), -1);
 }
 
+// Every unit of a name counts, in whatever case it is written, and the same spelling found
+// again (the look-up tries the name found last first) is still the same member.
+TEST(LateBinding, EveryUnitOfANameCounts)
+{
+    ObjectPtr o = probe();
+    for (const Member& m : o->classInfo().iface.members()) {
+        SCOPED_TRACE(m.name.toStdString());
+        for (const QString& spelled : {m.name, m.name.toUpper(), m.name.toLower(), m.name.toUpper()}) {
+            EXPECT_EQ(o->dispId(spelled), m.dispId);
+            for (qsizetype i = 0; i < spelled.size(); ++i) {
+                QString changed = spelled;
+                changed[i] = changed[i] == u'q' ? u'z' : u'q';
+                EXPECT_EQ(o->dispId(changed), -1) << changed.toStdString();
+                changed[i] = QChar(spelled[i].unicode() ^ 0x20);  // the other case of a letter, else another sign
+                EXPECT_EQ(o->dispId(changed), spelled[i].isLetter() ? m.dispId : -1) << changed.toStdString();
+            }
+        }
+    }
+}
+
 TEST(LateBinding, MissingIsDistinctFromEmptyNullAndEmptyText)
 {
     ObjectPtr o = probe();
