@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QSaveFile>
+#include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +43,9 @@ struct State {
     };
     std::map<QString, Loaded> libraries;  // path -> loaded library
     std::vector<const LibraryInfo*> builtIns;
+    // Moves on whenever the records may have changed (a reload, a registration, another
+    // folder), so that classes resolved before are resolved again.
+    std::atomic<quint64> generation{0};
 };
 
 State& state()
@@ -81,8 +86,11 @@ ClassEntry entryOf(const ClassInfo& c, const QString& path)
     return ClassEntry{c.progId, c.versionedProgId(), c.clsid, c.iid, c.description(), path};
 }
 
+void forgetResolved(State& s) { s.generation.fetch_add(1, std::memory_order_release); }
+
 void reloadLocked(State& s)
 {
+    forgetResolved(s);
     s.byProgId.clear();
     s.byClsid.clear();
     const QDir dir(folderLocked(s));
@@ -151,6 +159,7 @@ void setFolder(const QString& f)
     std::lock_guard lock(s.mutex);
     s.folder = f;
     s.loaded = false;
+    forgetResolved(s);
 }
 
 qint32 registerLibrary(const QString& libraryPath, QString* message)
@@ -191,6 +200,7 @@ qint32 registerLibrary(const QString& libraryPath, QString* message)
         return hr::Fail;
     }
     s.loaded = false;
+    forgetResolved(s);
     return hr::Ok;
 }
 
@@ -204,6 +214,7 @@ qint32 unregisterLibrary(const QString& libraryPath, QString* message)
         return hr::ModuleNotFound;
     QFile::remove(recordFile(s, info->name));
     s.loaded = false;
+    forgetResolved(s);
     return hr::Ok;
 }
 
@@ -216,6 +227,7 @@ void addBuiltIn(const LibraryInfo& info)
             return;
     s.builtIns.push_back(&info);
     s.loaded = false;
+    forgetResolved(s);
 }
 
 namespace {
@@ -260,7 +272,7 @@ std::optional<ClassEntry> findClsid(const QUuid& clsid)
 }
 
 namespace {
-ObjectPtr make(const ClassEntry& e)
+const ClassInfo& resolve(const ClassEntry& e)
 {
     const ClassInfo* info = nullptr;
     {
@@ -280,11 +292,33 @@ ObjectPtr make(const ClassEntry& e)
     }
     if (!info || !info->factory)
         throw Error(hr::ClassNotAvailable, QStringLiteral("Class not available: %1").arg(e.progId), e.versionedProgId);
-    ObjectPtr o = info->factory();
+    return *info;
+}
+
+ObjectPtr create(const ClassInfo& info, const QString& progId, const QString& versionedProgId)
+{
+    ObjectPtr o = info.factory();
     if (!o)
-        throw Error(hr::Fail, QStringLiteral("Cannot create %1").arg(e.progId), e.versionedProgId);
+        throw Error(hr::Fail, QStringLiteral("Cannot create %1").arg(progId), versionedProgId);
     return o;
 }
+
+ObjectPtr make(const ClassEntry& e) { return create(resolve(e), e.progId, e.versionedProgId); }
+
+// The classes this thread created by ProgID last, under the ProgIDs as it wrote them: a
+// creation again finds its class without the store's lock and look-ups, until the records
+// may have changed.
+struct Resolved {
+    QString asked;
+    quint64 generation = 0;
+    const ClassInfo* info = nullptr;
+    QString progId, versionedProgId;  // the record's, for the errors
+};
+struct ResolvedClasses {
+    std::array<Resolved, 8> entries;
+    std::size_t next = 0;
+};
+thread_local ResolvedClasses t_resolved;
 }  // namespace
 
 }  // namespace classstore
@@ -305,10 +339,18 @@ ObjectPtr createObject(QStringView progIdOrClsid)
         if (!id.isNull())
             return createObject(id);
     }
+    const quint64 generation = classstore::state().generation.load(std::memory_order_acquire);
+    classstore::ResolvedClasses& resolved = classstore::t_resolved;
+    for (const classstore::Resolved& r : resolved.entries)
+        if (r.info && r.generation == generation && r.asked == t)
+            return classstore::create(*r.info, r.progId, r.versionedProgId);
     const auto e = classstore::findProgId(t);
     if (!e)
         throw Error(hr::InvalidClassString, QStringLiteral("Invalid class string: %1").arg(t));
-    return classstore::make(*e);
+    const ClassInfo& info = classstore::resolve(*e);
+    resolved.entries[resolved.next] = classstore::Resolved{t.toString(), generation, &info, e->progId, e->versionedProgId};
+    resolved.next = (resolved.next + 1) % resolved.entries.size();
+    return classstore::create(info, e->progId, e->versionedProgId);
 }
 
 }  // namespace platform::automation

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 #include <stdexcept>
@@ -106,6 +107,12 @@ void Interface::add(Member m)
     case MemberKind::PropertyPut: slot.put = index; break;
     }
     members_.push_back(std::move(m));
+    for (NameEntry& e : names_)
+        if (e.used && e.dispId == id) {
+            e.method = slot.method;
+            e.get = slot.get;
+            e.put = slot.put;
+        }
 }
 
 void Interface::addName(const QString& folded, int dispId)
@@ -127,29 +134,51 @@ void Interface::addName(const QString& folded, int dispId)
     names_[i] = NameEntry{h, dispId, true, folded};
 }
 
+namespace {
+// True when the name is the stored folded ASCII name, letter case aside (four units at a time).
+bool sameAsciiName(const char16_t* s, const char16_t* stored, qsizetype n)
+{
+    constexpr quint64 kNotAscii = 0xFF80FF80FF80FF80ull;
+    qsizetype k = 0;
+    for (; k + 4 <= n; k += 4) {
+        quint64 w, f;
+        std::memcpy(&w, s + k, sizeof w);
+        std::memcpy(&f, stored + k, sizeof f);
+        if (w & kNotAscii)
+            return false;
+        // 0x80 in each unit from 'A' to 'Z' (no unit carries into the next below 0x80)
+        const quint64 upper = (w + 0x003F003F003F003Full) & ~(w + 0x0025002500250025ull) & 0x0080008000800080ull;
+        if ((w | (upper >> 2)) != f)
+            return false;
+    }
+    for (; k < n; ++k) {
+        char16_t c = s[k];
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (c != stored[k] || c >= 0x80)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 const Interface::NameEntry* Interface::findName(QStringView name) const
+{
+    // the name found last, callers repeat a name
+    const std::size_t at = std::atomic_ref<std::size_t>(lastFound_).load(std::memory_order_relaxed);
+    if (at < names_.size()) {
+        const NameEntry& e = names_[at];
+        if (e.used && e.folded.size() == name.size() &&
+            sameAsciiName(name.utf16(), reinterpret_cast<const char16_t*>(e.folded.constData()), name.size()))
+            return &e;
+    }
+    return searchName(name);
+}
+
+const Interface::NameEntry* Interface::searchName(QStringView name) const
 {
     if (names_.empty())
         return nullptr;
-    std::atomic_ref<std::size_t> lastFound(lastFound_);
-    if (const std::size_t at = lastFound.load(std::memory_order_relaxed); at < names_.size()) {
-        // the same ASCII name, letter case aside
-        const NameEntry& e = names_[at];
-        if (e.used && e.folded.size() == name.size()) {
-            const char16_t* const s = name.utf16();
-            const char16_t* const stored = reinterpret_cast<const char16_t*>(e.folded.constData());
-            qsizetype k = 0;
-            for (; k < name.size(); ++k) {
-                char16_t c = s[k];
-                if (c >= u'A' && c <= u'Z')
-                    c = char16_t(c + 32);
-                if (c != stored[k] || c >= 0x80)
-                    break;
-            }
-            if (k == name.size())
-                return &e;
-        }
-    }
     // A short ASCII name is folded and hashed in one pass on the stack; any other is folded
     // the way add() folds it.
     constexpr qsizetype kShort = 64;
@@ -188,7 +217,7 @@ const Interface::NameEntry* Interface::findName(QStringView name) const
         while (k < n && stored[k] == folded[k])
             ++k;
         if (k == n) {
-            lastFound.store(i, std::memory_order_relaxed);
+            std::atomic_ref<std::size_t>(lastFound_).store(i, std::memory_order_relaxed);
             return &e;
         }
     }
@@ -200,24 +229,27 @@ int Interface::dispId(QStringView name) const
     return e ? e->dispId : -1;
 }
 
+const Member* Interface::memberOf(int method, int get, int put, MemberKind kind) const
+{
+    int index = -1;
+    switch (kind) {
+    case MemberKind::Method: index = method >= 0 ? method : get; break;  // a get may be called as a method
+    case MemberKind::PropertyGet: index = get >= 0 ? get : method; break;
+    case MemberKind::PropertyPut: index = put; break;
+    }
+    return index >= 0 ? &members_[std::size_t(index)] : nullptr;
+}
+
 const Member* Interface::find(int id, MemberKind kind) const
 {
     const Slot* s = slotOf(id);
-    if (!s)
-        return nullptr;
-    int index = -1;
-    switch (kind) {
-    case MemberKind::Method: index = s->method >= 0 ? s->method : s->get; break;  // a get may be called as a method
-    case MemberKind::PropertyGet: index = s->get >= 0 ? s->get : s->method; break;
-    case MemberKind::PropertyPut: index = s->put; break;
-    }
-    return index >= 0 ? &members_[std::size_t(index)] : nullptr;
+    return s ? memberOf(s->method, s->get, s->put, kind) : nullptr;
 }
 
 const Member* Interface::findByName(QStringView name, MemberKind kind) const
 {
     const NameEntry* e = findName(name);
-    return e ? find(e->dispId, kind) : nullptr;
+    return e ? memberOf(e->method, e->get, e->put, kind) : nullptr;
 }
 
 QString Interface::nameOf(int id) const
@@ -265,32 +297,10 @@ qint32 Object::interfaceSupportsErrorInfo(const QUuid& iid) const
     return iid == classInfo().iid ? hr::Ok : hr::False;
 }
 
-namespace {
-// True when coerce would give the value back as it is: the parameter's own type, or a variant
-// parameter given anything but Missing.
-bool takenAsItIs(const QVariant& a, Type type)
-{
-    switch (type) {
-    case Type::Variant: return !isMissing(a);
-    case Type::Text: return holdsType(a, QMetaType::fromType<QString>());
-    case Type::Int16: return holdsType(a, QMetaType::fromType<short>());
-    case Type::Int32: return holdsType(a, QMetaType::fromType<int>());
-    case Type::Bool: return holdsType(a, QMetaType::fromType<bool>());
-    case Type::Date: return holdsType(a, QMetaType::fromType<QDateTime>());
-    case Type::Currency: return holdsType(a, QMetaType::fromType<runtime::Currency>());
-    case Type::Object: return holdsType(a, QMetaType::fromType<ObjectPtr>());
-    case Type::Single:
-    case Type::Double:
-    case Type::Void: break;
-    }
-    return false;
-}
-}  // namespace
-
-QVariant Object::invokeMember(const Member& m, QVariantList& args)
+inline QVariant Object::invokeMember(const Member& m, QVariantList& args, bool* declined)
 {
     try {
-        return m.invoke(*this, args);
+        return m.invoke(*this, args, declined);
     } catch (Error& e) {
         // Raised inside the method by code that does not know the class (a coercion, a helper).
         if (e.source().isEmpty()) {
@@ -303,19 +313,23 @@ QVariant Object::invokeMember(const Member& m, QVariantList& args)
     }
 }
 
-QVariant Object::dispatch(const Member& m, QVariantList& args)
+inline QVariant Object::dispatch(const Member& m, QVariantList& args)
+{
+    // Every argument given and of its parameter's type: the method reads them where they are
+    // and writes its by-reference ones straight back.
+    bool declined = false;
+    QVariant result = invokeMember(m, args, &declined);
+    if (declined)
+        result = dispatchCoerced(m, args);
+    return result;
+}
+
+QVariant Object::dispatchCoerced(const Member& m, QVariantList& args)
 {
     const std::size_t given = std::size_t(args.size());
     if (given > m.params.size())
         throw Error(hr::BadParamCount, QStringLiteral("Invalid number of parameters."),
                     classInfo().versionedProgId(), classInfo().iid);
-    // Every argument given and of its parameter's type: the method reads them where they are
-    // and writes its by-reference ones straight back.
-    bool asTheyAre = given == m.params.size();
-    for (std::size_t i = 0; asTheyAre && i < given; ++i)
-        asTheyAre = takenAsItIs(std::as_const(args)[qsizetype(i)], m.params[i].type);
-    if (asTheyAre)
-        return invokeMember(m, args);
     // Coerce into a working list; trailing arguments left out count as Missing.
     WorkList pooled;
     QVariantList& work = *pooled;
@@ -342,7 +356,7 @@ QVariant Object::dispatch(const Member& m, QVariantList& args)
             throw;
         }
     }
-    QVariant result = invokeMember(m, work);
+    QVariant result = invokeMember(m, work, nullptr);
     for (std::size_t i = 0; i < given && i < m.params.size(); ++i)
         if (m.params[i].byRef)
             args[qsizetype(i)] = work[qsizetype(i)];

@@ -46,7 +46,11 @@ inline ParamSpec optional(const char* name, QVariant defaultValue = {})
 }
 
 class Object;
-using Invoker = std::function<QVariant(Object&, QVariantList&)>;
+// Runs a member on the arguments. With `declined` given, the arguments are as the caller passed
+// them: the member runs only when they are all there and each of its parameter's own type (as
+// dispatch would pass them on unchanged); otherwise it sets *declined and runs nothing. Without
+// it, the arguments are already coerced.
+using Invoker = std::function<QVariant(Object&, QVariantList&, bool* declined)>;
 
 struct Member {
     QString name;
@@ -92,6 +96,7 @@ private:
         int dispId = 0;
         bool used = false;
         QString folded;
+        int method = -1, get = -1, put = -1;  // the slot's members, so a call by name needs no slot
     };
     std::vector<NameEntry> names_;  // a power of two long, at most half full
     // The place of the name found last, tried first (callers repeat a name); read and written
@@ -99,6 +104,8 @@ private:
     mutable std::size_t lastFound_ = 0;
     void addName(const QString& folded, int dispId);
     const NameEntry* findName(QStringView name) const;
+    const NameEntry* searchName(QStringView name) const;
+    const Member* memberOf(int method, int get, int put, MemberKind kind) const;
 };
 
 struct EventInfo {
@@ -174,7 +181,9 @@ public:
 private:
     [[noreturn]] void memberNotFound(QStringView name) const;
     QVariant dispatch(const Member& m, QVariantList& args);
-    QVariant invokeMember(const Member& m, QVariantList& args);
+    // The arguments coerced into a working list, optional ones filled in.
+    QVariant dispatchCoerced(const Member& m, QVariantList& args);
+    QVariant invokeMember(const Member& m, QVariantList& args, bool* declined);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -215,6 +224,8 @@ template <class T> QVariant toVariant(T&& v)
     using B = Base<T>;
     if constexpr (std::is_same_v<B, QVariant>)
         return std::forward<T>(v);
+    else if constexpr (std::is_same_v<B, QString> && !std::is_lvalue_reference_v<T>)
+        return movedIntoVariant(std::move(v));  // a method's result: no reference count touched
     else if constexpr (std::is_same_v<B, ObjectPtr>)
         return fromObject(std::forward<T>(v));
     else if constexpr (std::is_same_v<B, QString> || std::is_same_v<B, int> || std::is_same_v<B, bool> ||
@@ -222,6 +233,29 @@ template <class T> QVariant toVariant(T&& v)
         return QVariant(std::forward<T>(v));  // QVariant's own constructor: no copy through the metatype
     else
         return QVariant::fromValue(std::forward<T>(v));
+}
+
+// True when dispatch passes an argument on unchanged to a parameter of type B: one of the
+// parameter's own type, or anything but Missing for a variant (Single and Double are coerced
+// always).
+template <class B> bool asItIs(const QVariant& v)
+{
+    if constexpr (std::is_same_v<B, QVariant>)
+        return !isMissing(v);
+    else if constexpr (std::is_same_v<B, float> || std::is_same_v<B, double>)
+        return false;
+    else
+        return holdsType(v, QMetaType::fromType<B>());
+}
+
+// Sets *declined when the caller's arguments are not all there, each as it is for its parameter.
+template <class... B, std::size_t... I>
+bool declines(const QVariantList& args, bool* declined, std::index_sequence<I...>)
+{
+    if (!declined || (args.size() == qsizetype(sizeof...(B)) && (asItIs<B>(args[I]) && ...)))
+        return false;
+    *declined = true;
+    return true;
 }
 
 // An argument as the method takes it. One read only refers to the value in its variant when
@@ -261,8 +295,10 @@ private:
 };
 
 template <class C, class R, class... A, std::size_t... I>
-QVariant invokeTyped(C& self, R (C::*fn)(A...), QVariantList& args, std::index_sequence<I...>)
+QVariant invokeTyped(C& self, R (C::*fn)(A...), QVariantList& args, bool* declined, std::index_sequence<I...> seq)
 {
+    if (declines<Base<A>...>(args, declined, seq))
+        return {};
     std::tuple<Argument<A>...> values{std::as_const(args)[I]...};
     if constexpr (std::is_void_v<R>) {
         (self.*fn)(std::get<I>(values).get()...);
@@ -318,7 +354,9 @@ public:
         g.kind = MemberKind::PropertyGet;
         g.dispId = id;
         g.result = Type::Variant;
-        g.invoke = [](Object& o, QVariantList&) -> QVariant {
+        g.invoke = [](Object& o, QVariantList& args, bool* declined) -> QVariant {
+            if (detail::declines<>(args, declined, std::index_sequence<>{}))
+                return {};
             o.raise(hr::GetNotSupported, QStringLiteral("Property is write-only."));
         };
         info_.iface.add(std::move(g));
@@ -340,14 +378,20 @@ public:
         g.kind = MemberKind::PropertyGet;
         g.dispId = std::exchange(nextDispId_, 0);
         g.result = detail::TypeOf<T>::value;
-        g.invoke = [field](Object& o, QVariantList&) { return detail::toVariant(static_cast<C&>(o).*field); };
+        g.invoke = [field](Object& o, QVariantList& args, bool* declined) {
+            if (detail::declines<>(args, declined, std::index_sequence<>{}))
+                return QVariant();
+            return detail::toVariant(static_cast<C&>(o).*field);
+        };
         info_.iface.add(std::move(g));
         Member p;
         p.name = QString::fromUtf8(name);
         p.kind = MemberKind::PropertyPut;
         p.params = {Param{QStringLiteral("value"), detail::TypeOf<T>::value}};
-        p.invoke = [field](Object& o, QVariantList& args) {
-            static_cast<C&>(o).*field = detail::fromCoerced<T>(args[0]);
+        p.invoke = [field](Object& o, QVariantList& args, bool* declined) {
+            if (detail::declines<T>(args, declined, std::index_sequence<0>{}))
+                return QVariant();
+            static_cast<C&>(o).*field = detail::fromCoerced<T>(std::as_const(args)[0]);
             return QVariant();
         };
         info_.iface.add(std::move(p));
@@ -378,8 +422,8 @@ private:
         m.dispId = std::exchange(nextDispId_, 0);
         m.result = detail::TypeOf<detail::Base<R>>::value;
         m.params = makeParams<A...>(names);
-        m.invoke = [fn](Object& o, QVariantList& args) -> QVariant {
-            return detail::invokeTyped(static_cast<C&>(o), fn, args, std::index_sequence_for<A...>{});
+        m.invoke = [fn](Object& o, QVariantList& args, bool* declined) -> QVariant {
+            return detail::invokeTyped(static_cast<C&>(o), fn, args, declined, std::index_sequence_for<A...>{});
         };
         info_.iface.add(std::move(m));
         return *this;

@@ -81,7 +81,7 @@ QVariant null() { return QVariant::fromValue(nullptr); }
 bool isMissing(const QVariant& v) { return v.metaType() == QMetaType::fromType<Missing>(); }
 bool isNull(const QVariant& v) { return v.isValid() && v.isNull(); }
 
-QVariant fromObject(ObjectPtr object) { return QVariant::fromValue(std::move(object)); }
+QVariant fromObject(ObjectPtr object) { return detail::movedIntoVariant(std::move(object)); }
 ObjectPtr toObject(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<ObjectPtr>())

@@ -5,6 +5,9 @@
 #include <QMetaType>
 #include <QVariant>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 namespace platform::automation {
 
@@ -30,6 +33,27 @@ bool isMissing(const QVariant& v);
 inline bool isEmpty(const QVariant& v) { return !v.isValid(); }
 // Null: a database null or an explicit null; never Empty, never Missing.
 bool isNull(const QVariant& v);
+
+namespace detail {
+// A new variant that takes the value over, where QVariant's own constructor would copy it
+// (and touch its reference count twice). It is made in the state QVariant's constructors
+// make from a value: a value that fits is placed in the variant itself, any other is swapped
+// with the empty value of a variant made the usual way.
+template <class T> QVariant movedIntoVariant(T&& v)
+{
+    static_assert(!std::is_lvalue_reference_v<T>);
+    QVariant r;
+    if constexpr (QVariant::Private::CanUseInternalSpace<T>) {
+        QVariant::Private& d = r.data_ptr();
+        d = QVariant::Private(QMetaType::fromType<T>());
+        new (&d.data.data) T(std::move(v));
+    } else {
+        r = QVariant::fromValue(T());
+        std::swap(const_cast<T&>(r.data_ptr().template get<T>()), v);
+    }
+    return r;
+}
+}  // namespace detail
 
 QVariant fromObject(ObjectPtr object);
 ObjectPtr toObject(const QVariant& v);  // nullptr for Empty, Null or a non-object

@@ -78,6 +78,26 @@ TEST(LateBinding, CallsByNameWithoutRegardToCase)
     EXPECT_EQ(o->dispId(QString()), -1);
 }
 
+// Every unit of a name counts, in whatever case it is written, and the same spelling found
+// again (the look-up tries the name found last first) is still the same member.
+TEST(LateBinding, EveryUnitOfANameCounts)
+{
+    ObjectPtr o = probe();
+    for (const Member& m : o->classInfo().iface.members()) {
+        SCOPED_TRACE(m.name.toStdString());
+        for (const QString& spelled : {m.name, m.name.toUpper(), m.name.toLower(), m.name.toUpper()}) {
+            EXPECT_EQ(o->dispId(spelled), m.dispId);
+            for (qsizetype i = 0; i < spelled.size(); ++i) {
+                QString changed = spelled;
+                changed[i] = changed[i] == u'q' ? u'z' : u'q';
+                EXPECT_EQ(o->dispId(changed), -1) << changed.toStdString();
+                changed[i] = QChar(spelled[i].unicode() ^ 0x20);  // the other case of a letter, else another sign
+                EXPECT_EQ(o->dispId(changed), spelled[i].isLetter() ? m.dispId : -1) << changed.toStdString();
+            }
+        }
+    }
+}
+
 TEST(LateBinding, MissingIsDistinctFromEmptyNullAndEmptyText)
 {
     ObjectPtr o = probe();
@@ -228,4 +248,151 @@ TEST(LateBinding, DispatchIdsMayLeaveGaps)
                   hr::MemberNotFound)
             << unused;
     }
+}
+
+namespace {
+// Members of each kind, for the road from a caller's arguments to the method.
+class Road : public Object {
+public:
+    static const ClassInfo& info()
+    {
+        static const ClassInfo ci =
+            ClassBuilder<Road>(QStringLiteral("FnTest.Road"), "{5A7C9E21-3B4D-4F60-8A1B-2C3D4E5F6A71}",
+                               "{7B8C9D0E-1F2A-4B3C-9D4E-5F6A7B8C9D02}")
+                .method("Join", &Road::Join, {"Text", "Number"})
+                .method("Half", &Road::Half, {"Value"})
+                .method("Bump", &Road::Bump, {"Value"})
+                .method("Kind", &Road::Kind, {"Value"})
+                .method("Self", &Road::Self)
+                .property("Label", &Road::label)
+                .writeOnly("Secret", &Road::SetSecret, {"Value"})
+                .build();
+        return ci;
+    }
+    const ClassInfo& classInfo() const override { return info(); }
+
+    QString Join(const QString& text, int number) { return text + QString::number(number); }
+    double Half(double value) { return value / 2; }
+    void Bump(int& value) { ++value; }
+    QString Kind(const QVariant& v) { return isEmpty(v) ? QStringLiteral("empty") : QString::fromLatin1(v.typeName()); }
+    ObjectPtr Self() { return shared_from_this(); }
+    void SetSecret(const QString& v) { secret = v; }
+
+    QString label, secret;
+};
+}  // namespace
+
+// Arguments of the parameters' own types reach the method as they are; any other is coerced,
+// counted and filled in as before, whichever kind of member takes it.
+TEST(LateBinding, ArgumentsReachEveryKindOfMember)
+{
+    auto o = std::make_shared<Road>();
+    enum Way { Call, Get, Put };
+    const struct Case {
+        const char* what;
+        Way way;
+        const char* name;
+        QVariantList args;
+        QVariant result;     // when no error
+        qint32 error = 0;
+        QVariantList after;  // the arguments after the call, when they change
+    } cases[] = {
+        {"own types", Call, "Join", {QStringLiteral("a"), 2}, QStringLiteral("a2")},
+        {"text to Long", Call, "join", {QStringLiteral("a"), QStringLiteral("2")}, QStringLiteral("a2")},
+        {"number to String", Call, "JOIN", {7, 2}, QStringLiteral("72")},
+        {"one left out", Call, "Join", {QStringLiteral("a")}, {}, hr::ParamNotFound},
+        {"one Missing", Call, "Join", {missing(), 2}, {}, hr::ParamNotFound},
+        {"one too many", Call, "Join", {QStringLiteral("a"), 2, 3}, {}, hr::BadParamCount},
+        {"a double given", Call, "Half", {3.0}, 1.5},
+        {"a Long to a Double", Call, "Half", {3}, 1.5},
+        {"by reference", Call, "Bump", {41}, {}, 0, {42}},
+        {"by reference, coerced", Call, "Bump", {QStringLiteral("41")}, {}, 0, {42}},
+        {"a variant: empty", Call, "Kind", {QVariant()}, QStringLiteral("empty")},
+        {"a variant: a text", Call, "Kind", {QStringLiteral("x")}, QStringLiteral("QString")},
+        {"a variant: Missing", Call, "Kind", {missing()}, {}, hr::ParamNotFound},
+        {"no arguments, one given", Call, "Self", {1}, {}, hr::BadParamCount},
+        {"a stored property", Put, "Label", {5}, {}},
+        {"read back", Get, "label", {}, QStringLiteral("5")},
+        {"read with an index", Get, "Label", {1}, {}, hr::BadParamCount},
+        {"put Missing", Put, "Label", {missing()}, {}, hr::ParamNotFound},
+        {"a write-only property", Put, "Secret", {QStringLiteral("s")}, {}},
+        {"read", Get, "Secret", {}, {}, hr::GetNotSupported},
+        {"read with an index", Get, "Secret", {1}, {}, hr::BadParamCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.what);
+        QVariantList args = c.args;
+        const QString name = QString::fromLatin1(c.name);
+        auto run = [&]() -> QVariant {
+            switch (c.way) {
+            case Call: return o->call(name, args);
+            case Get: return o->get(name, args);
+            case Put: o->put(name, args.first()); return {};
+            }
+            return {};
+        };
+        if (c.error) {
+            EXPECT_EQ(platform::testing::automationErrorOf(run).number(), c.error);
+            EXPECT_EQ(args, c.args);
+            continue;
+        }
+        const QVariant r = run();
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(r.metaType(), c.result.metaType());
+        const QVariantList& after = c.after.isEmpty() ? c.args : c.after;
+        ASSERT_EQ(args.size(), after.size());
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            EXPECT_EQ(args[i], after[i]) << i;
+            EXPECT_EQ(args[i].metaType(), after[i].metaType()) << i;
+        }
+    }
+    EXPECT_EQ(o->secret, QStringLiteral("s"));
+}
+
+// A text or an object a method gives back is handed over whole: the same text, the same
+// object, neither Null nor Empty, and no reference is left behind.
+TEST(LateBinding, ResultsAreHandedOverWhole)
+{
+    auto o = std::make_shared<Road>();
+    const long before = o.use_count();
+    {
+        const QVariant self = o->call(u"Self", QVariantList{});
+        EXPECT_FALSE(isNull(self));
+        EXPECT_FALSE(isEmpty(self));
+        EXPECT_EQ(toObject(self), o);
+        EXPECT_EQ(o.use_count(), before + 1);
+    }
+    EXPECT_EQ(o.use_count(), before);
+    const QVariant none = fromObject(nullptr);
+    EXPECT_FALSE(isEmpty(none));
+    EXPECT_EQ(toObject(none), nullptr);
+    EXPECT_EQ(none.metaType(), QMetaType::fromType<ObjectPtr>());
+    for (const QString& text : {QString(), QStringLiteral(""), QStringLiteral("abc")}) {
+        const QVariant r = o->call(u"Join", QVariantList{text, 1});
+        EXPECT_FALSE(isNull(r));
+        EXPECT_EQ(r.toString(), text + u'1');
+    }
+}
+
+// A class created by ProgID before is looked up again once the store's records change: after
+// an unregistration it is unknown, after a registration known again.
+TEST(ClassStore, CreationFollowsTheStoresRecords)
+{
+    const QString store = platform::testing::homeDir() + QStringLiteral("/store-again");
+    classstore::setFolder(store);
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(u"FnTest.Probe"); }).number(),
+              hr::InvalidClassString);
+    ASSERT_EQ(classstore::registerLibrary(QStringLiteral(TEST_COMPONENT_PATH)), hr::Ok);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(createObject(u"FnTest.Probe"));
+    ASSERT_EQ(classstore::unregisterLibrary(QStringLiteral(TEST_COMPONENT_PATH)), hr::Ok);
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(u"FnTest.Probe"); }).number(),
+              hr::InvalidClassString);
+    ASSERT_EQ(classstore::registerLibrary(QStringLiteral(TEST_COMPONENT_PATH)), hr::Ok);
+    EXPECT_EQ(createObject(u"FnTest.Probe")->classInfo().progId, QStringLiteral("FnTest.Probe"));
+    classstore::setFolder(platform::testing::homeDir() + QStringLiteral("/store-none"));
+    EXPECT_EQ(platform::testing::automationErrorOf([] { createObject(u"FnTest.Probe"); }).number(),
+              hr::InvalidClassString);
+    classstore::setFolder(QString());  // the test set-up's store again
+    EXPECT_TRUE(createObject(u"FnTest.Probe"));
 }
