@@ -270,6 +270,8 @@ void WriteTurn::release()
     queue_->changed.notify_all();
 }
 
+bool WriteTurn::machineWide() const { return held_ && queue_->machine; }
+
 bool WriteTurn::heldByThisThread(const QString& folder, const WriteTurn* except)
 {
     const auto q = queueOf(folder, false);

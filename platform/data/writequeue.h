@@ -40,6 +40,9 @@ public:
     Wait take(const QString& folder, Deadline deadline);
     void release();
     bool held() const { return held_; }
+    // Held, and the folder's turn among the processes of this machine too: no other writer of
+    // the road can write the folder until release().
+    bool machineWide() const;
 
     // Whether the calling thread holds the folder's turn on a connection other than `except`.
     static bool heldByThisThread(const QString& folder, const WriteTurn* except);

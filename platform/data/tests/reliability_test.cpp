@@ -282,6 +282,38 @@ TEST(DataReliability, ACommitThatTimesOutLeavesNothingInAnyFile)
     }
 }
 
+// A save locks at its commit only the files it wrote: another program's open read of a file the
+// save only read, or did not touch, neither holds the commit up nor sees it half done.
+TEST(DataReliability, ACommitWaitsOnlyForReadersOfTheFilesItWrote)
+{
+    for (const char* held : {"hiscomm", "exam"}) {
+        SCOPED_TRACE(held);
+        DataFolder folder;
+        {
+            Connection cn = folder.open();
+            cn.execute(u"create table hiscomm.dbo.saves (n int)");
+            cn.execute(u"create table outpdoctor.dbo.saves (n int)");
+            cn.execute(u"insert into hiscomm..saves values (7)");
+        }
+        sqlite3* reader = nullptr;
+        const QByteArray file = QFile::encodeName(folder.path() + u'/' + QLatin1String(held) + QStringLiteral(".db"));
+        ASSERT_EQ(sqlite3_open_v2(file.constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        Connection writer = folder.open();
+        writer.setCommandTimeout(1);
+        writer.beginTransaction();
+        const QString read = writer.execute(u"select n from hiscomm..saves")->text(0);
+        writer.execute(QStringLiteral("insert into outpdoctor..saves values (%1)").arg(read));
+        EXPECT_EQ(errorOf([&] { writer.commitTransaction(); }), 0);
+        EXPECT_FALSE(writer.inTransaction());
+        EXPECT_EQ(rows(folder.open().execute(u"select n from outpdoctor..saves")), (Rows{{QStringLiteral("7")}}));
+
+        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+    }
+}
+
 // A thread that holds a write transaction never waits for itself: its other connections read
 // beside it, a second writer beside it fails at once (with a wait limit that would otherwise
 // stall the test for ten minutes), joined connections share the transaction's turn, and a
@@ -303,9 +335,11 @@ TEST(DataReliability, AThreadHoldingATransactionNeverWaitsForItself)
 
     Connection writer = folder.open();
     writer.beginTransaction();
-    writer.execute(u"insert into hiscomm..turns values (1)");
     Connection beside = folder.open();
     beside.setCommandTimeout(600);
+    // the transaction is the folder's writer before its first write too
+    EXPECT_EQ(errorOf([&] { beside.execute(u"insert into hiscomm..turns values (2)"); }), code::Timeout);
+    writer.execute(u"insert into hiscomm..turns values (1)");
     EXPECT_EQ(beside.execute(u"select count(*) from hiscomm..turns")->value(0).toLongLong(), 1);
     EXPECT_EQ(errorOf([&] { beside.execute(u"insert into hiscomm..turns values (2)"); }), code::Timeout);
     EXPECT_EQ(errorOf([&] { beside.beginTransaction(); }), code::Timeout);
