@@ -4,7 +4,9 @@
 
 #include "platform/automation/context.h"
 #include "platform/data/errors.h"
+#include "platform/data/writequeue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
@@ -312,6 +314,71 @@ TEST(DataReliability, ACommitWaitsOnlyForReadersOfTheFilesItWrote)
         sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(reader);
     }
+}
+
+// A reader that meets a writer's lock waits for the writer's turn among the processes to be
+// given back (its commit ends before), and goes on as it is, not at its pause's end (ten
+// minutes here); a turn that no writer holds is not waited for.
+TEST(DataReliability, AReaderWaitingForACommitGoesOnWhenTheTurnIsGivenBack)
+{
+    using platform::data::detail::WriteTurn;
+    DataFolder folder;
+    const QString path = QDir(folder.path()).absolutePath();
+    WriteTurn writer, reader;
+    EXPECT_FALSE(reader.givenBack(path));
+    ASSERT_EQ(writer.take(path, std::chrono::steady_clock::now() + std::chrono::minutes(1)), WriteTurn::Wait::Taken);
+    const std::optional<quint32> seen = reader.givenBack(path);
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(reader.awaitGivenBack(*seen, std::chrono::microseconds(1)));
+    bool givenBack = false;
+    std::thread waiting([&] { givenBack = reader.awaitGivenBack(*seen, std::chrono::minutes(10)); });
+    writer.release();
+    waiting.join();
+    EXPECT_TRUE(givenBack);
+    EXPECT_FALSE(reader.givenBack(path));
+}
+
+// The same through the engine: a read that meets a commit held up by another program's reader
+// waits on the committing writer's turn, and then reads the committed row.
+TEST(DataReliability, AReadThatMeetsACommitWaitsForTheWritersTurn)
+{
+    DataFolder folder;
+    folder.open().execute(u"create table outpdoctor.dbo.saves (n int)");
+    const QByteArray file = QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db"));
+    sqlite3 *other = nullptr, *probe = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.constData(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(file.constData(), &probe, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto until = [](const auto& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // not a measure: a hang's end
+        while (!done() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        return done();
+    };
+
+    int saved = -1;
+    std::thread writing([&] {
+        saved = errorOf([&] {
+            Connection cn = folder.open();
+            cn.beginTransaction();
+            cn.execute(u"insert into outpdoctor..saves values (1)");
+            cn.commitTransaction();
+        });
+    });
+    // the commit holds the file against new readers while it waits for the other program's
+    ASSERT_TRUE(until([&] { return sqlite3_exec(probe, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_BUSY; }));
+    const auto before = platform::data::detail::busyStatistics();
+    qint64 read = -1;
+    std::thread reading([&] { read = folder.open().execute(u"select count(*) from outpdoctor..saves")->value(0).toLongLong(); });
+    const bool waitedOnTheTurn = until([&] { return platform::data::detail::busyStatistics().onTheTurn > before.onTheTurn; });
+    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    writing.join();
+    reading.join();
+    sqlite3_close(other);
+    sqlite3_close(probe);
+    EXPECT_TRUE(waitedOnTheTurn);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(read, 1);
 }
 
 // A thread that holds a write transaction never waits for itself: its other connections read
