@@ -1037,7 +1037,10 @@ void EmbeddedBackend::begin()
     const auto turnEnds = qScopeGuard([this] { endTurnIfIdle(); });
     if (sqlite3_get_autocommit(db_))
         takeTurn();
-    control(Control::BeginWrite);
+    // Under the machine's turn no other writer of the road comes between, so each file joins the
+    // transaction when it is first written: a save that writes one file commits it alone (no
+    // super-journal), and its commit locks only the files it wrote against readers.
+    control(turn_.machineWide() ? Control::BeginRead : Control::BeginWrite);
 }
 
 void EmbeddedBackend::beginRead()
@@ -1097,7 +1100,9 @@ void EmbeddedBackend::startWait()
 
 void EmbeddedBackend::takeTurn()
 {
-    if (turn_.take(folder_, busy_.deadline) == WriteTurn::Wait::TimedOut)
+    // A turn the calling thread holds on another connection is that connection's save: it stays
+    // the folder's one writer (before its first write too), as the engine's locks refuse it.
+    if (turn_.take(folder_, busy_.deadline) != WriteTurn::Wait::Taken)
         raise(code::Timeout, QStringLiteral("database is locked"), kSource);
 }
 

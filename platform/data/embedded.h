@@ -82,7 +82,7 @@ private:
     static std::unique_ptr<EmbeddedBackend> open(const QString& folder);
     bool reset();  // back to a clean state for reuse; false when it cannot be reused
     void exec(const char* sql);
-    // The transaction statements, prepared once per connection.
+    // The transaction statements, prepared once per connection (BeginRead: a deferred one).
     enum class Control { BeginWrite, BeginRead, Commit, Rollback };
     void control(Control which);
     RecordsetPtr run(const QByteArray& utf8, const QVariantList* params, qint64* rowsAffected);
@@ -104,7 +104,8 @@ private:
     [[noreturn]] void fail(int rc) const;
     // Writers take the folder's turn (writequeue.h) for an autocommit write or a transaction.
     void startWait();  // a statement's lock waits end at its command time-out
-    void takeTurn();   // raises the time-out error when the deadline passes first
+    void takeTurn();   // raises the time-out error when the deadline passes first or the
+                       // calling thread holds the turn on another connection
     void endTurnIfIdle();  // also ends the read-only state of beginRead
     // Statements run with bound parameters repeat their text (a voucher's lines, a
     // procedure's steps): the last few stay prepared, each with the fields of its rows (as a

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -115,6 +116,7 @@ public:
     // With waiters the turn is handed on: the longest waiting one (the futex wakes in arrival
     // order) takes it before any writer that comes meanwhile, so no writer waits for ever.
     // The word is given back before the byte: a word naming this process stays held by it.
+    // Then the readers waiting for the end of its commit go on, all of them.
     void release()
     {
         const bool waiters = word_->waiters.load(std::memory_order_seq_cst) > 0;
@@ -122,14 +124,39 @@ public:
         lockByte(F_UNLCK);
         if (waiters)
             wakeOne();
+        word_->releases.fetch_add(1, std::memory_order_seq_cst);
+        if (word_->readers.load(std::memory_order_seq_cst) > 0)
+            ::syscall(SYS_futex, &word_->releases, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    }
+
+    std::optional<quint32> releases() const
+    {
+        const quint32 seen = word_->releases.load(std::memory_order_seq_cst);
+        if (word_->holder.load(std::memory_order_seq_cst) == kFree)
+            return std::nullopt;
+        return seen;
+    }
+
+    bool awaitRelease(quint32 seen, std::chrono::microseconds pause)
+    {
+        word_->readers.fetch_add(1, std::memory_order_seq_cst);
+        // a release after `seen` has moved the count, and the futex then does not wait
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count();
+        const timespec wait{time_t(ns / 1000000000), long(ns % 1000000000)};
+        ::syscall(SYS_futex, &word_->releases, FUTEX_WAIT, seen, &wait, nullptr, 0);
+        word_->readers.fetch_sub(1, std::memory_order_relaxed);
+        return word_->releases.load(std::memory_order_seq_cst) != seen;
     }
 
 private:
     struct Word {
         std::atomic<pid_t> holder;
         std::atomic<int> waiters;
+        std::atomic<quint32> releases;  // the times the turn was given back (wrapping)
+        std::atomic<int> readers;       // waiting for the next of them
     };
     static_assert(std::atomic<pid_t>::is_always_lock_free && sizeof(std::atomic<pid_t>) == sizeof(pid_t));
+    static_assert(std::atomic<quint32>::is_always_lock_free && sizeof(std::atomic<quint32>) == sizeof(quint32));
     static constexpr pid_t kFree = 0, kHandedOn = -1;
 
     void wakeOne() { ::syscall(SYS_futex, &word_->holder, FUTEX_WAKE, 1, nullptr, nullptr, 0); }
@@ -270,6 +297,20 @@ void WriteTurn::release()
     queue_->changed.notify_all();
 }
 
+bool WriteTurn::machineWide() const { return held_ && queue_->machine; }
+
+std::optional<quint32> WriteTurn::givenBack(const QString& folder)
+{
+    if (!queue_)
+        queue_ = queueOf(folder, true);
+    return queue_->machine ? queue_->machine->releases() : std::nullopt;
+}
+
+bool WriteTurn::awaitGivenBack(quint32 seen, std::chrono::microseconds pause)
+{
+    return queue_ && queue_->machine && queue_->machine->awaitRelease(seen, pause);
+}
+
 bool WriteTurn::heldByThisThread(const QString& folder, const WriteTurn* except)
 {
     const auto q = queueOf(folder, false);
@@ -279,21 +320,46 @@ bool WriteTurn::heldByThisThread(const QString& folder, const WriteTurn* except)
     return q->holder && q->holder != except && q->holderThread == std::this_thread::get_id();
 }
 
+namespace {
+
+struct BusyCounts {
+    std::atomic<quint64> readerPauses{0}, onTheTurn{0}, givenBack{0};
+};
+BusyCounts busyCounts;
+
+}  // namespace
+
 int busyHandler(void* context, int attempts)
 {
-    const auto* wait = static_cast<const BusyWait*>(context);
+    auto* wait = static_cast<BusyWait*>(context);
     if (WriteTurn::heldByThisThread(wait->folder, wait->turn))
         return 0;
+    // taken first: the commit that refused the lock holds the turn until it has ended
+    const bool writer = wait->turn && wait->turn->held();
+    const std::optional<quint32> seen = writer || !wait->turn ? std::nullopt : wait->turn->givenBack(wait->folder);
     const auto now = std::chrono::steady_clock::now();
     if (now >= wait->deadline)
         return 0;
     // A writer holding the turn waits only for readers, whose reads are short: it looks again
     // soon, since every other writer waits behind it.
-    const auto pause = wait->turn && wait->turn->held()
-                           ? std::chrono::microseconds(std::min(1000, 50 << std::min(attempts, 4)))
-                           : std::chrono::microseconds(1000 * std::min(20, 1 << std::min(attempts, 5)));
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, wait->deadline - now));
+    const auto pause = std::min(writer ? std::chrono::microseconds(std::min(1000, 50 << std::min(attempts, 4)))
+                                       : std::chrono::microseconds(1000 * std::min(20, 1 << std::min(attempts, 5))),
+                                std::chrono::duration_cast<std::chrono::microseconds>(wait->deadline - now));
+    if (!writer)
+        ++busyCounts.readerPauses;
+    if (seen) {
+        ++busyCounts.onTheTurn;
+        if (wait->turn->awaitGivenBack(*seen, pause))
+            ++busyCounts.givenBack;
+    } else {
+        std::this_thread::sleep_for(pause);
+    }
     return 1;
+}
+
+BusyStatistics busyStatistics()
+{
+    return {busyCounts.readerPauses.load(), busyCounts.onTheTurn.load(), busyCounts.givenBack.load()};
 }
 
 }  // namespace platform::data::detail

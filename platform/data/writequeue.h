@@ -17,6 +17,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace platform::data::detail {
 
@@ -40,9 +41,20 @@ public:
     Wait take(const QString& folder, Deadline deadline);
     void release();
     bool held() const { return held_; }
+    // Held, and the folder's turn among the processes of this machine too: no other writer of
+    // the road can write the folder until release().
+    bool machineWide() const;
 
     // Whether the calling thread holds the folder's turn on a connection other than `except`.
     static bool heldByThisThread(const QString& folder, const WriteTurn* except);
+
+    // For a reader that meets a writer's lock. How often the turn among the processes of this
+    // machine was given back so far; none when the folder has no such turn or no writer of the
+    // road holds it (the lock is another program's).
+    std::optional<quint32> givenBack(const QString& folder);
+    // Waits until the turn has been given back since `seen` (a commit holds the turn to its
+    // end), at most for `pause`; true when it was.
+    bool awaitGivenBack(quint32 seen, std::chrono::microseconds pause);
 
 private:
     std::shared_ptr<WriteQueue> queue_;
@@ -50,14 +62,23 @@ private:
 };
 
 // The engine's busy handler: waits with a growing pause (up to 20 ms; 1 ms for a writer that
-// holds its turn, which waits only for readers) until the deadline;
-// gives up at once when the lock is the calling thread's own turn on another connection.
-// `context` is a BusyWait.
+// holds its turn, which waits only for readers) until the deadline; a reader held up by the
+// commit of a writer of the road that holds the machine's turn resumes as soon as the turn is
+// given back. Gives up at once when the lock is the calling thread's own turn on another
+// connection. `context` is a BusyWait.
 struct BusyWait {
     QString folder;
-    const WriteTurn* turn = nullptr;
+    WriteTurn* turn = nullptr;
     WriteTurn::Deadline deadline;
 };
 int busyHandler(void* context, int attempts);
+
+// Counts since the process started (for tests and benchmarks).
+struct BusyStatistics {
+    quint64 readerPauses = 0;  // a reader's pauses of the busy handler
+    quint64 onTheTurn = 0;     // of them, waits for a writer's turn to be given back
+    quint64 givenBack = 0;     // of those, ended by the turn given back
+};
+BusyStatistics busyStatistics();
 
 }  // namespace platform::data::detail

@@ -4,7 +4,9 @@
 
 #include "platform/automation/context.h"
 #include "platform/data/errors.h"
+#include "platform/data/writequeue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
@@ -282,6 +284,103 @@ TEST(DataReliability, ACommitThatTimesOutLeavesNothingInAnyFile)
     }
 }
 
+// A save locks at its commit only the files it wrote: another program's open read of a file the
+// save only read, or did not touch, neither holds the commit up nor sees it half done.
+TEST(DataReliability, ACommitWaitsOnlyForReadersOfTheFilesItWrote)
+{
+    for (const char* held : {"hiscomm", "exam"}) {
+        SCOPED_TRACE(held);
+        DataFolder folder;
+        {
+            Connection cn = folder.open();
+            cn.execute(u"create table hiscomm.dbo.saves (n int)");
+            cn.execute(u"create table outpdoctor.dbo.saves (n int)");
+            cn.execute(u"insert into hiscomm..saves values (7)");
+        }
+        sqlite3* reader = nullptr;
+        const QByteArray file = QFile::encodeName(folder.path() + u'/' + QLatin1String(held) + QStringLiteral(".db"));
+        ASSERT_EQ(sqlite3_open_v2(file.constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        Connection writer = folder.open();
+        writer.setCommandTimeout(1);
+        writer.beginTransaction();
+        const QString read = writer.execute(u"select n from hiscomm..saves")->text(0);
+        writer.execute(QStringLiteral("insert into outpdoctor..saves values (%1)").arg(read));
+        EXPECT_EQ(errorOf([&] { writer.commitTransaction(); }), 0);
+        EXPECT_FALSE(writer.inTransaction());
+        EXPECT_EQ(rows(folder.open().execute(u"select n from outpdoctor..saves")), (Rows{{QStringLiteral("7")}}));
+
+        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+    }
+}
+
+// A reader that meets a writer's lock waits for the writer's turn among the processes to be
+// given back (its commit ends before), and goes on as it is, not at its pause's end (ten
+// minutes here); a turn that no writer holds is not waited for.
+TEST(DataReliability, AReaderWaitingForACommitGoesOnWhenTheTurnIsGivenBack)
+{
+    using platform::data::detail::WriteTurn;
+    DataFolder folder;
+    const QString path = QDir(folder.path()).absolutePath();
+    WriteTurn writer, reader;
+    EXPECT_FALSE(reader.givenBack(path));
+    ASSERT_EQ(writer.take(path, std::chrono::steady_clock::now() + std::chrono::minutes(1)), WriteTurn::Wait::Taken);
+    const std::optional<quint32> seen = reader.givenBack(path);
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(reader.awaitGivenBack(*seen, std::chrono::microseconds(1)));
+    bool givenBack = false;
+    std::thread waiting([&] { givenBack = reader.awaitGivenBack(*seen, std::chrono::minutes(10)); });
+    writer.release();
+    waiting.join();
+    EXPECT_TRUE(givenBack);
+    EXPECT_FALSE(reader.givenBack(path));
+}
+
+// The same through the engine: a read that meets a commit held up by another program's reader
+// waits on the committing writer's turn, and then reads the committed row.
+TEST(DataReliability, AReadThatMeetsACommitWaitsForTheWritersTurn)
+{
+    DataFolder folder;
+    folder.open().execute(u"create table outpdoctor.dbo.saves (n int)");
+    const QByteArray file = QFile::encodeName(folder.path() + QStringLiteral("/outpdoctor.db"));
+    sqlite3 *other = nullptr, *probe = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.constData(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(file.constData(), &probe, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto until = [](const auto& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // not a measure: a hang's end
+        while (!done() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        return done();
+    };
+
+    int saved = -1;
+    std::thread writing([&] {
+        saved = errorOf([&] {
+            Connection cn = folder.open();
+            cn.beginTransaction();
+            cn.execute(u"insert into outpdoctor..saves values (1)");
+            cn.commitTransaction();
+        });
+    });
+    // the commit holds the file against new readers while it waits for the other program's
+    ASSERT_TRUE(until([&] { return sqlite3_exec(probe, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_BUSY; }));
+    const auto before = platform::data::detail::busyStatistics();
+    qint64 read = -1;
+    std::thread reading([&] { read = folder.open().execute(u"select count(*) from outpdoctor..saves")->value(0).toLongLong(); });
+    const bool waitedOnTheTurn = until([&] { return platform::data::detail::busyStatistics().onTheTurn > before.onTheTurn; });
+    sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    writing.join();
+    reading.join();
+    sqlite3_close(other);
+    sqlite3_close(probe);
+    EXPECT_TRUE(waitedOnTheTurn);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(read, 1);
+}
+
 // A thread that holds a write transaction never waits for itself: its other connections read
 // beside it, a second writer beside it fails at once (with a wait limit that would otherwise
 // stall the test for ten minutes), joined connections share the transaction's turn, and a
@@ -303,9 +402,11 @@ TEST(DataReliability, AThreadHoldingATransactionNeverWaitsForItself)
 
     Connection writer = folder.open();
     writer.beginTransaction();
-    writer.execute(u"insert into hiscomm..turns values (1)");
     Connection beside = folder.open();
     beside.setCommandTimeout(600);
+    // the transaction is the folder's writer before its first write too
+    EXPECT_EQ(errorOf([&] { beside.execute(u"insert into hiscomm..turns values (2)"); }), code::Timeout);
+    writer.execute(u"insert into hiscomm..turns values (1)");
     EXPECT_EQ(beside.execute(u"select count(*) from hiscomm..turns")->value(0).toLongLong(), 1);
     EXPECT_EQ(errorOf([&] { beside.execute(u"insert into hiscomm..turns values (2)"); }), code::Timeout);
     EXPECT_EQ(errorOf([&] { beside.beginTransaction(); }), code::Timeout);
