@@ -121,7 +121,7 @@ void Recordset::reserveRows(qsizetype rows)
     slots_.reserve(std::size_t(rows) * fields_.size());
 }
 
-void Recordset::reserveTextBytes(qsizetype bytes) { bytes_.reserve(bytes); }
+void Recordset::reserveTextBytes(qsizetype bytes) { bytes_.reserve(std::size_t(bytes)); }
 
 void Recordset::pushCell(QVariant value)
 {
@@ -146,7 +146,7 @@ void Recordset::appendText(const char* utf8, qsizetype bytes)
 
 void Recordset::setBytes(qsizetype k, CellKind kind, const char* data, qsizetype bytes)
 {
-    const qsizetype at = bytes_.size();
+    const qsizetype at = qsizetype(bytes_.size());
     if (bytes < 0 || at + bytes > qsizetype(UINT32_MAX)) {  // beyond the slots' reach: held
         kinds_[std::size_t(k)] = CellKind::Held;
         slots_[std::size_t(k)] = quint64(held_.size());
@@ -154,7 +154,7 @@ void Recordset::setBytes(qsizetype k, CellKind kind, const char* data, qsizetype
                                                : QVariant(QByteArray(data, bytes)));
         return;
     }
-    bytes_.append(data, bytes);
+    bytes_.insert(bytes_.end(), data, data + bytes);
     kinds_[std::size_t(k)] = kind;
     slots_[std::size_t(k)] = (quint64(at) << 32) | quint64(bytes);
 }
@@ -327,10 +327,10 @@ void Recordset::close()
     fields_.clear();
     byName_.clear();
     byNameMade_ = false;
-    kinds_.clear();
-    slots_.clear();
-    bytes_.clear();
-    held_.clear();
+    kinds_ = {};  // the cells' room given back
+    slots_ = {};
+    bytes_ = {};
+    held_ = {};
     view_.clear();
     rows_ = 0;
     editMode_ = EditMode::None;

@@ -153,7 +153,7 @@ public:
     }
     void setText(int col, const char* utf8, qsizetype bytes) { setBytes(row_ + col, CellKind::Text, utf8, bytes); }
     void setBlob(int col, const char* data, qsizetype bytes) { setBytes(row_ + col, CellKind::Blob, data, bytes); }
-    qsizetype textBytes() const { return bytes_.size(); }
+    qsizetype textBytes() const { return qsizetype(bytes_.size()); }
     void finishRows();  // after the last appendValue: counts the rows, moves to the first
     void inferTypes();  // fields of type Empty take type and size from their values
     void attach(const std::shared_ptr<detail::Backend>& backend);  // link for writing back
@@ -281,7 +281,8 @@ private:
     QByteArrayView bytesOf(qsizetype k) const
     {
         const quint64 slot = slots_[std::size_t(k)];
-        return QByteArrayView(bytes_.constData() + (slot >> 32), qsizetype(slot & 0xffffffffu));
+        const qsizetype length = qsizetype(slot & 0xffffffffu);
+        return length == 0 ? QByteArrayView("", 0) : QByteArrayView(bytes_.data() + (slot >> 32), length);
     }
     double doubleOf(qsizetype k) const
     {
@@ -316,7 +317,7 @@ private:
     // Row by row, a kind and a slot per cell (see CellKind).
     std::vector<CellKind> kinds_;
     std::vector<quint64> slots_;
-    QByteArray bytes_;
+    std::vector<char> bytes_;
     QList<QVariant> held_;
     qsizetype row_ = 0;  // the first cell of the row being filled
     qsizetype rows_ = 0;

@@ -718,6 +718,20 @@ TEST_F(RecordsetTest, EditsOverCellsReadOrNotYetRead)
     EXPECT_EQ(rows(cn.execute(u"select id, memo, qty, name from outpdoctor..lines order by id")),
               (Rows{{"1", "<null>", "9", "阿莫西林"}, {"2", "written", "3000000000", "b  "}, {"3", "x", "<null>", "z"}}));
 
+    // an edit undone over cells a filter and a piece read have already made values
+    const QList<QVariantList> written = snapshot(cn.execute(sql));
+    rs = cn.execute(sql);
+    rs->disconnect();
+    rs->setFilter(QStringLiteral("name like '*b*'"));
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->getChunk(1, 1), QByteArray("b"));
+    rs->setValue(u"name", QStringLiteral("other"));
+    rs->setValue(u"memo", QStringLiteral("m"));
+    rs->setValue(u"price", 7.5);
+    rs->cancelUpdate();
+    rs->setFilter(QString());
+    expectSame(snapshot(rs), written);
+
     // an added row among rows read, undone and added again
     rs = cn.execute(sql);
     rs->disconnect();
