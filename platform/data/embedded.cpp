@@ -291,42 +291,41 @@ RecordsetPtr readRows(sqlite3_stmt* st, PreparedShape* shape, int* rc)
         rs->reserveRows(std::min<qsizetype>(shape->rowsSeen, kReservedCells / qMax(n, 1)));
         rs->reserveTextBytes(std::min<qsizetype>(shape->textBytesSeen, kReservedTextBytes));
     }
-    const QVariant null = automation::null();
     // The connection's mutex is held over the whole read: each cell is then read from its
     // value, its column looked up once, without locking the connection per call.
     sqlite3_mutex* const mutex = sqlite3_db_mutex(sqlite3_db_handle(st));
     sqlite3_mutex_enter(mutex);
     const auto unlock = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
     for (; *rc == SQLITE_ROW; *rc = sqlite3_step(st)) {
-        QVariant* cell = rs->appendEmptyRow();
-        for (int i = 0; i < n; ++i, ++cell) {
+        rs->appendNullRow();
+        for (int i = 0; i < n; ++i) {
             sqlite3_value* const value = sqlite3_column_value(st, i);
             switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_value_int64(value);
                 const FieldType k = kinds[std::size_t(i)];
                 if (k == FieldType::Boolean)
-                    new (cell) QVariant(v != 0);
+                    rs->setBool(i, v != 0);
                 else if (isRealType(k))
-                    new (cell) QVariant(double(v));
+                    rs->setDouble(i, double(v));
                 else if ((isIntegerType(k) || k == FieldType::Empty) && v >= INT_MIN && v <= INT_MAX)
-                    new (cell) QVariant(int(v));
+                    rs->setInt(i, int(v));
                 else
-                    new (cell) QVariant(qlonglong(v));
+                    rs->setLongLong(i, v);
                 break;
             }
-            case SQLITE_FLOAT: new (cell) QVariant(sqlite3_value_double(value)); break;
+            case SQLITE_FLOAT: rs->setDouble(i, sqlite3_value_double(value)); break;
             case SQLITE_TEXT: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(value));
-                rs->setText(cell, t, sqlite3_value_bytes(value));
+                rs->setText(i, t, sqlite3_value_bytes(value));
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* b = static_cast<const char*>(sqlite3_value_blob(value));
-                new (cell) QVariant(QByteArray(b, sqlite3_value_bytes(value)));
+                rs->setBlob(i, b, sqlite3_value_bytes(value));
                 break;
             }
-            default: new (cell) QVariant(null); break;
+            default: break;  // Null
             }
         }
     }

@@ -99,9 +99,10 @@ void Recordset::openWith(std::shared_ptr<const std::vector<FieldInfo>> fields)
     fields_ = SharedFields(std::move(fields));
     byName_.clear();
     byNameMade_ = false;
-    values_.clear();
-    pending_.clear();
-    texts_.clear();
+    kinds_.clear();
+    slots_.clear();
+    bytes_.clear();
+    held_.clear();
     rows_ = 0;
     open_ = true;
     identity_ = true;
@@ -116,61 +117,94 @@ void Recordset::openWith(std::shared_ptr<const std::vector<FieldInfo>> fields)
 
 void Recordset::reserveRows(qsizetype rows)
 {
-    values_.reserve(rows * qsizetype(fields_.size()));
-    pending_.reserve(std::size_t(rows) * fields_.size());
+    kinds_.reserve(std::size_t(rows) * fields_.size());
+    slots_.reserve(std::size_t(rows) * fields_.size());
 }
 
-void Recordset::reserveTextBytes(qsizetype bytes) { texts_.reserve(bytes); }
+void Recordset::reserveTextBytes(qsizetype bytes) { bytes_.reserve(std::size_t(bytes)); }
+
+void Recordset::pushCell(QVariant value)
+{
+    if (value.typeId() == QMetaType::Nullptr) {
+        kinds_.push_back(CellKind::Null);
+        slots_.push_back(0);
+        return;
+    }
+    kinds_.push_back(CellKind::Held);
+    slots_.push_back(quint64(held_.size()));
+    held_.push_back(std::move(value));
+}
+
+void Recordset::appendValue(QVariant value) { pushCell(std::move(value)); }
 
 void Recordset::appendText(const char* utf8, qsizetype bytes)
 {
-    values_.emplaceBack();
-    setText(values_.data() + (values_.size() - 1), utf8, bytes);
+    kinds_.push_back(CellKind::Null);
+    slots_.push_back(0);
+    setBytes(qsizetype(kinds_.size()) - 1, CellKind::Text, utf8, bytes);
 }
 
-QVariant* Recordset::appendEmptyRow()
+void Recordset::setBytes(qsizetype k, CellKind kind, const char* data, qsizetype bytes)
 {
-    const qsizetype at = values_.size();
-    values_.resize(at + qsizetype(fields_.size()));
-    return values_.data() + at;
-}
-
-void Recordset::setText(QVariant* cell, const char* utf8, qsizetype bytes)
-{
-    const qsizetype k = cell - values_.data();
-    const qsizetype at = texts_.size();
-    if (bytes < 0 || at + bytes + 4 >= qsizetype(UINT32_MAX)) {
-        *cell = QVariant(QString::fromUtf8(utf8, bytes));
+    const qsizetype at = qsizetype(bytes_.size());
+    if (bytes < 0 || at + bytes > qsizetype(UINT32_MAX)) {  // beyond the slots' reach: held
+        kinds_[std::size_t(k)] = CellKind::Held;
+        slots_[std::size_t(k)] = quint64(held_.size());
+        held_.push_back(kind == CellKind::Text ? QVariant(QString::fromUtf8(data, bytes))
+                                               : QVariant(QByteArray(data, bytes)));
         return;
     }
-    const quint32 length = quint32(bytes);
-    texts_.resize(at + 4 + bytes);
-    char* p = texts_.data() + at;
-    std::memcpy(p, &length, 4);
-    std::memcpy(p + 4, utf8, std::size_t(bytes));
-    if (pending_.size() <= std::size_t(k))
-        pending_.resize(std::size_t(k) + 1, 0);
-    pending_[std::size_t(k)] = quint32(at) + 1;
+    bytes_.insert(bytes_.end(), data, data + bytes);
+    kinds_[std::size_t(k)] = kind;
+    slots_[std::size_t(k)] = (quint64(at) << 32) | quint64(bytes);
 }
 
-void Recordset::decodeText(qsizetype k) const
+QVariant Recordset::stored(qsizetype k) const
 {
-    const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
-    quint32 length = 0;
-    std::memcpy(&length, p, 4);
-    values_[k] = QVariant(QString::fromUtf8(p + 4, qsizetype(length)));
-    pending_[std::size_t(k)] = 0;
+    switch (kinds_[std::size_t(k)]) {
+    case CellKind::Null: return nullValue();
+    case CellKind::Empty: return {};
+    case CellKind::Bool: return QVariant(slots_[std::size_t(k)] != 0);
+    case CellKind::Int: return QVariant(int(qint64(slots_[std::size_t(k)])));
+    case CellKind::LongLong: return QVariant(qlonglong(slots_[std::size_t(k)]));
+    case CellKind::Double: return QVariant(doubleOf(k));
+    case CellKind::Text: {
+        const QByteArrayView utf8 = bytesOf(k);
+        return QVariant(QString::fromUtf8(utf8.data(), utf8.size()));
+    }
+    case CellKind::Blob: {
+        const QByteArrayView b = bytesOf(k);
+        // the engine gives a BLOB of no bytes as no pointer: the null byte array
+        return QVariant(b.isEmpty() ? QByteArray() : QByteArray(b.data(), b.size()));
+    }
+    case CellKind::Held: break;
+    }
+    return held_[qsizetype(slots_[std::size_t(k)])];
 }
 
-void Recordset::decodeRow(qsizetype row) const
+QVariant& Recordset::hold(qsizetype k)
 {
-    for (int c = 0; c < int(fields_.size()); ++c)
-        cell(row, c);
+    if (kinds_[std::size_t(k)] != CellKind::Held) {
+        QVariant v = stored(k);
+        kinds_[std::size_t(k)] = CellKind::Held;
+        slots_[std::size_t(k)] = quint64(held_.size());
+        held_.push_back(std::move(v));
+    }
+    return held_[qsizetype(slots_[std::size_t(k)])];
+}
+
+void Recordset::holdBytes(int col)
+{
+    for (qsizetype r = 0; r < rows_; ++r) {
+        const qsizetype k = cellAt(r, col);
+        if (kinds_[std::size_t(k)] == CellKind::Text || kinds_[std::size_t(k)] == CellKind::Blob)
+            hold(k);
+    }
 }
 
 void Recordset::finishRows()
 {
-    rows_ = fields_.empty() ? 0 : values_.size() / qsizetype(fields_.size());
+    rows_ = fields_.empty() ? 0 : qsizetype(kinds_.size()) / qsizetype(fields_.size());
     pos_ = 0;
     // A decimal field holds its places exactly: money 4, numeric(p,s) s.
     for (int f = 0; f < int(fields_.size()); ++f) {
@@ -178,7 +212,16 @@ void Recordset::finishRows()
         if (info.numericScale < 0 || (info.type != FieldType::Numeric && info.type != FieldType::Currency))
             continue;
         for (qsizetype r = 0; r < rows_; ++r) {
-            QVariant& v = cell(r, f);
+            const qsizetype k = cellAt(r, f);
+            if (kinds_[std::size_t(k)] == CellKind::Double) {
+                const double d = doubleOf(k);
+                if (!keepsPlaces(d, info.numericScale))
+                    setDoubleOf(k, detail::roundToPlaces(d, info.numericScale));
+                continue;
+            }
+            if (kinds_[std::size_t(k)] != CellKind::Held)
+                continue;
+            QVariant& v = held_[qsizetype(slots_[std::size_t(k)])];
             if (v.typeId() != QMetaType::Double)
                 continue;
             const double d = *static_cast<const double*>(v.constData());
@@ -197,10 +240,26 @@ void Recordset::inferTypes()
         FieldType type = FieldType::Empty;
         qint64 size = 0;
         for (qsizetype r = 0; r < rows_; ++r) {
-            const QVariant& v = cell(r, f);
-            if (isNullValue(v))
-                continue;
-            switch (v.typeId()) {
+            const qsizetype k = cellAt(r, f);
+            QMetaType::Type id = QMetaType::UnknownType;
+            switch (kinds_[std::size_t(k)]) {
+            case CellKind::Null:
+            case CellKind::Empty: continue;
+            case CellKind::Bool: id = QMetaType::Bool; break;
+            case CellKind::Int: id = QMetaType::Int; break;
+            case CellKind::LongLong: id = QMetaType::LongLong; break;
+            case CellKind::Double: id = QMetaType::Double; break;
+            case CellKind::Blob: id = QMetaType::QByteArray; break;
+            case CellKind::Text: id = QMetaType::QString; break;
+            case CellKind::Held: {
+                const QVariant& v = held_[qsizetype(slots_[std::size_t(k)])];
+                if (isNullValue(v))
+                    continue;
+                id = QMetaType::Type(v.typeId());
+                break;
+            }
+            }
+            switch (id) {
             case QMetaType::Int:
                 if (type == FieldType::Empty)
                     type = FieldType::Integer, size = 4;
@@ -223,7 +282,7 @@ void Recordset::inferTypes()
             default:
                 if (type != FieldType::LongVarBinary) {
                     type = FieldType::VarWChar;
-                    size = qMax<qint64>(size, v.toString().size());
+                    size = qMax<qint64>(size, textLength(k));
                 }
                 break;
             }
@@ -234,11 +293,24 @@ void Recordset::inferTypes()
     }
 }
 
+qint64 Recordset::textLength(qsizetype k) const
+{
+    if (kinds_[std::size_t(k)] == CellKind::Text) {
+        const QByteArrayView utf8 = bytesOf(k);
+        bool ascii = true;
+        for (const char c : utf8)
+            ascii = ascii && uchar(c) < 0x80;
+        if (ascii)
+            return utf8.size();
+    }
+    return stored(k).toString().size();
+}
+
 void Recordset::appendRow(QVariantList values)
 {
     requireOpen();
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        values_.push_back(qsizetype(i) < values.size() ? std::move(values[qsizetype(i)]) : nullValue());
+        pushCell(qsizetype(i) < values.size() ? std::move(values[qsizetype(i)]) : nullValue());
     ++rows_;
     if (!identity_)
         view_.push_back(rows_ - 1);
@@ -255,9 +327,10 @@ void Recordset::close()
     fields_.clear();
     byName_.clear();
     byNameMade_ = false;
-    values_.clear();
-    pending_.clear();
-    texts_.clear();
+    kinds_ = {};  // the cells' room given back
+    slots_ = {};
+    bytes_ = {};
+    held_ = {};
     view_.clear();
     rows_ = 0;
     editMode_ = EditMode::None;

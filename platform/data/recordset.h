@@ -128,18 +128,32 @@ public:
     void openWith(std::vector<FieldInfo> fields);
     void openWith(std::shared_ptr<const std::vector<FieldInfo>> fields);  // shared, not copied
     void reserveRows(qsizetype rows);
-    void appendValue(QVariant value) { values_.push_back(std::move(value)); }
-    // A text value given as UTF-8: kept as its bytes and decoded on its first read, so that a
+    void appendValue(QVariant value);
+    // A text value given as UTF-8: kept as its bytes and decoded when read, so that a
     // recordset whose texts are never read (or read once, as text) builds no string per cell.
     void appendText(const char* utf8, qsizetype bytes);
-    // The UTF-8 bytes of the texts expected (a reserve, like reserveRows).
+    // The bytes of the texts and BLOBs expected (a reserve, like reserveRows).
     void reserveTextBytes(qsizetype bytes);
-    // Fast building by rows: the cells of a new row, each Empty, to be set before the next row
-    // is made (a value constructed in place: an Empty cell holds nothing to destroy), a text as
-    // appendText keeps it.
-    QVariant* appendEmptyRow();
-    void setText(QVariant* cell, const char* utf8, qsizetype bytes);
-    qsizetype textBytes() const { return texts_.size(); }
+    // Fast building by rows (the embedded road): a new row of Null cells, each then given as
+    // the engine gives it before the next row is made. A cell is kept so, its bytes in one
+    // buffer of the recordset, and made a value only when it is read.
+    void appendNullRow()
+    {
+        row_ = qsizetype(kinds_.size());
+        kinds_.resize(kinds_.size() + fields_.size());
+        slots_.resize(kinds_.size());
+    }
+    void setBool(int col, bool v) { setCell(col, CellKind::Bool, quint64(v)); }
+    void setInt(int col, int v) { setCell(col, CellKind::Int, quint64(qint64(v))); }
+    void setLongLong(int col, qint64 v) { setCell(col, CellKind::LongLong, quint64(v)); }
+    void setDouble(int col, double v)
+    {
+        kinds_[std::size_t(row_ + col)] = CellKind::Double;
+        setDoubleOf(row_ + col, v);
+    }
+    void setText(int col, const char* utf8, qsizetype bytes) { setBytes(row_ + col, CellKind::Text, utf8, bytes); }
+    void setBlob(int col, const char* data, qsizetype bytes) { setBytes(row_ + col, CellKind::Blob, data, bytes); }
+    qsizetype textBytes() const { return qsizetype(bytes_.size()); }
     void finishRows();  // after the last appendValue: counts the rows, moves to the first
     void inferTypes();  // fields of type Empty take type and size from their values
     void attach(const std::shared_ptr<detail::Backend>& backend);  // link for writing back
@@ -252,35 +266,46 @@ private:
     qsizetype viewSize() const { return identity_ ? rows_ : qsizetype(view_.size()); }
     void rebuildView();
     void leaveRow();  // implicit update and chunk reset before moving
-    // A cell, its text decoded first when it is still kept as UTF-8.
-    QVariant& cell(qsizetype row, int col)
+
+    // How a cell is kept: as the engine gave it (a number in its slot, a text's or a BLOB's
+    // bytes in bytes_ at the offset and length of its slot), or as a variant (held_[slot]).
+    // A cell is Null until given; Empty once its value is taken.
+    enum class CellKind : quint8 { Null, Empty, Bool, Int, LongLong, Double, Text, Blob, Held };
+    qsizetype cellAt(qsizetype row, int col) const { return row * qsizetype(fields_.size()) + col; }
+    void setCell(int col, CellKind kind, quint64 slot)
     {
-        const qsizetype k = row * qsizetype(fields_.size()) + col;
-        if (k < qsizetype(pending_.size()) && pending_[std::size_t(k)])
-            decodeText(k);
-        return values_[k];
+        kinds_[std::size_t(row_ + col)] = kind;
+        slots_[std::size_t(row_ + col)] = slot;
     }
-    const QVariant& cell(qsizetype row, int col) const
+    void setBytes(qsizetype k, CellKind kind, const char* data, qsizetype bytes);
+    QByteArrayView bytesOf(qsizetype k) const
     {
-        const qsizetype k = row * qsizetype(fields_.size()) + col;
-        if (k < qsizetype(pending_.size()) && pending_[std::size_t(k)])
-            decodeText(k);
-        return values_[k];
+        const quint64 slot = slots_[std::size_t(k)];
+        const qsizetype length = qsizetype(slot & 0xffffffffu);
+        return length == 0 ? QByteArrayView("", 0) : QByteArrayView(bytes_.data() + (slot >> 32), length);
     }
-    // The UTF-8 bytes of a cell still kept so, else null.
-    const char* pendingText(qsizetype row, int col, qsizetype* bytes) const
+    double doubleOf(qsizetype k) const
     {
-        const qsizetype k = row * qsizetype(fields_.size()) + col;
-        if (k >= qsizetype(pending_.size()) || !pending_[std::size_t(k)])
-            return nullptr;
-        const char* p = texts_.constData() + (pending_[std::size_t(k)] - 1);
-        quint32 length = 0;
-        std::memcpy(&length, p, 4);
-        *bytes = qsizetype(length);
-        return p + 4;
+        double d = 0;
+        std::memcpy(&d, &slots_[std::size_t(k)], sizeof d);
+        return d;
     }
-    void decodeText(qsizetype k) const;
-    void decodeRow(qsizetype row) const;
+    void setDoubleOf(qsizetype k, double d) { std::memcpy(&slots_[std::size_t(k)], &d, sizeof d); }
+    qint64 textLength(qsizetype k) const;  // the size of the cell's text, in UTF-16 units
+    void pushCell(QVariant value);
+    // The value a cell keeps (a date field's text as its text), made when kept as read.
+    QVariant stored(qsizetype k) const;
+    // The cell held as a variant from now on, for editing it.
+    QVariant& hold(qsizetype k);
+    // A column's texts and BLOBs held, for the filters and sorts that read them many times.
+    void holdBytes(int col);
+    // A cell's variant for reading in place: a held cell's own, else made into `spare`.
+    const QVariant& peek(qsizetype k, QVariant& spare) const
+    {
+        if (kinds_[std::size_t(k)] == CellKind::Held)
+            return held_[qsizetype(slots_[std::size_t(k)])];
+        return spare = stored(k);
+    }
     void writeBack();
 
     bool open_ = false;
@@ -289,13 +314,12 @@ private:
     // match does not answer
     mutable QHash<QString, int> byName_;
     mutable bool byNameMade_ = false;
-    // Row by row; grows by reallocation (QVariant is relocatable). A text cell not yet read is
-    // an Empty variant here, its UTF-8 kept in texts_ (a 32-bit length, then the bytes) at the
-    // offset pending_ gives (plus one; 0: the variant holds the value). The decoding on a read
-    // changes no value, so the const readers may do it.
-    mutable QList<QVariant> values_;
-    mutable std::vector<quint32> pending_;  // per cell, as far as texts were appended
-    QByteArray texts_;
+    // Row by row, a kind and a slot per cell (see CellKind).
+    std::vector<CellKind> kinds_;
+    std::vector<quint64> slots_;
+    std::vector<char> bytes_;
+    QList<QVariant> held_;
+    qsizetype row_ = 0;  // the first cell of the row being filled
     qsizetype rows_ = 0;
     std::vector<qsizetype> view_;  // filtered, sorted row numbers (when not identity)
     bool identity_ = true;
@@ -313,6 +337,9 @@ private:
 
     EditMode editMode_ = EditMode::None;
     std::vector<QVariant> original_;  // the row before the edit
+    std::vector<CellKind> originalKinds_;  // its cells as they were kept
+    std::vector<quint64> originalSlots_;
+    qsizetype heldBefore_ = 0;  // held_'s size before the edit or the added row
     std::vector<bool> changed_;
     int chunkField_ = -1;
     qint64 chunkOffset_ = 0;

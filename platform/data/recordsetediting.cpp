@@ -13,9 +13,13 @@ void Recordset::setValue(int index, const QVariant& v)
     const qsizetype row = rowAt(pos_);
     if (editMode_ == EditMode::None) {
         const std::size_t n = fields_.size();
-        decodeRow(row);
-        original_.assign(values_.begin() + qsizetype(std::size_t(row) * n),
-                          values_.begin() + qsizetype(std::size_t(row + 1) * n));
+        const qsizetype first = cellAt(row, 0);
+        original_.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            original_.push_back(stored(first + qsizetype(i)));
+        originalKinds_.assign(kinds_.begin() + first, kinds_.begin() + first + qsizetype(n));
+        originalSlots_.assign(slots_.begin() + first, slots_.begin() + first + qsizetype(n));
+        heldBefore_ = held_.size();
         changed_.assign(n, false);
         editMode_ = EditMode::Edit;
     }
@@ -24,7 +28,7 @@ void Recordset::setValue(int index, const QVariant& v)
         stored = nullValue();
     else if (v.typeId() == QMetaType::QDateTime)
         stored = detail::dateTimeText(v.toDateTime());
-    cell(row, index) = stored;
+    hold(cellAt(row, index)) = stored;
     changed_[std::size_t(index)] = true;
 }
 
@@ -45,10 +49,12 @@ void Recordset::appendChunk(int index, const QByteArray& data)
     const FieldInfo& f = field(index);
     const qsizetype row = rowAt(pos_);
     QVariant v;
-    if (appendField_ == index && editMode_ != EditMode::None && cell(row, index).typeId() == QMetaType::QByteArray) {
+    const qsizetype k = cellAt(row, index);
+    if (appendField_ == index && editMode_ != EditMode::None && kinds_[std::size_t(k)] == CellKind::Held &&
+        held_[qsizetype(slots_[std::size_t(k)])].typeId() == QMetaType::QByteArray) {
         // Appended in place (the edit has begun, so the original is kept apart): a BLOB
         // written in many pieces is not copied again at each piece.
-        QVariant& c = cell(row, index);
+        QVariant& c = held_[qsizetype(slots_[std::size_t(k)])];
         QByteArray bytes = c.toByteArray();
         c.clear();
         bytes.append(data);
@@ -75,8 +81,9 @@ void Recordset::addNew()
 {
     requireOpen();
     leaveRow();
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        values_.push_back(nullValue());
+    kinds_.resize(kinds_.size() + fields_.size(), CellKind::Null);
+    slots_.resize(kinds_.size());
+    heldBefore_ = held_.size();
     ++rows_;
     if (!identity_)
         view_.push_back(rows_ - 1);
@@ -89,18 +96,24 @@ void Recordset::addNew()
 void Recordset::cancelUpdate()
 {
     requireOpen();
+    // the cells held since the edit began are the row's, which are now kept as they were
     if (editMode_ == EditMode::Add) {
-        values_.resize(values_.size() - qsizetype(fields_.size()));
-        if (pending_.size() > std::size_t(values_.size()))
-            pending_.resize(std::size_t(values_.size()));
+        kinds_.resize(kinds_.size() - fields_.size());
+        slots_.resize(kinds_.size());
+        held_.resize(heldBefore_);
         --rows_;
         if (!identity_)
             view_.pop_back();
         pos_ = viewSize();
     } else if (editMode_ == EditMode::Edit) {
-        const qsizetype row = rowAt(pos_);
-        for (std::size_t i = 0; i < fields_.size(); ++i)
-            cell(row, int(i)) = original_[i];
+        const qsizetype first = cellAt(rowAt(pos_), 0);
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            kinds_[std::size_t(first) + i] = originalKinds_[i];
+            slots_[std::size_t(first) + i] = originalSlots_[i];
+            if (originalKinds_[i] == CellKind::Held)
+                held_[qsizetype(originalSlots_[i])] = original_[i];
+        }
+        held_.resize(heldBefore_);
     }
     editMode_ = EditMode::None;
     appendField_ = -1;

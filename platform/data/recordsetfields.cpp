@@ -238,32 +238,36 @@ int Recordset::indexOf(const QVariant& index) const
     return i;
 }
 
-QVariant Recordset::value(int index) const
+namespace {
+// A date field's value: the date its text reads as, else the value as kept.
+QVariant dateValue(QVariant v)
 {
-    requireCurrent();
-    const FieldInfo& f = field(index);
-    const QVariant& v = cell(rowAt(pos_), index);
-    if (isDateType(f.type) && v.typeId() == QMetaType::QString) {
-        const QDateTime dt = detail::parseDateTime(v.toString());
+    if (v.typeId() == QMetaType::QString) {
+        const QDateTime dt = detail::parseDateTime(*static_cast<const QString*>(v.constData()));
         if (dt.isValid())
             return dt;
     }
     return v;
+}
+}  // namespace
+
+QVariant Recordset::value(int index) const
+{
+    requireCurrent();
+    const FieldInfo& f = field(index);
+    QVariant v = stored(cellAt(rowAt(pos_), index));
+    return isDateType(f.type) ? dateValue(std::move(v)) : v;
 }
 
 QVariant Recordset::takeValue(int index)
 {
     requireCurrent();
     const FieldInfo& f = field(index);
-    QVariant& v = cell(rowAt(pos_), index);
-    if (isDateType(f.type) && v.typeId() == QMetaType::QString) {
-        const QDateTime dt = detail::parseDateTime(v.toString());
-        if (dt.isValid()) {
-            v = QVariant();
-            return dt;
-        }
-    }
-    return QVariant(std::move(v));  // a variant moved from is Empty
+    const qsizetype k = cellAt(rowAt(pos_), index);
+    QVariant v = kinds_[std::size_t(k)] == CellKind::Held ? std::move(held_[qsizetype(slots_[std::size_t(k)])])
+                                                          : stored(k);
+    kinds_[std::size_t(k)] = CellKind::Empty;
+    return isDateType(f.type) ? dateValue(std::move(v)) : v;
 }
 
 bool Recordset::takeText(int index, QString& into)
@@ -271,27 +275,29 @@ bool Recordset::takeText(int index, QString& into)
     requireCurrent();
     if (isDateType(field(index).type))
         return false;
-    const qsizetype row = rowAt(pos_);
-    const qsizetype k = row * qsizetype(fields_.size()) + index;
-    qsizetype bytes = 0;
-    if (const char* utf8 = pendingText(row, index, &bytes)) {
+    const qsizetype k = cellAt(rowAt(pos_), index);
+    if (kinds_[std::size_t(k)] == CellKind::Text) {
+        const QByteArrayView utf8 = bytesOf(k);
         // UTF-8 never gives more UTF-16 units than it has bytes
-        if (into.isDetached() && into.capacity() >= bytes) {
-            into.resize(bytes);
+        if (into.isDetached() && into.capacity() >= utf8.size()) {
+            into.resize(utf8.size());
             QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QChar* end = decoder.appendToBuffer(into.data(), QByteArrayView(utf8, bytes));
+            const QChar* end = decoder.appendToBuffer(into.data(), utf8);
             into.truncate(end - into.constData());
         } else {
-            into = QString::fromUtf8(utf8, bytes);
+            into = QString::fromUtf8(utf8.data(), utf8.size());
         }
-        pending_[std::size_t(k)] = 0;  // the cell stays Empty, as a value taken leaves it
+        kinds_[std::size_t(k)] = CellKind::Empty;  // as a value taken leaves it
         return true;
     }
-    QVariant& v = values_[k];
+    if (kinds_[std::size_t(k)] != CellKind::Held)
+        return false;
+    QVariant& v = held_[qsizetype(slots_[std::size_t(k)])];
     if (v.typeId() != QMetaType::QString)
         return false;
     into = std::move(*static_cast<QString*>(v.data()));
     v = QVariant();
+    kinds_[std::size_t(k)] = CellKind::Empty;
     return true;
 }
 
@@ -317,25 +323,10 @@ QString Recordset::text(QStringView name) const
     return text(i);
 }
 
-QString Recordset::text(int index) const
+namespace {
+// The text of a value as a cell keeps it: Null the empty text, a date field's as a date.
+QString textOf(const QVariant& stored, bool date)
 {
-    if (!open_ || pos_ < 0 || pos_ >= viewSize() || index < 0 || index >= int(fields_.size())) {
-        requireCurrent();  // raises the error of the first check that fails
-        field(index);
-    }
-    const FieldInfo& f = fields_[std::size_t(index)];
-    const qsizetype row = rowAt(pos_);
-    const bool date = isDateType(f.type);
-    qsizetype bytes = 0;
-    if (const char* utf8 = pendingText(row, index, &bytes)) {
-        // a text not read yet: its text without making the cell's string
-        if (!date)
-            return QString::fromUtf8(utf8, bytes);
-        QString fast;
-        if (detail::dateTextFastUtf8(utf8, bytes, &fast))
-            return fast;
-    }
-    const QVariant& stored = cell(row, index);
     if (stored.typeId() == QMetaType::Nullptr)
         return {};
     if (date) {
@@ -353,7 +344,7 @@ QString Recordset::text(int index) const
         default: break;
         }
     }
-    const QVariant v = value(index);
+    const QVariant v = date ? dateValue(stored) : stored;
     if (isNullValue(v))
         return {};
     switch (v.typeId()) {
@@ -365,13 +356,66 @@ QString Recordset::text(int index) const
     default: return v.toString();
     }
 }
+}  // namespace
 
-bool Recordset::isNull(QStringView name) const { return isNullValue(value(name)); }
+QString Recordset::text(int index) const
+{
+    if (!open_ || pos_ < 0 || pos_ >= viewSize() || index < 0 || index >= int(fields_.size())) {
+        requireCurrent();  // raises the error of the first check that fails
+        field(index);
+    }
+    const bool date = isDateType(fields_[std::size_t(index)].type);
+    const qsizetype k = cellAt(rowAt(pos_), index);
+    const quint64 slot = slots_[std::size_t(k)];
+    switch (kinds_[std::size_t(k)]) {
+    case CellKind::Null:
+    case CellKind::Empty: return {};
+    case CellKind::Bool: return slot ? QStringLiteral("True") : QStringLiteral("False");
+    case CellKind::Int:
+    case CellKind::LongLong: return detail::integerText(qint64(slot));
+    case CellKind::Double: return detail::doubleText(doubleOf(k));
+    case CellKind::Blob: {
+        const QByteArrayView b = bytesOf(k);
+        return QString::fromUtf8(b.data(), b.size());
+    }
+    case CellKind::Text: {
+        const QByteArrayView utf8 = bytesOf(k);
+        if (!date)
+            return QString::fromUtf8(utf8.data(), utf8.size());
+        QString fast;
+        if (detail::dateTextFastUtf8(utf8.data(), utf8.size(), &fast))
+            return fast;
+        return textOf(stored(k), true);
+    }
+    case CellKind::Held: break;
+    }
+    return textOf(held_[qsizetype(slot)], date);
+}
+
+bool Recordset::isNull(QStringView name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0 || !open_ || pos_ < 0 || pos_ >= viewSize())
+        return isNullValue(value(name));  // raises
+    const qsizetype k = cellAt(rowAt(pos_), i);
+    switch (kinds_[std::size_t(k)]) {
+    case CellKind::Null:
+    case CellKind::Empty: return true;
+    case CellKind::Held: return isNullValue(held_[qsizetype(slots_[std::size_t(k)])]);
+    default: return false;  // a date field's text is a date or itself, never Null
+    }
+}
 
 qint64 Recordset::actualSize(int index) const
 {
     requireCurrent();
-    const QVariant& v = cell(rowAt(pos_), index);
+    const qsizetype k = cellAt(rowAt(pos_), index);
+    switch (kinds_[std::size_t(k)]) {
+    case CellKind::Blob: return bytesOf(k).size();
+    case CellKind::Text: return textLength(k);
+    default: break;
+    }
+    const QVariant v = stored(k);
     if (isNullValue(v))
         return 0;
     if (v.typeId() == QMetaType::QByteArray)
@@ -387,8 +431,11 @@ QByteArray Recordset::getChunk(int index, qint64 length)
         chunkField_ = index;
         chunkOffset_ = 0;
     }
-    const QVariant& v = cell(rowAt(pos_), index);
-    if (isNullValue(v) || length <= 0)
+    const qsizetype k = cellAt(rowAt(pos_), index);
+    if (kinds_[std::size_t(k)] == CellKind::Null || kinds_[std::size_t(k)] == CellKind::Empty || length <= 0)
+        return {};
+    const QVariant& v = hold(k);  // read piece by piece: made once
+    if (isNullValue(v))
         return {};
     if (v.typeId() == QMetaType::QByteArray) {
         const QByteArray& b = *static_cast<const QByteArray*>(v.constData());

@@ -412,14 +412,20 @@ void Recordset::rebuildView()
         }
         ready.push_back(std::move(terms));
     }
+    for (const auto& group : filter_)
+        for (const FilterTerm& c : group)
+            holdBytes(c.field);
+    for (const auto& [f, desc] : sort_)
+        holdBytes(f);
     std::vector<qsizetype> view;
     view.reserve(std::size_t(rows_));
+    QVariant spare;
     for (qsizetype r = 0; r < rows_; ++r) {
         bool keep = ready.empty();
         for (const auto& group : ready) {
             bool all = true;
             for (const ReadyTerm& c : group) {
-                if (!matchesReady(cell(r, c.field), c)) {
+                if (!matchesReady(peek(cellAt(r, c.field), spare), c)) {
                     all = false;
                     break;
                 }
@@ -434,8 +440,9 @@ void Recordset::rebuildView()
     }
     if (!sort_.empty()) {
         std::stable_sort(view.begin(), view.end(), [this](qsizetype a, qsizetype b) {
+            QVariant spareA, spareB;
             for (const auto& [f, desc] : sort_) {
-                const int c = compareValues(cell(a, f), cell(b, f));
+                const int c = compareValues(peek(cellAt(a, f), spareA), peek(cellAt(b, f), spareB));
                 if (c != 0)
                     return desc ? c > 0 : c < 0;
             }

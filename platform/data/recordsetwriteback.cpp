@@ -89,7 +89,7 @@ void Recordset::writeBack()
         if (!changed_[i] || fields_[i].column.isEmpty())
             continue;
         names << backend->quoteName(fields_[i].column);
-        params << param(cell(row, int(i)));
+        params << param(stored(cellAt(row, int(i))));
     }
     if (editMode_ == EditMode::Add) {
         backend->executeBound(insertStatement(target, names), params, nullptr);

@@ -515,3 +515,266 @@ TEST(RecordsetText, DoublesReadAsFifteenSignificantDigits)
         ASSERT_EQ(platform::data::detail::doubleText(d), QString::number(d, 'g', 15)) << d;
     }
 }
+
+// Every kind of cell the engine gives, in columns of every declared kind: the value with its
+// type, its text and its size, whichever is read first.
+TEST_F(RecordsetTest, CellsOfEveryKindReadAsTheirValuesAndTexts)
+{
+    cn.execute(u"create table outpdoctor.dbo.cells (id int not null primary key, i int, big bigint, flag bit, "
+               u"r float, m money, n numeric(10,2), d datetime, t varchar(20), x text, g image)");
+    const QDateTime visit(QDate(2026, 1, 5), QTime(8, 3, 9));
+    const struct Case {
+        const char16_t* column;
+        const char16_t* literal;
+        QVariant value;
+        QString text;
+        qint64 size;
+    } cases[] = {
+        {u"i", u"null", automation::null(), u""_qs, 0},
+        {u"i", u"7", 7, u"7"_qs, 1},
+        {u"i", u"-2147483648", int(INT_MIN), u"-2147483648"_qs, 11},
+        {u"i", u"1.5", 1, u"1"_qs, 1},
+        {u"i", u"'abc'", u"abc"_qs, u"abc"_qs, 3},
+        {u"big", u"5", qlonglong(5), u"5"_qs, 1},
+        {u"big", u"-9223372036854775808", std::numeric_limits<qlonglong>::min(), u"-9223372036854775808"_qs, 20},
+        {u"big", u"null", automation::null(), u""_qs, 0},
+        {u"flag", u"1", true, u"True"_qs, 4},
+        {u"flag", u"0", false, u"False"_qs, 5},
+        {u"r", u"3", 3.0, u"3"_qs, 1},
+        {u"r", u"0.1", 0.1, u"0.1"_qs, 3},
+        {u"r", u"-2.5", -2.5, u"-2.5"_qs, 4},
+        {u"r", u"1e20", 1e20, u"1e+20"_qs, 5},
+        {u"r", u"9007199254740993", 9007199254740992.0, u"9.00719925474099e+15"_qs, 16},
+        {u"m", u"1.23456", 1.2346, u"1.2346"_qs, 6},
+        {u"m", u"12", 12.0, u"12"_qs, 2},
+        {u"n", u"2.675", 2.68, u"2.68"_qs, 4},
+        {u"n", u"3", 3.0, u"3"_qs, 1},
+        {u"d", u"'2026-01-05 08:03:09'", visit, u"2026-01-05 08:03:09"_qs, 19},
+        {u"d", u"20260105", qlonglong(20260105), u"20260105"_qs, 8},
+        {u"d", u"1.5", 1.5, u"1.5"_qs, 3},
+        {u"d", u"'soon'", u"soon"_qs, u"soon"_qs, 4},
+        {u"d", u"''", u""_qs, u""_qs, 0},
+        {u"t", u"''", u""_qs, u""_qs, 0},
+        {u"t", u"'阿莫西林'", u"阿莫西林"_qs, u"阿莫西林"_qs, 4},
+        {u"t", u"12", u"12"_qs, u"12"_qs, 2},
+        {u"t", u"cast(x'610062' as text)", QString(u"a\0b"_qs), u"a\0b"_qs, 3},
+        {u"t", u"cast(x'ff41' as text)", u"\uFFFDA"_qs, u"\uFFFDA"_qs, 2},
+        {u"t", u"x'0001ff'", QByteArray("\0\1\xff", 3), u"\0\1\uFFFD"_qs, 3},
+        {u"x", u"'長い text'", u"長い text"_qs, u"長い text"_qs, 7},
+        {u"g", u"x''", QByteArray(), u""_qs, 0},
+        {u"g", u"x'00ff'", QByteArray("\0\xff", 2), u"\0\uFFFD"_qs, 2},
+        {u"g", u"'a'", u"a"_qs, u"a"_qs, 1},
+    };
+    int id = 0;
+    for (const Case& c : cases)
+        cn.execute(QStringLiteral("insert into outpdoctor..cells (id, %1) values (%2, %3)")
+                       .arg(QString::fromUtf16(c.column))
+                       .arg(++id)
+                       .arg(QString::fromUtf16(c.literal)));
+    const QString sql = QStringLiteral("select * from outpdoctor..cells order by id");
+    for (int first = 0; first < 3; ++first) {  // value first, text first, size first
+        const RecordsetPtr rs = cn.execute(sql);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 = %2, read %3 first")
+                             .arg(QString::fromUtf16(c.column), QString::fromUtf16(c.literal))
+                             .arg(first)
+                             .toStdString());
+            ASSERT_FALSE(rs->eof());
+            const int f = rs->fieldIndex(c.column);
+            const auto check = [&](int what) {
+                switch (what) {
+                case 0: {
+                    const QVariant v = rs->value(f);
+                    EXPECT_EQ(v.typeId(), c.value.typeId());
+                    EXPECT_EQ(v, c.value);
+                    if (v.typeId() == QMetaType::Double) {  // the sign of a zero too
+                        EXPECT_EQ(std::signbit(v.toDouble()), std::signbit(c.value.toDouble()));
+                    }
+                    break;
+                }
+                case 1: EXPECT_EQ(rs->text(f), c.text); break;
+                default: EXPECT_EQ(rs->actualSize(f), c.size); break;
+                }
+            };
+            for (int i = 0; i < 3; ++i)
+                check((first + i) % 3);
+            check(first);  // and again
+            EXPECT_EQ(rs->isNull(c.column), automation::isNull(c.value));
+            rs->moveNext();
+        }
+    }
+}
+
+// Columns without a declared type take their type from their values; the values stay as read.
+TEST_F(RecordsetTest, UndeclaredColumnsTakeTheirTypesFromTheirValues)
+{
+    const RecordsetPtr rs =
+        cn.execute(u"select 5 as a, 3000000000 as b, 2.5 as c, '阿莫' as d, x'00ff' as e, null as f, 1 as g "
+                   u"union all select 6, 7, 8, 'xyz', null, null, 'abcd'");
+    const struct {
+        FieldType type;
+        qint64 size;
+        QVariant first, second;
+    } columns[] = {
+        {FieldType::Integer, 4, 5, 6},
+        {FieldType::BigInt, 8, qlonglong(3000000000), 7},
+        {FieldType::Double, 8, 2.5, 8},
+        {FieldType::VarWChar, 3, u"阿莫"_qs, u"xyz"_qs},
+        {FieldType::LongVarBinary, 2147483647, QByteArray("\0\xff", 2), automation::null()},
+        {FieldType::VarWChar, 0, automation::null(), automation::null()},
+        {FieldType::VarWChar, 4, 1, u"abcd"_qs},
+    };
+    ASSERT_EQ(rs->fieldCount(), int(std::size(columns)));
+    ASSERT_EQ(rs->recordCount(), 2);
+    for (int f = 0; f < rs->fieldCount(); ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(rs->field(f).type, columns[f].type);
+        EXPECT_EQ(rs->field(f).definedSize, columns[f].size);
+        rs->moveFirst();
+        EXPECT_EQ(rs->value(f).typeId(), columns[f].first.typeId());
+        EXPECT_EQ(rs->value(f), columns[f].first);
+        rs->moveNext();
+        EXPECT_EQ(rs->value(f).typeId(), columns[f].second.typeId());
+        EXPECT_EQ(rs->value(f), columns[f].second);
+    }
+}
+
+// An edit reads and writes the cells as they were read: a cell read before or after the edit,
+// the edited cell, an undone edit, the original values that find the row when no key is in
+// the result, an added row and an added row undone.
+TEST_F(RecordsetTest, EditsOverCellsReadOrNotYetRead)
+{
+    cn.execute(u"create table outpdoctor.dbo.lines (id int, name varchar(20), price float, seen datetime, "
+               u"memo varchar(20), qty bigint)");
+    cn.execute(u"insert into outpdoctor..lines values (1, '阿莫西林', 12.5, '2026-01-05 08:03:09', null, 3), "
+               u"(2, 'b  ', 0.1, 'not a date', '', 3000000000), (3, 'c', -3, null, 'x', null)");
+    const QString sql = QStringLiteral("select * from outpdoctor..lines order by id");
+    const auto snapshot = [](const RecordsetPtr& rs) {
+        QList<QVariantList> out;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            QVariantList row;
+            for (int f = 0; f < rs->fieldCount(); ++f)
+                row << rs->value(f) << rs->text(f);
+            out << row;
+        }
+        rs->moveFirst();
+        return out;
+    };
+    const QList<QVariantList> before = snapshot(cn.execute(sql));
+    const auto expectSame = [](const QList<QVariantList>& got, const QList<QVariantList>& expected) {
+        ASSERT_EQ(got.size(), expected.size());
+        for (qsizetype r = 0; r < got.size(); ++r)
+            for (qsizetype i = 0; i < got[r].size(); ++i) {
+                SCOPED_TRACE(QStringLiteral("row %1 cell %2").arg(r).arg(i).toStdString());
+                EXPECT_EQ(got[r][i].typeId(), expected[r][i].typeId());
+                EXPECT_EQ(got[r][i], expected[r][i]);
+            }
+    };
+
+    // read, edited, read again, undone: every cell as it was
+    RecordsetPtr rs = cn.execute(sql);
+    rs->disconnect();
+    EXPECT_EQ(rs->text(u"name"), u"阿莫西林");
+    rs->setValue(u"name", QStringLiteral("新"));
+    rs->setValue(u"qty", QVariant());  // Empty is stored as Null
+    EXPECT_EQ(rs->value(u"name"), QVariant(u"新"_qs));
+    EXPECT_TRUE(automation::isNull(rs->value(u"qty")));
+    EXPECT_EQ(rs->value(u"seen"), QVariant(QDateTime(QDate(2026, 1, 5), QTime(8, 3, 9))));  // not read before
+    EXPECT_EQ(rs->editMode(), Recordset::EditMode::Edit);
+    rs->cancelUpdate();
+    expectSame(snapshot(rs), before);
+
+    // edited without a read, kept in memory, moved past and back
+    rs->moveNext();
+    rs->setValue(u"price", 4);
+    rs->setValue(u"seen", QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+    rs->update();
+    rs->moveFirst();
+    rs->moveNext();
+    EXPECT_EQ(rs->value(u"price"), QVariant(4));
+    EXPECT_EQ(rs->value(u"seen"), QVariant(QDateTime(QDate(2026, 2, 1), QTime(9, 0))));
+    EXPECT_EQ(rs->text(u"seen"), u"2026-02-01 09:00:00");
+    EXPECT_EQ(rs->value(u"qty"), QVariant(qlonglong(3000000000)));  // the row's other cells as read
+    EXPECT_EQ(rs->text(u"name"), u"b  ");
+    QList<QVariantList> edited = before;
+    edited[1][4] = 4;
+    edited[1][5] = u"4"_qs;
+    edited[1][6] = QDateTime(QDate(2026, 2, 1), QTime(9, 0));
+    edited[1][7] = u"2026-02-01 09:00:00"_qs;
+    expectSame(snapshot(rs), edited);
+
+    // written back keyed by every original value (no key in the result): texts, a real, a
+    // Null and a date text as read
+    rs = cn.execute(sql);
+    rs->moveNext();
+    rs->setValue(u"memo", QStringLiteral("written"));
+    rs->update();
+    rs = cn.execute(sql);
+    rs->setValue(u"qty", 9);
+    rs->update();
+    rs->moveLast();
+    rs->setValue(u"name", QStringLiteral("z"));
+    rs->update();
+    EXPECT_EQ(rows(cn.execute(u"select id, memo, qty, name from outpdoctor..lines order by id")),
+              (Rows{{"1", "<null>", "9", "阿莫西林"}, {"2", "written", "3000000000", "b  "}, {"3", "x", "<null>", "z"}}));
+
+    // an edit undone over cells a filter and a piece read have already made values
+    const QList<QVariantList> written = snapshot(cn.execute(sql));
+    rs = cn.execute(sql);
+    rs->disconnect();
+    rs->setFilter(QStringLiteral("name like '*b*'"));
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->getChunk(1, 1), QByteArray("b"));
+    rs->setValue(u"name", QStringLiteral("other"));
+    rs->setValue(u"memo", QStringLiteral("m"));
+    rs->setValue(u"price", 7.5);
+    rs->cancelUpdate();
+    rs->setFilter(QString());
+    expectSame(snapshot(rs), written);
+
+    // an added row among rows read, undone and added again
+    rs = cn.execute(sql);
+    rs->disconnect();
+    rs->addNew();
+    rs->setValue(u"name", QStringLiteral("added"));
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->recordCount(), 3);
+    rs->addNew();
+    rs->setValue(u"id", 4);
+    rs->update();
+    EXPECT_EQ(rs->recordCount(), 4);
+    rs->moveLast();
+    EXPECT_EQ(rs->value(u"id"), QVariant(4));
+    EXPECT_TRUE(automation::isNull(rs->value(u"name")));
+    rs->moveFirst();
+    EXPECT_EQ(rs->text(u"name"), u"阿莫西林");
+    rs->moveLast();
+    rs->movePrevious();
+    EXPECT_EQ(rs->text(u"name"), u"z");
+}
+
+// Two runs of one kept statement share its fields, not their cells: an edit, a filter, a sort
+// or a close of one leaves the other as read.
+TEST_F(RecordsetTest, RunsOfOneStatementKeepTheirOwnCells)
+{
+    const QString sql = QStringLiteral("select * from outpdoctor..tmpl order by id");
+    const RecordsetPtr one = cn.execute(sql);
+    const RecordsetPtr two = cn.execute(sql);
+    one->disconnect();
+    one->setValue(u"name", QStringLiteral("changed"));
+    one->update();
+    one->setFilter(QStringLiteral("operator = 'u2'"));
+    one->setSort(QStringLiteral("id desc"));
+    EXPECT_EQ(one->text(u"id"), u"4");
+    EXPECT_EQ(two->recordCount(), 4);
+    EXPECT_EQ(two->text(u"name"), u"Cough");
+    EXPECT_EQ(two->value(u"id"), QVariant(1));
+    one->close();
+    const RecordsetPtr three = cn.execute(sql);
+    for (; !two->eof(); two->moveNext(), three->moveNext())
+        for (int f = 0; f < two->fieldCount(); ++f) {
+            EXPECT_EQ(two->value(f), three->value(f));
+            EXPECT_EQ(two->text(f), three->text(f));
+        }
+    EXPECT_TRUE(three->eof());
+}
