@@ -28,6 +28,23 @@ namespace {
 
 const QString kChild = QStringLiteral(DATA_TESTCHILD);
 
+// Another program's connection to one file of the folder, holding a read open: its shared lock
+// stays until commitAndClose.
+sqlite3* heldRead(const DataFolder& folder, const char* file)
+{
+    sqlite3* reader = nullptr;
+    const QByteArray path = QFile::encodeName(folder.path() + u'/' + QLatin1String(file) + QStringLiteral(".db"));
+    EXPECT_EQ(sqlite3_open_v2(path.constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    return reader;
+}
+
+void commitAndClose(sqlite3* reader)
+{
+    sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+}
+
 }  // namespace
 
 TEST(DataReliability, KilledTransactionLeavesAllRowsOrNone)
@@ -253,10 +270,7 @@ TEST(DataReliability, ACommitThatTimesOutLeavesNothingInAnyFile)
             cn.execute(u"create table hiscomm.dbo.saves (n int)");
             cn.execute(u"create table outpdoctor.dbo.saves (n int)");
         }
-        sqlite3* reader = nullptr;
-        const QByteArray file = QFile::encodeName(folder.path() + u'/' + QLatin1String(held) + QStringLiteral(".db"));
-        ASSERT_EQ(sqlite3_open_v2(file.constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3* reader = heldRead(folder, held);
 
         const auto save = [](Connection& cn) {
             cn.beginTransaction();
@@ -277,8 +291,7 @@ TEST(DataReliability, ACommitThatTimesOutLeavesNothingInAnyFile)
         };
         EXPECT_EQ(saved(), (Rows{{QStringLiteral("0"), QStringLiteral("0")}}));
 
-        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(reader);
+        commitAndClose(reader);
         save(writer);
         EXPECT_EQ(saved(), (Rows{{QStringLiteral("1"), QStringLiteral("1")}}));
     }
@@ -297,10 +310,7 @@ TEST(DataReliability, ACommitWaitsOnlyForReadersOfTheFilesItWrote)
             cn.execute(u"create table outpdoctor.dbo.saves (n int)");
             cn.execute(u"insert into hiscomm..saves values (7)");
         }
-        sqlite3* reader = nullptr;
-        const QByteArray file = QFile::encodeName(folder.path() + u'/' + QLatin1String(held) + QStringLiteral(".db"));
-        ASSERT_EQ(sqlite3_open_v2(file.constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3* reader = heldRead(folder, held);
 
         Connection writer = folder.open();
         writer.setCommandTimeout(1);
@@ -311,8 +321,7 @@ TEST(DataReliability, ACommitWaitsOnlyForReadersOfTheFilesItWrote)
         EXPECT_FALSE(writer.inTransaction());
         EXPECT_EQ(rows(folder.open().execute(u"select n from outpdoctor..saves")), (Rows{{QStringLiteral("7")}}));
 
-        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(reader);
+        commitAndClose(reader);
     }
 }
 
