@@ -13,8 +13,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>

@@ -219,11 +219,11 @@ qint16 fillFromStock(platform::automation::Object& gateway, platform::automation
                      const QPoint& position, OrderItemLine& line, const QString& packageSpec)
 {
     RecordsetPtr rows;
-    const auto pricesStep = [&](const QString& code, const QString& spec) {
+    const auto pricesStep = [&](const QString& code, const QString& strength) {
         if (prices)
-            priceStep(*prices, itemClass, code, spec, line);
+            priceStep(*prices, itemClass, code, strength, line);
         else
-            priceStep(itemClass, code, spec, line);
+            priceStep(itemClass, code, strength, line);
     };
     try {
         RegisterStockProcedures();
