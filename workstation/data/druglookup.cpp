@@ -395,18 +395,39 @@ bool GetDrugMedicareClass(const QString& drugCode, const QString& drugSpec, Drug
     }
 }
 
+namespace {
+QString supplierNameVia(platform::automation::Object& gateway, const QString& supplierId)
+{
+    auto rs = fennrow_core::ExecuteSQLText(
+        gateway, QStringLiteral(" select supplier,supplier_id from phamstorenew.dbo.pham_supplier_catalog   ") +
+                     QStringLiteral(" where supplier_id='") + EscapeQuotes(supplierId) + u'\'');
+    if (!hasRows(rs))
+        return {};
+    const QString name = rt::Trim(textOf(*rs, u"Supplier"));
+    rs->close();
+    return name;
+}
+}  // namespace
+
 QString GetSupplierName(const QString& supplierId)
 {
     try {
-        auto gateway = fennrow_core::NewGateway();
-        auto rs = fennrow_core::ExecuteSQLText(
-            *gateway, QStringLiteral(" select supplier,supplier_id from phamstorenew.dbo.pham_supplier_catalog   ") +
-                          QStringLiteral(" where supplier_id='") + EscapeQuotes(supplierId) + u'\'');
-        if (!hasRows(rs))
-            return {};
-        const QString name = rt::Trim(textOf(*rs, u"Supplier"));
-        rs->close();
-        return name;
+        return supplierNameVia(*fennrow_core::NewGateway(), supplierId);
+    } catch (...) {
+        ReportFailure();
+        return {};
+    }
+}
+
+SupplierNames::SupplierNames() = default;
+SupplierNames::~SupplierNames() = default;
+
+QString SupplierNames::name(const QString& supplierId)
+{
+    try {
+        if (!gateway_)
+            gateway_ = fennrow_core::NewGateway();
+        return supplierNameVia(*gateway_, supplierId);
     } catch (...) {
         ReportFailure();
         return {};

@@ -12,6 +12,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <memory>
+
 namespace platform::automation {
 class Object;
 }
@@ -61,5 +63,19 @@ bool GetDrugMedicareClass(const QString& drugCode, const QString& drugSpec, Drug
 
 // The supplier's name, trimmed; empty text when there is none.
 QString GetSupplierName(const QString& supplierId);
+
+// GetSupplierName for the names of one fill: the service object is made at the first name and
+// kept for the others (a failure to make it is reported at each name, as GetSupplierName does).
+class SupplierNames {
+public:
+    SupplierNames();
+    ~SupplierNames();
+    SupplierNames(const SupplierNames&) = delete;
+    SupplierNames& operator=(const SupplierNames&) = delete;
+    QString name(const QString& supplierId);
+
+private:
+    std::shared_ptr<platform::automation::Object> gateway_;
+};
 
 }  // namespace glbPublic

@@ -103,6 +103,7 @@ void DrugStockPicker::FillGrid()
     const QColor plain = g.palette().color(QPalette::Text);
     g.setRows(int(rs.recordCount()) + 1);
     QHash<QString, QString> makers;  // supplier id -> name, within this fill
+    glbPublic::SupplierNames suppliers;
     for (int r = 1; !rs.eof(); ++r, rs.moveNext()) {
         for (const Source& s : sources) {
             const QString text = FieldText(rs, s.field);
@@ -113,16 +114,19 @@ void DrugStockPicker::FillGrid()
             g.setTextMatrix(r, 0, PhamCode);
             g.setTextMatrix(r, 2, PhamName);
         }
-        const QVariant expire = rs.value(fExpire);
-        if (expire.typeId() == QMetaType::QDateTime)
-            g.setTextMatrix(r, 22, expire.toDateTime().toString(QStringLiteral("yyyy-MM-dd")));
-        else if (!expire.isNull())
-            g.setTextMatrix(r, 22, rt::Format(expire, QStringLiteral("yyyy-mm-dd")));
+        if (QString expire; StoredDateText(rs, fExpire, expire)) {
+            expire.truncate(10);
+            g.setTextMatrix(r, 22, expire);
+        } else if (const QVariant v = rs.value(fExpire); v.typeId() == QMetaType::QDateTime) {
+            g.setTextMatrix(r, 22, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd")));
+        } else if (!v.isNull()) {
+            g.setTextMatrix(r, 22, rt::Format(v, QStringLiteral("yyyy-mm-dd")));
+        }
 
         const QString firm = rt::Trim(FieldText(rs, fFirm));
         auto maker = makers.constFind(firm);
         if (maker == makers.constEnd())
-            maker = makers.insert(firm, glbPublic::GetSupplierName(firm));
+            maker = makers.insert(firm, suppliers.name(firm));
         g.setTextMatrix(r, 24, *maker);
 
         const QString toxi = FieldText(rs, fToxi);

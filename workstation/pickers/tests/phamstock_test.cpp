@@ -4,6 +4,8 @@
 #include "platform/automation/error.h"
 #include "platform/desktop/colors.h"
 #include "platform/desktop/twips.h"
+#include "platform/runtime/conversions.h"
+#include "platform/runtime/format.h"
 #include "platform/seams/frames.h"
 #include "workstation/data/druglookup.h"
 #include "workstation/pickers/frmphamstock.h"
@@ -336,6 +338,72 @@ TEST_F(DrugPickers, ConversionsOfSingleCells)
         EXPECT_TRUE(c.holds(p));
         EXPECT_TRUE(session.messages().isEmpty());
     }
+}
+
+// A date field's text is its date as conversion writes it (the day alone at midnight); any
+// other value of the field, and a date-like text of a text field, as it stands. The stock
+// fill's expiry shows the day; a value that is no date keeps its own text.
+TEST_F(DrugPickers, DateFieldsReadAsTheirDatesAndOtherValuesAsTheyStand)
+{
+    struct Case {
+        QVariant value;
+        const char* text;    // FieldText of a date field
+        const char* expiry;  // the search picker's expiry cell
+    } cases[] = {
+        {QStringLiteral("2024-02-01"), "2024-02-01", "2024-02-01"},
+        {QStringLiteral("2024/2/1 8:05"), "2024-02-01 08:05:00", "2024-02-01"},
+        {QStringLiteral("2024-02-01 00:00:00.250"), "2024-02-01 00:00:00", "2024-02-01"},
+        {QStringLiteral("2024-02-01 23:59:59.999"), "2024-02-01 23:59:59", "2024-02-01"},
+        {QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "2024-02-29", "2024-02-29"},
+        {QDateTime(QDate(2024, 2, 29), QTime(7, 8, 9, 10)), "2024-02-29 07:08:09", "2024-02-29"},
+        {QStringLiteral("2024-02-30 00:00:00"), "2024-02-30 00:00:00", nullptr},  // no such day
+        {QStringLiteral("2024-02-01 24:00:00"), "2024-02-01 24:00:00", nullptr},  // no such time
+        {QStringLiteral("abc"), "abc", nullptr},
+        {platform::automation::null(), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        std::vector<platform::data::FieldInfo> fields = {{QStringLiteral("d")}, {QStringLiteral("t")}};
+        fields[0].type = platform::data::FieldType::DateTime;
+        auto rs = platform::data::Recordset::make(fields);
+        rs->appendRow({c.value, c.value});
+        rs->moveFirst();
+        EXPECT_EQ(pickers::FieldText(*rs, 0), QString::fromUtf8(c.text));
+        // the value as read, written out by conversion: the same text
+        const QVariant v = rs->value(0);
+        EXPECT_EQ(pickers::FieldText(*rs, 0), v.isNull() ? QString() : platform::runtime::CStr(v));
+        if (c.value.typeId() == QMetaType::QString) {
+            EXPECT_EQ(pickers::FieldText(*rs, 1), c.value.toString());  // a text field's text as it stands
+        }
+        QString canonical = QStringLiteral("kept");
+        EXPECT_EQ(pickers::StoredDateText(*rs, 1, canonical), false);
+        EXPECT_EQ(canonical, "kept");
+
+        // the search picker's rows with the batch's times and expiry in date fields
+        auto batch = plainBatch();
+        batch["batch_time"] = batch["expire_date"] = c.value;
+        auto rows = stockRows({batch});
+        std::vector<platform::data::FieldInfo> typed;
+        for (int i = 0; i < rows->fieldCount(); ++i) {
+            typed.push_back(rows->field(i));
+            if (typed.back().name == u"batch_time" || typed.back().name == u"expire_date")
+                typed.back().type = platform::data::FieldType::DateTime;
+        }
+        auto dated = platform::data::Recordset::make(typed);
+        QVariantList values;
+        for (int i = 0; i < rows->fieldCount(); ++i)
+            values << rows->value(i);
+        dated->appendRow(values);
+        dated->moveFirst();
+        frmPhamStock p;
+        p.AdoRs = dated;
+        p.FillGrid();
+        EXPECT_EQ(p.vsPham->textMatrix(1, 4), QString::fromUtf8(c.text));
+        const QString expiry = c.expiry ? QString::fromUtf8(c.expiry)
+                                        : platform::runtime::Format(c.value, QStringLiteral("yyyy-mm-dd"));
+        EXPECT_EQ(p.vsPham->textMatrix(1, 22), expiry);
+    }
+    EXPECT_TRUE(session.messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
 TEST_F(DrugPickers, TheSearchPickerRefusesABatchWithoutUsableStockSilently)
