@@ -428,9 +428,11 @@ TEST_F(FromStock, MedicareClassAndSupplierName)
     EXPECT_TRUE(glbPublic::GetDrugMedicareClass(QStringLiteral("D4"), QStringLiteral("1g"), info));
     EXPECT_EQ(info.MedicareClass, "") << "Null reads as empty";
     EXPECT_TRUE(glbPublic::GetDrugMedicareClass(QStringLiteral("D'6"), QStringLiteral("x'y"), info));
-    EXPECT_EQ(glbPublic::GetSupplierName(QStringLiteral("F1")), "一厂");
-    EXPECT_EQ(glbPublic::GetSupplierName(QStringLiteral("F9")), "");
-    EXPECT_EQ(glbPublic::GetSupplierName(QStringLiteral("x' or '1'='1")), "");
+    glbPublic::SupplierNames names;  // one service object for several names, as a fill asks them
+    for (const auto& [id, name] : {std::pair{"F1", "一厂"}, {"F9", ""}, {"x' or '1'='1", ""}, {"F1", "一厂"}}) {
+        EXPECT_EQ(glbPublic::GetSupplierName(QString::fromUtf8(id)), QString::fromUtf8(name)) << id;
+        EXPECT_EQ(names.name(QString::fromUtf8(id)), QString::fromUtf8(name)) << id;
+    }
     EXPECT_TRUE(session.messages().isEmpty());
 }
 
