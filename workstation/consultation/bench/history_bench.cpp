@@ -21,6 +21,7 @@
 #include "workstation/data/druglookup.h"
 #include "workstation/data/stockprocedures.h"
 
+#include <QByteArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -126,6 +127,7 @@ struct Bench {
     benchutil::BareModel* bareDetailModel = nullptr;
     int gridCols = 0;
     int detailRow = 0;
+    std::vector<int> listAt, detailAt;  // the shown fields' places in the bare selects
 
     void list() { tab->LoadHistoryPrescriptions(true); }
     void detail()
@@ -139,26 +141,45 @@ struct Bench {
         screen->vsFc->setRows(2);
         tab->SelectPhamList({}, QStringLiteral("500"), QStringLiteral("RX"), QStringLiteral("模板"));
     }
-    // A bare select whose rows give `shown` cells each, read as texts, to a table model of
-    // `cols` columns under a caption row, as the history grids show them.
-    void bareIntoModel(const QString& sql, benchutil::BareModel& model, int shown, int cols)
+    // A grid column and the field of the select whose text it shows.
+    struct Shown {
+        const char* field;
+        int col;
+    };
+    // A bare select whose rows give the `shown` fields' cells, read as texts, to a table model of
+    // `cols` columns under a caption row, as the history grids show them. The fields' places in
+    // the select are found once, on its first row, as a bare program knows them beforehand.
+    void bareIntoModel(const QString& sql, benchutil::BareModel& model, const std::vector<Shown>& shown,
+                       std::vector<int>& at, int cols)
     {
         std::vector<QString> cells(static_cast<std::size_t>(cols));
         bare->read({sql}, [&](qsizetype, sqlite3_stmt* st) {
-            const std::size_t at = cells.size();
-            cells.resize(at + std::size_t(cols));
-            const int count = std::min(sqlite3_column_count(st), shown);
-            for (int c = 0; c < count; ++c)
-                cells[at + std::size_t(c)] = benchutil::columnText(st, c);
+            if (at.empty())
+                for (const Shown& s : shown) {
+                    int found = -1;
+                    for (int c = 0; c < sqlite3_column_count(st) && found < 0; ++c)
+                        if (qstricmp(sqlite3_column_name(st, c), s.field) == 0)
+                            found = c;
+                    if (found < 0)
+                        std::fprintf(stderr, "bare: no field %s\n", s.field);
+                    at.push_back(found);
+                }
+            const std::size_t row = cells.size();
+            cells.resize(row + std::size_t(cols));
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                if (at[i] >= 0)
+                    cells[row + std::size_t(shown[i].col)] = benchutil::columnText(st, at[i]);
         });
         model.fill(int(cells.size() / std::size_t(cols)), cols, cells);
     }
     // The list's six columns of 200 rows.
     void bareList()
     {
+        static const std::vector<Shown> shown = {{"Presc_no", 0},      {"visit_date", 1}, {"prescFlag", 2},
+                                                 {"total_charges", 3}, {"cdrug_memo", 4}, {"diag", 5}};
         bareIntoModel(QStringLiteral("select * from outpdoctor.presc_master where visit_no <>'0' and patient_id='PB' "
                                      "order by visit_date desc"),
-                      *bareListModel, 6, 6);
+                      *bareListModel, shown, listAt, 6);
     }
     // The same select bare, each cell read as a text, as the gateway's rows are read below.
     void bareListTexts()
@@ -173,10 +194,18 @@ struct Bench {
     // The detail's 28 cells filled of its 38 columns, of 20 rows.
     void bareDetail()
     {
+        static const std::vector<Shown> shown = {
+            {"Presc_sno", 0},      {"order_no", 1},           {"order_sub_no", 2},  {"item_name", 3},
+            {"item_Spec", 4},      {"Price", 5},              {"Dosage", 6},        {"Units", 7},
+            {"Frequency", 8},      {"Usage", 9},              {"dayNum", 10},       {"Amount", 11},
+            {"Charges", 12},       {"item_code", 13},         {"Batch_No", 14},     {"item_Spec", 15},
+            {"performed_by", 17},  {"Price", 19},             {"Package_Spec", 20}, {"Package_Unit", 22},
+            {"FREQ_DETAIL", 23},   {"rcpt_class", 24},        {"rcpt_on_inp_class", 25}, {"prescType", 26},
+            {"Repetition", 27},    {"PROVIDED_INDICATOR", 29}, {"Skin_Result", 34}, {"MATERIAL_PROPERTY", 37}};
         bareIntoModel(QStringLiteral("select a.*,b.MATERIAL_PROPERTY from outpdoctor.presc_detail a left join "
                                      "phamstorenew.Pham_Basic_info b on a.item_code = b.Pham_Code and a.item_spec "
                                      "=b.Pham_Spec where a.presc_no='M1000' order by order_no,order_sub_no"),
-                      *bareDetailModel, 28, 38);
+                      *bareDetailModel, shown, detailAt, 38);
     }
     // Each statement on its own, as the import runs them; the chosen batch (the first stock
     // row) of each item gives its row's cells under the caption row.
