@@ -98,7 +98,7 @@ TEST_F(History, HistoryStatusAndColour)
 
 // The visit dates and amounts of the list as the recordset's values format them, for stored
 // texts of every shape: dates with and without a time, milliseconds, slashes, out of the usual
-// years, impossible or no dates; amounts (two places stored) with long fractions, the largest,
+// years, impossible or no dates, a second past 59, trailing blanks, wide digits; amounts (two places stored) with long fractions, the largest,
 // rounded to nothing, negative, text.
 TEST_F(History, HistoryListDatesAndAmounts)
 {
@@ -115,7 +115,11 @@ TEST_F(History, HistoryListDatesAndAmounts)
         "('D09', 'P5', '1', null, '', null), "
         "('D10', 'P5', '1', '2024-03-05T10:20:30', '', 'abc'), "
         "('D11', 'P5', '1', '2024-03-06 25:00:00', '', -0.01), "
-        "('D12', 'P5', '1', '2024-03-07 08:00:00.000', '', 0.125);");
+        "('D12', 'P5', '1', '2024-03-07 08:00:00.000', '', 0.125), "
+        "('D13', 'P5', '1', '2024-03-08 08:00:60', '', 1), "
+        "('D14', 'P5', '1', '2024-03-09 08:00:00 ', '', 1), "
+        "('D15', 'P5', '1', '２０２４-03-10 08:00:00', '', 1), "
+        "('D16', 'P5', '1', '2099-12-31 23:59:59', '', 1);");
     openVisit(QStringLiteral("R5"), QStringLiteral("P5"));
     tab->LoadHistoryPrescriptions(true);
     Grid& list = *cf->vsFgPrMaster;
@@ -125,7 +129,7 @@ TEST_F(History, HistoryListDatesAndAmounts)
         *gateway, QStringLiteral("select * from outpdoctor.dbo.presc_master where visit_no <>'0' and "
                                  "patient_id='P5' order by visit_date desc"));
     ASSERT_EQ(list.rows() - 1, int(rs->recordCount()));
-    ASSERT_EQ(list.rows(), 13);
+    ASSERT_EQ(list.rows(), 17);
     int r = 0;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         ++r;
