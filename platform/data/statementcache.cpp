@@ -222,6 +222,9 @@ std::optional<StatementShape> shapeOf(QStringView text)
 
 std::optional<StatementShape> sameShapeAs(const StatementShape& model, QStringView text)
 {
+    // most texts of another shape differ before the first literal: nothing made for them
+    if (!model.marks.empty() && !text.startsWith(QStringView(model.text).first(model.marks.front().at)))
+        return std::nullopt;
     StatementShape shape;
     shape.text = model.text;
     shape.marks = model.marks;
