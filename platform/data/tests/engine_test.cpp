@@ -265,6 +265,10 @@ TEST(DataEngine, FieldsFollowATableRemadeUnderItsName)
                 EXPECT_EQ(f.table, u"remade");
                 EXPECT_EQ(f.database, u"exam");
             }
+            const QLatin1String first(std::get<0>(v.fields.front()));
+            const RecordsetPtr renamed = cn.execute(QStringLiteral("select %1 as renamed from exam.dbo.remade").arg(first));
+            EXPECT_EQ(renamed->field(0).name, u"renamed");
+            EXPECT_EQ(renamed->field(0).column, first);
         }
     }
 }
