@@ -15,7 +15,6 @@
 #include <QScopeGuard>
 #include <QStringEncoder>
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -211,41 +210,23 @@ bool isRealType(FieldType t)
 }
 
 // What a UTF-8 text of SQLite's gives, made once per thread from the text and shared after:
-// a schema has few declared types and names. At most `most` kept. The texts a schema gives
-// (declared types, table, database and column names) stay at their addresses while the schema
-// does, so each is first looked for where it was last met at its address (its bytes
-// compared, as the address may since hold another text).
-template <typename T>
-struct MadeOnce {
-    struct Recent {
-        const char* at = nullptr;
-        QByteArray text;
-        T made;
-    };
-    QHash<QByteArray, T> known;
-    std::array<Recent, 64> recent;
-};
-
+// a schema has few declared types and names. At most `most` kept.
 template <typename T, typename Make>
-T madeOnce(MadeOnce<T>& once, const char* utf8, qsizetype most, Make make)
+T madeOnce(QHash<QByteArray, T>& known, const char* utf8, qsizetype most, Make make)
 {
-    typename MadeOnce<T>::Recent& recent = once.recent[(quintptr(utf8) >> 3) % once.recent.size()];
-    if (recent.at == utf8 && std::strcmp(recent.text.constData(), utf8) == 0)
-        return recent.made;
     const QByteArray key = QByteArray::fromRawData(utf8, qsizetype(std::strlen(utf8)));
-    auto it = once.known.constFind(key);
-    if (it == once.known.cend()) {
-        if (once.known.size() >= most)
-            once.known.clear();
-        it = once.known.insert(QByteArray(key.constData(), key.size()), make(QString::fromUtf8(key)));
-    }
-    recent = {utf8, it.key(), it.value()};
-    return it.value();
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    if (known.size() >= most)
+        known.clear();
+    T made = make(QString::fromUtf8(key));
+    known.insert(QByteArray(key.constData(), key.size()), made);
+    return made;
 }
 
 FieldInfo fieldOfDeclaration(const char* decl)
 {
-    thread_local MadeOnce<FieldInfo> known;
+    thread_local QHash<QByteArray, FieldInfo> known;
     return madeOnce(known, decl, 512, [](const QString& d) { return fieldTypeFromDeclaration(d); });
 }
 
@@ -254,7 +235,7 @@ QString nameOf(const char* utf8)
 {
     if (!utf8)
         return {};
-    thread_local MadeOnce<QString> known;
+    thread_local QHash<QByteArray, QString> known;
     return madeOnce(known, utf8, 4096, [](const QString& n) { return n; });
 }
 
@@ -276,8 +257,7 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
             f.database = nameOf(sqlite3_column_database_name(st, i));
             const char* origin = sqlite3_column_origin_name(st, i);
             f.column = nameOf(origin);
-            // a column named as in its table: its name, at the statement's own address, is not
-            // looked for
+            // a column named as in its table shares that name: no look-up of the statement's copy
             named = name && origin && std::strcmp(name, origin) == 0;
             if (named)
                 f.name = f.column;
