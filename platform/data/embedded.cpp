@@ -250,12 +250,20 @@ std::vector<FieldInfo> fieldsOf(sqlite3_stmt* st)
             f = fieldOfDeclaration(decl);
         else
             f.type = FieldType::Empty;
-        f.name = nameOf(sqlite3_column_name(st, i));
+        const char* name = sqlite3_column_name(st, i);
+        bool named = false;
         if (const char* t = sqlite3_column_table_name(st, i)) {
             f.table = nameOf(t);
             f.database = nameOf(sqlite3_column_database_name(st, i));
-            f.column = nameOf(sqlite3_column_origin_name(st, i));
+            const char* origin = sqlite3_column_origin_name(st, i);
+            f.column = nameOf(origin);
+            // a column named as in its table shares that name: no look-up of the statement's copy
+            named = name && origin && std::strcmp(name, origin) == 0;
+            if (named)
+                f.name = f.column;
         }
+        if (!named)
+            f.name = nameOf(name);
     }
     return fields;
 }
@@ -889,7 +897,7 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
             shape = &read;
         }
         if (*shape) {
-            const StatementShape held = **shape;  // shares the kept one's data
+            const StatementShape& held = **shape;
             bool firstMeeting = false;
             if (RecordsetPtr rs = runShape(held, text, rowsAffected, &firstMeeting)) {
                 if (!modelled)

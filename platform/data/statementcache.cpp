@@ -43,15 +43,12 @@ struct Tokens {
                 return i;
         return -1;
     }
-    bool word(int i, const char* lower) const
-    {
-        return i >= 0 && i < size() && kind(i) == Tok::Ident && dialect::sameWord(at(i), lower);
-    }
 };
 
-bool oneOf(const Tokens& t, int i, std::initializer_list<const char*> words)
+// A word among the keywords of a set: one test of the id the tokenizer gave it.
+bool oneOf(const Tokens& t, int i, const dialect::WordSet& words)
 {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return t.word(i, w); });
+    return i >= 0 && i < t.size() && t.kind(i) == Tok::Ident && words.has(t.t[std::size_t(i)].word);
 }
 
 // A string literal that closes where it ends ('' inside is a quote).
@@ -99,12 +96,16 @@ bool isComparison(const Tokens& t, int i)
     if (i < 0)
         return false;
     if (t.kind(i) == Tok::Ident)
-        return t.word(i, "like");
+        return oneOf(t, i, {"like"});
     if (t.kind(i) != Tok::Op)
         return false;
     const QStringView o = t.at(i);
     return o == u"=" || o == u"<>" || o == u"!=" || o == u"<" || o == u">" || o == u"<=" || o == u">=";
 }
+
+constexpr dialect::WordSet kOperandEnds{"and",   "or",     "then",  "else",   "when",      "end",   "order",
+                                        "group", "having", "union", "except", "intersect", "where", "from",
+                                        "on",    "join",   "inner", "left",   "cross",     "full"};
 
 // Where an operand ends: nothing of it can follow.
 bool endsOperand(const Tokens& t, int i)
@@ -117,9 +118,7 @@ bool endsOperand(const Tokens& t, int i)
         return true;
     case Tok::Semicolon: return t.next(i) >= t.size();
     case Tok::Ident:
-        return oneOf(t, i,
-                     {"and", "or", "then", "else", "when", "end", "order", "group", "having", "union", "except",
-                      "intersect", "where", "from", "on", "join", "inner", "left", "cross", "full"});
+        return oneOf(t, i, kOperandEnds);
     default: return false;
     }
 }
@@ -138,7 +137,7 @@ bool isListItem(const Tokens& t, int i, int p, int n)
     while (open >= 0 && !(t.kind(open) == Tok::LParen && t.depth(open) == d - 1))
         --open;
     const int before = t.prev(open);
-    return t.word(before, "in") || t.word(before, "values");
+    return oneOf(t, before, {"in", "values"});
 }
 
 }  // namespace
@@ -223,6 +222,9 @@ std::optional<StatementShape> shapeOf(QStringView text)
 
 std::optional<StatementShape> sameShapeAs(const StatementShape& model, QStringView text)
 {
+    // most texts of another shape differ before the first literal: nothing made for them
+    if (!model.marks.empty() && !text.startsWith(QStringView(model.text).first(model.marks.front().at)))
+        return std::nullopt;
     StatementShape shape;
     shape.text = model.text;
     shape.marks = model.marks;

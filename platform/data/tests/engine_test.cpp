@@ -232,6 +232,47 @@ TEST(DataEngine, KeptBoundStatementsFollowTheirTablesColumns)
     EXPECT_EQ(columns().second, (Rows{{"1", "a", "2.5", "<null>"}}));
 }
 
+TEST(DataEngine, FieldsFollowATableRemadeUnderItsName)
+{
+    // the fields of a text read after the table was dropped and made again with other columns:
+    // the engine may give the new names and types at the old ones' addresses
+    DataFolder folder;
+    Connection cn = folder.open();
+    const struct {
+        const char* columns;
+        std::vector<std::tuple<const char*, FieldType, qint64>> fields;  // name, type, size
+    } versions[] = {
+        {"a varchar(10), b int", {{"a", FieldType::VarChar, 10}, {"b", FieldType::Integer, 4}}},
+        {"a varchar(20), b float", {{"a", FieldType::VarChar, 20}, {"b", FieldType::Double, 8}}},
+        {"b int, a varchar(10)", {{"b", FieldType::Integer, 4}, {"a", FieldType::VarChar, 10}}},
+        {"x datetime, y varchar(20)", {{"x", FieldType::DateTime, 16}, {"y", FieldType::VarChar, 20}}},
+    };
+    bool made = false;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& v : versions) {
+            SCOPED_TRACE(v.columns);
+            if (std::exchange(made, true))
+                cn.execute(u"drop table exam..remade");
+            cn.execute(QStringLiteral("create table exam..remade (%1)").arg(QLatin1String(v.columns)));
+            const RecordsetPtr rs = cn.execute(u"select * from exam.dbo.remade");
+            ASSERT_EQ(std::size_t(rs->fieldCount()), v.fields.size());
+            for (int i = 0; i < rs->fieldCount(); ++i) {
+                const FieldInfo& f = rs->field(i);
+                EXPECT_EQ(f.name, QLatin1String(std::get<0>(v.fields[std::size_t(i)])));
+                EXPECT_EQ(f.type, std::get<1>(v.fields[std::size_t(i)]));
+                EXPECT_EQ(f.definedSize, std::get<2>(v.fields[std::size_t(i)]));
+                EXPECT_EQ(f.column, f.name);
+                EXPECT_EQ(f.table, u"remade");
+                EXPECT_EQ(f.database, u"exam");
+            }
+            const QLatin1String first(std::get<0>(v.fields.front()));
+            const RecordsetPtr renamed = cn.execute(QStringLiteral("select %1 as renamed from exam.dbo.remade").arg(first));
+            EXPECT_EQ(renamed->field(0).name, u"renamed");
+            EXPECT_EQ(renamed->field(0).column, first);
+        }
+    }
+}
+
 TEST(DataEngine, QuoteDoubledTextRoundTrips)
 {
     DataFolder folder;

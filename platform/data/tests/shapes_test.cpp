@@ -129,6 +129,10 @@ TEST(StatementShapes, ATextReadAgainstAModelIsReadAsAfresh)
         {u"select * from t where a = 'x' and b=5", u"select * from t where a = 'x' and b=5; drop table t", false},
         {u"select * from t where a = 'x'", u"select * from t where a = 'x'' or ''1''=''1'", true},
         {u"select * from t where a = 'x'", u"select * from t where a = 'x' or '1'='1'", false},
+        // differing before the first literal, or ending there
+        {u"select * from t where a = 'x'", u"select * from u where a = 'x'", false},
+        {u"select * from t where a = 'x'", u"select * from t where", false},
+        {u"select * from t where a = 'x'", u"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
