@@ -897,7 +897,7 @@ RecordsetPtr EmbeddedBackend::execute(QStringView text, qint64* rowsAffected)
             shape = &read;
         }
         if (*shape) {
-            const StatementShape& held = **shape;
+            const StatementShape held = **shape;  // shares the kept one's data; a nested run may replace it
             bool firstMeeting = false;
             if (RecordsetPtr rs = runShape(held, text, rowsAffected, &firstMeeting)) {
                 if (!modelled)
