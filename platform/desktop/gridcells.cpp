@@ -186,8 +186,8 @@ QString Grid::computeDisplay(int row, int col, const QString& raw) const
 
 Qt::Alignment Grid::effectiveAlignment(const GridModel::Cell& cell, int row, int col) const
 {
-    if (cell.align)
-        return Qt::Alignment(cell.align);
+    if (const quint16 own = model_->look(cell).align)
+        return Qt::Alignment(own);
     const auto align = colAlign_.constFind(col);
     if (align != colAlign_.constEnd())
         return *align;

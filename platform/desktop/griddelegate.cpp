@@ -23,7 +23,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         option->fontMetrics = QFontMetrics(option->font);
     }
     option->displayAlignment = grid_.effectiveAlignment(cell, r, c);
-    if (const QColor* fore = model.colour(cell.fore))
+    if (const QColor* fore = model.colour(model.look(cell).fore))
         option->palette.setBrush(QPalette::Text, *fore);
     if (grid_.showsCheckBox(cell, r, c)) {
         option->features |= QStyleOptionViewItem::HasCheckIndicator;
@@ -35,7 +35,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         text.replace(u'\n', QChar::LineSeparator);
         option->text = std::move(text);
     }
-    if (const QColor* back = model.colour(cell.back))
+    if (const QColor* back = model.colour(model.look(cell).back))
         option->backgroundBrush = *back;
     else if (grid_.isFixed(r, c))
         option->backgroundBrush = grid_.fixedBack_;

@@ -15,17 +15,18 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const int r = index.row();
     const int c = index.column();
     const Cell& it = cell(r, c);
+    const Look& own = look(it);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return grid_.computeDisplay(r, c, it.text);
     case Qt::TextAlignmentRole: return int(grid_.effectiveAlignment(it, r, c));
     case Qt::BackgroundRole:
-        if (it.back)
-            return colours_[it.back - 1];
+        if (own.back)
+            return colours_[own.back - 1];
         return grid_.isFixed(r, c) ? QVariant(grid_.fixedBack_) : QVariant();
-    case Qt::ForegroundRole: return it.fore ? QVariant(colours_[it.fore - 1]) : QVariant();
-    case Qt::FontRole: return it.font ? QVariant(fonts_[it.font - 1]) : QVariant();
-    case Qt::ToolTipRole: return it.toolTip && !toolTip(it).isEmpty() ? QVariant(toolTip(it)) : QVariant();
+    case Qt::ForegroundRole: return own.fore ? QVariant(colours_[own.fore - 1]) : QVariant();
+    case Qt::FontRole: return own.font ? QVariant(fonts_[own.font - 1]) : QVariant();
+    case Qt::ToolTipRole: return own.toolTip && !toolTip(it).isEmpty() ? QVariant(toolTip(it)) : QVariant();
     case Qt::CheckStateRole:
         if (grid_.showsCheckBox(it, r, c))
             return grid_.isTickedText(it.text) ? Qt::Checked : Qt::Unchecked;
@@ -134,12 +135,28 @@ quint32 GridModel::colourIndex(const QColor& colour)
 
 void GridModel::setToolTip(Cell& cell, const QString& text)
 {
-    if (cell.toolTip) {
-        toolTips_[cell.toolTip - 1] = text;
+    // A cell's tip is its own entry: changed in place once it has one.
+    if (const quint32 tip = look(cell).toolTip) {
+        toolTips_[tip - 1] = text;
     } else if (!text.isEmpty()) {
         toolTips_.append(text);
-        cell.toolTip = quint32(toolTips_.size());
+        restyle(cell, [&](Look& look) { look.toolTip = quint32(toolTips_.size()); });
     }
+}
+
+quint32 GridModel::lookIndex(const Look& look)
+{
+    if (look == Look{})
+        return 0;
+    if (lastLook_ && looks_[lastLook_ - 1] == look)
+        return lastLook_;
+    const QByteArray key(reinterpret_cast<const char*>(&look), sizeof look);
+    quint32& index = lookIndexes_[key];
+    if (!index) {
+        looks_.push_back(look);
+        index = quint32(looks_.size());
+    }
+    return lastLook_ = index;
 }
 
 void GridModel::changedAll()

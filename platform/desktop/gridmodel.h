@@ -13,6 +13,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,15 +26,23 @@ class Grid;
 class GridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // What a cell may carry of its own beside its text: colours as 1-based indexes into the
+    // model's colours (0 for the grid's), a tool tip as a 1-based index into its tips (0 for
+    // none), the alignment (0 for the column's), a font as a 1-based index into its fonts (0 for
+    // the grid's). Cells share one entry per distinct look, so that a cell stays small.
+    struct Look {
+        quint32 fore = 0;
+        quint32 back = 0;
+        quint32 toolTip = 0;
+        quint16 align = 0;
+        quint16 font = 0;
+        bool operator==(const Look&) const = default;
+    };
     struct Cell {
         enum Flag : quint8 { Written = 1 };
-        QString text;         // as stored (raw)
-        quint32 fore = 0;     // the cell's own colours: 1-based indexes into the model's
-        quint32 back = 0;     // colours, 0 for the grid's
-        quint32 toolTip = 0;  // 1-based index into the model's tool tips, 0 for none
-        quint16 align = 0;    // the cell's own alignment, 0 for the column's
-        quint16 font = 0;     // 1-based index into the model's fonts, 0 for the grid's
-        quint8 flags = 0;     // Written: the cell was set, and so shows its check box
+        QString text;      // as stored (raw)
+        quint32 look = 0;  // 1-based index into the model's looks, 0 for the plain one
+        quint8 flags = 0;  // Written: the cell was set, and so shows its check box
     };
 
     explicit GridModel(Grid& grid);
@@ -60,12 +69,33 @@ public:
         changed(row, col, row, col);
         return c;
     }
-    const QFont* font(const Cell& cell) const { return cell.font ? &fonts_[cell.font - 1] : nullptr; }
+    const Look& look(const Cell& cell) const
+    {
+        static constexpr Look plain{};
+        return cell.look ? looks_[cell.look - 1] : plain;
+    }
+    // Gives the cell the look the change makes of its own.
+    template <class Change>
+    void restyle(Cell& cell, Change change)
+    {
+        Look look = this->look(cell);
+        change(look);
+        cell.look = lookIndex(look);
+    }
+    const QFont* font(const Cell& cell) const
+    {
+        const quint16 font = look(cell).font;
+        return font ? &fonts_[font - 1] : nullptr;
+    }
     const QColor* colour(quint32 index) const { return index ? &colours_[index - 1] : nullptr; }
     // The index of a colour among the model's (0 for an invalid one).
     quint32 colourIndex(const QColor& colour);
     quint16 fontIndex(const QFont& font);
-    QString toolTip(const Cell& cell) const { return cell.toolTip ? toolTips_[cell.toolTip - 1] : QString(); }
+    QString toolTip(const Cell& cell) const
+    {
+        const quint32 tip = look(cell).toolTip;
+        return tip ? toolTips_[tip - 1] : QString();
+    }
     void setToolTip(Cell& cell, const QString& text);
 
     // Notes a range as changed; the views hear of it once (see above).
@@ -90,6 +120,7 @@ private:
     std::size_t at(int row, int col) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     void postFlush();
     void forgetBeyond();
+    quint32 lookIndex(const Look& look);
 
     Grid& grid_;
     int rows_ = 0;
@@ -98,6 +129,9 @@ private:
     QList<QFont> fonts_;
     QList<QColor> colours_;
     QStringList toolTips_;
+    std::vector<Look> looks_;
+    QHash<QByteArray, quint32> lookIndexes_;  // by a look's bytes, its index
+    quint32 lastLook_ = 0;                     // the index found last: a range gets one look
     bool redraw_ = true;
     bool flushPosted_ = false;
     int dirtyRow1_ = -1;

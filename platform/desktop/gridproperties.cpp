@@ -98,25 +98,25 @@ void Grid::setCellAlignment(int row1, int col1, int row2, int col2, Qt::Alignmen
 {
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
-    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { cell.align = quint16(alignment); });
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { model_->restyle(cell, [&](GridModel::Look& look) { look.align = quint16(alignment); }); });
 }
 
 void Grid::setCellForeColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
     const quint32 index = model_->colourIndex(color);
-    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { cell.fore = index; });
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { model_->restyle(cell, [&](GridModel::Look& look) { look.fore = index; }); });
 }
 
 void Grid::setCellBackColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
     const quint32 index = model_->colourIndex(color);
-    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { cell.back = index; });
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { model_->restyle(cell, [&](GridModel::Look& look) { look.back = index; }); });
 }
 
 void Grid::setCellFont(int row1, int col1, int row2, int col2, const QFont& font)
 {
     const quint16 index = model_->fontIndex(font);
-    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { cell.font = index; });
+    forCells(*model_, row1, col1, row2, col2, [&](GridModel::Cell& cell) { model_->restyle(cell, [&](GridModel::Look& look) { look.font = index; }); });
 }
 
 QFont Grid::cellFont(int row, int col) const
@@ -130,7 +130,7 @@ QFont Grid::cellFont(int row, int col) const
 QColor Grid::cellForeColor(int row, int col) const
 {
     if (row >= 0 && row < rows() && col >= 0 && col < cols()) {
-        if (const QColor* fore = model_->colour(model_->cell(row, col).fore))
+        if (const QColor* fore = model_->colour(model_->look(model_->cell(row, col)).fore))
             return *fore;
     }
     return palette().color(QPalette::Text);
@@ -139,7 +139,7 @@ QColor Grid::cellForeColor(int row, int col) const
 QColor Grid::cellBackColor(int row, int col) const
 {
     if (row >= 0 && row < rows() && col >= 0 && col < cols()) {
-        if (const QColor* back = model_->colour(model_->cell(row, col).back))
+        if (const QColor* back = model_->colour(model_->look(model_->cell(row, col)).back))
             return *back;
     }
     return isFixed(row, col) ? fixedBack_ : palette().color(QPalette::Base);

@@ -978,6 +978,49 @@ TEST_F(GridTest, CellAttributesTravelWithTheirRows)
     EXPECT_EQ(grid->cellBackColor(grid->rows() - 1, 7), QColor(Qt::blue));
 }
 
+TEST_F(GridTest, CellsGivenTheSameLookKeepEachChangeToTheirOwn)
+{
+    // A range shares one look; what is changed afterwards on one cell of it stays with that cell.
+    QFont bold(grid->font());
+    bold.setBold(true);
+    grid->setCellForeColor(1, 1, 3, 3, Qt::red);
+    grid->setCellBackColor(2, 2, 2, 2, Qt::yellow);
+    grid->setCellFont(2, 3, 2, 3, bold);
+    grid->setCellAlignment(3, 1, 3, 1, Qt::AlignHCenter);
+    grid->setCellToolTip(1, 1, "one");
+    grid->setCellToolTip(1, 2, "two");
+    grid->setCellToolTip(1, 1, "one again");  // a tip changed in place is no other cell's
+    grid->setCellForeColor(3, 3, 3, 3, QColor());
+    const QColor text = grid->palette().color(QPalette::Text), base = grid->palette().color(QPalette::Base);
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter), centred = int(Qt::AlignHCenter | Qt::AlignVCenter);
+    const struct {
+        int row, col;
+        QColor fore, back;
+        bool bold;
+        const char* tip;
+        int align;
+    } cases[] = {
+        {1, 1, Qt::red, base, false, "one again", left},
+        {1, 2, Qt::red, base, false, "two", left},
+        {1, 3, Qt::red, base, false, "", left},
+        {2, 1, Qt::red, base, false, "", left},
+        {2, 2, Qt::red, Qt::yellow, false, "", left},
+        {2, 3, Qt::red, base, true, "", left},
+        {3, 1, Qt::red, base, false, "", centred},
+        {3, 2, Qt::red, base, false, "", left},
+        {3, 3, text, base, false, "", left},
+        {2, 4, text, base, false, "", left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.row).arg(c.col).toStdString());
+        EXPECT_EQ(grid->cellForeColor(c.row, c.col), c.fore);
+        EXPECT_EQ(grid->cellBackColor(c.row, c.col), c.back);
+        EXPECT_EQ(grid->cellFont(c.row, c.col).bold(), c.bold);
+        EXPECT_EQ(grid->cellToolTip(c.row, c.col), c.tip);
+        EXPECT_EQ(grid->model()->index(c.row, c.col).data(Qt::TextAlignmentRole).toInt(), c.align);
+    }
+}
+
 TEST_F(GridTest, CaptionWidthsAreMeasuredAtTheFontInForce)
 {
     // The same captions formatted again at other fonts: each column without a width of its own
