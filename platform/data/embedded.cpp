@@ -1109,9 +1109,9 @@ void EmbeddedBackend::startWait()
 
 void EmbeddedBackend::takeTurn()
 {
+    mapFiles(false);
     // A turn the calling thread holds on another connection is that connection's save: it stays
     // the folder's one writer (before its first write too), as the engine's locks refuse it.
-    mapFiles(false);
     if (turn_.take(folder_, busy_.deadline) != WriteTurn::Wait::Taken)
         raise(code::Timeout, QStringLiteral("database is locked"), kSource);
 }
