@@ -431,8 +431,6 @@ EmbeddedBackend::~EmbeddedBackend()
         sqlite3_finalize(p.st);
     for (sqlite3_stmt* st : controls_)
         sqlite3_finalize(st);
-    for (sqlite3_stmt* st : maps_)
-        sqlite3_finalize(st);
     if (db_ && sqlite3_get_autocommit(db_) && statementsRun_ >= kOptimizeAfter) {
         // the planner's statistics of the tables a long-lived connection used, as SQLite
         // advises; skipped at once when another writer holds the files
@@ -563,7 +561,7 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
             b->exec("BEGIN IMMEDIATE");
             auto rollback = qScopeGuard([&] {
                 sqlite3_exec(b->db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                b->endTurnIfIdle();
+                b->turn_.release();
             });
             for (const QString& name : earlier) {
                 current = name;
@@ -573,7 +571,7 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
             current.clear();
             b->exec("COMMIT");
             rollback.dismiss();
-            b->endTurnIfIdle();
+            b->turn_.release();
         }
     } catch (const automation::Error& e) {
         if (e.number() == code::ConnectionFailed || e.number() == code::Timeout)
@@ -700,7 +698,6 @@ bool EmbeddedBackend::reset()
     if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     turn_.release();
-    mapFiles(true);
     readOnly_ = false;
     currentDb_.clear();
     sqlite3_set_last_insert_rowid(db_, 0);  // @@identity belongs to the caller that inserted
@@ -1109,7 +1106,6 @@ void EmbeddedBackend::startWait()
 
 void EmbeddedBackend::takeTurn()
 {
-    mapFiles(false);
     // A turn the calling thread holds on another connection is that connection's save: it stays
     // the folder's one writer (before its first write too), as the engine's locks refuse it.
     if (turn_.take(folder_, busy_.deadline) != WriteTurn::Wait::Taken)
@@ -1123,25 +1119,6 @@ void EmbeddedBackend::endTurnIfIdle()
     readOnly_ = false;
     if (turn_.held())
         turn_.release();
-    mapFiles(true);
-}
-
-void EmbeddedBackend::mapFiles(bool mapped)
-{
-    if (mapped == mapped_)
-        return;
-    // every file's (the main one is empty); the map is only a faster read, so a failure to set
-    // it leaves the reads as they were
-    sqlite3_stmt*& st = maps_[mapped ? 1 : 0];
-    if (!st) {
-        const QByteArray sql = "PRAGMA mmap_size=" + QByteArray::number(mapped ? kMappedBytes : 0);
-        if (sqlite3_prepare_v3(db_, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-            return;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
-    sqlite3_reset(st);
-    mapped_ = mapped;
 }
 
 QString EmbeddedBackend::quotedTable(const QString& database, const QString& table) const

@@ -107,10 +107,6 @@ private:
     void takeTurn();   // raises the time-out error when the deadline passes first or the
                        // calling thread holds the turn on another connection
     void endTurnIfIdle();  // also ends the read-only state of beginRead
-    // The files' memory map (PRAGMA mmap_size), given up while the connection waits for or holds
-    // the writers' turn: the kernel writes a committed page back only after visiting every
-    // process's map of it, so the maps of the waiting processes would slow each commit down.
-    void mapFiles(bool mapped);
     // Statements run with bound parameters repeat their text (a voucher's lines, a
     // procedure's steps): the last few stay prepared, each with the fields of its rows (as a
     // shape keeps them; its st stays null). A statement is taken out while it runs.
@@ -140,8 +136,6 @@ private:
     BusyWait busy_;
     std::vector<Prepared> prepared_;  // most recently used last
     std::array<sqlite3_stmt*, 4> controls_{};  // by Control
-    std::array<sqlite3_stmt*, 2> maps_{};      // the map given up, and taken again
-    bool mapped_ = true;
     // Closing a connection that ran this many statements (across its reuses) refreshes the
     // planner's statistics; short-lived ones leave them alone.
     static constexpr quint64 kOptimizeAfter = 1000;

@@ -8,13 +8,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <set>
 #include <thread>
 
@@ -472,58 +470,6 @@ TEST(DataReliability, WritersOutsideTheRoadWaitForTheTurnOfASaveThatHasRead)
             sqlite3_close(db);
         }
     }
-}
-
-// A connection gives its files' memory map up while it waits for or holds the writers' turn
-// (the write-back of each committed page visits every process's map of it, so the maps of
-// the processes waiting for the turn would slow every commit), and reads through it again
-// once the write has ended.
-TEST(DataReliability, AWriterGivesTheMapOfItsFilesUpWhileItHoldsTheTurn)
-{
-    DataFolder folder;
-    Connection cn = folder.open();
-    cn.execute(u"create table outpdoctor.dbo.saves (n int)");
-    releaseIdleConnections(folder.path());
-    const QByteArray file = QFileInfo(folder.path() + QStringLiteral("/outpdoctor.db")).canonicalFilePath().toUtf8();
-    const auto mapped = [&] {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(" " + file + "\n");
-    };
-    const auto read = [&] { cn.execute(u"select count(*) from outpdoctor..saves"); };
-    struct Case {
-        const char* name;
-        std::function<void()> write;
-    };
-    const Case cases[] = {
-        {"transaction",
-         [&] {
-             cn.beginTransaction();
-             EXPECT_FALSE(mapped());
-             read();
-             cn.execute(u"insert into outpdoctor..saves values (1)");
-             EXPECT_FALSE(mapped());
-             cn.commitTransaction();
-         }},
-        {"autocommit write", [&] { cn.execute(u"insert into outpdoctor..saves values (2)"); }},
-        {"rolled back",
-         [&] {
-             cn.beginTransaction();
-             cn.execute(u"insert into outpdoctor..saves values (3)");
-             EXPECT_FALSE(mapped());
-             cn.rollbackTransaction();
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        read();
-        ASSERT_TRUE(mapped());
-        c.write();
-        EXPECT_FALSE(mapped());
-        read();
-        EXPECT_TRUE(mapped());
-    }
-    EXPECT_EQ(rows(cn.execute(u"select n from outpdoctor..saves order by n")),
-              (Rows{{QStringLiteral("1")}, {QStringLiteral("2")}}));
 }
 
 // A thread that holds a write transaction never waits for itself: its other connections read
