@@ -5,7 +5,9 @@
 #include "platform/data/literals.h"
 #include "platform/data/recordset.h"
 #include "platform/data/sqlfunctions.h"
+#include "platform/data/writequeue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -385,6 +387,13 @@ void rewriteColumnRules(sqlite3* db, RuleForm form)
 
 void runScript(const QString& folder, const QString& database, const QString& script)
 {
+    // In the folder's writers' turn, released after the handle is closed: a save in its turn
+    // reads a file before it writes it, and a writer that came between would make that write
+    // fail at once. A thread holding the turn on a connection meets the engine's lock as before.
+    detail::WriteTurn turn;
+    if (turn.take(QDir::cleanPath(QDir(folder).absolutePath()),
+                  std::chrono::steady_clock::now() + std::chrono::seconds(10)) == detail::WriteTurn::Wait::TimedOut)
+        raise(code::Timeout, QStringLiteral("database is locked"), kSource);
     Handle h;
     openHandle(h, folder + u'/' + database + QStringLiteral(".db"),
                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

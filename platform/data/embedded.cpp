@@ -561,10 +561,16 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
         }
         if (!earlier.isEmpty()) {
             // files of an earlier version: brought up to date once, under the write lock
-            // (another process may have done it meanwhile)
+            // (another process may have done it meanwhile), in the folder's writers' turn: a
+            // save in its turn reads a file before it writes it, and a writer that came between
+            // would make that write fail at once
             current.clear();
+            b->takeTurn();
             b->exec("BEGIN IMMEDIATE");
-            auto rollback = qScopeGuard([&] { sqlite3_exec(b->db_, "ROLLBACK", nullptr, nullptr, nullptr); });
+            auto rollback = qScopeGuard([&] {
+                sqlite3_exec(b->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                b->turn_.release();
+            });
             for (const QString& name : earlier) {
                 current = name;
                 if (number("PRAGMA " + name.toUtf8() + ".user_version") < kFileVersion && !upgradeFile(b->db_, name.toUtf8()))
@@ -573,6 +579,7 @@ std::unique_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& folder)
             current.clear();
             b->exec("COMMIT");
             rollback.dismiss();
+            b->turn_.release();
         }
     } catch (const automation::Error& e) {
         if (e.number() == code::ConnectionFailed || e.number() == code::Timeout)

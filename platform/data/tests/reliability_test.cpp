@@ -390,6 +390,88 @@ TEST(DataReliability, AReadThatMeetsACommitWaitsForTheWritersTurn)
     EXPECT_EQ(read, 1);
 }
 
+// A save in the folder's writers' turn reads files before it writes them; the writers outside
+// a connection's transaction (a script of the schema tool, a file of an earlier version
+// brought up to date at an open) wait for the same turn, so that the save's writes and commit
+// go through and theirs follow, instead of the save failing at once on the lock they took.
+TEST(DataReliability, WritersOutsideTheRoadWaitForTheTurnOfASaveThatHasRead)
+{
+    struct Case {
+        const char* name;
+        QStringList child;  // after the folder
+        const char* earlierFile;  // made a file of an earlier version before the save
+    };
+    const Case cases[] = {
+        {"schema script", {QStringLiteral("script"), QStringLiteral("outpdoctor"), QStringLiteral("insert into saves values (2)")}, nullptr},
+        {"upgrade at open", {QStringLiteral("exec"), QStringLiteral("select 1")}, "hiscomm"},
+    };
+    const auto until = [](const auto& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // not a measure: a hang's end
+        while (!done() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        return done();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder folder;
+        Connection writer = folder.open();
+        writer.execute(u"create table outpdoctor.dbo.saves (n int)");
+        writer.execute(u"create table hiscomm.dbo.notes (n int)");
+        const QString path = folder.path();
+        const auto raw = [&](const char* file, const char* sql) {
+            sqlite3* db = nullptr;
+            const QByteArray name = QFile::encodeName(path + u'/' + QLatin1String(file) + QStringLiteral(".db"));
+            sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return rc;
+        };
+        if (c.earlierFile) {
+            ASSERT_EQ(raw(c.earlierFile, "PRAGMA user_version = 0"), SQLITE_OK);
+        }
+
+        writer.beginTransaction();
+        writer.execute(u"select count(*) from outpdoctor..saves");
+        writer.execute(u"select count(*) from hiscomm..notes");
+        QProcess other;
+        other.start(kChild, QStringList{c.child.front(), path} + c.child.mid(1));
+        // the other writer either waits for the turn or has taken the files' write lock
+        QFile turn(path + QStringLiteral("/write.turn"));
+        ASSERT_TRUE(turn.open(QIODevice::ReadOnly));
+        const auto waitsForTheTurn = [&] {
+            int word[2] = {0, 0};  // the holder, the waiters
+            return turn.seek(0) && turn.read(reinterpret_cast<char*>(word), sizeof word) == sizeof word && word[1] > 0;
+        };
+        const auto locked = [&] {
+            const int rc = raw("outpdoctor", "BEGIN IMMEDIATE; ROLLBACK");
+            return rc == SQLITE_BUSY;
+        };
+        ASSERT_TRUE(until([&] { return waitsForTheTurn() || locked(); }));
+        EXPECT_EQ(errorOf([&] { writer.execute(u"insert into outpdoctor..saves values (1)"); }), 0);
+        if (writer.inTransaction()) {
+            EXPECT_EQ(errorOf([&] { writer.commitTransaction(); }), 0);
+        }
+        if (writer.inTransaction())
+            writer.rollbackTransaction();
+        ASSERT_TRUE(other.waitForFinished(60000));
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+        const bool script = c.child.front() == u"script";
+        EXPECT_EQ(rows(folder.open().execute(u"select n from outpdoctor..saves order by n")),
+                  script ? (Rows{{QStringLiteral("1")}, {QStringLiteral("2")}}) : (Rows{{QStringLiteral("1")}}));
+        if (c.earlierFile) {  // brought up to date by the other
+            sqlite3* db = nullptr;
+            sqlite3_stmt* st = nullptr;
+            const QByteArray name = QFile::encodeName(path + u'/' + QLatin1String(c.earlierFile) + QStringLiteral(".db"));
+            sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+            EXPECT_GT(sqlite3_column_int64(st, 0), 0);
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }
+    }
+}
+
 // A thread that holds a write transaction never waits for itself: its other connections read
 // beside it, a second writer beside it fails at once (with a wait limit that would otherwise
 // stall the test for ten minutes), joined connections share the transaction's turn, and a

@@ -10,6 +10,8 @@
 //       prints the numbers taken, then "worst MS" (the worst wait of a write)
 //   data_testchild exec DIR SQL
 //       runs one statement
+//   data_testchild script DIR DATABASE SQL
+//       runs SQL as the schema tool runs a script on the database's file
 //   data_testchild hold DIR SQL
 //       runs one statement in a transaction, prints "held" and commits when a line comes on
 //       its standard input
@@ -22,6 +24,7 @@
 //       prints "full <number> <description>" for the error it met, or "room" when all fitted
 #include "platform/automation/error.h"
 #include "platform/data/connection.h"
+#include "platform/data/datafolder.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -72,6 +75,10 @@ int main(int argc, char** argv)
             Connection cn;
             cn.openFolder(args[2]);
             cn.execute(args[3]);
+            return 0;
+        }
+        if (args.size() == 5 && args[1] == u"script") {
+            platform::data::runScript(args[2], args[3], args[4]);
             return 0;
         }
         if (args.size() == 4 && args[1] == u"hold") {
