@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 
 #ifdef Q_OS_LINUX
 #include <sys/epoll.h>
@@ -31,6 +32,21 @@ constexpr unsigned kAllKinds = 1 | 2;
 // anything watched changed (changesSeen).
 std::atomic<quint64> g_clock{0};
 quint64 tick() { return g_clock.fetch_add(1, std::memory_order_acq_rel) + 1; }
+
+// Whether a name is one of the files the embedded engine makes and removes beside a database
+// during its transactions (its journal, write-ahead log and its index, a super-journal
+// "<main>-mj" and hex digits): they come and go with every save of every process, and tell
+// nothing of the folder's databases.
+bool enginesOwnFile(const char* name)
+{
+    const std::string_view n(name);
+    for (const std::string_view end : {std::string_view("-journal"), std::string_view("-wal"), std::string_view("-shm")})
+        if (n.size() > end.size() && n.ends_with(end))
+            return true;
+    const std::size_t mj = n.rfind("-mj");
+    return mj != std::string_view::npos && mj > 0 && mj + 3 < n.size() &&
+           n.find_first_not_of("0123456789ABCDEFabcdef", mj + 3) == std::string_view::npos;
+}
 
 // The watches of one kind of change, on an inotify instance of their own: the kernel queues a
 // report to every instance watching a folder, so a folder written often (a data folder) is
@@ -106,6 +122,8 @@ private:
                 }
                 const auto f = folderOf_.constFind(e->wd);
                 if (f == folderOf_.cend())
+                    continue;
+                if (!(events_ & IN_MODIFY) && e->len > 0 && enginesOwnFile(e->name))
                     continue;
                 const auto w = byFolder_.find(f.value());
                 if (w == byFolder_.end() || w->wd != e->wd)

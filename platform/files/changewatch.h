@@ -19,7 +19,9 @@ namespace platform::files {
 std::optional<quint64> folderGeneration(const QString& folder);
 
 // The same for the folder's entries only: files made, removed or moved in or out, and the
-// folder itself removed or replaced; what is written into a file, or its rights, do not count.
+// folder itself removed or replaced; what is written into a file, or its rights, do not count,
+// nor the files the embedded engine makes and removes beside its databases in every
+// transaction (`-journal`, `-wal`, `-shm`, a super-journal `-mj…`).
 // For a folder whose files are written all the time by several processes (a data folder,
 // where only files made or replaced matter), so that a write is reported to no one.
 std::optional<quint64> folderEntriesGeneration(const QString& folder);

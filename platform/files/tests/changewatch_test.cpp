@@ -112,7 +112,8 @@ TEST(FolderGenerations, ALookTakesTheReportsInOnce)
 }
 
 // A folder watched by its entries: files made, removed or moved move its generation; what is
-// written into them or their rights do not (the saves of every process would).
+// written into them or their rights do not, nor the engine's journals and logs that come and
+// go with each save (the saves of every process would).
 TEST(FolderGenerations, EntriesMoveOnlyWhenAFileIsMadeRemovedOrMoved)
 {
     using platform::files::folderEntriesGeneration;
@@ -136,8 +137,22 @@ TEST(FolderGenerations, EntriesMoveOnlyWhenAFileIsMadeRemovedOrMoved)
              f.write("more");
          }, false},
         {"given other rights", [&] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }, false},
-        {"made", [&] { write(folder + QStringLiteral("/outpadm.db-journal"), "j"); }, true},
-        {"removed", [&] { QFile::remove(folder + QStringLiteral("/outpadm.db-journal")); }, true},
+        {"made", [&] { write(folder + QStringLiteral("/exam.db"), "pages"); }, true},
+        {"removed", [&] { QFile::remove(folder + QStringLiteral("/exam.db")); }, true},
+        // the engine's files of a transaction come and go with every save
+        {"a journal made", [&] { write(folder + QStringLiteral("/outpadm.db-journal"), "j"); }, false},
+        {"a journal removed", [&] { QFile::remove(folder + QStringLiteral("/outpadm.db-journal")); }, false},
+        {"a log and its index made", [&] {
+             write(folder + QStringLiteral("/outpadm.db-wal"), "w");
+             write(folder + QStringLiteral("/outpadm.db-shm"), "s");
+         }, false},
+        {"a super-journal made and removed", [&] {
+             write(folder + QStringLiteral("/.main.db-mj1A2B3C94F"), "m");
+             QFile::remove(folder + QStringLiteral("/.main.db-mj1A2B3C94F"));
+         }, false},
+        {"a file named like none of them", [&] { write(folder + QStringLiteral("/notes-journal.txt"), "n"); }, true},
+        {"a name of its own ending so", [&] { write(folder + QStringLiteral("/-journal"), "n"); }, true},
+        {"a super-journal's name without its digits", [&] { write(folder + QStringLiteral("/a.db-mjXY"), "n"); }, true},
         {"renamed over", [&] {
              write(folder + QStringLiteral("/copy.db"), "restored");
              QFile::rename(folder + QStringLiteral("/copy.db"), file);
