@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace platform::data {
 namespace {
 
@@ -24,12 +26,15 @@ struct Handle {
     ~Handle() { sqlite3_close_v2(db); }
 };
 
+// How long the tool waits for the folder's other writers.
+constexpr std::chrono::seconds kWriterWait(10);
+
 void openHandle(Handle& h, const QString& path, int flags)
 {
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h.db, flags, nullptr) != SQLITE_OK)
         raise(code::ConnectionFailed,
               QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(h.db))), kSource);
-    sqlite3_busy_timeout(h.db, 10000);
+    sqlite3_busy_timeout(h.db, int(std::chrono::milliseconds(kWriterWait).count()));
     detail::EmbeddedBackend::registerExtensions(h.db);
 }
 
@@ -392,7 +397,7 @@ void runScript(const QString& folder, const QString& database, const QString& sc
     // fail at once. A thread holding the turn on a connection meets the engine's lock as before.
     detail::WriteTurn turn;
     if (turn.take(QDir::cleanPath(QDir(folder).absolutePath()),
-                  std::chrono::steady_clock::now() + std::chrono::seconds(10)) == detail::WriteTurn::Wait::TimedOut)
+                  std::chrono::steady_clock::now() + kWriterWait) == detail::WriteTurn::Wait::TimedOut)
         raise(code::Timeout, QStringLiteral("database is locked"), kSource);
     Handle h;
     openHandle(h, folder + u'/' + database + QStringLiteral(".db"),

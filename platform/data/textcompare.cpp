@@ -613,4 +613,27 @@ bool dateTextFastUtf8(const char* buf, qsizetype n, QString* out)
     return true;
 }
 
+bool isCanonicalDateTime(QStringView t)
+{
+    if (t.size() != 19 && t.size() != 23)
+        return false;
+    static constexpr struct {
+        int at, count;
+    } kParts[] = {{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}, {20, 3}};
+    const int parts = t.size() == 23 ? 7 : 6;
+    int v[7] = {};
+    for (int p = 0; p < parts; ++p)
+        for (int i = kParts[p].at; i < kParts[p].at + kParts[p].count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v[p] = v[p] * 10 + (c - u'0');
+        }
+    if (t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':' ||
+        (parts == 7 && (t[19] != u'.' || v[6] == 0)))
+        return false;
+    return v[0] >= 1900 && v[0] <= 2099 && v[3] <= 23 && v[4] <= 59 && v[5] <= 59 && QDate::isValid(v[0], v[1], v[2]) &&
+           dayKeepsWallTimes(QDate(v[0], v[1], v[2]));
+}
+
 }  // namespace platform::data::detail

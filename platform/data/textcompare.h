@@ -47,6 +47,10 @@ QString dateTimeText(const QDateTime& dt);
 bool dateTextFast(QStringView text, QString* out);
 // The same for a text given as UTF-8 bytes.
 bool dateTextFastUtf8(const char* utf8, qsizetype bytes, QString* out);
+// Whether a text is already what dateTextFast gives for it: "yyyy-MM-dd HH:mm:ss", or with
+// ".zzz" of milliseconds other than zero, of a valid date and time on such a day. Checked in
+// place, nothing built: a date field's stored text that stands for its value as it is.
+bool isCanonicalDateTime(QStringView text);
 // Whether the system time zone (as read at first use) moves no clock forward on the day or the
 // day either side, so that every wall time of the day exists.
 bool dayKeepsWallTimes(QDate day);

@@ -1,5 +1,6 @@
 #include "workstation/pickers/pickerwindow.h"
 
+#include "platform/data/textcompare.h"
 #include "platform/desktop/colors.h"
 #include "platform/desktop/grid.h"
 #include "platform/desktop/twips.h"
@@ -85,37 +86,13 @@ void PickerWindow::ChooseCurrentRow()
     done(QDialog::Accepted);
 }
 
-namespace {
-int digitsAt(const QString& text, int at, int count)
-{
-    int v = 0;
-    for (int i = at; i < at + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-}  // namespace
-
 bool StoredDateText(const platform::data::Recordset& rs, int field, QString& text)
 {
     if (rs.field(field).type != platform::data::FieldType::DateTime)
         return false;
-    // A date field's text is its date's "yyyy-MM-dd HH:mm:ss[.zzz]", or the value as kept when
-    // that is no date: only a valid date and time in that form counts.
+    // the stored text of a date field stands for its value when it is the value's own text
     QString t = rs.text(field);
-    if (t.size() != 19 && t.size() != 23)
-        return false;
-    static constexpr std::pair<int, char16_t> kSeparators[] = {{4, u'-'}, {7, u'-'}, {10, u' '}, {13, u':'}, {16, u':'}};
-    for (const auto& [at, sep] : kSeparators)
-        if (t[at] != sep)
-            return false;
-    if (t.size() == 23 && (t[19] != u'.' || digitsAt(t, 20, 3) < 0))
-        return false;
-    if (!QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2)).isValid() ||
-        !QTime::isValid(digitsAt(t, 11, 2), digitsAt(t, 14, 2), digitsAt(t, 17, 2)))
+    if (!platform::data::detail::isCanonicalDateTime(t))
         return false;
     text = std::move(t);
     return true;

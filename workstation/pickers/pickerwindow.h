@@ -69,7 +69,8 @@ protected:
 // A field of the current record as grid text: Null as empty, any other value as its text.
 QString FieldText(const platform::data::Recordset& rs, int field);
 // A date field's value as "yyyy-MM-dd HH:mm:ss" (".zzz" added for milliseconds), read without
-// building its local time; false (text untouched) for another field or a value that is no date.
+// building its local time; false (text untouched) for another field, or a stored text that is
+// not its value's own text (the caller reads the value).
 bool StoredDateText(const platform::data::Recordset& rs, int field, QString& text);
 // The field's position; raises the recordset's error for a column it does not have.
 int FieldIndex(const platform::data::Recordset& rs, QStringView name);

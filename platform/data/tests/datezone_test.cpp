@@ -47,6 +47,7 @@ TEST(DateTextZone, EveryTimeAroundEachClockChangeReadsAsTheLongRoadGivesIt)
             const QDateTime wall = start.addSecs(minute * 60);
             const QString text = wall.toString(u"yyyy-MM-dd HH:mm:ss");
             QString fast;
+            EXPECT_EQ(isCanonicalDateTime(text), dateTextFast(text, &fast) && fast == text) << text.toStdString();
             if (dateTextFast(text, &fast)) {
                 ++checked;
                 ASSERT_EQ(fast, dateTimeText(parseDateTime(text))) << text.toStdString();

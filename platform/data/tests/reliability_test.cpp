@@ -45,6 +45,14 @@ void commitAndClose(sqlite3* reader)
     sqlite3_close(reader);
 }
 
+// The table of the saves below in two files of the folder.
+void makeSaves(const DataFolder& folder)
+{
+    Connection cn = folder.open();
+    cn.execute(u"create table hiscomm.dbo.saves (n int)");
+    cn.execute(u"create table outpdoctor.dbo.saves (n int)");
+}
+
 }  // namespace
 
 TEST(DataReliability, KilledTransactionLeavesAllRowsOrNone)
@@ -265,11 +273,7 @@ TEST(DataReliability, ACommitThatTimesOutLeavesNothingInAnyFile)
     for (const char* held : {"hiscomm", "outpdoctor"}) {
         SCOPED_TRACE(held);
         DataFolder folder;
-        {
-            Connection cn = folder.open();
-            cn.execute(u"create table hiscomm.dbo.saves (n int)");
-            cn.execute(u"create table outpdoctor.dbo.saves (n int)");
-        }
+        makeSaves(folder);
         sqlite3* reader = heldRead(folder, held);
 
         const auto save = [](Connection& cn) {
@@ -304,12 +308,8 @@ TEST(DataReliability, ACommitWaitsOnlyForReadersOfTheFilesItWrote)
     for (const char* held : {"hiscomm", "exam"}) {
         SCOPED_TRACE(held);
         DataFolder folder;
-        {
-            Connection cn = folder.open();
-            cn.execute(u"create table hiscomm.dbo.saves (n int)");
-            cn.execute(u"create table outpdoctor.dbo.saves (n int)");
-            cn.execute(u"insert into hiscomm..saves values (7)");
-        }
+        makeSaves(folder);
+        folder.open().execute(u"insert into hiscomm..saves values (7)");
         sqlite3* reader = heldRead(folder, held);
 
         Connection writer = folder.open();

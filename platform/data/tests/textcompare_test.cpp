@@ -290,6 +290,7 @@ TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
         const QString stored = QString::fromLatin1(c.stored);
         QString fast;
         const bool taken = dateTextFast(stored, &fast);
+        EXPECT_EQ(isCanonicalDateTime(stored), taken && fast == stored) << c.stored;
         EXPECT_EQ(taken, c.text != nullptr && dayKeepsWallTimes(parseDateTime(stored).date())) << c.stored;
         if (!taken)
             continue;
@@ -314,11 +315,18 @@ TEST(DateText, ShortRoadGivesTheTextOfTheParsedDate)
         if (taken) {
             ASSERT_EQ(fast, dateTimeText(parseDateTime(s))) << s.toStdString();
         }
+        ASSERT_EQ(isCanonicalDateTime(s), taken && fast == s) << s.toStdString();
         const QByteArray utf8 = s.toUtf8();
         QString fromBytes;
         ASSERT_EQ(dateTextFastUtf8(utf8.constData(), utf8.size(), &fromBytes), taken) << s.toStdString();
         ASSERT_EQ(fromBytes, fast) << s.toStdString();
     }
+    // Texts in the canonical places that are no time of a day, or not in its characters.
+    for (const char16_t* text : {u"2026-01-05 24:00:00", u"2026-01-05 08:60:00", u"2026-01-05 08:03:60",
+                                 u"２026-01-05 08:03:09", u"2026-01-05 08:03:09 ", u"2026-01-05 08:03:09.000",
+                                 u"2026-01-05 08:03:09,500", u"2026-01-05T08:03:09"})
+        EXPECT_FALSE(isCanonicalDateTime(QStringView(text))) << QString::fromUtf16(text).toStdString();
+    EXPECT_TRUE(isCanonicalDateTime(u"2026-01-05 08:03:09.500"));
 }
 
 TEST(DateText, ZonesThatSkipWallTimesTakeTheLongRoad)

@@ -18,7 +18,6 @@
 #include "workstation/data/priceitems.h"
 
 #include <QColor>
-#include <QDate>
 #include <QLabel>
 
 namespace Consultation {
@@ -77,41 +76,14 @@ private:
     int index_;
 };
 
-// Whether a text is "yyyy-mm-dd hh:mm:ss" of a valid date of 1900-2099 on a day the system
-// time zone skips no wall time near: a text the short date road gives back unchanged, checked
-// without building its normal form.
-bool isPlainDateTime(const QString& text)
-{
-    if (text.size() != 19)
-        return false;
-    int parts[6] = {};
-    constexpr int starts[6] = {0, 5, 8, 11, 14, 17};
-    for (int p = 0; p < 6; ++p) {
-        const int length = p == 0 ? 4 : 2;
-        for (int i = starts[p]; i < starts[p] + length; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            parts[p] = parts[p] * 10 + (c - u'0');
-        }
-    }
-    if (text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' || text[16] != u':')
-        return false;
-    const int year = parts[0];
-    if (year < 1900 || year > 2099 || parts[3] > 23 || parts[4] > 59 || parts[5] > 59 ||
-        !QDate::isValid(year, parts[1], parts[2]))
-        return false;
-    return platform::data::detail::dayKeepsWallTimes(QDate(year, parts[1], parts[2]));
-}
-
 // The date and time as Format(value, "YYYY-MM-DD HH:MM:SS") gives them. A date field's text
-// that is a plain date and time (above) is what Format gives; anything else is formatted
-// from the value.
+// that the short date road gives back unchanged and without milliseconds is what Format
+// gives; anything else is formatted from the value.
 QString dateTimeText(const Recordset& rs, const FieldAt& field)
 {
     if (field.index() >= 0 && rs.field(field.index()).type == platform::data::FieldType::DateTime) {
         QString text = rs.text(field.index());
-        if (isPlainDateTime(text))
+        if (text.size() == 19 && platform::data::detail::isCanonicalDateTime(text))
             return text;
     }
     const QVariant date = field.value(rs);
